@@ -1,0 +1,59 @@
+#include "core/command_line.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <strings.h>
+
+TCommandLine CommandLine;
+
+namespace {
+bool ParseUnsigned(const std::string &text, uint64_t max, uint64_t &out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+')
+        return false;
+    errno = 0;
+    char *end = nullptr;
+    unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != 0 || v > max)
+        return false;
+    out = v;
+    return true;
+}
+} // namespace
+
+TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
+    TCommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        bool hasNext = i + 1 < args.size();
+        uint64_t v = 0;
+        if (i == 0 && strcasecmp(a.c_str(), "FORCEIP") == 0) {
+            if (hasNext)
+                cl.ForcedIP = args[++i];
+        } else if (a == "--exit-after") {
+            if (!hasNext || !ParseUnsigned(args[++i], INT64_MAX, v)) {
+                cl.Error = "--exit-after needs a number of ticks";
+                return cl;
+            }
+            cl.ExitAfter = static_cast<int64_t>(v);
+        } else if (a == "--seed") {
+            if (!hasNext || !ParseUnsigned(args[++i], UINT32_MAX, v)) {
+                cl.Error = "--seed needs a number from 0 to 4294967295";
+                return cl;
+            }
+            cl.HasSeed = true;
+            cl.Seed = static_cast<uint32_t>(v);
+        } else if (a == "--fixed-step") {
+            cl.FixedStep = true;
+        } else if (a == "--input-script") {
+            if (!hasNext) {
+                cl.Error = "--input-script needs a file";
+                return cl;
+            }
+            cl.InputScript = args[++i];
+        } else {
+            cl.Error = "unknown argument: " + a;
+            return cl;
+        }
+    }
+    return cl;
+}

@@ -1,0 +1,20 @@
+// The command line: "FORCEIP" followed by an address, and the test aids that let scripts drive the
+// real program (all off by default).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TCommandLine {
+    std::string ForcedIP;     // after "FORCEIP"
+    int64_t ExitAfter = 0;    // --exit-after N: quit normally after N ticks
+    bool HasSeed = false;     // --seed N: fixed random seed
+    uint32_t Seed = 0;
+    bool FixedStep = false;   // --fixed-step: every tick counts one 10-ms step
+    std::string InputScript;  // --input-script FILE
+    std::string Error;        // a message when the command line could not be read
+};
+
+TCommandLine ParseCommandLine(const std::vector<std::string> &args);
+extern TCommandLine CommandLine;

@@ -1,0 +1,3 @@
+#include "core/debug_form.h"
+
+TForm2 Form2;

@@ -1,0 +1,4 @@
+#include "core/game_frame.h"
+
+void GameFrame() {}
+void SetCursorFromTarget() {}

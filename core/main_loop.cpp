@@ -1,0 +1,292 @@
+#include "core/main_loop.h"
+
+#include "core/debug_form.h"
+#include "core/err_sites.h"
+#include "core/game_error.h"
+#include "core/game_frame.h"
+#include "core/game_state.h"
+#include "core/input.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "data/texture_list.h"
+#include "frontend/menu.h"
+#include "media/sound.h"
+#include "media/video.h"
+#include "net/network.h"
+#include "platform/clock.h"
+#include "render/draw_game.h"
+#include "world/world_tint.h"
+
+#include <exception>
+
+IdleTimer Timer1;
+
+int64_t PerfFrequency = 0;
+int64_t ClockNowMs = 0;
+int64_t ClockPrevMs = 0;
+int32_t ClockRemainder = 0;
+int32_t StepsSinceFrame = 0;
+int32_t FpsRing[20] = {};
+int32_t FpsRingPos = 0;
+int32_t FPSValue = 0;
+int16_t StepAccumulator = 0;
+int16_t BlinkTicks = 0;
+uint8_t CursorBlink = 1;
+
+PerfCounterSource ReadPerfCounter = &QueryPerformanceCounter;
+
+int64_t TickCount = 0;
+int64_t ExitAfterTicks = 0;
+
+namespace {
+int64_t FixedStepCounter = 0;
+int64_t FixedStepRead() {
+    FixedStepCounter += 10;
+    return FixedStepCounter;
+}
+
+// Leaving a network game with Escape while the session is held: back to the multiplayer screen.
+void LeaveHeldNetGame(bool host) {
+    LastKey = 0;
+    NetHoldState = 0;
+    if (host)
+        SendServerQuit();
+    else
+        SendClientQuit();
+    DestroyNetObject();
+    FreeLevelTextures();
+    LoadMenuTextures(true);
+    StartTransition();
+    MenuState = 20;
+    MenuNeedsInit = 1;
+    InMenu = 1;
+    MenuFrame();
+    TransitionActive = 1;
+}
+
+void GameStep() {
+    UpdateKeyStates();
+    UpdateWorldTint();
+    GameFrame();
+    if (NetGame && IsServer && ServerLevelFlag) {
+        ServerLevelFlag = 0;
+        LevelOver = 1;
+    }
+    LockstepReady = ServerSendFrames(false) ? 1 : 0;
+    SetCursorFromTarget();
+    if (Form2.CheckBox10)
+        Draw_Game();
+    GameTime += FrameTicks;
+}
+
+// The body of one tick; returns whether the tick got past the clock.
+bool TickBody() {
+    // First tick: the start-up, then the intro video.
+    if (StartupPending) {
+        StartupPending = 0;
+        ShowLoadingPanel();
+        GameStartup();
+        InputEnabled = 1;
+        HideLoadingPanel();
+        PlayVideo(5);
+        return true;
+    }
+
+    if (QuitRequested) {
+        StopAllSounds();
+        StopMusic();
+        Timer1.SetEnabled(false);
+        CloseMainForm();
+        return true;
+    }
+
+    bool gameShown = !InMenu && !TransitionActive && !BhEffectRunning;
+    if (gameShown && (!NetGame || IsServer)) {
+        if (Paused) {
+            NetworkTick();
+            UpdateMusic();
+            return false;
+        }
+        if (PauseRequested) {
+            PauseRequested = 0;
+            Paused = 1;
+        }
+    }
+
+    NetworkTick();
+
+    // A network client shows the frames its host sends; it runs no clock of its own.
+    if (NetGame && !IsServer && !InMenu) {
+        if (NetHoldState && LastKey == 27) {
+            LeaveHeldNetGame(false);
+            return true;
+        }
+        if (Paused)
+            UpdateMusic();
+        if (ServerFrameReady) {
+            if (!TransitionActive) {
+                ClientFrameFlag = 0;
+                ClientStepCount = 0;
+                UpdateFpsStats();
+            }
+            if (!LevelOver) {
+                UpdateKeyStates();
+                HandlePhraseKeys();
+                MouseToKeyCodes();
+                JoystickToKeyCodes();
+                SendClientInput();
+            }
+            SoundFrame(1);
+            if (PauseRequested) {
+                PauseRequested = 0;
+                Paused = 1;
+            }
+            if (Form2.CheckBox10)
+                Draw_Game();
+            if (!LevelOver)
+                WaitingForPlayers = 1;
+            ServerFrameReady = 0;
+        }
+        if (Form2.SpinEdit16 > 0)
+            SleepMs(Form2.SpinEdit16);
+        if (!TransitionActive)
+            return true;
+    }
+
+    // A host waiting for its clients to load.
+    if (NetGame && IsServer && NetHoldState && NetClientCount > 0) {
+        if (LastKey == 27)
+            LeaveHeldNetGame(true);
+        return true;
+    }
+
+    ReadDebugOptions();
+    UpdateGameClock();
+    if (FrameTicks == 0)
+        return false;
+
+    if (LockstepMode) {
+        StepAccumulator = static_cast<int16_t>(StepAccumulator + FrameTicks);
+        if (StepAccumulator < 4)
+            return false;
+        StepAccumulator = static_cast<int16_t>(StepAccumulator - 4);
+        FrameTicks = 4;
+    }
+    if (FrameTicks > 100)
+        FrameTicks = 2;
+    if (OneStepNext) {
+        OneStepNext = 0;
+        FrameTicks = 1;
+    }
+
+    if (LogosRunning) {
+        RunLogos();
+        SoundFrame(0);
+        return true;
+    }
+
+    BlinkTicks = static_cast<int16_t>(BlinkTicks + FrameTicks);
+    while (BlinkTicks > 30) {
+        BlinkTicks = static_cast<int16_t>(BlinkTicks - 30);
+        CursorBlink = CursorBlink ? 0 : 1;
+    }
+
+    MouseToKeyCodes();
+    JoystickToKeyCodes();
+
+    if (NetGame && IsServer && LockstepMode && !LockstepReady) {
+        LockstepReady = ServerSendFrames(true) ? 1 : 0;
+        if (!LockstepReady)
+            return true;
+    }
+
+    if (TransitionActive)
+        RunTransition();
+    else if (BhEffectRunning)
+        RunBhEffect();
+    else if (InMenu)
+        MenuFrame();
+    else
+        GameStep();
+
+    SaveMousePos();
+    SoundFrame(1);
+    return true;
+}
+} // namespace
+
+bool Timer1Timer() {
+    SetErrSite(SiteTimer1Timer);
+    ++TickCount;
+    bool didWork = false;
+    try {
+        didWork = TickBody();
+    } catch (const std::exception &e) {
+        ShowCrashReport(e.what());
+        didWork = true;
+    } catch (...) {
+        ShowCrashReport("Unknown error");
+        didWork = true;
+    }
+    if (ExitAfterTicks > 0 && TickCount >= ExitAfterTicks && !MainFormClosed) {
+        Timer1.SetEnabled(false);
+        CloseMainForm();
+    }
+    return didWork;
+}
+
+void InitGameClock() {
+    PerfFrequency = ReadPerfCounter == &QueryPerformanceCounter ? QueryPerformanceFrequency() : 1000;
+    if (PerfFrequency <= 0)
+        PerfFrequency = 1000;
+}
+
+void UseFixedStepClock() {
+    FixedStepCounter = 0;
+    ReadPerfCounter = &FixedStepRead;
+    PerfFrequency = 1000;
+}
+
+void UpdateGameClock() {
+    int64_t counter = ReadPerfCounter();
+    ClockPrevMs = ClockNowMs;
+    ClockNowMs = counter * 1000 / (PerfFrequency > 0 ? PerfFrequency : 1000);
+    bool noTime = false;
+    if (ClockNowMs < ClockPrevMs) {
+        ClockPrevMs = ClockNowMs;
+        noTime = true;
+    }
+    if (ClockPrevMs == 0) {
+        ClockPrevMs = ClockNowMs;
+        noTime = true;
+    }
+    (void)noTime; // both cases leave no time to count: now and prev are equal
+    if (ResumeRequested) {
+        ClockRemainder = 0;
+        FrameTicks = 1;
+        ResumeRequested = 0;
+    } else {
+        ClockRemainder = static_cast<int32_t>(ClockRemainder + (ClockNowMs - ClockPrevMs));
+        FrameTicks = ClockRemainder / 10;
+        ClockRemainder = ClockRemainder % 10;
+    }
+    StepsSinceFrame += FrameTicks;
+    UpdateFpsStats();
+}
+
+void UpdateFpsStats() {
+    if (StepsSinceFrame == 0)
+        return;
+    FpsRing[FpsRingPos] = StepsSinceFrame;
+    if (++FpsRingPos > 19)
+        FpsRingPos = 0;
+    int32_t sum = 0;
+    for (int32_t v : FpsRing)
+        sum += v;
+    FPSValue = sum;
+    if (sum > 0)
+        FPSValue = 2000 / sum;
+    StepsSinceFrame = 0;
+}
+
+void ReadDebugOptions() { GameConfig.Dithering = Form2.CheckBox1 ? 1 : 0; }

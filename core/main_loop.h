@@ -1,0 +1,40 @@
+// The main loop: one tick of the idle timer, and the game clock that turns real time into 10-ms steps.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/idle_loop.h"
+
+// The main form's idle timer. Disabled until the main form has been created.
+extern IdleTimer Timer1;
+
+extern int64_t PerfFrequency;
+extern int64_t ClockNowMs;
+extern int64_t ClockPrevMs;
+extern int32_t ClockRemainder;
+extern int32_t StepsSinceFrame;
+extern int32_t FpsRing[20];
+extern int32_t FpsRingPos;
+extern int32_t FPSValue;
+extern int16_t StepAccumulator;
+extern int16_t BlinkTicks;
+extern uint8_t CursorBlink;
+
+// One tick. Returns true when it got past the clock (ran steps), false when it only found
+// less than one step elapsed or ended early: the idle loop then rests a moment.
+bool Timer1Timer();
+
+void InitGameClock();
+void UpdateGameClock();
+void UpdateFpsStats();
+void ReadDebugOptions();
+
+// The clock's source of time; replaced by the fixed-step mode and by tests.
+using PerfCounterSource = int64_t (*)();
+extern PerfCounterSource ReadPerfCounter;
+// Every reading of the clock advances exactly one 10-ms step (the --fixed-step test aid).
+void UseFixedStepClock();
+
+// Ticks run so far, and a limit after which the game quits normally (the --exit-after test aid; 0 = none).
+extern int64_t TickCount;
+extern int64_t ExitAfterTicks;

@@ -1,0 +1,3 @@
+#include "core/settings.h"
+
+TGameConfig GameConfig;

@@ -1,0 +1,48 @@
+// The program's main block: create the window and the main form, then run the message loop until the
+// main form closes.
+#include "core/command_line.h"
+#include "core/err_sites.h"
+#include "core/game_state.h"
+#include "core/main_loop.h"
+#include "core/random.h"
+#include "core/startup.h"
+#include "platform/window.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLine = ParseCommandLine(args);
+    if (!CommandLine.Error.empty()) {
+        std::fprintf(stderr, "duskvorth: %s\n", CommandLine.Error.c_str());
+        std::fprintf(stderr, "usage: duskvorth [FORCEIP address] [--exit-after N] [--seed N] [--fixed-step]"
+                             " [--input-script FILE]\n");
+        return 2;
+    }
+    if (CommandLine.FixedStep)
+        UseFixedStepClock();
+    ExitAfterTicks = CommandLine.ExitAfter;
+
+    if (!CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false))
+        return 1;
+
+    FormCreate();
+    if (CommandLine.HasSeed)
+        RandSeed = CommandLine.Seed;
+    InstallCrashSignalHandler();
+
+    WindowEventHandlers handlers;
+    handlers.CloseRequest = [] { CloseMainForm(); };
+    SetWindowEventHandlers(handlers);
+
+    if (!CreateGlContext(GlContextAttribs{}))
+        return 1;
+
+    Timer1.SetHandler(&Timer1Timer);
+    RunMessageLoop(Timer1, [] { return !MainFormClosed; });
+
+    QuitWindowSystem();
+    return 0;
+}

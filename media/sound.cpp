@@ -1,0 +1,10 @@
+// Sound output is not built yet: these keep the calls of the rest of the game in place and do nothing.
+#include "media/sound.h"
+
+#include "core/game_state.h"
+
+void SoundFrame(uint8_t) {}
+void UpdateMusic() {}
+void StopAllSounds() {}
+void StopMusic() {}
+void SoundsInit() { InMenu = 1; }

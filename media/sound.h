@@ -1,0 +1,11 @@
+// The sound engine's services used by the rest of the game.
+#pragma once
+
+#include <cstdint>
+
+// The per-tick sound update. Full = 0 services only the streamed buffers.
+void SoundFrame(uint8_t Full);
+void UpdateMusic();
+void StopAllSounds();
+void StopMusic();
+void SoundsInit();

@@ -1,0 +1,28 @@
+// The network driver's services and flags used by the main loop.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class TNetwork;
+extern TNetwork *NetObject;
+
+extern uint8_t NetHoldState;
+extern uint16_t NetClientCount;
+extern uint8_t ServerFrameReady;
+extern uint8_t ClientFrameFlag;
+extern int32_t ClientStepCount;
+extern uint8_t WaitingForPlayers;
+extern uint8_t ServerLevelFlag;
+extern uint8_t LockstepReady;
+
+void NetworkTick();
+bool ServerSendFrames(bool Lockstep);
+void SendClientInput();
+void SendClientQuit();
+void SendServerQuit();
+void HandlePhraseKeys();
+void DestroyNetObject();
+void NetworkShutdown();
+void WriteNetStatsLog(const std::string_view FileName);
+void ResetNetStats();

@@ -1,0 +1,196 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// Finds an entry of `dir` whose name equals `name` ignoring ASCII case; empty when none.
+std::string FindNoCase(const std::string &dir, const std::string &name) {
+    DIR *d = opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr)
+        return {};
+    std::string found;
+    while (dirent *e = readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = e->d_name;
+            if (found == name)
+                break; // an exact match wins
+        }
+    }
+    closedir(d);
+    return found;
+}
+} // namespace
+
+std::string NativePath(const std::string &gamePath) {
+    std::string p = gamePath;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    if (p.empty())
+        return p;
+    struct stat st {};
+    if (stat(p.c_str(), &st) == 0)
+        return p;
+    // Walk the components, fixing the case of each that exists under another spelling.
+    std::string out;
+    size_t start = 0;
+    if (p[0] == '/') {
+        out = "/";
+        start = 1;
+    }
+    bool resolving = true;
+    while (start <= p.size()) {
+        size_t slash = p.find('/', start);
+        std::string comp = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!comp.empty()) {
+            std::string dir = out.empty() ? "." : out;
+            std::string candidate = out + comp;
+            if (resolving && comp != "." && comp != ".." && stat(candidate.c_str(), &st) != 0) {
+                std::string real = FindNoCase(dir, comp);
+                if (!real.empty())
+                    candidate = out + real;
+                else
+                    resolving = false;
+            }
+            out = candidate;
+        }
+        if (slash == std::string::npos)
+            break;
+        out += '/';
+        start = slash + 1;
+    }
+    return out;
+}
+
+std::string ExecutablePath() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0)
+        return {};
+    buf[n] = 0;
+    return buf;
+}
+
+std::string ExecutableDir() {
+    std::string exe = ExecutablePath();
+    size_t slash = exe.rfind('/');
+    if (slash == std::string::npos)
+        return "./";
+    return exe.substr(0, slash + 1);
+}
+
+bool FileExists(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirExists(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeDir(const std::string &path) {
+    if (DirExists(path))
+        return true;
+    return mkdir(path.c_str(), 0755) == 0 || DirExists(path);
+}
+
+bool MakeDirs(const std::string &path) {
+    if (path.empty() || DirExists(path))
+        return true;
+    size_t pos = 0;
+    while ((pos = path.find('/', pos + 1)) != std::string::npos) {
+        std::string part = path.substr(0, pos);
+        if (!part.empty())
+            MakeDir(part);
+    }
+    return MakeDir(path);
+}
+
+bool DeleteFile(const std::string &path) { return unlink(path.c_str()) == 0; }
+
+int64_t FileSize(const std::string &path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &out) {
+    out.clear();
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
+        out.insert(out.end(), buf, buf + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+std::vector<std::string> ListFiles(const std::string &dir) {
+    std::vector<std::string> names;
+    DIR *d = opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr)
+        return names;
+    while (dirent *e = readdir(d)) {
+        std::string full = (dir.empty() ? std::string(".") : dir) + "/" + e->d_name;
+        if (FileExists(full))
+            names.push_back(e->d_name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool WriteFileAtomic(const std::string &path, const void *data, size_t size) {
+    std::string tmp = path + ".tmp" + std::to_string(getpid());
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const char *p = static_cast<const char *>(data);
+    size_t left = size;
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (ok && fsync(fd) != 0)
+        ok = false;
+    if (close(fd) != 0)
+        ok = false;
+    if (ok && rename(tmp.c_str(), path.c_str()) != 0)
+        ok = false;
+    if (!ok)
+        unlink(tmp.c_str());
+    return ok;
+}
+
+void WriteFileFromSignal(const char *path, const char *data, size_t size) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n <= 0)
+            break;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    close(fd);
+}

@@ -1,0 +1,301 @@
+#include "platform/window.h"
+
+#include "platform/gl.h"
+#include "platform/idle_loop.h"
+#include "platform/keycodes.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <string>
+
+namespace {
+SDL_Window *Window = nullptr;
+SDL_GLContext Context = nullptr;
+int ContextDepthBits = 0;
+WindowEventHandlers Handlers;
+bool VideoReady = false;
+
+// Unicode to Windows-1250 for the characters the font can show; 0 when there is none.
+uint8_t ToCp1250(uint32_t cp) {
+    if (cp < 0x80)
+        return static_cast<uint8_t>(cp);
+    static const struct {
+        uint16_t uni;
+        uint8_t cp;
+    } table[] = {
+        {0x0104, 0xA5}, {0x0105, 0xB9}, {0x0106, 0xC6}, {0x0107, 0xE6}, {0x0118, 0xCA}, {0x0119, 0xEA},
+        {0x0141, 0xA3}, {0x0142, 0xB3}, {0x0143, 0xD1}, {0x0144, 0xF1}, {0x00D3, 0xD3}, {0x00F3, 0xF3},
+        {0x015A, 0x8C}, {0x015B, 0x9C}, {0x0179, 0x8F}, {0x017A, 0x9F}, {0x017B, 0xAF}, {0x017C, 0xBF},
+        {0x00C4, 0xC4}, {0x00E4, 0xE4}, {0x00D6, 0xD6}, {0x00F6, 0xF6}, {0x00DC, 0xDC}, {0x00FC, 0xFC},
+        {0x00DF, 0xDF}, {0x010C, 0xC8}, {0x010D, 0xE8}, {0x0160, 0x8A}, {0x0161, 0x9A}, {0x017D, 0x8E},
+        {0x017E, 0x9E}, {0x00C1, 0xC1}, {0x00E1, 0xE1}, {0x00C9, 0xC9}, {0x00E9, 0xE9}, {0x00CD, 0xCD},
+        {0x00ED, 0xED}, {0x00DA, 0xDA}, {0x00FA, 0xFA}, {0x00DD, 0xDD}, {0x00FD, 0xFD},
+    };
+    for (const auto &e : table)
+        if (e.uni == cp)
+            return e.cp;
+    return 0;
+}
+
+void DispatchText(const char *utf8) {
+    if (!Handlers.KeyPress)
+        return;
+    const auto *s = reinterpret_cast<const unsigned char *>(utf8);
+    while (*s) {
+        uint32_t cp;
+        int len;
+        if (*s < 0x80) {
+            cp = *s;
+            len = 1;
+        } else if ((*s & 0xE0) == 0xC0) {
+            cp = *s & 0x1F;
+            len = 2;
+        } else if ((*s & 0xF0) == 0xE0) {
+            cp = *s & 0x0F;
+            len = 3;
+        } else {
+            cp = *s & 0x07;
+            len = 4;
+        }
+        int i = 1;
+        for (; i < len && (s[i] & 0xC0) == 0x80; ++i)
+            cp = (cp << 6) | (s[i] & 0x3F);
+        s += i;
+        if (uint8_t c = ToCp1250(cp); c != 0)
+            Handlers.KeyPress(c);
+    }
+}
+
+void Dispatch(const SDL_Event &e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        if (Handlers.CloseRequest)
+            Handlers.CloseRequest();
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE && Handlers.CloseRequest)
+            Handlers.CloseRequest();
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
+        uint16_t code = VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym, numLock);
+        if (code == 0)
+            break;
+        if (e.type == SDL_KEYDOWN) {
+            if (Handlers.KeyDown)
+                Handlers.KeyDown(code, e.key.repeat != 0);
+            // Keys that produce control characters in a Windows key-press event.
+            if (Handlers.KeyPress && (code == 8 || code == 13 || code == 27 || code == 9))
+                Handlers.KeyPress(static_cast<uint8_t>(code));
+        } else if (Handlers.KeyUp) {
+            Handlers.KeyUp(code);
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        DispatchText(e.text.text);
+        break;
+    case SDL_MOUSEMOTION:
+        if (Handlers.MouseMove)
+            Handlers.MouseMove(e.motion.x, e.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int button = 0;
+        if (e.button.button == SDL_BUTTON_LEFT)
+            button = 1;
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+            button = 2;
+        else if (e.button.button == SDL_BUTTON_MIDDLE)
+            button = 3;
+        if (button != 0 && Handlers.MouseButton)
+            Handlers.MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        if (Handlers.MouseWheel && e.wheel.y != 0) {
+            int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            Handlers.MouseWheel(y * 120);
+        }
+        break;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+        if (Handlers.JoystickChanged)
+            Handlers.JoystickChanged();
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+bool InitWindowSystem() {
+    if (VideoReady)
+        return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "Cannot start the window system: %s\n", SDL_GetError());
+        return false;
+    }
+    VideoReady = true;
+    return true;
+}
+
+void QuitWindowSystem() {
+    DestroyGlContext();
+    DestroyGameWindow();
+    if (VideoReady)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    VideoReady = false;
+}
+
+bool CreateGameWindow(const std::string &caption, int width, int height, bool fullScreen) {
+    if (!InitWindowSystem())
+        return false;
+    if (Window != nullptr)
+        return true;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (fullScreen)
+        flags |= SDL_WINDOW_FULLSCREEN;
+    // The context attributes must be known before the window exists.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (Window == nullptr && fullScreen)
+        Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (Window == nullptr) {
+        std::fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_StartTextInput();
+    return true;
+}
+
+void DestroyGameWindow() {
+    if (Window != nullptr) {
+        SDL_DestroyWindow(Window);
+        Window = nullptr;
+    }
+}
+
+bool GameWindowExists() { return Window != nullptr; }
+
+void SetGameWindowCaption(const std::string &caption) {
+    if (Window != nullptr)
+        SDL_SetWindowTitle(Window, caption.c_str());
+}
+
+void GetGameWindowSize(int &width, int &height) {
+    width = height = 0;
+    if (Window != nullptr)
+        SDL_GetWindowSize(Window, &width, &height);
+}
+
+void SetGameWindowFullScreen(bool fullScreen) {
+    if (Window != nullptr)
+        SDL_SetWindowFullscreen(Window, fullScreen ? SDL_WINDOW_FULLSCREEN : 0);
+}
+
+void ShowGameWindow(bool show) {
+    if (Window == nullptr)
+        return;
+    if (show)
+        SDL_ShowWindow(Window);
+    else
+        SDL_HideWindow(Window);
+}
+
+bool CreateGlContext(const GlContextAttribs &attribs) {
+    if (Window == nullptr)
+        return false;
+    if (Context != nullptr)
+        return true;
+    int channel = attribs.colorBits == 16 ? 5 : 8;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attribs.colorBits == 16 ? 6 : 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, attribs.doubleBuffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    const int depths[] = {attribs.depthBits, 24, 16};
+    for (int depth : depths) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+        Context = SDL_GL_CreateContext(Window);
+        if (Context != nullptr)
+            break;
+    }
+    if (Context == nullptr) {
+        std::fprintf(stderr, "Cannot create the OpenGL context: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(Window, Context);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &ContextDepthBits);
+    if (!LoadGlTable()) {
+        std::fprintf(stderr, "The OpenGL library lacks an entry point the game needs\n");
+        DestroyGlContext();
+        return false;
+    }
+    return true;
+}
+
+void DestroyGlContext() {
+    if (Context != nullptr) {
+        SDL_GL_MakeCurrent(Window, nullptr);
+        SDL_GL_DeleteContext(Context);
+        Context = nullptr;
+        ContextDepthBits = 0;
+    }
+}
+
+bool GlContextExists() { return Context != nullptr; }
+int GlContextDepthBits() { return ContextDepthBits; }
+
+void SwapGameWindow() {
+    if (Window != nullptr && Context != nullptr)
+        SDL_GL_SwapWindow(Window);
+}
+
+void SetWindowEventHandlers(WindowEventHandlers handlers) { Handlers = std::move(handlers); }
+
+bool PumpWindowEvents() {
+    bool any = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        any = true;
+        Dispatch(e);
+    }
+    return any;
+}
+
+bool EventsWaiting() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+void RunMessageLoop(IdleTimer &timer, const std::function<bool()> &keepRunning) {
+    while (keepRunning()) {
+        PumpWindowEvents();
+        if (!keepRunning())
+            break;
+        if (timer.Enabled()) {
+            if (!timer.Fire())
+                SDL_Delay(1);
+        } else {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 10))
+                Dispatch(e);
+        }
+    }
+}
+
+void ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+void GetMousePosition(int &x, int &y) { SDL_GetMouseState(&x, &y); }
+
+void WarpMouse(int x, int y) {
+    if (Window != nullptr)
+        SDL_WarpMouseInWindow(Window, x, y);
+}
+
+bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }

@@ -1,0 +1,65 @@
+// The game's one window, its OpenGL context and its events.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class IdleTimer;
+
+struct WindowEventHandlers {
+    // Virtual-key codes (platform/keycodes.h); `repeat` is set for auto-repeat key downs.
+    std::function<void(uint16_t vk, bool repeat)> KeyDown;
+    std::function<void(uint16_t vk)> KeyUp;
+    // A typed character as an 8-bit Windows-1250 code.
+    std::function<void(uint8_t ch)> KeyPress;
+    // Mouse positions are in window pixels of the game's logical size.
+    std::function<void(int x, int y)> MouseMove;
+    // button: 1 left, 2 right, 3 middle.
+    std::function<void(int button, bool down, int x, int y)> MouseButton;
+    // Windows convention: +120 per notch away from the user, -120 towards.
+    std::function<void(int delta)> MouseWheel;
+    std::function<void()> CloseRequest;
+    // Joystick hot-plug, so the joystick reader can reopen its device.
+    std::function<void()> JoystickChanged;
+};
+
+struct GlContextAttribs {
+    int colorBits = 32; // 16 or 32
+    int depthBits = 32; // falls back to 24, then 16
+    bool doubleBuffer = true;
+};
+
+// Initialises the video and event parts of the window system (idempotent).
+bool InitWindowSystem();
+void QuitWindowSystem();
+
+bool CreateGameWindow(const std::string &caption, int width, int height, bool fullScreen);
+void DestroyGameWindow();
+bool GameWindowExists();
+void SetGameWindowCaption(const std::string &caption);
+void GetGameWindowSize(int &width, int &height);
+void SetGameWindowFullScreen(bool fullScreen);
+void ShowGameWindow(bool show);
+
+// Creates the OpenGL compatibility context on the window, makes it current and fills `gl`.
+bool CreateGlContext(const GlContextAttribs &attribs);
+void DestroyGlContext();
+bool GlContextExists();
+int GlContextDepthBits();
+void SwapGameWindow();
+
+void SetWindowEventHandlers(WindowEventHandlers handlers);
+// Dispatches every waiting event to the handlers; true when there was at least one.
+bool PumpWindowEvents();
+bool EventsWaiting();
+
+// Runs until `keepRunning` answers false: events are dispatched as they come; while none waits the
+// timer's handler runs back-to-back (resting a millisecond when it reports no work).
+void RunMessageLoop(IdleTimer &timer, const std::function<bool()> &keepRunning);
+
+// The pointer.
+void ShowSystemCursor(bool show);
+void GetMousePosition(int &x, int &y);
+void WarpMouse(int x, int y);
+bool NumLockOn();
