@@ -26,9 +26,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
         const std::string &a = args[i];
         bool hasNext = i + 1 < args.size();
         uint64_t v = 0;
-        if (i == 0 && strcasecmp(a.c_str(), "FORCEIP") == 0) {
-            if (hasNext)
-                cl.ForcedIP = args[++i];
+        if (i == 0 && a.size() >= 7 && strncasecmp(a.c_str(), "FORCEIP", 7) == 0) {
+            // "FORCEIP" followed directly by the address; the bare word alone is ignored.
+            cl.ForcedIP = a.substr(7);
         } else if (a == "--exit-after") {
             if (!hasNext || !ParseUnsigned(args[++i], INT64_MAX, v)) {
                 cl.Error = "--exit-after needs a number of ticks";

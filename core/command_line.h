@@ -1,4 +1,4 @@
-// The command line: "FORCEIP" followed by an address, and the test aids that let scripts drive the
+// The command line: "FORCEIP" followed directly by an address (one word), and the test aids that let scripts drive the
 // real program (all off by default).
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 struct TCommandLine {
-    std::string ForcedIP;     // after "FORCEIP"
+    std::string ForcedIP;     // the rest of a first word "FORCEIP..."
     int64_t ExitAfter = 0;    // --exit-after N: quit normally after N ticks
     bool HasSeed = false;     // --seed N: fixed random seed
     uint32_t Seed = 0;

@@ -1,8 +1,355 @@
 #include "core/input.h"
 
-uint16_t LastKey = 0;
+#include "core/err_sites.h"
+#include "core/game_frame.h"
+#include "core/game_state.h"
+#include "core/joystick.h"
+#include "core/players.h"
+#include "core/settings.h"
+#include "core/tutorial.h"
+#include "core/window_layout.h"
+#include "data/screenshots.h"
+#include "frontend/menu.h"
+#include "frontend/menu_helpers.h"
+#include "media/video.h"
+#include "net/chat.h"
+#include "platform/window.h"
 
-void UpdateKeyStates() {}
-void MouseToKeyCodes() {}
-void JoystickToKeyCodes() {}
-void SaveMousePos() {}
+#include <cstring>
+
+uint8_t KeyRawDown[65536];
+uint8_t KeyDownTable[65536];
+uint8_t KeyPrevDown[65536];
+
+namespace {
+uint16_t QueueA[KeyQueueSize];
+uint16_t QueueB[KeyQueueSize];
+} // namespace
+
+uint16_t *KeyEventQueue = QueueA;
+int32_t KeyEventCount = 0;
+uint16_t *StepKeyQueue = QueueB;
+int32_t StepKeyCount = 0;
+uint16_t KeyUpQueue[KeyQueueSize];
+int16_t KeyUpCount = 0;
+uint16_t StepKeyUpQueue[KeyQueueSize];
+int16_t StepKeyUpCount = 0;
+
+uint16_t LastKey = 0;
+uint8_t ShiftState = 0;
+uint8_t KeyEventFlag = 0;
+int32_t ChatSpeaker = 0;
+bool NumLockState = false;
+TMouseState MouseState;
+std::string ChatText;
+
+namespace {
+// Key events are gathered only for game steps; in menus and while paused nothing drains the queue.
+bool StepsRun() { return !InMenu && !Paused; }
+
+// Appends to the event queue; a full queue drops the event.
+void QueueKey(uint16_t code, uint8_t raw) {
+    KeyRawDown[code] = raw;
+    if (!StepsRun() || KeyEventCount >= KeyQueueSize)
+        return;
+    KeyEventQueue[KeyEventCount++] = code;
+}
+
+bool InEventQueue(uint16_t code) {
+    for (int32_t i = 0; i < KeyEventCount; ++i)
+        if (KeyEventQueue[i] == code)
+            return true;
+    return false;
+}
+
+bool GameShown() { return !InMenu && !TransitionActive && !BhEffectRunning; }
+
+void RescaleTo800(int &x, int &y) {
+    x = x * 800 / 1024;
+    y = y * 600 / 768;
+}
+
+void StoreMouse(int x, int y) {
+    // In a 1024 x 768 split screen the in-game menu and the results screen keep their 800 x 600 layout.
+    if (NetGame && SplitScreen && GameConfig.Split1024 && ((InGameMenu && !InMenu) || (InMenu && MenuState == 9)))
+        RescaleTo800(x, y);
+    MouseState.X = static_cast<int16_t>(x);
+    MouseState.Y = static_cast<int16_t>(y);
+}
+} // namespace
+
+uint16_t MapKeypadKey(uint16_t Key) {
+    static const uint16_t nav[10] = {45, 35, 40, 34, 37, 12, 39, 36, 38, 33};
+    if (Key >= 96 && Key <= 105)
+        return nav[Key - 96];
+    if (Key == 110)
+        return 46;
+    return Key;
+}
+
+bool IsNumLockOn() { return NumLockState; }
+
+void InitKeyQueues() {
+    SetErrSite(60);
+    ClearKeyTables();
+    KeyEventQueue = QueueA;
+    StepKeyQueue = QueueB;
+    StepKeyCount = 0;
+    KeyUpCount = 0;
+    StepKeyUpCount = 0;
+}
+
+void ClearKeyTables() {
+    std::memset(KeyRawDown, 0, sizeof(KeyRawDown));
+    std::memset(KeyDownTable, 0, sizeof(KeyDownTable));
+    std::memset(KeyPrevDown, 0, sizeof(KeyPrevDown));
+    KeyEventCount = 0;
+    StepKeyCount = 0;
+    KeyUpCount = 0;
+    StepKeyUpCount = 0;
+    KeyEventFlag = 0;
+}
+
+void FormKeyDown(uint16_t Key, uint8_t Shift) {
+    SetErrSite(61);
+    if (Key == 27) {
+        if (LogosRunning && GameConfig.EscSkipsLogos != 0)
+            SkipLogos();
+        if (VideoPlaying)
+            SkipVideo();
+    }
+    uint16_t code = IsNumLockOn() ? MapKeypadKey(Key) : Key;
+    LastKey = code;
+    ShiftState = Shift;
+    if (!InputEnabled)
+        return;
+    if (ChatInput)
+        EditLine(ChatText, 600);
+    if (TutorialMode && Key == 13 && TutorialWaiting)
+        TutorialEnterPressed = 1;
+    QueueKey(code, 1);
+    KeyEventFlag = Shift;
+
+    switch (code) {
+    case 27:
+        if (ChatInput) {
+            ChatInput = 0;
+        } else if (GameShown() && !InGameMenu) {
+            MenuState = 12;
+            InGameMenu = 1;
+            LastKey = 0;
+            if (NetGame && SplitScreen && GameConfig.Split1024) {
+                int x = MouseState.X, y = MouseState.Y;
+                RescaleTo800(x, y);
+                MouseState.X = static_cast<int16_t>(x);
+                MouseState.Y = static_cast<int16_t>(y);
+            }
+        }
+        break;
+    case 13:
+    case 9:
+        if (code == 9 && !(NetGame && SplitScreen))
+            break;
+        if (!GameShown())
+            break;
+        if (!ChatInput && (Shift & 4)) {
+            ChatSpeaker = code == 13 ? LocalPlayer1 : LocalPlayer2;
+            ChatInput = 1;
+            ChatText.clear();
+        } else if (ChatInput && code == 13) {
+            ChatInput = 0;
+            LastKey = 0;
+            if (!ChatText.empty())
+                SayChatMessage(-1, ChatText, static_cast<uint8_t>(ChatSpeaker), 0);
+            // The Enter that ended the line is no game key.
+            if (KeyEventCount > 0 && KeyEventQueue[KeyEventCount - 1] == 13)
+                --KeyEventCount;
+            KeyRawDown[13] = 0;
+        }
+        break;
+    case 19:
+        TogglePause();
+        break;
+    case 122:
+        SaveScreenshot();
+        break;
+    default:
+        break;
+    }
+}
+
+void FormKeyUp(uint16_t Key, uint8_t Shift) {
+    SetErrSite(62);
+    if (!InputEnabled)
+        return;
+    uint16_t code = IsNumLockOn() ? MapKeypadKey(Key) : Key;
+    if (InEventQueue(code)) {
+        // The key-down has not been seen by a step yet: release it one step later.
+        if (KeyUpCount < KeyQueueSize)
+            KeyUpQueue[KeyUpCount++] = code;
+        return;
+    }
+    QueueKey(code, 0);
+    KeyEventFlag = Shift;
+}
+
+void UpdateKeyStates() {
+    SetErrSite(63);
+    for (int32_t i = 0; i < StepKeyCount; ++i)
+        KeyPrevDown[StepKeyQueue[i]] = KeyDownTable[StepKeyQueue[i]];
+    for (int16_t i = 0; i < StepKeyUpCount; ++i)
+        KeyDownTable[StepKeyUpQueue[i]] = 0;
+    std::memcpy(StepKeyUpQueue, KeyUpQueue, sizeof(uint16_t) * static_cast<size_t>(KeyUpCount));
+    StepKeyUpCount = KeyUpCount;
+    KeyUpCount = 0;
+    for (int32_t i = 0; i < KeyEventCount; ++i)
+        KeyDownTable[KeyEventQueue[i]] = KeyRawDown[KeyEventQueue[i]];
+    StepKeyCount = KeyEventCount;
+    std::swap(KeyEventQueue, StepKeyQueue);
+    KeyEventCount = 0;
+}
+
+void MouseToKeyCodes() {
+    SetErrSite(64);
+    TMouseState &m = MouseState;
+    auto edge = [](uint8_t held, uint8_t &before, uint8_t &pressed, uint8_t &released) {
+        pressed = held && !before;
+        released = before && !held;
+        before = held;
+    };
+    edge(m.Left, m.LeftBefore, m.LeftPressed, m.LeftReleased);
+    edge(m.Right, m.RightBefore, m.RightPressed, m.RightReleased);
+    edge(m.Middle, m.MiddleBefore, m.MiddlePressed, m.MiddleReleased);
+
+    m.WheelDownEnded = 0;
+    m.WheelUpEnded = 0;
+    auto wheel = [](uint8_t &notch, uint8_t &fresh, uint8_t &ended) {
+        if (notch && !fresh) {
+            notch = 0;
+            ended = 1;
+        } else if (notch && fresh) {
+            fresh = 0;
+        }
+    };
+    wheel(m.WheelDown, m.WheelDownFresh, m.WheelDownEnded);
+    wheel(m.WheelUp, m.WheelUpFresh, m.WheelUpEnded);
+
+    if (!InMenu && !InGameMenu) {
+        if (m.LeftPressed)
+            QueueKey(KeyMouse1, 1);
+        if (m.RightPressed)
+            QueueKey(KeyMouse2, 1);
+        if (m.MiddlePressed)
+            QueueKey(KeyMouse3, 1);
+        if (m.WheelDown)
+            QueueKey(KeyWheelDown, 1);
+        if (m.WheelUp)
+            QueueKey(KeyWheelUp, 1);
+        if (m.LeftReleased)
+            QueueKey(KeyMouse1, 0);
+        if (m.RightReleased)
+            QueueKey(KeyMouse2, 0);
+        if (m.MiddleReleased)
+            QueueKey(KeyMouse3, 0);
+        if (m.WheelDownEnded && !m.WheelDown)
+            QueueKey(KeyWheelDown, 0);
+        if (m.WheelUpEnded && !m.WheelUp)
+            QueueKey(KeyWheelUp, 0);
+    } else {
+        if (m.LeftPressed)
+            LastKey = KeyMouse1;
+        if (m.RightPressed)
+            LastKey = KeyMouse2;
+        if (m.MiddlePressed)
+            LastKey = KeyMouse3;
+        if (m.WheelDown)
+            LastKey = KeyWheelDown;
+        if (m.WheelUp)
+            LastKey = KeyWheelUp;
+    }
+}
+
+void JoystickToKeyCodes() {
+    SetErrSite(65);
+    TJoystickDevice &joy = JoystickDevice;
+    if (!joy.Present)
+        return;
+    int lowestPressed = -1;
+    for (int b = 0; b < joy.ButtonCount; ++b) {
+        joy.ButtonsBefore[b] = joy.ButtonsNow[b];
+        joy.ButtonsNow[b] = JoystickButtonIsDown(b) ? 255 : 0;
+        joy.ButtonsPressed[b] = (joy.ButtonsNow[b] && !joy.ButtonsBefore[b]) ? 255 : 0;
+        joy.ButtonsReleased[b] = (joy.ButtonsBefore[b] && !joy.ButtonsNow[b]) ? 255 : 0;
+        if (joy.ButtonsPressed[b] && lowestPressed < 0)
+            lowestPressed = b;
+    }
+    if (InMenu || InGameMenu) {
+        if (lowestPressed >= 0)
+            LastKey = static_cast<uint16_t>(KeyJoyButton0 + lowestPressed);
+        if (InMenu)
+            return;
+    }
+    for (int b = 0; b < joy.ButtonCount; ++b) {
+        if (joy.ButtonsPressed[b])
+            QueueKey(static_cast<uint16_t>(KeyJoyButton0 + b), 1);
+        if (joy.ButtonsReleased[b])
+            QueueKey(static_cast<uint16_t>(KeyJoyButton0 + b), 0);
+    }
+}
+
+void SaveMousePos() {
+    MouseState.PrevX = MouseState.X;
+    MouseState.PrevY = MouseState.Y;
+}
+
+void ResetInputState() {
+    SetErrSite(66);
+    TMouseState &m = MouseState;
+    m.Left = m.Right = 0;
+    m.LeftBefore = m.RightBefore = 0;
+    m.LeftPressed = m.RightPressed = 0;
+    m.LeftReleased = m.RightReleased = 0;
+    std::memset(KeyRawDown, 0, sizeof(KeyRawDown));
+    std::memset(KeyDownTable, 0, sizeof(KeyDownTable));
+    std::memset(KeyPrevDown, 0, sizeof(KeyPrevDown));
+}
+
+void Panel1MouseDown(int Button, int X, int Y) {
+    StoreMouse(X, Y);
+    if (Button == 1)
+        MouseState.Left = 1;
+    else if (Button == 2)
+        MouseState.Right = 1;
+    else if (Button == 3)
+        MouseState.Middle = 1;
+}
+
+void Panel1MouseUp(int Button, int X, int Y) {
+    StoreMouse(X, Y);
+    if (Button == 1)
+        MouseState.Left = 0;
+    else if (Button == 2)
+        MouseState.Right = 0;
+    else if (Button == 3)
+        MouseState.Middle = 0;
+}
+
+void Panel1MouseMove(int X, int Y) {
+    // A split-screen player's pointer stays in the upper view.
+    if (NetGame && SplitScreen && GameShown() && !InGameMenu && Y > ScreenHeight / 2) {
+        int half = ScreenHeight / 2;
+        WarpMouse(X, half);
+        Y = half;
+    }
+    StoreMouse(X, Y);
+}
+
+void FormMouseWheelDown() {
+    MouseState.WheelDown = 1;
+    MouseState.WheelDownFresh = 1;
+}
+
+void FormMouseWheelUp() {
+    MouseState.WheelUp = 1;
+    MouseState.WheelUpFresh = 1;
+}

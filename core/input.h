@@ -1,11 +1,70 @@
-// Keyboard, mouse and joystick input as the game steps read it.
+// Keyboard and mouse input: the window's events are recorded as they come (key queue, raw key table,
+// mouse record); the game reads them once per step through the key tables.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+// Pseudo key codes of the mouse, the wheel and the joystick buttons.
+constexpr uint16_t KeyMouse1 = 59990, KeyMouse2 = 59991, KeyMouse3 = 59992;
+constexpr uint16_t KeyWheelDown = 59993, KeyWheelUp = 59994;
+constexpr uint16_t KeyJoyButton0 = 60000;
+
+constexpr int KeyQueueSize = 500;
+
+extern uint8_t KeyRawDown[65536];
+extern uint8_t KeyDownTable[65536];
+extern uint8_t KeyPrevDown[65536];
+
+extern uint16_t *KeyEventQueue;
+extern int32_t KeyEventCount;
+extern uint16_t *StepKeyQueue;
+extern int32_t StepKeyCount;
+extern uint16_t KeyUpQueue[KeyQueueSize];
+extern int16_t KeyUpCount;
+extern uint16_t StepKeyUpQueue[KeyQueueSize];
+extern int16_t StepKeyUpCount;
 
 extern uint16_t LastKey;
+extern uint8_t ShiftState;
+extern uint8_t KeyEventFlag;
+extern int32_t ChatSpeaker;
+extern bool NumLockState;
 
+struct TMouseState {
+    int16_t X = 0, Y = 0;
+    uint8_t Left = 0, Right = 0, Middle = 0;
+    int16_t PrevX = 0, PrevY = 0;
+    uint8_t LeftBefore = 0, RightBefore = 0, MiddleBefore = 0;
+    uint8_t LeftPressed = 0, RightPressed = 0, MiddlePressed = 0;
+    uint8_t LeftReleased = 0, RightReleased = 0, MiddleReleased = 0;
+    uint8_t WheelDown = 0, WheelUp = 0;
+    uint8_t WheelDownEnded = 0, WheelUpEnded = 0;
+    uint8_t WheelDownFresh = 0, WheelUpFresh = 0;
+};
+extern TMouseState MouseState;
+
+// The window's events. Shift: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
+void FormKeyDown(uint16_t Key, uint8_t Shift);
+void FormKeyUp(uint16_t Key, uint8_t Shift);
+// Button: 1 left, 2 right, 3 middle.
+void Panel1MouseDown(int Button, int X, int Y);
+void Panel1MouseUp(int Button, int X, int Y);
+void Panel1MouseMove(int X, int Y);
+void FormMouseWheelDown();
+void FormMouseWheelUp();
+
+void InitKeyQueues();
 void UpdateKeyStates();
 void MouseToKeyCodes();
 void JoystickToKeyCodes();
 void SaveMousePos();
+void ResetInputState();
+// Clears the key tables, the queue counts and the last modifier set (when a map is freed).
+void ClearKeyTables();
+bool IsNumLockOn();
+// The keypad's digit codes as the navigation keys (with Num Lock on they arrive as digits).
+uint16_t MapKeypadKey(uint16_t Key);
+
+// The chat line being typed.
+extern std::string ChatText;

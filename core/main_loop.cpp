@@ -35,6 +35,20 @@ uint8_t CursorBlink = 1;
 
 PerfCounterSource ReadPerfCounter = &QueryPerformanceCounter;
 
+TTickCalls TickCalls;
+
+void ResetTickCalls() {
+    TickCalls = {&GameStartup, &PlayVideo,   &CloseMainForm, &NetworkTick, &UpdateMusic,
+                 &RunLogos,    &RunTransition, &RunBhEffect, &MenuFrame,   &GameFrame,
+                 &Draw_Game,   &SoundFrame,  &ServerSendFrames};
+}
+
+namespace {
+struct InitTickCalls {
+    InitTickCalls() { ResetTickCalls(); }
+} initTickCalls;
+} // namespace
+
 int64_t TickCount = 0;
 int64_t ExitAfterTicks = 0;
 
@@ -60,22 +74,22 @@ void LeaveHeldNetGame(bool host) {
     MenuState = 20;
     MenuNeedsInit = 1;
     InMenu = 1;
-    MenuFrame();
+    TickCalls.MenuFrame();
     TransitionActive = 1;
 }
 
 void GameStep() {
     UpdateKeyStates();
     UpdateWorldTint();
-    GameFrame();
+    TickCalls.GameFrame();
     if (NetGame && IsServer && ServerLevelFlag) {
         ServerLevelFlag = 0;
         LevelOver = 1;
     }
-    LockstepReady = ServerSendFrames(false) ? 1 : 0;
+    LockstepReady = TickCalls.ServerSendFrames(false) ? 1 : 0;
     SetCursorFromTarget();
     if (Form2.CheckBox10)
-        Draw_Game();
+        TickCalls.Draw_Game();
     GameTime += FrameTicks;
 }
 
@@ -85,10 +99,10 @@ bool TickBody() {
     if (StartupPending) {
         StartupPending = 0;
         ShowLoadingPanel();
-        GameStartup();
+        TickCalls.GameStartup();
         InputEnabled = 1;
         HideLoadingPanel();
-        PlayVideo(5);
+        TickCalls.PlayVideo(5);
         return true;
     }
 
@@ -96,15 +110,15 @@ bool TickBody() {
         StopAllSounds();
         StopMusic();
         Timer1.SetEnabled(false);
-        CloseMainForm();
+        TickCalls.CloseMainForm();
         return true;
     }
 
     bool gameShown = !InMenu && !TransitionActive && !BhEffectRunning;
     if (gameShown && (!NetGame || IsServer)) {
         if (Paused) {
-            NetworkTick();
-            UpdateMusic();
+            TickCalls.NetworkTick();
+            TickCalls.UpdateMusic();
             return false;
         }
         if (PauseRequested) {
@@ -113,7 +127,7 @@ bool TickBody() {
         }
     }
 
-    NetworkTick();
+    TickCalls.NetworkTick();
 
     // A network client shows the frames its host sends; it runs no clock of its own.
     if (NetGame && !IsServer && !InMenu) {
@@ -122,7 +136,7 @@ bool TickBody() {
             return true;
         }
         if (Paused)
-            UpdateMusic();
+            TickCalls.UpdateMusic();
         if (ServerFrameReady) {
             if (!TransitionActive) {
                 ClientFrameFlag = 0;
@@ -136,13 +150,13 @@ bool TickBody() {
                 JoystickToKeyCodes();
                 SendClientInput();
             }
-            SoundFrame(1);
+            TickCalls.SoundFrame(1);
             if (PauseRequested) {
                 PauseRequested = 0;
                 Paused = 1;
             }
             if (Form2.CheckBox10)
-                Draw_Game();
+                TickCalls.Draw_Game();
             if (!LevelOver)
                 WaitingForPlayers = 1;
             ServerFrameReady = 0;
@@ -180,8 +194,8 @@ bool TickBody() {
     }
 
     if (LogosRunning) {
-        RunLogos();
-        SoundFrame(0);
+        TickCalls.RunLogos();
+        TickCalls.SoundFrame(0);
         return true;
     }
 
@@ -195,22 +209,22 @@ bool TickBody() {
     JoystickToKeyCodes();
 
     if (NetGame && IsServer && LockstepMode && !LockstepReady) {
-        LockstepReady = ServerSendFrames(true) ? 1 : 0;
+        LockstepReady = TickCalls.ServerSendFrames(true) ? 1 : 0;
         if (!LockstepReady)
             return true;
     }
 
     if (TransitionActive)
-        RunTransition();
+        TickCalls.RunTransition();
     else if (BhEffectRunning)
-        RunBhEffect();
+        TickCalls.RunBhEffect();
     else if (InMenu)
-        MenuFrame();
+        TickCalls.MenuFrame();
     else
         GameStep();
 
     SaveMousePos();
-    SoundFrame(1);
+    TickCalls.SoundFrame(1);
     return true;
 }
 } // namespace

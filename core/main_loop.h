@@ -35,6 +35,26 @@ extern PerfCounterSource ReadPerfCounter;
 // Every reading of the clock advances exactly one 10-ms step (the --fixed-step test aid).
 void UseFixedStepClock();
 
+// What a tick calls of the rest of the game. The defaults are the real routines; tests replace
+// entries to watch which activity a tick chose.
+struct TTickCalls {
+    void (*GameStartup)();
+    void (*PlayVideo)(uint16_t);
+    void (*CloseMainForm)();
+    void (*NetworkTick)();
+    void (*UpdateMusic)();
+    void (*RunLogos)();
+    void (*RunTransition)();
+    void (*RunBhEffect)();
+    void (*MenuFrame)();
+    void (*GameFrame)();
+    void (*Draw_Game)();
+    void (*SoundFrame)(uint8_t);
+    bool (*ServerSendFrames)(bool);
+};
+extern TTickCalls TickCalls;
+void ResetTickCalls();
+
 // Ticks run so far, and a limit after which the game quits normally (the --exit-after test aid; 0 = none).
 extern int64_t TickCount;
 extern int64_t ExitAfterTicks;

@@ -1,3 +1,234 @@
 #include "core/settings.h"
 
+#include "core/err_sites.h"
+#include "frontend/menu_helpers.h"
+#include "platform/ini.h"
+
+#include <algorithm>
+#include <cstdio>
+
 TGameConfig GameConfig;
+
+uint8_t Subtitles = 0;
+int16_t MusicVolume = 55;
+uint8_t MusicStyle = 2;
+float GammaCorrection = 1.0f;
+std::string P1Name, P2Name;
+uint8_t P1Type = 1, P1Pal = 0, P2Type = 1, P2Pal = 0;
+uint8_t IniLoaded = 0;
+std::string GameIniPath = "game.ini";
+
+namespace {
+const char *const Section = "Game initialization";
+
+const char *const SlotNames[KeyBindingSlotCount] = {
+    "T1", "T2", "T3", "T4", "T5", "T6", "Switch", "Fight", "Special", "LookUp_Containers",
+    "Up", "Down", "Left", "Right", "ZoomIn", "ZoomOut", "ZoomDef"};
+const char *const SetNames1[4] = {"Mouse", "JoyStick", "JoyPad", "KeybOnly"};
+const char *const SetNames2[4] = {"Mouse2", "JoyStick2", "JoyPad2", "KeybOnly2"};
+
+// Slots written and read per set, in file order: the direction slots only for the keyboard-only sets.
+const int CommonSlots[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 14, 15, 16};
+const int KeybOnlySlots[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+// Default bindings: [player][device][slot].
+const uint16_t DefaultBindings[2][4][KeyBindingSlotCount] = {
+    {
+        {35, 40, 34, 37, 12, 39, 46, 59991, 45, 38, 0, 0, 0, 0, 59994, 59993, 36},
+        {35, 40, 34, 37, 12, 39, 46, 60000, 60001, 38, 0, 0, 0, 0, 107, 109, 106},
+        {60002, 60003, 60004, 60005, 60006, 60007, 60008, 60000, 60001, 60009, 0, 0, 0, 0, 107, 109, 106},
+        {37, 12, 39, 36, 38, 33, 107, 13, 46, 107, 40, 45, 35, 34, 106, 109, 111},
+    },
+    {
+        {90, 88, 67, 65, 83, 68, 86, 59991, 32, 70, 0, 0, 0, 0, 59994, 59993, 18},
+        {90, 88, 67, 65, 83, 68, 32, 60000, 60001, 70, 0, 0, 0, 0, 87, 69, 81},
+        {60002, 60003, 60004, 60005, 60006, 60007, 60008, 60000, 60001, 60009, 0, 0, 0, 0, 87, 69, 81},
+        {90, 88, 67, 65, 83, 68, 32, 18, 16, 70, 73, 75, 74, 76, 87, 69, 81},
+    },
+};
+
+void ForEachBindingKey(auto &&fn) {
+    for (int player = 0; player < 2; ++player)
+        for (int device = 0; device < 4; ++device) {
+            TKeyBindingSet &set = player == 0 ? GameConfig.KeySets1[device] : GameConfig.KeySets2[device];
+            const char *setName = player == 0 ? SetNames1[device] : SetNames2[device];
+            auto each = [&](const auto &slots) {
+                for (int slot : slots)
+                    fn(player, std::string("Dev_") + setName + "_" + SlotNames[slot], BindingSlot(set, slot));
+            };
+            if (device == DeviceKeybOnly)
+                each(KeybOnlySlots);
+            else
+                each(CommonSlots);
+        }
+}
+
+uint16_t ClampDevice(int64_t v) { return (v < 0 || v > 3) ? uint16_t(DeviceMouse) : static_cast<uint16_t>(v); }
+uint8_t ClampHero(int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 1, 7)); }
+uint8_t ClampPalette(int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 2)); }
+uint16_t ClampKey(int64_t v) { return (v < 0 || v > 65535) ? 0 : static_cast<uint16_t>(v); }
+
+std::string ThreeDigits(int n) {
+    char buf[8];
+    std::snprintf(buf, sizeof(buf), "%03d", n);
+    return buf;
+}
+} // namespace
+
+uint16_t &BindingSlot(TKeyBindingSet &set, int slot) {
+    uint16_t *slots[KeyBindingSlotCount] = {&set.T1, &set.T2, &set.T3, &set.T4, &set.T5, &set.T6,
+                                            &set.Switch, &set.Fight, &set.Special, &set.LookUp_Containers,
+                                            &set.Up, &set.Down, &set.Left, &set.Right,
+                                            &set.ZoomIn, &set.ZoomOut, &set.ZoomDef};
+    return *slots[std::clamp(slot, 0, KeyBindingSlotCount - 1)];
+}
+
+void SetDefaultKeyBindings() {
+    SetErrSite(40);
+    for (int player = 0; player < 2; ++player)
+        for (int device = 0; device < 4; ++device) {
+            TKeyBindingSet &set = player == 0 ? GameConfig.KeySets1[device] : GameConfig.KeySets2[device];
+            for (int slot = 0; slot < KeyBindingSlotCount; ++slot) {
+                uint16_t &v = BindingSlot(set, slot);
+                if (v == 0)
+                    v = DefaultBindings[player][device][slot];
+            }
+        }
+}
+
+void LoadGameIni() {
+    SetErrSite(41);
+    IniLoaded = 1;
+    TIniFile ini(GameIniPath);
+
+    GameConfig.ColorDepth = ini.ReadInteger(Section, "Color Depth", 0) == 0 ? 16 : 32;
+    GameConfig.EscSkipsLogos = static_cast<int32_t>(ini.ReadInteger(Section, "ESC_Logos", 0));
+    Subtitles = ini.ReadInteger(Section, "Subtitles", 0) != 0 ? 1 : 0;
+    int64_t volume = ini.ReadInteger(Section, "Music_Volume", MusicVolume);
+    int64_t style = ini.ReadInteger(Section, "Music_Style", 2);
+    // Only the three styles exist; anything else plays both.
+    MusicStyle = (style < 0 || style > 2) ? 2 : static_cast<uint8_t>(style);
+    double gamma = ini.ReadFloat(Section, "Gamma_Correction", GammaCorrection);
+    MusicVolume = static_cast<int16_t>(std::clamp<int64_t>(volume, 0, 100));
+    GammaCorrection = static_cast<float>(std::clamp(gamma, 0.0, 100.0));
+    GameConfig.SoundsOn = ini.ReadInteger(Section, "Sounds", 1) == 1 ? 1 : 0;
+    GameConfig.Dubbing = ini.ReadInteger(Section, "Dubbing", 1) == 1 ? 1 : 0;
+    P1Name = ini.ReadString(Section, "P1Name", "Player1");
+    P1Type = ClampHero(ini.ReadInteger(Section, "P1Type", 1));
+    P1Pal = ClampPalette(ini.ReadInteger(Section, "P1Pal", 0));
+    P2Name = ini.ReadString(Section, "P2Name", "Player2");
+    // The second player's hero and palette index tables later on: kept in range here too.
+    P2Type = ClampHero(ini.ReadInteger(Section, "P2Type", 1));
+    P2Pal = ClampPalette(ini.ReadInteger(Section, "P2Pal", 0));
+    GameConfig.FastOpenMap = ini.ReadString(Section, "FastOpenMap", "");
+    GameConfig.TextureDetail = static_cast<int32_t>(ini.ReadInteger(Section, "TextureDetail", 0));
+    GameConfig.Device1 = ClampDevice(ini.ReadInteger(Section, "Joy_Device", GameConfig.Device1));
+    GameConfig.Device2 = ClampDevice(ini.ReadInteger(Section, "Joy_Device2", 1));
+    GameConfig.Split1024 = ini.ReadBool(Section, "Split_1024", true) ? 1 : 0;
+
+    SelectKeyBindingSet();
+
+    ForEachBindingKey([&](int, const std::string &key, uint16_t &slot) {
+        slot = ClampKey(ini.ReadInteger(Section, key, slot));
+    });
+
+    int64_t count = ini.ReadInteger(Section, "IP_Book_C", 0);
+    int n = 0;
+    for (int64_t i = 0; i < count && n < IPBookMaxEntries; ++i) {
+        // Entry numbers have three digits; past 999 there are no keys to read.
+        if (i > 999)
+            break;
+        std::string base = "IP_Book_" + ThreeDigits(static_cast<int>(i));
+        TIPBookEntry entry;
+        entry.Address = ini.ReadString(Section, base, "no address...");
+        entry.Name = ini.ReadString(Section, base + "_Name", "");
+        int64_t port = ini.ReadInteger(Section, base + "_Port", 2350);
+        entry.Port = (port < 0 || port > 65535) ? 2350 : static_cast<uint16_t>(port);
+        if (IsValidIP(entry.Address) && !entry.Name.empty())
+            GameConfig.IPBook[n++] = entry;
+    }
+    GameConfig.IPBookCount = static_cast<int16_t>(n);
+    if (GameConfig.IPBookSelection < 0 || GameConfig.IPBookSelection >= IPBookCapacity)
+        GameConfig.IPBookSelection = 0;
+
+    GameConfig.DisplayWidth = 800;
+    GameConfig.DisplayHeight = 600;
+    SetDefaultKeyBindings();
+}
+
+void SaveGameIni() {
+    SetErrSite(42);
+    if (!IniLoaded)
+        return;
+    TIniFile ini(GameIniPath);
+    ini.WriteInteger(Section, "Subtitles", Subtitles ? 1 : 0);
+    ini.WriteInteger(Section, "Dubbing", GameConfig.Dubbing ? 1 : 0);
+    ini.WriteInteger(Section, "Music_Volume", MusicVolume);
+    ini.WriteInteger(Section, "Music_Style", MusicStyle);
+    ini.WriteFloat(Section, "Gamma_Correction", GammaCorrection);
+    ini.WriteInteger(Section, "ESC_Logos", 1);
+    ini.WriteInteger(Section, "Color Depth", GameConfig.ColorDepth == 16 ? 0 : 1);
+    ini.WriteInteger(Section, "Sounds", GameConfig.SoundsOn ? 1 : 0);
+    ini.WriteString(Section, "P1Name", P1Name);
+    ini.WriteInteger(Section, "P1Type", P1Type);
+    ini.WriteInteger(Section, "P1Pal", P1Pal);
+    ini.WriteString(Section, "P2Name", P2Name);
+    ini.WriteInteger(Section, "P2Type", P2Type);
+    ini.WriteInteger(Section, "P2Pal", P2Pal);
+    ini.WriteString(Section, "FastOpenMap", GameConfig.FastOpenMap);
+    ini.WriteBool(Section, "Split_1024", GameConfig.Split1024 != 0);
+    ini.WriteInteger(Section, "Joy_Device", GameConfig.Device1);
+    ForEachBindingKey([&](int player, const std::string &key, uint16_t &slot) {
+        if (player == 1 && key == "Dev_Mouse2_T1")
+            ini.WriteInteger(Section, "Joy_Device2", GameConfig.Device2);
+        ini.WriteInteger(Section, key, slot);
+    });
+    int count = std::clamp<int>(GameConfig.IPBookCount, 0, IPBookMaxEntries);
+    ini.WriteInteger(Section, "IP_Book_C", count);
+    for (int i = 0; i < count; ++i) {
+        std::string base = "IP_Book_" + ThreeDigits(i);
+        ini.WriteString(Section, base, GameConfig.IPBook[i].Address);
+        ini.WriteString(Section, base + "_Name", GameConfig.IPBook[i].Name);
+        ini.WriteInteger(Section, base + "_Port", GameConfig.IPBook[i].Port);
+    }
+    if (!ini.UpdateFile())
+        std::fprintf(stderr, "Could not write the settings file %s\n", GameIniPath.c_str());
+
+    // There is one mouse and one joystick: make the two devices fit together for the next game.
+    uint16_t &d1 = GameConfig.Device1;
+    uint16_t &d2 = GameConfig.Device2;
+    if (d1 == DeviceMouse && d2 == DeviceMouse)
+        d2 = DeviceJoyStick;
+    else if ((d1 == DeviceJoyStick || d1 == DeviceJoyPad) && (d2 == DeviceJoyStick || d2 == DeviceJoyPad))
+        d2 = DeviceMouse;
+    else if (d1 == DeviceKeybOnly && d2 == DeviceKeybOnly)
+        d2 = DeviceMouse;
+}
+
+void AddIPBookEntry(const std::string &Address, const std::string &Name, uint16_t Port) {
+    SetErrSite(43);
+    if (GameConfig.IPBookCount >= IPBookMaxEntries)
+        return;
+    int n = std::max<int>(GameConfig.IPBookCount, 0);
+    int at = n;
+    for (int i = 0; i < n; ++i)
+        if (GameConfig.IPBook[i].Address == Address || GameConfig.IPBook[i].Name == Name) {
+            at = i;
+            break;
+        }
+    GameConfig.IPBook[at] = {Address, Name, Port};
+    if (at == n)
+        GameConfig.IPBookCount = static_cast<int16_t>(n + 1);
+    SaveGameIni();
+}
+
+void DeleteIPBookEntry(int16_t Index) {
+    SetErrSite(44);
+    if (Index < 0 || Index >= GameConfig.IPBookCount)
+        return;
+    for (int i = Index; i + 1 < GameConfig.IPBookCount; ++i)
+        GameConfig.IPBook[i] = GameConfig.IPBook[i + 1];
+    GameConfig.IPBook[GameConfig.IPBookCount - 1] = {};
+    GameConfig.IPBookCount = static_cast<int16_t>(GameConfig.IPBookCount - 1);
+    SaveGameIni();
+}

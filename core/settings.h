@@ -1,10 +1,67 @@
-// The settings record, loaded from and saved to "game.ini".
+// The settings record and "game.ini": display and sound options, the two local players, their input
+// devices with a full set of key bindings per device, and the IP book.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+struct TKeyBindingSet {
+    uint16_t T1 = 0, T2 = 0, T3 = 0, T4 = 0, T5 = 0, T6 = 0;
+    uint16_t Switch = 0, Fight = 0, Special = 0, LookUp_Containers = 0;
+    uint16_t Up = 0, Down = 0, Left = 0, Right = 0;
+    uint16_t ZoomIn = 0, ZoomOut = 0, ZoomDef = 0;
+};
+constexpr int KeyBindingSlotCount = 17;
+// The slots of a set in their order (T1 .. ZoomDef).
+uint16_t &BindingSlot(TKeyBindingSet &set, int slot);
+
+struct TIPBookEntry {
+    std::string Address;
+    std::string Name;
+    uint16_t Port = 0;
+};
+
+constexpr int IPBookCapacity = 101;
+constexpr int IPBookMaxEntries = 100;
+
+// Input devices of a local player.
+enum : uint16_t { DeviceMouse = 0, DeviceJoyStick = 1, DeviceJoyPad = 2, DeviceKeybOnly = 3 };
 
 struct TGameConfig {
     uint8_t Dithering = 1;
+    uint8_t SoundsOn = 1;
+    int32_t TextureDetail = 0;
+    int32_t DisplayWidth = 800;
+    int32_t DisplayHeight = 600;
+    int32_t ColorDepth = 16;
+    std::string FastOpenMap;
+    int32_t EscSkipsLogos = 0;
+    TKeyBindingSet KeySets1[4];
+    uint16_t Device1 = 0;
+    TKeyBindingSet KeySets2[4];
+    uint16_t Device2 = 1;
+    TIPBookEntry IPBook[IPBookCapacity];
+    int16_t IPBookCount = 0;
+    int16_t IPBookSelection = 0;
+    uint8_t Dubbing = 1;
+    uint8_t Split1024 = 1;
 };
 
 extern TGameConfig GameConfig;
+
+extern uint8_t Subtitles;
+extern int16_t MusicVolume;
+extern uint8_t MusicStyle;
+extern float GammaCorrection;
+extern std::string P1Name, P2Name;
+extern uint8_t P1Type, P1Pal, P2Type, P2Pal;
+extern uint8_t IniLoaded;
+
+// The file's full path: "game.ini" in the program's folder. Set at start-up; tests point it elsewhere.
+extern std::string GameIniPath;
+
+void LoadGameIni();
+void SaveGameIni();
+void SetDefaultKeyBindings();
+void AddIPBookEntry(const std::string &Address, const std::string &Name, uint16_t Port);
+void DeleteIPBookEntry(int16_t Index);

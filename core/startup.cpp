@@ -1,17 +1,58 @@
 #include "core/startup.h"
 
+#include "core/command_line.h"
 #include "core/err_sites.h"
 #include "core/game_state.h"
+#include "core/input.h"
+#include "core/joystick.h"
 #include "core/main_loop.h"
+#include "core/map_catalogue.h"
+#include "core/players.h"
 #include "core/random.h"
+#include "core/settings.h"
+#include "core/sysinfo.h"
+#include "core/window_layout.h"
+#include "data/game_graphics.h"
+#include "data/paks.h"
+#include "data/texture_list.h"
+#include "frontend/menu.h"
 #include "media/sound.h"
 #include "net/network.h"
 #include "platform/files.h"
+#include "platform/net_address.h"
 #include "platform/window.h"
+#include "render/gl_context.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 uint8_t ShutdownDone = 0;
+uint32_t SaverWasActive = 0;
+TDisplayMode DisplayModeRec;
+std::vector<uint16_t> RefreshRates;
+int32_t RefreshRateCount = 0;
+std::string ComputerName;
+std::string LocalIP;
 bool LoadingPanelVisible = false;
 bool MainFormClosed = false;
+bool KeepWindowed = false;
+std::vector<std::string> ShutdownTrace;
+
+namespace {
+std::string FolderOf(const std::string &path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+// The game's paths end in a backslash; on Linux the folder comes with slashes, which the file layer
+// takes as they are.
+std::string WithBackslash(std::string folder) {
+    if (folder.empty() || (folder.back() != '\\' && folder.back() != '/'))
+        folder += '\\';
+    return folder;
+}
+} // namespace
 
 void FormCreate() {
     SetErrSite(1);
@@ -19,42 +60,164 @@ void FormCreate() {
     GameVersion = 200;
     PlayIntroVideo = 1;
     SoundEnabled = 1;
+    ShowSystemCursor(false);
     InitGameClock();
+    DisableScreenSaver();
+    if (const char *v = std::getenv("DUSKVORTH_WINDOWED"); v != nullptr && std::strcmp(v, "1") == 0)
+        KeepWindowed = true;
+
     ExeName = ExecutablePath();
-    DataPath = ExecutableDir() + "data\\";
+    DataPath = WithBackslash(FolderOf(ExeName)) + "data\\";
     if (!DirExists(NativePath(DataPath)))
         DataPath = DefaultDataPath;
     PakPath = DataPath;
     MusicPakName = PakPath + "02";
+    MakeDir(NativePath(DataPath + "MapLists"));
+    GameIniPath = FolderOf(ExeName) + "game.ini";
+
+    LoadGameIni();
     InitSystem();
 }
 
 void InitSystem() {
     SetErrSite(2);
     NetGame = 0;
+    CreateSysInfo();
+    GetComputerIdentity();
+    SetDisplayMode(800, 600);
     Timer1.SetEnabled(true);
 }
 
-void GameStartup() { SetErrSite(3); }
+void GameStartup() {
+    SetErrSite(3);
+    ClearGraphicsSetFrameCounts();
+    InitKeyQueues();
+    InitHeroTables();
+    CreateJoystick();
+    InitWindowLayout();
+    ShowLoadingPanel();
+    LoadGameTextures();
+    SoundsInit();
+    LoadMapList(MapListName);
+}
 
-void ShowLoadingPanel() { LoadingPanelVisible = true; }
+void LoadGameTextures() {
+    SetErrSite(6);
+    OpenDataPaks();
+    LoadStartupGraphics();
+    ScanExtraMaps();
+}
+
+void ShowLoadingPanel() {
+    ShowSystemCursor(false);
+    LoadingPanelVisible = true;
+    DrawLoadingPanel();
+}
+
 void HideLoadingPanel() { LoadingPanelVisible = false; }
 
+void ReloadMenuFont(bool ReloadCached) {
+    SetErrSite(7);
+    LoadMenuFont();
+    if (ReloadCached)
+        LoadMenuTextures(true);
+    else
+        CacheMenuTextures();
+    LoadMenuScene();
+}
+
+void ListRefreshRates(int32_t Width, int32_t Height, int32_t Depth) {
+    SetErrSite(8);
+    RefreshRates.clear();
+    for (const TDisplayMode &m : ListDisplayModes())
+        if (m.Width == Width && m.Height == Height && m.BitsPerPixel == Depth && m.RefreshRate > 0 &&
+            m.RefreshRate <= 65535)
+            RefreshRates.push_back(static_cast<uint16_t>(m.RefreshRate));
+    std::sort(RefreshRates.begin(), RefreshRates.end());
+    RefreshRates.erase(std::unique(RefreshRates.begin(), RefreshRates.end()), RefreshRates.end());
+    RefreshRateCount = static_cast<int32_t>(RefreshRates.size());
+}
+
+bool SetDisplayMode(int32_t Width, int32_t Height) {
+    SetErrSite(9);
+    if (GameConfig.ColorDepth != 16 && GameConfig.ColorDepth != 32)
+        GameConfig.ColorDepth = 16;
+    GameConfig.DisplayWidth = Width;
+    GameConfig.DisplayHeight = Height;
+    DisplayModeRec = {Width, Height, GameConfig.ColorDepth, 0};
+    if (KeepWindowed)
+        return false;
+    ListRefreshRates(Width, Height, GameConfig.ColorDepth);
+    for (int i = RefreshRateCount - 1; i >= 0; --i) {
+        DisplayModeRec.RefreshRate = RefreshRates[static_cast<size_t>(i)];
+        if (SetFullScreenMode(DisplayModeRec))
+            return true;
+    }
+    GameConfig.ColorDepth = GameConfig.ColorDepth == 16 ? 32 : 16;
+    DisplayModeRec = {Width, Height, GameConfig.ColorDepth, 60};
+    bool ok = SetFullScreenMode(DisplayModeRec);
+    ShowSystemCursor(false);
+    return ok;
+}
+
+void RestoreDisplayMode() {
+    SetErrSite(10);
+    RestoreDesktopMode(GameConfig.DisplayWidth, GameConfig.DisplayHeight);
+}
+
+void DisableScreenSaver() {
+    SaverWasActive = ScreenSaverEnabled() ? 1 : 0;
+    SetScreenSaverEnabled(false);
+}
+
+void RestoreScreenSaver() { SetScreenSaverEnabled(SaverWasActive != 0); }
+
+void GetComputerIdentity() {
+    SetErrSite(11);
+    ComputerName = LocalHostName().substr(0, 15);
+    LocalIP.clear();
+    std::string host;
+    GetLocalIP(host, LocalIP);
+}
+
+bool GetLocalIP(std::string &HostName, std::string &Address) {
+    SetErrSite(12);
+    HostName = LocalHostName();
+    if (HostName.empty())
+        return false;
+    Address = LocalIPv4Address();
+    return !Address.empty();
+}
+
 void ShutdownGame() {
+    SetErrSite(13);
     if (ShutdownDone)
         return;
     ShutdownDone = 1;
     Timer1.SetEnabled(false);
+    ShutdownTrace.push_back("timer");
     WriteNetStatsLog(DataPath + "CL_Info.txt");
+    ShutdownTrace.push_back("netstats");
     StopAllSounds();
     StopMusic();
+    ShutdownTrace.push_back("sound");
     NetworkShutdown();
-    DestroyGlContext();
+    ShutdownTrace.push_back("network");
+    SaveGameIni();
+    ShutdownTrace.push_back("ini");
+    CloseOpenGL();
+    ShutdownTrace.push_back("opengl");
+    RestoreDisplayMode();
+    ShutdownTrace.push_back("display");
+    RestoreScreenSaver();
+    ShutdownTrace.push_back("screensaver");
 }
 
+void FormCloseQuery() { ShutdownGame(); }
+void FormClose() { ShutdownGame(); }
+
 void CloseMainForm() {
-    // The close query and the close itself both run the shut-down; it runs once.
-    ShutdownGame();
-    ShutdownGame();
+    FormCloseQuery();
+    FormClose();
     MainFormClosed = true;
 }

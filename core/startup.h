@@ -1,17 +1,46 @@
-// Start-up and shut-down.
+// Start-up and shut-down: the creation of the main form, the system start, the first tick's work, the
+// display mode, the screen saver, this computer's identity, and the shut-down that runs once.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
 
 extern uint8_t ShutdownDone;
+extern uint32_t SaverWasActive;
+extern TDisplayMode DisplayModeRec;
+extern std::vector<uint16_t> RefreshRates;
+extern int32_t RefreshRateCount;
+extern std::string ComputerName;
+extern std::string LocalIP;
+
+// The loading panel: a black panel at (212, 380), 377 x 58, with its picture.
 extern bool LoadingPanelVisible;
+// The main form has closed: the message loop ends.
+extern bool MainFormClosed;
+// Set DUSKVORTH_WINDOWED=1 to keep the game in a window instead of switching the display.
+extern bool KeepWindowed;
 
 void FormCreate();
 void InitSystem();
 void GameStartup();
+void LoadGameTextures();
 void ShowLoadingPanel();
 void HideLoadingPanel();
+void ReloadMenuFont(bool ReloadCached);
+bool SetDisplayMode(int32_t Width, int32_t Height);
+void ListRefreshRates(int32_t Width, int32_t Height, int32_t Depth);
+void RestoreDisplayMode();
+void DisableScreenSaver();
+void RestoreScreenSaver();
+void GetComputerIdentity();
+bool GetLocalIP(std::string &HostName, std::string &Address);
 void ShutdownGame();
-// Closes the main form: runs the close events (and so the shut-down) and ends the message loop.
+// The form's close events: both run the shut-down, which runs once; then the message loop ends.
+void FormCloseQuery();
+void FormClose();
 void CloseMainForm();
-extern bool MainFormClosed;
+// The order of the shut-down's steps, for the log and the tests.
+extern std::vector<std::string> ShutdownTrace;

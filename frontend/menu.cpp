@@ -3,6 +3,7 @@
 #include "frontend/menu.h"
 
 #include "core/game_state.h"
+#include "core/settings.h"
 #include "platform/gl.h"
 #include "platform/window.h"
 
@@ -21,7 +22,16 @@ void RunBhEffect() {
     InMenu = 1;
 }
 
-void RunLogos() { LogosRunning = 0; }
+// The logo screens are not built yet: they end at once, and like their real end they read the
+// settings again and write them back, so the file holds every key after the first run.
+void StartLogos() { LogosRunning = 1; }
+
+void RunLogos() {
+    LogosRunning = 0;
+    LoadGameIni();
+    SaveGameIni();
+    OneStepNext = 1;
+}
 
 void StartTransition() {
     TransitionActive = 1;
@@ -29,3 +39,8 @@ void StartTransition() {
 }
 
 void SkipLogos() { LogosRunning = 0; }
+
+std::string MapListName = "Last played";
+
+void LoadMapList(const std::string &) {}
+void LoadMenuScene() {}

@@ -1,9 +1,18 @@
 // The front end's services used by the main loop.
 #pragma once
 
+#include <string>
+
 void MenuFrame();
 void RunTransition();
 void RunBhEffect();
 void RunLogos();
+void StartLogos();
 void StartTransition();
 void SkipLogos();
+
+// The play list loaded at start-up ("Last played").
+extern std::string MapListName;
+void LoadMapList(const std::string &Name);
+// Loads the menu background scene once.
+void LoadMenuScene();

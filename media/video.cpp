@@ -1,10 +1,14 @@
 // Video playback is not built yet: every video counts as unplayable and goes straight to its
-// follow-up, which for the intro leads on to the menus.
+// follow-up, which for the intro sets up drawing and leads on to the logo screens.
 #include "media/video.h"
 
 #include "core/game_state.h"
 #include "core/main_loop.h"
+#include "core/startup.h"
 #include "frontend/menu.h"
+#include "frontend/texts.h"
+#include "platform/message_box.h"
+#include "render/gl_context.h"
 
 uint16_t CurrentVideo = 0;
 
@@ -15,6 +19,19 @@ void PlayVideo(uint16_t Number) {
 
 void VideoFinished() {
     VideoPlaying = 0;
+    if (CurrentVideo == 5) {
+        SetupOpenGL();
+        if (!IsHardwareAccelerated()) {
+            Timer1.SetEnabled(false);
+            if (!AskYesNo("Umbrathorn - Duskvorth", MenuTexts[147], true)) {
+                StartupAborted = 1;
+                CloseMainForm();
+                return;
+            }
+        }
+        ReloadMenuFont(false);
+        StartLogos();
+    }
     Timer1.SetEnabled(true);
 }
 

@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <string>
 
+uint8_t ModifierState();
+
 namespace {
 SDL_Window *Window = nullptr;
 SDL_GLContext Context = nullptr;
 int ContextDepthBits = 0;
 WindowEventHandlers Handlers;
+std::function<void()> BeforeSwap;
 bool VideoReady = false;
 
 // Unicode to Windows-1250 for the characters the font can show; 0 when there is none.
@@ -82,14 +85,15 @@ void Dispatch(const SDL_Event &e) {
         uint16_t code = VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym, numLock);
         if (code == 0)
             break;
+        uint8_t mods = ModifierState();
         if (e.type == SDL_KEYDOWN) {
             if (Handlers.KeyDown)
-                Handlers.KeyDown(code, e.key.repeat != 0);
+                Handlers.KeyDown(code, mods, e.key.repeat != 0);
             // Keys that produce control characters in a Windows key-press event.
             if (Handlers.KeyPress && (code == 8 || code == 13 || code == 27 || code == 9))
                 Handlers.KeyPress(static_cast<uint8_t>(code));
         } else if (Handlers.KeyUp) {
-            Handlers.KeyUp(code);
+            Handlers.KeyUp(code, mods);
         }
         break;
     }
@@ -252,9 +256,14 @@ bool GlContextExists() { return Context != nullptr; }
 int GlContextDepthBits() { return ContextDepthBits; }
 
 void SwapGameWindow() {
-    if (Window != nullptr && Context != nullptr)
+    if (Window != nullptr && Context != nullptr) {
+        if (BeforeSwap)
+            BeforeSwap();
         SDL_GL_SwapWindow(Window);
+    }
 }
+
+void SetBeforeSwapHook(std::function<void()> hook) { BeforeSwap = std::move(hook); }
 
 void SetWindowEventHandlers(WindowEventHandlers handlers) { Handlers = std::move(handlers); }
 
@@ -299,3 +308,8 @@ void WarpMouse(int x, int y) {
 }
 
 bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
+
+uint8_t ModifierState() {
+    SDL_Keymod m = SDL_GetModState();
+    return static_cast<uint8_t>(((m & KMOD_SHIFT) ? 1 : 0) | ((m & KMOD_ALT) ? 2 : 0) | ((m & KMOD_CTRL) ? 4 : 0));
+}

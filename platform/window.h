@@ -9,8 +9,9 @@ class IdleTimer;
 
 struct WindowEventHandlers {
     // Virtual-key codes (platform/keycodes.h); `repeat` is set for auto-repeat key downs.
-    std::function<void(uint16_t vk, bool repeat)> KeyDown;
-    std::function<void(uint16_t vk)> KeyUp;
+    // `modifiers`: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
+    std::function<void(uint16_t vk, uint8_t modifiers, bool repeat)> KeyDown;
+    std::function<void(uint16_t vk, uint8_t modifiers)> KeyUp;
     // A typed character as an 8-bit Windows-1250 code.
     std::function<void(uint8_t ch)> KeyPress;
     // Mouse positions are in window pixels of the game's logical size.
@@ -48,6 +49,9 @@ void DestroyGlContext();
 bool GlContextExists();
 int GlContextDepthBits();
 void SwapGameWindow();
+// Runs inside SwapGameWindow right before the swap, while the back buffer holds the finished frame
+// (screen captures read it there). An empty function removes the hook.
+void SetBeforeSwapHook(std::function<void()> hook);
 
 void SetWindowEventHandlers(WindowEventHandlers handlers);
 // Dispatches every waiting event to the handlers; true when there was at least one.
@@ -63,3 +67,5 @@ void ShowSystemCursor(bool show);
 void GetMousePosition(int &x, int &y);
 void WarpMouse(int x, int y);
 bool NumLockOn();
+// The modifier keys held now: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
+uint8_t ModifierState();

@@ -1,9 +1,14 @@
 #include "tools/lib/demo_data.h"
 
 #include "platform/files.h"
+#include "tools/lib/demo_paks.h"
 
 bool GenerateDemoData(const std::string &dataDir) {
     if (!MakeDirs(dataDir))
         return false;
-    return MakeDir(dataDir + "/MapLists");
+    if (!MakeDir(dataDir + "/MapLists") || !MakeDir(dataDir + "/Saves"))
+        return false;
+    // Generators append their files to `paks`; the paks are written once, after all of them.
+    DemoPakContents paks;
+    return WriteDemoPaks(dataDir, paks);
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the extra maps found in the archives.
+void ScanExtraMaps();

@@ -1,0 +1,278 @@
+// The player record: every hero in a level, human or computer, local or remote. Types only.
+//
+// The record is shared state: the game core and most other subsystems read and write its fields
+// directly. Its 2128-byte little-endian image (replay headers) is written and read field by field by
+// core/player_record_io.h; the in-memory layout is free.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "world/world_types.h"
+
+constexpr int PlayerRecordCapacity = 16;
+constexpr int MaxPlayers = 7; // the lobby's limit, and the most a game creates
+constexpr int PlayerNameLength = 32;
+constexpr int InventoryCapacity = 32;
+constexpr int ItemFlightCapacity = 21;
+constexpr int FootstepRingSize = 10;
+constexpr int VoiceHandleCount = 5;
+constexpr int HeroClassCount = 7;
+constexpr int PlayerRecordSize = 2128;
+constexpr uint16_t NoPlayer16 = 65535;
+
+struct TCastBeast; // a Beast Master's cast beast (creatures)
+
+// One entry per container of the map: what a computer player remembers of it.
+struct TAiContainerMemo {
+    uint8_t Worth = 1;
+    int32_t LastVisit = -10000;
+};
+
+// The computer-player state block. Only the slots other parts name are spelled out.
+struct TAiState {
+    uint8_t Byte1992 = 0;
+    uint8_t Byte1993 = 0;
+    uint8_t HurtByWorld = 0;     // +1994, cleared every tick
+    uint8_t Hit = 0;             // +1995
+    uint16_t HitBy = 0;          // +1996
+    uint8_t MoveBlocked = 0;     // +1998: blocked or hit
+    uint8_t BlockedByPlayer = 0; // +1999
+    uint16_t BlockingPlayer = 0; // +2000
+    uint8_t Byte2002 = 0;
+    uint8_t Byte2003 = 0;
+    uint8_t GoalStack[48] = {};  // +2004
+    uint16_t DecisionTimer = 0;  // +2052: 2000 + random 0..1999 at creation
+    uint8_t Bytes2054[38] = {};  // +2054 .. +2091
+    std::vector<TAiContainerMemo> ContainerMemo; // +2092, one per container
+    std::vector<uint8_t> Buffer2100;             // +2100
+    uint8_t Bytes2104[10] = {};  // +2104 .. +2113
+    uint16_t TargetPlayer = 0;   // +2114
+};
+
+// Mana refill flow (the 18-byte block at +124).
+struct TManaFlow {
+    uint16_t Delay = 0;     // +124
+    float Amount = 0;       // +128
+    uint16_t Glow = 0;      // +132, 30 when a Mana Pool refill starts
+    uint8_t Active = 0;     // +134
+    uint8_t RefillPrev = 0; // +135
+    uint8_t RefillNow = 0;  // +136
+    uint16_t PoolTime = 0;  // +138
+    uint16_t Bubbles = 0;   // +140
+};
+
+struct TPlayerRec {
+    uint16_t Index = 0;
+    uint8_t LevelWinner = 0;
+    uint8_t CreateFlagA = 0; // half of a split screen
+    uint8_t CreateFlagB = 0; // the upper split view
+    std::string Name;        // at most 32 characters
+    uint8_t IsComputer = 0;
+    uint8_t AiDifficulty = 0;
+    uint16_t AiCycle = 0;
+    uint8_t IsOut = 0;
+    uint8_t IsOutCopy = 0; // +43, set with IsOut at death
+    int32_t DeathTimer = 0;
+    int32_t DeathMode = 0;
+    TPixelCloud DeathCloud;
+    uint8_t Dying = 0;
+    uint16_t FlingTime = 0;
+    uint16_t FlingHeight = 0;
+    float FlingVelocity[2] = {0, 0};
+    uint16_t LookUpLevel = 0;
+    uint16_t LevelsWon = 0;
+    uint16_t Kills = 0;
+    uint16_t Deaths = 0;
+    int32_t Score = 0;
+    float Mana = 0;
+    float MaxMana = 0;
+    TManaFlow ManaFlow;
+    uint16_t BubbleState = 0; // +544
+    uint16_t BoostFlights[5][3] = {};
+    uint16_t ShieldLevel = 0;
+    uint16_t SwordLevel = 0;
+    uint16_t BootsTime = 0;
+    uint16_t VisionTime = 0;
+    int16_t VisionPulse = 0;
+    uint16_t LastAttacker = 0;     // +588
+    int16_t LastAttackerTime = 0;  // +590
+    uint8_t LastAttackFatal = 0;   // +592
+    int32_t ShoutHandle = 0;       // +596
+    float Strength = 0;
+    float ZoomFraction = 0;
+    uint8_t ZoomAnimating = 0;
+    float ZoomFrom = 0;
+    float ZoomTarget = 0;
+    uint16_t ZoomTime = 0;
+    uint16_t ViewFade = 0;
+    uint8_t HeroClass = 0;
+    uint32_t SpriteSet = 0; // index into HeroPalettes
+    uint8_t Palette = 0;
+    int16_t PointerView[2] = {0, 0};
+    int16_t PointerMap[2] = {0, 0};
+    // Control edges of the tick (+644 .. +660).
+    uint8_t LeftHeld = 0, RightHeld = 0, LeftPress = 0, RightPress = 0;
+    uint16_t CursorKind = 0;
+    uint8_t UpHeld = 0, DownHeld = 0, DownPress = 0, LeftKeyHeld = 0, RightKeyHeld = 0;
+    uint8_t SpecialHeld = 0, SpecialPress = 0, FightHeld = 0, FightPress = 0, SwitchHeld = 0, SwitchPress = 0;
+    // Up, Down, Left, Right, Special, Fight, Switch, LookUp_Containers, T1..T6, ZoomIn, ZoomOut, ZoomDef.
+    uint16_t KeyBindings[17] = {};
+    uint8_t SlotHeld[6] = {};
+    uint8_t SlotPressed[6] = {};
+    uint8_t ZoomInHeld = 0, ZoomOutHeld = 0, ZoomDefHeld = 0, WheelZoomIn = 0, WheelZoomOut = 0; // +708..+712
+    int32_t MoveDirection = 0;
+    int32_t MoveSpeed = 0;
+    int32_t PrevMoveDirection = 0; // +724
+    int32_t PrevMoveSpeed = 0;     // +728
+    int16_t CtrlMouse[2] = {0, 0};
+    uint8_t CtrlButtons[2] = {0, 0};
+    uint8_t CtrlKeys[20] = {};
+    int32_t CtrlDirection = 0;
+    int32_t CtrlSpeed = 0;
+    uint8_t MouseControl = 0;
+    uint8_t JoystickControl = 0;
+    uint16_t UseTarget = 0;
+    uint8_t UseTargetIsContainer = 0; // +770
+    uint16_t MarkerTarget = 0;
+    uint8_t MarkerTargetKind = 0;
+    int16_t MarkerPulse = 0;
+    int16_t SelectedSlot = 0;
+    int16_t SlotScroll = 0;
+    uint16_t LastMoveDirection = 0; // +782
+    int16_t SuckerRepeat = 0;
+    uint8_t PointerTarget = 0;
+    uint8_t PointerTargetKind = 0;
+    uint8_t InSwitchArea = 0; // +788
+    uint8_t ClickLock = 0;
+    uint8_t WalkingToUse = 0;
+    int16_t WalkToUseEnd[2] = {0, 0}; // +792
+    uint16_t PendingUseKind = 0;
+    uint16_t PendingUseIndex = 0;
+    uint8_t UsingContainer = 0;
+    uint8_t ContainerOpened = 0;
+    int16_t ActiveUseIndex = 0;
+    uint16_t ActiveUseKind = 0;
+    int16_t UseSpot[2] = {0, 0};
+    float FacingAngle = 0;
+    float FacingVector[2] = {0, 0};
+    int16_t ViewOrigin[2] = {0, 0};
+    int16_t ViewSize[2] = {0, 0};
+    uint8_t Floor = 0;
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t PrevPosition[2] = {0, 0};
+    double ExactX = 0;
+    double ExactY = 0;
+    double PrevExact[2] = {0, 0};
+    int32_t GroundHeight = 0;
+    int32_t Waypoint[2] = {0, 0};
+    int32_t Unused900 = 0;
+    float Footsteps[FootstepRingSize][2] = {};
+    int32_t FootstepIndex = 0;
+    int32_t Cell[2] = {0, 0};
+    int32_t FacingDir16 = 0;
+    int32_t PrevFacingDir16 = 0;
+    int32_t Unused1008 = 0;
+    double WalkSpeed = 0;
+    double MoveBudget = 0;
+    int32_t Unused1040 = 0; // 16 at creation
+    int32_t PrevAnimFrame = 0;
+    int32_t AnimFrame = 0;
+    uint8_t Moving = 0;
+    uint8_t MovedLastStep = 0;
+    float WalkedCost = 0;
+    float StridePos = 0;
+    float WalkAnimRate = 0;
+    float StrideLength = 0;
+    uint8_t Unused1072 = 0;
+    int32_t IdleTime = 0;
+    uint16_t Inventory[InventoryCapacity] = {};
+    uint16_t InventoryCount = 0;
+    // One byte per inventory slot. Sized to the inventory, so no slot writes past it; the replay image
+    // has room for the first 22 only.
+    uint8_t InventoryFlags[InventoryCapacity] = {};
+    TItemFlight ItemFlights[ItemFlightCapacity];
+    uint16_t ItemFlightCount = 0;
+    uint8_t KnockBack = 0;
+    uint8_t HardKnock = 0;
+    uint8_t ShockKnock = 0;
+    uint8_t KnockFightAllowed = 0;
+    int16_t KnockTime = 0;
+    int16_t KnockDuration = 0;
+    float KnockAngle[3] = {0, 0, 0}; // radians, cos, sin
+    // Set to -4..11 by the knock-back; read through KnockDirIndex.
+    int16_t KnockDir16 = 0;
+    int16_t PushedTime = 0;
+    uint16_t PushedBy = 0;
+    uint8_t InWater = 0;
+    uint8_t Wading[8] = {}; // +1500: splash and depth state
+    uint8_t Attacking = 0;
+    uint8_t AttackFlag = 0; // +1509
+    int32_t AttackTime = 0;
+    int32_t AttackSteps = 0;
+    uint8_t FightQueued = 0;
+    int32_t BiteTint = 0;          // +1524
+    int32_t BiteTint2 = 0;         // +1532
+    uint8_t BiteTintColour[4] = {}; // +1540
+    double StepSpeed = 0;
+    double BaseStepSpeed = 0;
+    uint8_t TeleportPlaced = 0;
+    uint8_t Teleporting = 0;
+    int32_t TeleportTime = 0;
+    int32_t TeleportFrom[4] = {0, 0, 0, 0}; // x, y, ground height, floor
+    int32_t TeleportTo[4] = {0, 0, 0, 0};
+    float SavedZoom = 0;
+    uint8_t ShowDeparture = 0;
+    int32_t SinceTeleport = 0;
+    uint8_t TeleportOwner = 0; // +1628
+    uint8_t MagnetHeld = 0;
+    uint8_t MagnetOwner = 0;
+    uint16_t MagnetIndex = 0; // +1632
+    int16_t TurboTime = 0;
+    uint8_t PanelFlashes[6] = {};
+    int16_t CastTime = 0;
+    int16_t CastCount = 0;
+    TCastBeast *CastBeasts = nullptr; // owned; released through FreeCastBeasts
+    uint8_t SpecialActive = 0;
+    uint8_t SpecialActiveCopy = 0; // +1653
+    // The Magician's lightning spell (+1654 .. +1919).
+    uint8_t LightningActive = 0;
+    int32_t LightningDelay = 0;
+    uint16_t LightningFlicker = 0;
+    uint8_t LightningLightOn = 0;
+    TLightningBolt LightningBolts[4];
+    float LightningAim = 0;           // +1824
+    uint8_t LightningColour[3] = {};  // +1840
+    int32_t Lightning1844 = 0;
+    int32_t Lightning1852 = 0;
+    int32_t LightningSource[2] = {0, 0}; // +1872
+    int32_t LightningHeight = 0;         // +1880
+    float Lightning1912 = 0;
+    int32_t LightningTime = 0; // +1916: shots left
+    uint8_t RunningOn = 0;
+    uint8_t SpecialPowerOn = 0;
+    uint8_t SpecialPowerOnCopy = 0; // +1922
+    int16_t ThrowTime = 0;
+    int32_t ThrowTarget[2] = {0, 0};
+    float ThrowRange = 0;
+    int16_t ThrowRecharge = 0;
+    int32_t RingTime = 0;
+    uint8_t TracksOn = 0;
+    uint8_t TracksOnCopy = 0; // +1949
+    int16_t TracksAlpha = 0;
+    std::vector<uint16_t> WalkPath; // +1952, its length at +1956
+    float PathLength = 0;           // +1960
+    int16_t PathEntry = 0;          // +1964: counting down; below 0 the goal itself
+    uint16_t PathGoal[3] = {0, 0, 0}; // +1966: x, y, floor
+    int32_t VoiceHandles[VoiceHandleCount] = {0, 0, 0, 0, 0};
+    TAiState AiState;
+    int16_t RingRecharge = 0;
+    uint16_t AiWord2118 = 0;
+    uint8_t FromServer = 0;
+    uint8_t RemoteControlled = 0;
+};
+
+// KnockDir16 as a direction index 0..15 (the knock-back stores -4..11).
+inline int KnockDirIndex(const TPlayerRec &p) { return ((p.KnockDir16 % 16) + 16) % 16; }

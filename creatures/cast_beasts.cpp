@@ -1,0 +1,9 @@
+#include "creatures/cast_beasts.h"
+
+#include "core/players.h"
+
+// No beast is cast yet, so there is nothing to turn into corpses; the list is dropped.
+void FreeCastBeasts(uint16_t player) {
+    if (player < PlayerRecordCapacity)
+        PlayerRecords[player].CastBeasts = nullptr;
+}

@@ -1,0 +1,79 @@
+// The loaded map: its size and world, one cell grid per floor, the per-floor vertex and cell grids,
+// and the map's object tables, with their allocation and release.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/map_types.h"
+
+extern uint32_t WorldNumber; // 0 Prisons, 1 Caves, 2 Forest, 3 Rocks
+extern std::string CurrentMapFile;
+extern uint32_t MapLayerCount; // floors; 0 when no map is loaded
+extern uint32_t MapWidth;      // cells
+extern uint32_t MapHeight;
+extern int32_t MapMaxX;
+extern int32_t MapMaxY;
+extern uint8_t MapHasHeights;
+extern uint8_t MapHasCellLists;
+
+// Per floor a grid of 200 x 200 cell pointers, cell (x, y) at x * 200 + y; slots outside the map are
+// empty. The grid owns its cells.
+extern TMapCell **MapCells[MaxMapLayers];
+extern TMapCell **CurMapCells;
+// Per floor 200 rows of ground frames.
+extern TGroundFrameRow *GroundFrameRows[MaxMapLayers];
+extern TGroundFrameRow *CurGroundFrameRows;
+
+// Per-floor grids: vertex (x, y) at y * (MapWidth + 1) + x, cell (x, y) at y * MapWidth + x.
+extern std::vector<uint16_t> FloorHeights[MaxMapLayers];
+extern std::vector<uint8_t> FloorShades[MaxMapLayers];
+extern std::vector<uint8_t> FloorAlphas[MaxMapLayers];
+extern std::vector<uint8_t> FloorBlocked[MaxMapLayers];
+extern std::vector<uint8_t> FloorCellFlags[MaxMapLayers];
+extern int32_t FloorStaticLightCounts[StaticLightFloorSlots];
+
+// Object tables with their counts.
+extern TStartPoint StartPoints[StartPointCapacity];
+extern uint32_t StartPointCount;
+extern TContainer Containers[ContainerCapacity];
+extern int16_t ContainerCount;
+extern TSwitch Switches[SwitchCapacity];
+extern uint32_t SwitchCount;
+extern TMapItem MapItems[MapItemCapacity];
+extern uint32_t MapItemCount;
+extern TForestGate ForestGates[ForestGateCapacity];
+extern uint32_t ForestGateCount;
+extern TBeastPoint BeastPoints[BeastPointCapacity];
+extern uint32_t BeastPointCount;
+extern TPickupSpawn PickupSpawns[PickupSpawnCapacity];
+extern uint32_t PickupSpawnCount;
+// Tables whose records belong to other parts of the game; only their counts live here.
+extern uint32_t WaterAreaCount;
+extern uint32_t BeastSpawnerCount;
+extern uint32_t RiverCount;
+extern uint32_t WalkPolygonCount;
+extern uint32_t EmitterCount;
+extern uint32_t WalkPointCount;
+
+extern uint32_t ManaPickupQuota;
+extern uint32_t ShieldPickupQuota;
+extern uint32_t SwordPickupQuota;
+extern uint32_t BootsPickupQuota;
+extern uint32_t VisionPickupQuota;
+
+// Allocates the cell grid of every floor 0..MapLayerCount-1 with a fresh cell for every (x, y) inside
+// MapWidth x MapHeight. Refuses (false, nothing allocated) a size beyond 21 floors or 200 cells a side.
+bool AllocMapCells();
+// Releases the loaded map and resets the per-map state. Safe with no map loaded, and twice in a row.
+void FreeMap();
+
+// The cell (x, y) of a floor, or nullptr for a floor, cell or slot outside the loaded map.
+inline TMapCell *MapCellAt(int32_t floor, int32_t x, int32_t y) {
+    if (floor < 0 || static_cast<uint32_t>(floor) >= MapLayerCount || x < 0 || y < 0 ||
+        static_cast<uint32_t>(x) >= MapWidth || static_cast<uint32_t>(y) >= MapHeight)
+        return nullptr;
+    TMapCell **grid = MapCells[floor];
+    return grid == nullptr ? nullptr : grid[x * MaxMapSize + y];
+}

@@ -1,0 +1,232 @@
+#include "data/saves.h"
+
+#include "core/err_sites.h"
+#include "core/game_error.h"
+#include "core/game_state.h"
+#include "data/binio.h"
+#include "platform/files.h"
+
+#include <algorithm>
+
+std::vector<tSP_SaveGame> SaveGames;
+uint16_t SaveGameCount = 0;
+int16_t SaveGameIndex = 0;
+
+namespace {
+// The scrambling key of payload byte i: (i + SaveKeyAdd) * SaveKeyMul, modulo 256.
+constexpr uint8_t SaveKeyAdd = 0x3D;
+constexpr uint8_t SaveKeyMul = 0x65;
+constexpr size_t MaxNameLength = 255;
+// Marker, length byte, name, the guarded bytes twice, videos and difficulty.
+constexpr int64_t MaxSaveFileSize = 1 + 1 + MaxNameLength + 7 + 7 + 1 + 1;
+constexpr size_t GuardedCount = 7;
+
+uint8_t SaveKey(uint16_t i) {
+    return static_cast<uint8_t>((static_cast<uint8_t>(i) + SaveKeyAdd) * SaveKeyMul);
+}
+
+bool EndsWithSave(const std::string &name) {
+    static const std::string ext = ".save";
+    if (name.size() <= ext.size())
+        return false;
+    for (size_t i = 0; i < ext.size(); ++i) {
+        char c = name[name.size() - ext.size() + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != ext[i])
+            return false;
+    }
+    return true;
+}
+
+// The save folder as a Linux path ending in '/', created when missing.
+std::string PrepareSaveFolder() {
+    std::string dir = NativePath(SaveFolder());
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    MakeDirs(dir.substr(0, dir.size() - 1));
+    return dir;
+}
+
+// The save files of the folder, in file-name order (full Linux paths).
+std::vector<std::string> EnumerateSaves(const std::string &dir) {
+    std::vector<std::string> paths;
+    for (const std::string &name : ListFiles(dir.substr(0, dir.size() - 1)))
+        if (EndsWithSave(name))
+            paths.push_back(dir + name);
+    return paths;
+}
+
+// The first save file holding this name and class; empty when none.
+std::string FindSaveFile(const std::string &dir, const std::string &name, uint8_t hero) {
+    for (const std::string &path : EnumerateSaves(dir)) {
+        tSP_SaveGame rec;
+        if (ReadSaveFile(path, rec) && rec.Name == name && rec.Hero == hero)
+            return path;
+    }
+    return {};
+}
+
+void FailRecord(tSP_SaveGame &Save) {
+    Save.Name = SaveReadFailedName;
+    Save.Hero = 1;
+    Save.Palette = 0;
+    Save.LevelReached = 0;
+}
+} // namespace
+
+std::string SaveFolder() {
+    return DataPath + "Saves\\";
+}
+
+std::string SaveFileName(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n) + ".save";
+}
+
+void ScrambleSave(uint8_t *Buffer, uint16_t Length) {
+    SetErrSite(2015);
+    for (uint16_t i = 0; i < Length; ++i)
+        Buffer[i] = static_cast<uint8_t>(Buffer[i] + SaveKey(i));
+}
+
+void UnscrambleSave(uint8_t *Buffer, uint16_t Length) {
+    SetErrSite(2016);
+    for (uint16_t i = 0; i < Length; ++i)
+        Buffer[i] = static_cast<uint8_t>(Buffer[i] - SaveKey(i));
+}
+
+std::vector<uint8_t> BuildSaveFile(const tSP_SaveGame &Save) {
+    const std::string name = Save.Name.substr(0, MaxNameLength);
+    const uint8_t guarded[GuardedCount] = {Save.Hero,   Save.Palette,        Save.LevelReached,
+                                           Save.Points, Save.StrengthPoints, Save.SpeedPoints,
+                                           Save.Level};
+    BinWriter w;
+    w.U8(static_cast<uint8_t>(name.size()));
+    w.Bytes(name.data(), name.size());
+    w.Bytes(guarded, GuardedCount);
+    w.Bytes(guarded, GuardedCount);
+    w.U8(Save.WorldVideos);
+    w.U8(Save.Difficulty);
+    std::vector<uint8_t> payload = w.Take();
+    ScrambleSave(payload.data(), static_cast<uint16_t>(payload.size()));
+    std::vector<uint8_t> file;
+    file.reserve(payload.size() + 1);
+    file.push_back(SaveMarker);
+    file.insert(file.end(), payload.begin(), payload.end());
+    return file;
+}
+
+void WriteNewSave(tSP_SaveGame &Save) {
+    SetErrSite(2010);
+    if (Save.Name.empty())
+        return;
+    Save.Hero = std::clamp<uint8_t>(Save.Hero, 1, 7);
+    Save.Palette = std::min<uint8_t>(Save.Palette, 2);
+    if (Save.Name.size() > MaxNameLength)
+        Save.Name.resize(MaxNameLength); // the file's length byte holds no more
+    const std::string dir = PrepareSaveFolder();
+    std::string target = FindSaveFile(dir, Save.Name, Save.Hero);
+    if (target.empty()) {
+        for (int n = 0;; ++n) {
+            std::string candidate = NativePath(dir + SaveFileName(n));
+            if (!FileExists(candidate) && !DirExists(candidate)) {
+                target = candidate;
+                break;
+            }
+        }
+    }
+    // Written beside the target and renamed over it: a failure keeps the old save intact.
+    const std::vector<uint8_t> file = BuildSaveFile(Save);
+    if (!WriteFileAtomic(target, file.data(), file.size()))
+        throw GameError("Cannot write save file " + target);
+}
+
+bool ReadSaveFile(const std::string &FileName, tSP_SaveGame &Save) {
+    SetErrSite(2011);
+    const std::string path = NativePath(FileName);
+    // Anything bigger than the largest save was not written by the game: refused without reading.
+    const int64_t size = FileSize(path);
+    std::vector<uint8_t> file;
+    if (size < 2 || size > MaxSaveFileSize || !ReadWholeFile(path, file) || file.size() < 2 ||
+        file[0] != SaveMarker) {
+        FailRecord(Save);
+        return false;
+    }
+    std::vector<uint8_t> payload(file.begin() + 1, file.end());
+    const size_t p = payload.size();
+    UnscrambleSave(payload.data(), static_cast<uint16_t>(p));
+
+    BinReader r(payload);
+    const size_t len = r.U8();
+    if (len + 15 > p) {
+        FailRecord(Save);
+        return false;
+    }
+    std::string name(reinterpret_cast<const char *>(r.Take(len)), len);
+    uint8_t guarded[GuardedCount], copy[GuardedCount];
+    r.Bytes(guarded, GuardedCount);
+    r.Bytes(copy, GuardedCount);
+    const uint8_t videos = p > len + 15 ? r.U8() : 1;
+    const uint8_t difficulty = p > len + 16 ? r.U8() : 1;
+    if (!r.Ok()) {
+        FailRecord(Save);
+        return false;
+    }
+
+    Save.Name = name.empty() ? "Hero" : name;
+    guarded[0] = std::clamp<uint8_t>(guarded[0], 1, 7);
+    guarded[1] = std::min<uint8_t>(guarded[1], 2);
+    Save.Hero = guarded[0];
+    Save.Palette = guarded[1];
+    Save.LevelReached = guarded[2];
+    Save.Points = guarded[3];
+    Save.StrengthPoints = guarded[4];
+    Save.SpeedPoints = guarded[5];
+    Save.Level = guarded[6];
+    Save.WorldVideos = std::min<uint8_t>(videos, 4);
+    Save.Difficulty = difficulty > 2 ? 1 : difficulty;
+    if (!std::equal(guarded, guarded + GuardedCount, copy)) {
+        // Tampered progress: the hero keeps name and class only.
+        Save.LevelReached = 0;
+        Save.Points = 0;
+        Save.StrengthPoints = 0;
+        Save.SpeedPoints = 0;
+        Save.Level = 0;
+        Save.WorldVideos = 0;
+        Save.Difficulty = 2;
+    }
+    // The campaign has twenty levels; the menu indexes its level tables with these.
+    Save.LevelReached = std::min<uint8_t>(Save.LevelReached, 20);
+    Save.Level = std::min<uint8_t>(Save.LevelReached, 19);
+    return true;
+}
+
+bool FindSave(const std::string &Name, uint8_t Hero) {
+    SetErrSite(2012);
+    return !FindSaveFile(PrepareSaveFolder(), Name, Hero).empty();
+}
+
+void LoadSave() {
+    SetErrSite(2013);
+    SaveGames.clear();
+    for (const std::string &path : EnumerateSaves(PrepareSaveFolder())) {
+        tSP_SaveGame rec;
+        ReadSaveFile(path, rec);
+        if (rec.Name != SaveReadFailedName && SaveGames.size() < UINT16_MAX)
+            SaveGames.push_back(rec);
+    }
+    SaveGameCount = static_cast<uint16_t>(SaveGames.size());
+    if (SaveGameIndex > static_cast<int>(SaveGameCount) - 1)
+        SaveGameIndex = static_cast<int16_t>(std::max(static_cast<int>(SaveGameCount) - 1, -1));
+    if (SaveGameIndex < 0)
+        SaveGameIndex = 0;
+}
+
+void DeleteSave(const tSP_SaveGame &Save) {
+    SetErrSite(2014);
+    const std::string path = FindSaveFile(PrepareSaveFolder(), Save.Name, Save.Hero);
+    if (path.empty())
+        return;
+    DeleteFile(path);
+    LoadSave();
+}

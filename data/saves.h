@@ -1,0 +1,38 @@
+// Saved heroes: one small file per hero ("NN.save") in the "Saves" folder of the data folder.
+#pragma once
+
+#include "data/save_types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The heroes listed by LoadSave, in file-name order.
+extern std::vector<tSP_SaveGame> SaveGames;
+extern uint16_t SaveGameCount;
+// The first entry the menu's list shows (its scroll position).
+extern int16_t SaveGameIndex;
+
+// The name a failed read leaves in the record.
+inline constexpr const char *SaveReadFailedName = "file not found or wrong save";
+// The first byte of every save file.
+constexpr uint8_t SaveMarker = 223;
+
+// The save folder as a game path ("...\Saves\").
+std::string SaveFolder();
+
+// Writes the hero over its own file (same name and class) or into the first free number.
+// Does nothing for an empty name. Throws GameError when the file cannot be written.
+void WriteNewSave(tSP_SaveGame &Save);
+// Reads one save file (a game path); on failure the record holds SaveReadFailedName and false is returned.
+bool ReadSaveFile(const std::string &FileName, tSP_SaveGame &Save);
+bool FindSave(const std::string &Name, uint8_t Hero);
+void LoadSave();
+void DeleteSave(const tSP_SaveGame &Save);
+void ScrambleSave(uint8_t *Buffer, uint16_t Length);
+void UnscrambleSave(uint8_t *Buffer, uint16_t Length);
+
+// The save file's name for number n: "00.save" .. "09.save", then "10.save", "11.save", ...
+std::string SaveFileName(int n);
+// The whole file image of a hero (marker byte and scrambled payload), as WriteNewSave writes it.
+std::vector<uint8_t> BuildSaveFile(const tSP_SaveGame &Save);

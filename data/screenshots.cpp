@@ -1,0 +1,155 @@
+#include "data/screenshots.h"
+
+#include "core/err_sites.h"
+#include "core/game_error.h"
+#include "core/settings.h"
+#include "core/window_layout.h"
+#include "data/bmp_file.h"
+#include "data/frame_raster.h"
+#include "data/graphics_sets.h"
+#include "platform/files.h"
+#include "platform/gl.h"
+#include "platform/window.h"
+#include "render/gl_context.h"
+
+#include <cstdio>
+
+std::unique_ptr<uint8_t[]> SeeThroughMask;
+uint16_t MaskFrameWidth = 0, MaskFrameHeight = 0;
+uint8_t ScreenshotPending = 0;
+
+namespace {
+constexpr int32_t SiteSaveScreenshot = 3010;
+constexpr int32_t SiteCaptureWindow = 3011;
+constexpr int32_t SiteMakeFrameMask = 3012;
+constexpr int32_t SiteWriteScreenshotFile = 3013;
+
+void TakePendingScreenshot() {
+    if (!ScreenshotPending)
+        return;
+    ScreenshotPending = 0;
+    // A full disk or a read-only folder must not cost the player the frame: the failure goes to
+    // the error trail and the terminal.
+    try {
+        WriteScreenshotFile(ScreenshotFolder());
+    } catch (const GameError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        ReportError(e.what());
+    }
+}
+} // namespace
+
+std::string ScreenshotFileName(int n) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", n);
+    return std::string("Screenshot ") + digits + ".bmp";
+}
+
+std::string NextScreenshotPath(const std::string &folder) {
+    for (int n = 0;; ++n) {
+        std::string path = folder + ScreenshotFileName(n);
+        if (!FileExists(path))
+            return path;
+    }
+}
+
+std::string ScreenshotFolder() {
+    std::string dir = ExecutableDir();
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    return dir + "Screenshots/";
+}
+
+std::vector<uint8_t> ReadBackBufferTopLeft(int width, int height) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
+    int windowWidth = 0, windowHeight = 0;
+    GetGameWindowSize(windowWidth, windowHeight);
+    if (!GlContextExists() || windowWidth <= 0 || windowHeight <= 0)
+        return rgba;
+    // GL counts rows from the bottom: the top-left block starts windowHeight - height rows up.
+    const int readWidth = width < windowWidth ? width : windowWidth;
+    const int readHeight = height < windowHeight ? height : windowHeight;
+    std::vector<uint8_t> rows(static_cast<size_t>(readWidth) * readHeight * 4);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.ReadBuffer(GL_BACK);
+    gl.ReadPixels(0, windowHeight - readHeight, readWidth, readHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    for (int y = 0; y < readHeight; ++y) {
+        const uint8_t *src = rows.data() + static_cast<size_t>(readHeight - 1 - y) * readWidth * 4;
+        uint8_t *dst = rgba.data() + static_cast<size_t>(y) * width * 4;
+        std::copy(src, src + static_cast<size_t>(readWidth) * 4, dst);
+    }
+    return rgba;
+}
+
+std::vector<uint8_t> ResampleCapture(const std::vector<uint8_t> &rgba, int width, int height) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(CaptureTextureSize) * CaptureTextureSize * 3, 0);
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4)
+        return rgb;
+    for (int j = 0; j < CaptureTextureSize; ++j) {
+        const int row = (j + 1) * (height - 1) / CaptureTextureSize;
+        for (int i = 0; i < CaptureTextureSize; ++i) {
+            const int col = (i + 1) * (width - 1) / CaptureTextureSize;
+            const uint8_t *src = rgba.data() + (static_cast<size_t>(row) * width + col) * 4;
+            uint8_t *dst = rgb.data() + (static_cast<size_t>(j) * CaptureTextureSize + i) * 3;
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+    }
+    return rgb;
+}
+
+void SaveScreenshot() {
+    SetErrSite(SiteSaveScreenshot);
+    ScreenshotPending = 1;
+    SetBeforeSwapHook(TakePendingScreenshot);
+}
+
+std::string WriteScreenshotFile(const std::string &folder) {
+    SetErrSite(SiteWriteScreenshotFile);
+    std::vector<uint8_t> rgba = ReadBackBufferTopLeft(ScreenshotWidth, ScreenshotHeight);
+    std::vector<uint8_t> bmp =
+        EncodeBmp(ScreenshotWidth, ScreenshotHeight, GameConfig.ColorDepth == 16 ? 16 : 32, rgba.data());
+    if (!DirExists(folder) && !MakeDirs(folder))
+        throw GameError("Cannot create the screenshot folder " + folder);
+    std::string path = NextScreenshotPath(folder);
+    if (!WriteFileAtomic(path, bmp.data(), bmp.size()))
+        throw GameError("Cannot write the screenshot " + path);
+    return path;
+}
+
+void CaptureWindow(int32_t /*Unused*/, uint32_t &Texture) {
+    SetErrSite(SiteCaptureWindow);
+    std::vector<uint8_t> rgba = ReadBackBufferTopLeft(ScreenWidth, ScreenHeight);
+    std::vector<uint8_t> rgb = ResampleCapture(rgba, ScreenWidth, ScreenHeight);
+    GLuint name = 0;
+    gl.GenTextures(1, &name);
+    gl.BindTexture(GL_TEXTURE_2D, name);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, 3, CaptureTextureSize, CaptureTextureSize, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                  rgb.data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // The capture is bound now; a sprite that cached another name must bind its own again.
+    BoundTexture = static_cast<int32_t>(name);
+    Texture = name;
+}
+
+void MakeFrameMask(int16_t Set, int16_t Frame) {
+    SetErrSite(SiteMakeFrameMask);
+    const TFrameRec *frame = GetFrame(Set, Frame);
+    if (frame == nullptr)
+        throw GameError("The see-through mask frame " + std::to_string(Set) + "/" + std::to_string(Frame) +
+                        " does not exist");
+    std::vector<uint8_t> pixels(static_cast<size_t>(SeeThroughMaskSize) * SeeThroughMaskSize * 4, 0);
+    // Clipped to the 128 x 128 buffer: a larger mask frame is cut, never written past the buffer.
+    RasterizeTrueColour(*frame, 0, 0, SeeThroughMaskSize, SeeThroughMaskSize, pixels.data(), 100, 1.0f, 1.0f);
+    MaskFrameWidth = SeeThroughMaskSize;
+    MaskFrameHeight = SeeThroughMaskSize;
+    if (!SeeThroughMask)
+        SeeThroughMask = std::make_unique<uint8_t[]>(SeeThroughMaskSize * SeeThroughMaskSize);
+    for (int i = 0; i < SeeThroughMaskSize * SeeThroughMaskSize; ++i)
+        SeeThroughMask[i] = static_cast<uint8_t>(255 - ((171 * pixels[4 * i]) >> 8));
+}

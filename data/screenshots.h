@@ -1,0 +1,45 @@
+// Screen pixels turned into other pixels outside the normal drawing: numbered screenshot files, the
+// window captured into a texture for the screen transitions, and the see-through mask.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+constexpr int ScreenshotWidth = 800;
+constexpr int ScreenshotHeight = 600;
+constexpr int CaptureTextureSize = 512;
+constexpr int SeeThroughMaskSize = 128;
+
+// 128 x 128 bytes, row by row: 255 leaves the map as it is, lower values let more of a hero show.
+extern std::unique_ptr<uint8_t[]> SeeThroughMask;
+extern uint16_t MaskFrameWidth, MaskFrameHeight;
+// Set by SaveScreenshot; the picture is taken right before the next buffer swap.
+extern uint8_t ScreenshotPending;
+
+// Asks for a screenshot of the frame being finished: it is read from the back buffer right before the
+// next swap, so it shows exactly what the player sees.
+void SaveScreenshot();
+// Captures the drawn frame (the back buffer, before it is shown) into a new 512 x 512 RGB texture.
+// The caller owns the texture; it is not entered in the texture list.
+void CaptureWindow(int32_t Unused, uint32_t &Texture);
+// Builds SeeThroughMask from a frame (the start-up uses set 25, frame 0). Throws GameError when the
+// frame does not exist.
+void MakeFrameMask(int16_t Set, int16_t Frame);
+
+// "Screenshot " + the number with at least three digits + ".bmp".
+std::string ScreenshotFileName(int n);
+// The first free screenshot name in the folder (which ends in '/').
+std::string NextScreenshotPath(const std::string &folder);
+// The "Screenshots" folder beside the program, ending in '/'.
+std::string ScreenshotFolder();
+// Reads the top-left 800 x 600 pixels of the back buffer now and writes them as the next numbered
+// bitmap in the folder (created when missing). Returns the file's path; throws GameError on failure.
+std::string WriteScreenshotFile(const std::string &folder);
+
+// Reads the top-left width x height pixels of the back buffer as RGBA rows from the top; pixels outside
+// the window stay black.
+std::vector<uint8_t> ReadBackBufferTopLeft(int width, int height);
+// Nearest-pixel resampling of an RGBA picture to 512 x 512 RGB, as the capture texture holds it.
+std::vector<uint8_t> ResampleCapture(const std::vector<uint8_t> &rgba, int width, int height);

@@ -1,0 +1,3 @@
+#include "frontend/current_save.h"
+
+tSP_SaveGame CurrentSave;

@@ -1,0 +1,5 @@
+// Chat is not built yet: nothing is said or sent.
+#include "net/chat.h"
+
+void SayChatMessage(int32_t, const std::string &, uint8_t, int32_t) {}
+void SendPauseRequest() {}

@@ -1,0 +1,74 @@
+#include "platform/display.h"
+
+#include <SDL.h>
+
+namespace {
+SDL_Window *GameWindow() {
+    // The game has one window; find it through SDL's list of windows.
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window *w = SDL_GetWindowFromID(id))
+            return w;
+    return nullptr;
+}
+
+int BitsOf(Uint32 format) {
+    int bits = SDL_BITSPERPIXEL(format);
+    return bits == 24 ? 32 : bits;
+}
+} // namespace
+
+std::vector<TDisplayMode> ListDisplayModes() {
+    std::vector<TDisplayMode> modes;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return modes;
+    int n = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < n; ++i) {
+        SDL_DisplayMode m{};
+        if (SDL_GetDisplayMode(0, i, &m) == 0)
+            modes.push_back({m.w, m.h, BitsOf(m.format), m.refresh_rate});
+    }
+    return modes;
+}
+
+bool SetFullScreenMode(const TDisplayMode &mode) {
+    SDL_Window *w = GameWindow();
+    if (w == nullptr)
+        return false;
+    SDL_DisplayMode m{};
+    m.w = mode.Width;
+    m.h = mode.Height;
+    m.refresh_rate = mode.RefreshRate;
+    m.format = mode.BitsPerPixel == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+    if (SDL_SetWindowDisplayMode(w, &m) != 0 || SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(w, 0);
+        return false;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    if (width != mode.Width || height != mode.Height) {
+        // The display kept its own size: the game stays in a window of its size instead.
+        SDL_SetWindowFullscreen(w, 0);
+        SDL_SetWindowSize(w, mode.Width, mode.Height);
+        return false;
+    }
+    return true;
+}
+
+void RestoreDesktopMode(int32_t width, int32_t height) {
+    SDL_Window *w = GameWindow();
+    if (w == nullptr)
+        return;
+    SDL_SetWindowFullscreen(w, 0);
+    SDL_SetWindowSize(w, width, height);
+}
+
+bool ScreenSaverEnabled() { return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsScreenSaverEnabled(); }
+
+void SetScreenSaverEnabled(bool enabled) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    if (enabled)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}

@@ -1,0 +1,39 @@
+// The OpenGL context of the game window, its fixed state and the two work textures.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Bit 0x40 of PixelFormatFlags: the context draws in software.
+constexpr uint32_t PixelFormatGeneric = 0x40;
+constexpr int WorkTextureSize = 128;
+
+// The flags of the chosen pixel format: PixelFormatGeneric when the renderer is a software one.
+extern uint32_t PixelFormatFlags;
+// 128 x 128 RGBA pixels (rows of 512 bytes from the top), kept for the whole run.
+extern std::unique_ptr<uint8_t[]> WorkBuffer;
+extern uint32_t WorkTexture;
+// 128 x 128 alpha bytes, kept for the whole run.
+extern std::unique_ptr<uint8_t[]> AlphaWorkBuffer;
+extern uint32_t AlphaWorkTexture;
+// The texture bound last by the sprite primitives; -1 makes the next primitive bind its own.
+extern int32_t BoundTexture;
+
+// Creates the context on the game window, sets the fixed state and the work textures. Throws
+// GameError (with the system's message) when no context can be had.
+void SetupOpenGL();
+// Restores the desktop gamma, deletes every listed texture and destroys the context.
+void CloseOpenGL();
+void CreateWorkTextures();
+bool IsHardwareAccelerated();
+
+// True for the renderer strings of software rasterizers (llvmpipe, softpipe, swrast...).
+bool IsSoftwareRendererName(const std::string &renderer);
+// Set DUSKVORTH_ASSUME_ACCELERATED=1 to treat any renderer as hardware (automated runs, so the
+// "no acceleration" question never blocks); 0 to treat any as software.
+constexpr const char *AssumeAcceleratedVariable = "DUSKVORTH_ASSUME_ACCELERATED";
+
+// The two small screens shown while a game starts.
+void DrawLoadingText();
+void ShowWaitingScreen();

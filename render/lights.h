@@ -1,0 +1,4 @@
+#pragma once
+
+// Builds the brightness ramp of the lights, once at start-up.
+void BuildLightRamp();

@@ -1,0 +1,168 @@
+#include "render/panel_sprites.h"
+
+#include "core/game_state.h"
+#include "core/geometry.h"
+#include "data/map_data.h"
+#include "platform/gl.h"
+#include "render/gl_context.h"
+#include "render/quad.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+// Corners top-left, top-right, bottom-right, bottom-left of (x0, y0)-(x1, y1) with the flips applied as
+// swapped texture coordinates.
+void FlippedQuadI(const TFrameRec &f, int x0, int y0, int x1, int y1, bool flipX, bool flipY, uint8_t r, uint8_t g,
+                  uint8_t b, uint8_t a) {
+    float u0 = f.U0, u1 = f.U1, v0 = f.V0, v1 = f.V1;
+    if (flipX)
+        std::swap(u0, u1);
+    if (flipY)
+        std::swap(v0, v1);
+    EmitQuadI(x0, y0, x1, y1, u0, v0, u1, v1, r, g, b, a);
+}
+
+int BoxWidth(const TFrameRec &f) { return f.Right - f.Left + 1; }
+int BoxHeight(const TFrameRec &f) { return f.Bottom - f.Top + 1; }
+} // namespace
+
+void WorldPanelTint(uint8_t &Red, uint8_t &Green, uint8_t &Blue) {
+    switch (WorldNumber) {
+    case 0:
+        Red = 210, Green = 225, Blue = 210;
+        break;
+    case 1:
+        Red = 240, Green = 220, Blue = 200;
+        break;
+    case 2:
+        Red = 210, Green = 210, Blue = 230;
+        break;
+    default:
+        Red = 255, Green = 255, Blue = 255;
+        break;
+    }
+}
+
+void DrawPanelSprite(const TFrameRec &Frame, int32_t X, int32_t Y, bool FlipX, bool FlipY, uint8_t Alpha) {
+    uint8_t r, g, b;
+    WorldPanelTint(r, g, b);
+    BindSpriteTexture(Frame.Texture);
+    FlippedQuadI(Frame, X, Y, X + BoxWidth(Frame), Y + BoxHeight(Frame), FlipX, FlipY, r, g, b, Alpha);
+}
+
+void DrawPanelSpriteScaled(const TFrameRec &Frame, float X, float Y, bool FlipX, bool FlipY, uint8_t Alpha,
+                           float Scale) {
+    uint8_t r, g, b;
+    WorldPanelTint(r, g, b);
+    BindSpriteTexture(Frame.Texture);
+    float u0 = Frame.U0, u1 = Frame.U1, v0 = Frame.V0, v1 = Frame.V1;
+    if (FlipX)
+        std::swap(u0, u1);
+    if (FlipY)
+        std::swap(v0, v1);
+    EmitQuadF(X, Y, X + BoxWidth(Frame) * Scale, Y + BoxHeight(Frame) * Scale, u0, v0, u1, v1, r, g, b, Alpha);
+}
+
+void DrawSpriteColorFlip(const TFrameRec &Frame, int32_t X, int32_t Y, bool FlipX, bool FlipY, uint8_t Red,
+                         uint8_t Green, uint8_t Blue, uint8_t Alpha) {
+    BindSpriteTexture(Frame.Texture);
+    int x = X + Frame.Left, y = Y + Frame.Top;
+    FlippedQuadI(Frame, x, y, x + BoxWidth(Frame), y + BoxHeight(Frame), FlipX, FlipY, Red, Green, Blue, Alpha);
+}
+
+void DrawSpriteFlip(const TFrameRec &Frame, int32_t X, int32_t Y, bool FlipX, bool FlipY, uint8_t Red,
+                    uint8_t Green, uint8_t Blue, uint8_t Alpha) {
+    BindSpriteTexture(Frame.Texture);
+    const int w = BoxWidth(Frame), h = BoxHeight(Frame);
+    int x0 = X + Frame.Left, x1 = X + Frame.Left + w;
+    int y0 = Y + Frame.Top, y1 = Y + Frame.Top + h;
+    if (FlipX) {
+        x0 = X - Frame.Left;
+        x1 = X - Frame.Left - w;
+    }
+    if (FlipY) {
+        y0 = Y - Frame.Top;
+        y1 = Y - Frame.Top - h;
+    }
+    EmitQuadI(x0, y0, x1, y1, Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red, Green, Blue, Alpha);
+}
+
+void DrawSpriteRotated(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
+                       uint8_t Alpha, float Angle) {
+    BindSpriteTexture(Frame.Texture);
+    const int cx = (Frame.Left + Frame.Right) / 2, cy = (Frame.Top + Frame.Bottom) / 2;
+    const float radians = Angle * static_cast<float>(M_PI) / 180.0f;
+    const int px[4] = {Frame.Left, Frame.Right, Frame.Right, Frame.Left};
+    const int py[4] = {Frame.Top, Frame.Top, Frame.Bottom, Frame.Bottom};
+    const float us[4] = {Frame.U0, Frame.U1, Frame.U1, Frame.U0};
+    const float vs[4] = {Frame.V0, Frame.V0, Frame.V1, Frame.V1};
+    TFanCorner corners[4];
+    for (int k = 0; k < 4; ++k) {
+        float x = static_cast<float>(px[k] - cx), y = static_cast<float>(py[k] - cy);
+        RotateVector2(x, y, radians);
+        corners[k] = {X + x, Y + y, us[k], vs[k]};
+    }
+    EmitFanF(corners, Red, Green, Blue, Alpha);
+}
+
+void DrawSpriteScaled(const TFrameRec &Frame, int16_t X, int16_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
+                      uint8_t Alpha, int16_t Scale) {
+    BindSpriteTexture(Frame.Texture);
+    const int x = X - (256 - Frame.Left) * Scale / 256;
+    const int y = Y - (256 - Frame.Top) * Scale / 256;
+    EmitQuadI(x, y, x + Frame.Width * Scale / 256, y + Frame.Height * Scale / 256, Frame.U0, Frame.V0, Frame.U1,
+              Frame.V1, Red, Green, Blue, Alpha);
+}
+
+void DrawSpriteScaledCentered(const TFrameRec &Frame, float X, float Y, uint8_t Red, uint8_t Green, uint8_t Blue,
+                              uint8_t Alpha, int16_t Scale) {
+    BindSpriteTexture(Frame.Texture);
+    const float f = Scale / 255.0f;
+    const int cx = (Frame.Left + Frame.Right) / 2, cy = (Frame.Top + Frame.Bottom) / 2;
+    EmitQuadF(X + (Frame.Left - cx) * f, Y + (Frame.Top - cy) * f, X + (Frame.Right - cx) * f,
+              Y + (Frame.Bottom - cy) * f, Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red, Green, Blue, Alpha);
+}
+
+void DrawSpriteWhite(const TFrameRec *Frame, int16_t X, int16_t Y) {
+    if (Frame == nullptr)
+        return;
+    BindSpriteTexture(Frame->Texture);
+    const int x = X + Frame->Left, y = Y + Frame->Top;
+    EmitQuadI(x, y, x + Frame->Width, y + Frame->Height, Frame->U0, Frame->V0, Frame->U1, Frame->V1, 255, 255, 255,
+              255);
+}
+
+void DrawSpriteShifted(const TFrameRec &Frame, float X, float Y) {
+    BindSpriteTexture(Frame.Texture);
+    const float x = Frame.Left + X - 10, y = Frame.Top + Y - 10;
+    EmitQuadF(x, y, x + BoxWidth(Frame), y + BoxHeight(Frame), Frame.U0, Frame.V0, Frame.U1, Frame.V1, 255, 255,
+              255, 255);
+}
+
+void DrawSpriteTinted(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green, uint8_t Blue) {
+    BindSpriteTexture(Frame.Texture);
+    const int x = X + Frame.Left - 256, y = Y + Frame.Top - 256;
+    EmitQuadI(x, y, x + BoxWidth(Frame), y + BoxHeight(Frame), Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red, Green,
+              Blue, 255);
+}
+
+void DrawPanelBar(int32_t X, int32_t Y, int16_t FrameIndex, float Percent) {
+    if (!(Percent >= 0.0f))
+        Percent = 0.0f;
+    const int bottom = Y + 280;
+    const int top = bottom - static_cast<int>(std::trunc(270.0f * Percent / 100.0f));
+    gl.Disable(GL_TEXTURE_2D);
+    gl.Begin(GL_TRIANGLE_FAN);
+    gl.Color4ub(16, 39, 76, 255);
+    gl.Vertex2i(X, top);
+    gl.Vertex2i(X + 13, top);
+    gl.Vertex2i(X + 13, bottom);
+    gl.Vertex2i(X, bottom);
+    gl.End();
+    gl.Enable(GL_TEXTURE_2D);
+    BoundTexture = -1;
+    const int set = (NetGame && SplitScreen) ? SetGameMenuSplit : SetGameMenuSingle;
+    if (const TFrameRec *cap = GetFrame(set, FrameIndex); cap != nullptr)
+        DrawPanelSprite(*cap, X, top - 4, false, false, 255);
+}

@@ -1,0 +1,75 @@
+#include "core/err_sites.h"
+#include "core/random.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+std::string Zeros(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += "0,";
+    return s;
+}
+
+TEST(ErrSites, ReportAfterThreeSites) {
+    for (int site : {1379, 1417, 5})
+        SetErrSite(site);
+    EXPECT_EQ(ErrSitePos, 3);
+    EXPECT_EQ(ErrorMapText(), "Last Err_Site: 5\r\n" + Zeros(98) + "1379,1417,5,");
+}
+
+TEST(ErrSites, RingWrapsAfter101Sites) {
+    for (int i = 1; i <= 101; ++i)
+        SetErrSite(i);
+    EXPECT_EQ(ErrSitePos, 0);
+    SetErrSite(102);
+    EXPECT_EQ(ErrSiteRing[0], 102);
+    std::string text = ErrorMapText();
+    // Oldest first: 2 .. 101, then the newest, 102.
+    EXPECT_EQ(text.substr(0, 24), "Last Err_Site: 102\r\n2,3,");
+    EXPECT_EQ(text.substr(text.size() - 8), "101,102,");
+}
+
+TEST(ErrSites, ReportErrorLeavesSite67) {
+    SetErrSite(9);
+    ReportError("Data pak error");
+    EXPECT_EQ(LastErrSite, 67);
+}
+
+TEST(ErrSites, WriteErrorMapWritesOnce) {
+    TempDir dir;
+    SetErrSite(11);
+    WriteErrorMap(dir.File("a.txt"));
+    SetErrSite(12);
+    WriteErrorMap(dir.File("a.txt"));
+    EXPECT_EQ(ReadTextFile(dir.File("a.txt")).substr(0, 18), "Last Err_Site: 11\r");
+}
+
+TEST(ErrSites, EasingCurves) {
+    struct Case {
+        float (*curve)(float);
+        float x, y;
+    };
+    for (Case c : {Case{EaseInCos, 0, 0}, Case{EaseInCos, 1, 1}, Case{EaseSin, 0, 1}, Case{EaseSin, 1, 0},
+                   Case{EaseInCos, 0.5f, 0.2929f}, Case{EaseSin, 0.5f, 0.2929f},
+                   Case{EaseDoubleCos, 0.5f, 0.1040f}})
+        EXPECT_NEAR(c.curve(c.x), c.y, 1e-4) << c.x;
+    EaseSin(0.3f);
+    EXPECT_EQ(LastErrSite, 70);
+}
+
+TEST(RandomGenerator, LinearCongruentialSequence) {
+    RandSeed = 0;
+    EXPECT_EQ(Random(10), 0); // seed 1: 10 * 1 >> 32
+    EXPECT_EQ(RandSeed, 1u);
+    EXPECT_EQ(Random(1000), 31); // seed 134775814
+    EXPECT_EQ(RandSeed, 134775814u);
+    RandSeed = 0xFFFFFFFFu;
+    EXPECT_EQ(Random(100), 96); // seed 4160191484
+    EXPECT_EQ(RandSeed, 4160191484u);
+    EXPECT_EQ(Random(0), 0);
+}
+} // namespace

@@ -1,0 +1,131 @@
+#include "core/game_state.h"
+#include "core/input.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitKeyQueues();
+        InputEnabled = 1;
+        InMenu = 0;
+        Paused = 0;
+        NumLockState = false;
+    }
+    void Tap(uint16_t key) {
+        FormKeyDown(key, 0);
+        FormKeyUp(key, 0);
+    }
+};
+
+TEST_F(InputTest, TappedKeysAreDownForExactlyOneStep) {
+    Tap('A');
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable['A'], 1);
+    Tap('B');
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable['A'], 0);
+    EXPECT_EQ(KeyDownTable['B'], 1);
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable['B'], 0);
+}
+
+TEST_F(InputTest, HeldKeyChangesOnlyWithItsEvents) {
+    FormKeyDown('W', 0);
+    for (int i = 0; i < 3; ++i) {
+        UpdateKeyStates();
+        EXPECT_EQ(KeyDownTable['W'], 1);
+    }
+    FormKeyUp('W', 0);
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable['W'], 0);
+}
+
+TEST_F(InputTest, PressedEdgeThroughThePreviousTable) {
+    FormKeyDown('5', 0);
+    UpdateKeyStates();
+    UpdateKeyStates(); // the previous step's events record their state before this step
+    EXPECT_EQ(KeyPrevDown['5'], 1);
+}
+
+TEST_F(InputTest, KeypadWithNumLockGivesNavigationCodes) {
+    NumLockState = true;
+    FormKeyDown(96 + 8, 0);
+    EXPECT_EQ(LastKey, 38);
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable[38], 1);
+    for (auto [pad, nav] : {std::pair{96, 45}, {97, 35}, {101, 12}, {105, 33}, {110, 46}, {107, 107}})
+        EXPECT_EQ(MapKeypadKey(static_cast<uint16_t>(pad)), nav);
+}
+
+TEST_F(InputTest, QueueIsBoundedAndIdleInMenus) {
+    for (int i = 0; i < 2000; ++i)
+        FormKeyDown('Q', 0); // auto-repeat
+    EXPECT_EQ(KeyEventCount, KeyQueueSize);
+    UpdateKeyStates();
+    InMenu = 1;
+    for (int i = 0; i < 2000; ++i)
+        FormKeyDown('Q', 0);
+    EXPECT_EQ(KeyEventCount, 0);
+    EXPECT_EQ(LastKey, 'Q'); // menus read single presses
+}
+
+TEST_F(InputTest, WheelNotchIsOnePressAndOneRelease) {
+    FormMouseWheelUp();
+    MouseToKeyCodes();
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable[KeyWheelUp], 1);
+    MouseToKeyCodes();
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable[KeyWheelUp], 0);
+}
+
+TEST_F(InputTest, MouseButtonsBecomeKeyCodesInPlayAndLastKeyInMenus) {
+    Panel1MouseDown(2, 10, 20);
+    MouseToKeyCodes();
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable[KeyMouse2], 1);
+    EXPECT_EQ(MouseState.X, 10);
+    Panel1MouseUp(2, 10, 20);
+    MouseToKeyCodes();
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable[KeyMouse2], 0);
+
+    InMenu = 1;
+    LastKey = 0;
+    Panel1MouseDown(1, 0, 0);
+    MouseToKeyCodes();
+    EXPECT_EQ(LastKey, KeyMouse1);
+}
+
+TEST_F(InputTest, ChatLineKeys) {
+    // Enter alone starts nothing; Ctrl+Enter starts the first player's line; Escape cancels it.
+    FormKeyDown(13, 0);
+    EXPECT_EQ(ChatInput, 0);
+    FormKeyDown(13, 4);
+    EXPECT_EQ(ChatInput, 1);
+    FormKeyDown(27, 0);
+    EXPECT_EQ(ChatInput, 0);
+    EXPECT_EQ(InGameMenu, 0);
+    FormKeyDown(27, 0);
+    EXPECT_EQ(InGameMenu, 1);
+    EXPECT_EQ(MenuState, 12);
+    // Tab starts nothing outside a split-screen game.
+    InGameMenu = 0;
+    FormKeyDown(9, 4);
+    EXPECT_EQ(ChatInput, 0);
+}
+
+TEST_F(InputTest, NoGameKeysBeforeStartUpEnds) {
+    InputEnabled = 0;
+    FormKeyDown('A', 0);
+    EXPECT_EQ(LastKey, 'A');
+    EXPECT_EQ(KeyEventCount, 0);
+}
+
+TEST_F(InputTest, PauseKeyRequestsAPause) {
+    FormKeyDown(19, 0);
+    EXPECT_EQ(PauseRequested, 1);
+}
+} // namespace

@@ -1,0 +1,235 @@
+#include "core/debug_form.h"
+#include "core/err_sites.h"
+#include "core/game_error.h"
+#include "core/game_state.h"
+#include "core/main_loop.h"
+#include "platform/message_box.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+int64_t FakeNow = 0;
+int64_t FakeCounter() { return FakeNow; }
+
+std::vector<std::string> Calls;
+int GameFrameThrows = 0;
+
+void LogGameStartup() { Calls.push_back("startup"); }
+void LogPlayVideo(uint16_t n) { Calls.push_back("video" + std::to_string(n)); }
+void LogClose() { Calls.push_back("close"); }
+void LogNetworkTick() { Calls.push_back("net"); }
+void LogUpdateMusic() { Calls.push_back("music"); }
+void LogRunLogos() { Calls.push_back("logos"); }
+void LogRunTransition() { Calls.push_back("transition"); }
+void LogRunBhEffect() { Calls.push_back("bh"); }
+void LogMenuFrame() { Calls.push_back("menu"); }
+void LogGameFrame() {
+    Calls.push_back("game" + std::to_string(FrameTicks));
+    if (GameFrameThrows > 0) {
+        --GameFrameThrows;
+        SetErrSite(4242);
+        throw GameError("broken step");
+    }
+}
+void LogDraw() { Calls.push_back("draw"); }
+void LogSound(uint8_t full) { Calls.push_back(full ? "sound" : "sound0"); }
+bool NoFrames(bool) { return false; }
+
+class MainLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TickCalls = {&LogGameStartup, &LogPlayVideo, &LogClose,  &LogNetworkTick, &LogUpdateMusic,
+                     &LogRunLogos,    &LogRunTransition, &LogRunBhEffect, &LogMenuFrame, &LogGameFrame,
+                     &LogDraw,        &LogSound,     &NoFrames};
+        ReadPerfCounter = &FakeCounter;
+        PerfFrequency = 1000;
+        FakeNow = 1000;
+        StartupPending = 0;
+        InMenu = 0;
+        Timer1.SetEnabled(true);
+        DataPath = dir.Path();
+        SetMessageBoxHook([this](const std::string &, const std::string &text) {
+            dialogs.push_back(text);
+            return true;
+        });
+        UpdateGameClock(); // the first reading counts no time
+        Calls.clear();
+    }
+    void TearDown() override { SetMessageBoxHook(nullptr); }
+
+    // Advances the fake clock and runs one tick; returns the calls of that tick.
+    std::vector<std::string> TickAfter(int64_t ms) {
+        FakeNow += ms;
+        Calls.clear();
+        Timer1Timer();
+        return Calls;
+    }
+
+    TempDir dir;
+    std::vector<std::string> dialogs;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(MainLoopTest, ClockCarriesTheRemainderBetweenTicks) {
+    UpdateGameClock();
+    FakeNow += 25;
+    UpdateGameClock();
+    EXPECT_EQ(FrameTicks, 2);
+    EXPECT_EQ(ClockRemainder, 5);
+    FakeNow += 7;
+    UpdateGameClock();
+    EXPECT_EQ(FrameTicks, 1);
+    EXPECT_EQ(ClockRemainder, 2);
+}
+
+TEST_F(MainLoopTest, CounterGoingBackCountsNoTime) {
+    FakeNow -= 500;
+    UpdateGameClock();
+    EXPECT_EQ(FrameTicks, 0);
+    FakeNow += 30;
+    UpdateGameClock();
+    EXPECT_EQ(FrameTicks, 3);
+}
+
+TEST_F(MainLoopTest, ShortTickRunsNothingAfterTheClock) {
+    EXPECT_EQ(TickAfter(9), (Strings{"net"}));
+}
+
+TEST_F(MainLoopTest, StallLimit) {
+    struct Case {
+        int64_t ms;
+        const char *step;
+    };
+    for (Case c : {Case{1500, "game2"}, Case{1000, "game100"}, Case{1009, "game100"}, Case{1010, "game2"}}) {
+        ClockRemainder = 0;
+        Strings calls = TickAfter(c.ms);
+        ASSERT_GE(calls.size(), 2u) << c.ms;
+        EXPECT_EQ(calls[1], c.step) << c.ms;
+    }
+}
+
+TEST_F(MainLoopTest, GameStepOrderAndGameTime) {
+    GameTime = 7;
+    EXPECT_EQ(TickAfter(30), (Strings{"net", "game3", "draw", "sound"}));
+    EXPECT_EQ(GameTime, 10);
+}
+
+TEST_F(MainLoopTest, DrawingCanBeSwitchedOffButTimeStillAdvances) {
+    GameTime = 0;
+    Form2.CheckBox10 = false;
+    EXPECT_EQ(TickAfter(10), (Strings{"net", "game1", "sound"}));
+    EXPECT_EQ(GameTime, 1);
+}
+
+TEST_F(MainLoopTest, OneActivityPerTickByPriority) {
+    struct Case {
+        uint8_t transition, bh, menu, logos;
+        const char *activity;
+    };
+    for (Case c : {Case{1, 1, 1, 0, "transition"}, Case{0, 1, 1, 0, "bh"}, Case{0, 0, 1, 0, "menu"},
+                   Case{0, 0, 0, 0, "game1"}, Case{1, 1, 1, 1, "logos"}}) {
+        TransitionActive = c.transition;
+        BhEffectRunning = c.bh;
+        InMenu = c.menu;
+        LogosRunning = c.logos;
+        ClockRemainder = 0;
+        Strings calls = TickAfter(10);
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[1], c.activity);
+        EXPECT_EQ(calls.back(), c.logos ? "sound0" : "sound") << c.activity;
+    }
+}
+
+TEST_F(MainLoopTest, LockstepRunsBatchesOfFour) {
+    LockstepMode = 1;
+    std::vector<Strings> ticks;
+    for (int i = 0; i < 4; ++i)
+        ticks.push_back(TickAfter(10));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ticks[i], (Strings{"net"})) << i;
+    EXPECT_EQ(ticks[3][1], "game4");
+    // Steps above four stay gathered for the next batch.
+    TickAfter(70);
+    EXPECT_EQ(StepAccumulator, 3);
+}
+
+TEST_F(MainLoopTest, OneStepNextBeatsTheStallLimit) {
+    OneStepNext = 1;
+    EXPECT_EQ(TickAfter(5000)[1], "game1");
+    EXPECT_EQ(OneStepNext, 0);
+}
+
+TEST_F(MainLoopTest, PauseTakesHoldNextTickAndResumeRunsOneStep) {
+    PauseRequested = 1;
+    EXPECT_EQ(TickAfter(20)[1], "game2"); // this tick still steps
+    EXPECT_EQ(Paused, 1);
+    EXPECT_EQ(TickAfter(20), (Strings{"net", "music"}));
+    EXPECT_EQ(TickAfter(500), (Strings{"net", "music"}));
+    Paused = 0;
+    ResumeRequested = 1;
+    EXPECT_EQ(TickAfter(300)[1], "game1");
+}
+
+TEST_F(MainLoopTest, FirstTickRunsStartupThenTheIntro) {
+    StartupPending = 1;
+    InputEnabled = 0;
+    EXPECT_EQ(TickAfter(10), (Strings{"startup", "video5"}));
+    EXPECT_EQ(StartupPending, 0);
+    EXPECT_EQ(InputEnabled, 1);
+}
+
+TEST_F(MainLoopTest, QuitClosesTheForm) {
+    QuitRequested = 1;
+    EXPECT_EQ(TickAfter(10), (Strings{"close"}));
+    EXPECT_FALSE(Timer1.Enabled());
+}
+
+TEST_F(MainLoopTest, ExceptionInAStepIsReportedAndTheGameGoesOn) {
+    GameFrameThrows = 2;
+    GameTime = 0;
+    TickAfter(10);
+    EXPECT_EQ(GameTime, 0); // not advanced by the broken step
+    EXPECT_TRUE(Timer1.Enabled());
+    std::string firstReport = ReadTextFile(dir.File("Error Map.txt"));
+    EXPECT_EQ(firstReport.rfind("Last Err_Site: 4242\r\n", 0), 0u);
+    ASSERT_EQ(dialogs.size(), 2u); // the exception's message, then the crash dialog
+    EXPECT_EQ(dialogs[0], "broken step");
+    EXPECT_EQ(dialogs[1], "Error Detected. Last Error Site: 4242. Error Map Written To File: " +
+                              dir.File("Error Map.txt"));
+
+    SetErrSite(77);
+    TickAfter(10);
+    EXPECT_EQ(ReadTextFile(dir.File("Error Map.txt")), firstReport); // written once per run
+    EXPECT_EQ(dialogs.size(), 4u);                                   // shown every time
+
+    TickAfter(10);
+    EXPECT_EQ(GameTime, 1);
+}
+
+TEST_F(MainLoopTest, UnwritableCrashReportNeverStopsTheTimer) {
+    DataPath = dir.Path() + "missing/folder/";
+    GameFrameThrows = 1;
+    TickAfter(10);
+    EXPECT_TRUE(Timer1.Enabled());
+    EXPECT_EQ(TickAfter(10)[1], "game1");
+}
+
+TEST_F(MainLoopTest, FpsSettlesAtFiftyWithTwentyMsTicks) {
+    for (int i = 0; i < 25; ++i)
+        TickAfter(20);
+    EXPECT_EQ(FPSValue, 50);
+}
+
+TEST_F(MainLoopTest, ChatCursorBlinksEveryThirtySteps) {
+    CursorBlink = 1;
+    BlinkTicks = 0;
+    TickAfter(310);
+    EXPECT_EQ(CursorBlink, 0);
+    EXPECT_EQ(BlinkTicks, 1);
+}
+} // namespace

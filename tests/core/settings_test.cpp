@@ -1,0 +1,176 @@
+#include "core/settings.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { GameIniPath = dir.File("game.ini"); }
+    void Write(const std::string &body) { WriteTextFile(GameIniPath, "[Game initialization]\r\n" + body); }
+    std::string Saved() { return ReadTextFile(GameIniPath); }
+    TempDir dir;
+};
+
+TEST_F(SettingsTest, FreshStartTakesEveryDefaultAndSavesEveryKey) {
+    LoadGameIni();
+    EXPECT_EQ(GameConfig.ColorDepth, 16);
+    EXPECT_EQ(GameConfig.EscSkipsLogos, 0);
+    EXPECT_EQ(MusicVolume, 55);
+    EXPECT_EQ(MusicStyle, 2);
+    EXPECT_FLOAT_EQ(GammaCorrection, 1.0f);
+    EXPECT_EQ(P1Name, "Player1");
+    EXPECT_EQ(P2Name, "Player2");
+    EXPECT_EQ(P1Type, 1);
+    EXPECT_EQ(P1Pal, 0);
+    EXPECT_EQ(GameConfig.Device1, DeviceMouse);
+    EXPECT_EQ(GameConfig.Device2, DeviceJoyStick);
+    EXPECT_EQ(GameConfig.Split1024, 1);
+    EXPECT_EQ(GameConfig.IPBookCount, 0);
+    EXPECT_EQ(GameConfig.KeySets1[DeviceMouse].Fight, 59991);
+    EXPECT_EQ(GameConfig.KeySets1[DeviceKeybOnly].Up, 40);
+    EXPECT_EQ(GameConfig.KeySets2[DeviceKeybOnly].Right, 76);
+    EXPECT_EQ(GameConfig.KeySets1[DeviceMouse].Up, 0); // direction slots only for keyboard-only sets
+
+    SaveGameIni();
+    std::string text = Saved();
+    EXPECT_NE(text.find("ESC_Logos=1\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Color Depth=0\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Dev_KeybOnly2_Left=74\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("TextureDetail"), std::string::npos);
+    int bindingKeys = 0;
+    for (size_t at = text.find("Dev_"); at != std::string::npos; at = text.find("Dev_", at + 1))
+        ++bindingKeys;
+    EXPECT_EQ(bindingKeys, 112);
+}
+
+TEST_F(SettingsTest, ReadBackGivesTheSameSettings) {
+    LoadGameIni();
+    P1Name = "Zed";
+    P2Type = 5;
+    MusicVolume = 17;
+    GammaCorrection = 1.37f;
+    GameConfig.KeySets1[DeviceJoyPad].ZoomDef = 81;
+    GameConfig.Device1 = DeviceKeybOnly;
+    GameConfig.Device2 = DeviceMouse;
+    SaveGameIni();
+    std::string first = Saved();
+    LoadGameIni();
+    EXPECT_EQ(P1Name, "Zed");
+    EXPECT_EQ(P2Type, 5);
+    EXPECT_EQ(MusicVolume, 17);
+    EXPECT_FLOAT_EQ(GammaCorrection, 1.37f);
+    EXPECT_EQ(GameConfig.KeySets1[DeviceJoyPad].ZoomDef, 81);
+    EXPECT_EQ(GameConfig.Device1, DeviceKeybOnly);
+    SaveGameIni();
+    EXPECT_EQ(Saved(), first);
+}
+
+TEST_F(SettingsTest, ValuesOutOfRangeAreClamped) {
+    Write("P1Type=0\r\nP2Type=9\r\nP1Pal=5\r\nP2Pal=-3\r\nMusic_Volume=150\r\nGamma_Correction=-1\r\n"
+          "Color Depth=7\r\nJoy_Device=9\r\nJoy_Device2=-1\r\nMusic_Style=12\r\n"
+          "Dev_Mouse_T1=70000\r\nDev_Mouse_T2=0\r\n");
+    LoadGameIni();
+    EXPECT_EQ(P1Type, 1);
+    EXPECT_EQ(P2Type, 7);
+    EXPECT_EQ(P1Pal, 2);
+    EXPECT_EQ(P2Pal, 0);
+    EXPECT_EQ(MusicVolume, 100);
+    EXPECT_FLOAT_EQ(GammaCorrection, 0.0f);
+    EXPECT_EQ(GameConfig.ColorDepth, 32);
+    EXPECT_EQ(GameConfig.Device1, DeviceMouse);
+    EXPECT_EQ(GameConfig.Device2, DeviceMouse);
+    EXPECT_EQ(MusicStyle, 2);
+    EXPECT_EQ(GameConfig.KeySets1[DeviceMouse].T1, 35); // unusable code: the default
+    EXPECT_EQ(GameConfig.KeySets1[DeviceMouse].T2, 40); // bound to 0: the default
+    SaveGameIni();
+    EXPECT_NE(Saved().find("Color Depth=1\r\n"), std::string::npos);
+    Write("Music_Volume=-5\r\n");
+    LoadGameIni();
+    EXPECT_EQ(MusicVolume, 0);
+}
+
+TEST_F(SettingsTest, DamagedFilesLoadWithDefaults) {
+    const char *cases[] = {
+        "",
+        "garbage without section\r\n=\r\n[[[\r\n",
+        "Music_Volume=abc\r\nGamma_Correction=1e999\r\nP1Type=99999999999999999999\r\n",
+        "IP_Book_C=2147483647\r\n",
+        "IP_Book_C=-5\r\nP1Name=\r\n",
+    };
+    for (const char *body : cases) {
+        MusicVolume = 55;
+        GammaCorrection = 1.0f;
+        Write(body);
+        LoadGameIni();
+        EXPECT_EQ(MusicVolume, 55) << body;
+        EXPECT_FLOAT_EQ(GammaCorrection, 1.0f) << body;
+        EXPECT_EQ(P1Type, 1) << body;
+        EXPECT_GE(GameConfig.IPBookCount, 0) << body;
+        EXPECT_LE(GameConfig.IPBookCount, IPBookMaxEntries) << body;
+    }
+}
+
+TEST_F(SettingsTest, IPBookDropsInvalidEntriesAndIsCappedAt100) {
+    Write("IP_Book_C=3\r\nIP_Book_000=10.0.0.1\r\nIP_Book_000_Name=a\r\n"
+          "IP_Book_001_Name=b\r\n"
+          "IP_Book_002=10.0.0.3\r\nIP_Book_002_Name=c\r\nIP_Book_002_Port=99999\r\n");
+    LoadGameIni();
+    ASSERT_EQ(GameConfig.IPBookCount, 2);
+    EXPECT_EQ(GameConfig.IPBook[1].Name, "c");
+    EXPECT_EQ(GameConfig.IPBook[1].Port, 2350);
+    SaveGameIni();
+    EXPECT_NE(Saved().find("IP_Book_C=2\r\n"), std::string::npos);
+
+    std::string big = "IP_Book_C=150\r\n";
+    for (int i = 0; i < 150; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof(key), "IP_Book_%03d", i);
+        big += std::string(key) + "=10.0.1." + std::to_string(i % 250) + "\r\n" + key + "_Name=n" +
+               std::to_string(i) + "\r\n";
+    }
+    Write(big);
+    LoadGameIni();
+    EXPECT_EQ(GameConfig.IPBookCount, 100);
+    AddIPBookEntry("10.9.9.9", "full", 1); // a full book refuses new entries
+    EXPECT_EQ(GameConfig.IPBookCount, 100);
+}
+
+TEST_F(SettingsTest, IPBookAddReplaceDelete) {
+    LoadGameIni();
+    AddIPBookEntry("10.0.0.1", "one", 1);
+    AddIPBookEntry("10.0.0.2", "two", 2);
+    AddIPBookEntry("10.0.0.9", "one", 9); // same name: replaced
+    ASSERT_EQ(GameConfig.IPBookCount, 2);
+    EXPECT_EQ(GameConfig.IPBook[0].Address, "10.0.0.9");
+    DeleteIPBookEntry(0);
+    ASSERT_EQ(GameConfig.IPBookCount, 1);
+    EXPECT_EQ(GameConfig.IPBook[0].Name, "two");
+    DeleteIPBookEntry(5);
+    EXPECT_EQ(GameConfig.IPBookCount, 1);
+    LoadGameIni();
+    EXPECT_EQ(GameConfig.IPBookCount, 1);
+}
+
+TEST_F(SettingsTest, SavingMakesTheTwoDevicesFitTogether) {
+    struct Case {
+        uint16_t d1, d2, after;
+    };
+    for (Case c : {Case{0, 0, 1}, Case{1, 2, 0}, Case{2, 2, 0}, Case{3, 3, 0}, Case{0, 3, 3}, Case{1, 0, 0}}) {
+        LoadGameIni();
+        GameConfig.Device1 = c.d1;
+        GameConfig.Device2 = c.d2;
+        SaveGameIni();
+        EXPECT_NE(Saved().find("Joy_Device2=" + std::to_string(c.d2) + "\r\n"), std::string::npos);
+        EXPECT_EQ(GameConfig.Device2, c.after) << c.d1 << "," << c.d2;
+    }
+}
+
+TEST_F(SettingsTest, NothingIsSavedBeforeTheFirstRead) {
+    IniLoaded = 0;
+    SaveGameIni();
+    EXPECT_EQ(Saved(), "");
+}
+} // namespace

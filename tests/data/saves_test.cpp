@@ -1,0 +1,366 @@
+#include "core/game_error.h"
+#include "core/game_state.h"
+#include "data/binio.h"
+#include "data/saves.h"
+#include "platform/files.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+class Saves : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataPath = data_.Path();
+        saves_ = data_.Path() + "Saves/";
+    }
+    std::string SavePath(const std::string &name) const { return saves_ + name; }
+    std::vector<std::string> SaveFiles() const { return ListFiles(data_.Path() + "Saves"); }
+
+    static tSP_SaveGame Hero(const std::string &name, uint8_t hero) {
+        tSP_SaveGame s;
+        s.Name = name;
+        s.Hero = hero;
+        s.Palette = 1;
+        s.LevelReached = 7;
+        s.Points = 3;
+        s.StrengthPoints = 4;
+        s.SpeedPoints = 5;
+        s.Level = 7; // a loaded hero plays on from the highest level reached
+        s.WorldVideos = 2;
+        s.Difficulty = 0;
+        return s;
+    }
+
+    // Writes a save file by hand: `payload` is given unscrambled.
+    void WriteRaw(const std::string &name, std::vector<uint8_t> payload, uint8_t marker = SaveMarker) {
+        ScrambleSave(payload.data(), static_cast<uint16_t>(payload.size()));
+        payload.insert(payload.begin(), marker);
+        MakeDirs(data_.Path() + "Saves");
+        ASSERT_TRUE(WriteFileAtomic(SavePath(name), payload.data(), payload.size()));
+    }
+    // The payload of a hero: name, guarded bytes, their copy, videos, difficulty.
+    static std::vector<uint8_t> Payload(const std::string &name, std::vector<uint8_t> guarded,
+                                        std::vector<uint8_t> copy, std::vector<uint8_t> tail) {
+        BinWriter w;
+        w.U8(static_cast<uint8_t>(name.size()));
+        w.Bytes(name.data(), name.size());
+        w.Bytes(guarded.data(), guarded.size());
+        w.Bytes(copy.data(), copy.size());
+        w.Bytes(tail.data(), tail.size());
+        return w.Take();
+    }
+
+    TempDir data_;
+    std::string saves_;
+};
+
+void ExpectSameHero(const tSP_SaveGame &a, const tSP_SaveGame &b) {
+    EXPECT_EQ(a.Name, b.Name);
+    EXPECT_EQ(a.Hero, b.Hero);
+    EXPECT_EQ(a.Palette, b.Palette);
+    EXPECT_EQ(a.LevelReached, b.LevelReached);
+    EXPECT_EQ(a.Points, b.Points);
+    EXPECT_EQ(a.StrengthPoints, b.StrengthPoints);
+    EXPECT_EQ(a.SpeedPoints, b.SpeedPoints);
+    EXPECT_EQ(a.Level, b.Level);
+    EXPECT_EQ(a.WorldVideos, b.WorldVideos);
+    EXPECT_EQ(a.Difficulty, b.Difficulty);
+}
+} // namespace
+
+TEST(SaveNames, TwoDigitsBelowTenThenAsManyAsNeeded) {
+    EXPECT_EQ(SaveFileName(0), "00.save");
+    EXPECT_EQ(SaveFileName(9), "09.save");
+    EXPECT_EQ(SaveFileName(10), "10.save");
+    EXPECT_EQ(SaveFileName(123), "123.save");
+}
+
+TEST(SaveScrambling, RoundTripsAndKeyRepeatsEvery256Bytes) {
+    std::vector<uint8_t> data(300);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 13);
+    std::vector<uint8_t> work = data;
+    ScrambleSave(work.data(), static_cast<uint16_t>(work.size()));
+    EXPECT_NE(work, data);
+    UnscrambleSave(work.data(), static_cast<uint16_t>(work.size()));
+    EXPECT_EQ(work, data);
+
+    std::vector<uint8_t> zeros(300, 0);
+    ScrambleSave(zeros.data(), 300);
+    for (size_t i = 0; i + 256 < zeros.size(); ++i)
+        EXPECT_EQ(zeros[i], zeros[i + 256]);
+}
+
+TEST_F(Saves, HeroRoundTripsThroughTheFirstFreeFile) {
+    tSP_SaveGame hero = Hero("Aldric", 3);
+    WriteNewSave(hero);
+    ASSERT_EQ(SaveFiles(), std::vector<std::string>{"00.save"});
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(ReadWholeFile(SavePath("00.save"), file));
+    ASSERT_EQ(file.size(), 1 + 6 + 17u);
+    EXPECT_EQ(file[0], 223);
+    EXPECT_EQ(file, BuildSaveFile(hero));
+
+    tSP_SaveGame back;
+    ASSERT_TRUE(ReadSaveFile(SaveFolder() + "00.save", back));
+    ExpectSameHero(back, hero);
+    EXPECT_TRUE(FindSave("Aldric", 3));
+    EXPECT_FALSE(FindSave("Aldric", 4));
+    EXPECT_FALSE(FindSave("aldric", 3)); // names are case-sensitive
+}
+
+TEST_F(Saves, SameHeroOverwritesItsFileAnotherClassGetsANewOne) {
+    tSP_SaveGame hero = Hero("Mira", 2);
+    WriteNewSave(hero);
+    hero.LevelReached = 12;
+    hero.Level = 11;
+    WriteNewSave(hero);
+    ASSERT_EQ(SaveFiles(), std::vector<std::string>{"00.save"});
+    tSP_SaveGame back;
+    ASSERT_TRUE(ReadSaveFile(SavePath("00.save"), back));
+    EXPECT_EQ(back.LevelReached, 12);
+
+    tSP_SaveGame other = Hero("Mira", 5);
+    WriteNewSave(other);
+    EXPECT_EQ(SaveFiles(), (std::vector<std::string>{"00.save", "01.save"}));
+    LoadSave();
+    ASSERT_EQ(SaveGameCount, 2);
+    EXPECT_EQ(SaveGames[0].Hero, 2);
+    EXPECT_EQ(SaveGames[1].Hero, 5);
+}
+
+TEST_F(Saves, NewHeroFillsTheFirstGap) {
+    tSP_SaveGame a = Hero("A", 1), c = Hero("C", 1);
+    WriteNewSave(a);
+    WriteNewSave(c);
+    std::rename(SavePath("01.save").c_str(), SavePath("02.save").c_str());
+    tSP_SaveGame b = Hero("B", 1);
+    WriteNewSave(b);
+    EXPECT_EQ(SaveFiles(), (std::vector<std::string>{"00.save", "01.save", "02.save"}));
+    tSP_SaveGame back;
+    ASSERT_TRUE(ReadSaveFile(SavePath("01.save"), back));
+    EXPECT_EQ(back.Name, "B");
+
+    for (int n = 3; n < 10; ++n) {
+        tSP_SaveGame h = Hero("H" + std::to_string(n), 1);
+        WriteNewSave(h);
+    }
+    tSP_SaveGame tenth = Hero("Tenth", 1);
+    WriteNewSave(tenth);
+    ASSERT_TRUE(ReadSaveFile(SavePath("10.save"), back));
+    EXPECT_EQ(back.Name, "Tenth");
+}
+
+TEST_F(Saves, WriteClampsTheCallersRecordAndIgnoresAnEmptyName) {
+    tSP_SaveGame nameless = Hero("", 3);
+    WriteNewSave(nameless);
+    EXPECT_TRUE(SaveFiles().empty());
+
+    tSP_SaveGame odd = Hero("Odd", 0);
+    odd.Palette = 9;
+    WriteNewSave(odd);
+    EXPECT_EQ(odd.Hero, 1);
+    EXPECT_EQ(odd.Palette, 2);
+    tSP_SaveGame high = Hero("High", 200);
+    WriteNewSave(high);
+    EXPECT_EQ(high.Hero, 7);
+    EXPECT_TRUE(FindSave("Odd", 1));
+    EXPECT_TRUE(FindSave("High", 7));
+}
+
+TEST_F(Saves, OverwriteGoesThroughANewFileRenamedOverTheOld) {
+    tSP_SaveGame hero = Hero("Keep", 4);
+    WriteNewSave(hero);
+    const std::string path = SavePath("00.save");
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(ReadWholeFile(path, before));
+    // A second name for the old file: written in place, it would change too.
+    const std::string link = data_.Path() + "old-link";
+    ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+
+    hero.Points = 42;
+    WriteNewSave(hero);
+    std::vector<uint8_t> oldFile, newFile;
+    ASSERT_TRUE(ReadWholeFile(link, oldFile));
+    ASSERT_TRUE(ReadWholeFile(path, newFile));
+    EXPECT_EQ(oldFile, before);
+    EXPECT_EQ(newFile, BuildSaveFile(hero));
+    EXPECT_EQ(SaveFiles(), std::vector<std::string>{"00.save"}); // no temporary file left behind
+}
+
+TEST_F(Saves, AFailedWriteRaisesAndKeepsTheOldSave) {
+    tSP_SaveGame hero = Hero("Stuck", 4);
+    WriteNewSave(hero);
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(ReadWholeFile(SavePath("00.save"), before));
+    // Replace the folder by a file of its name: nothing can be written there any more.
+    ASSERT_EQ(std::rename((data_.Path() + "Saves").c_str(), (data_.Path() + "Moved").c_str()), 0);
+    WriteTextFile(data_.Path() + "Saves", "not a folder");
+    hero.Points = 9;
+    EXPECT_THROW(WriteNewSave(hero), GameError);
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(ReadWholeFile(data_.Path() + "Moved/00.save", after));
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(Saves, PayloadWithoutTheLastTwoBytesReadsDefaults) {
+    WriteRaw("00.save", Payload("Old", {2, 1, 4, 0, 0, 0, 4}, {2, 1, 4, 0, 0, 0, 4}, {}));
+    tSP_SaveGame s;
+    ASSERT_TRUE(ReadSaveFile(SavePath("00.save"), s));
+    EXPECT_EQ(s.WorldVideos, 1);
+    EXPECT_EQ(s.Difficulty, 1);
+    EXPECT_EQ(s.LevelReached, 4);
+    WriteRaw("01.save", Payload("Older", {2, 1, 4, 0, 0, 0, 4}, {2, 1, 4, 0, 0, 0, 4}, {3}));
+    ASSERT_TRUE(ReadSaveFile(SavePath("01.save"), s));
+    EXPECT_EQ(s.WorldVideos, 3);
+    EXPECT_EQ(s.Difficulty, 1);
+}
+
+TEST_F(Saves, AChangedProgressByteCostsAllProgress) {
+    WriteRaw("00.save", Payload("Cheat", {6, 2, 10, 3, 4, 5, 9}, {6, 2, 19, 3, 4, 5, 9}, {3, 0}));
+    tSP_SaveGame s;
+    ASSERT_TRUE(ReadSaveFile(SavePath("00.save"), s));
+    EXPECT_EQ(s.Name, "Cheat");
+    EXPECT_EQ(s.Hero, 6);
+    EXPECT_EQ(s.Palette, 2);
+    EXPECT_EQ(s.LevelReached, 0);
+    EXPECT_EQ(s.Points, 0);
+    EXPECT_EQ(s.StrengthPoints, 0);
+    EXPECT_EQ(s.SpeedPoints, 0);
+    EXPECT_EQ(s.Level, 0);
+    EXPECT_EQ(s.WorldVideos, 0);
+    EXPECT_EQ(s.Difficulty, 2);
+}
+
+TEST_F(Saves, StoredValuesAreClampedOnLoad) {
+    struct Case {
+        const char *what;
+        std::string name;
+        std::vector<uint8_t> guarded, tail;
+        tSP_SaveGame expect;
+    };
+    auto rec = [](std::string n, uint8_t hero, uint8_t pal, uint8_t reached, uint8_t level, uint8_t videos,
+                  uint8_t diff) {
+        tSP_SaveGame s;
+        s.Name = n;
+        s.Hero = hero;
+        s.Palette = pal;
+        s.LevelReached = reached;
+        s.Level = level;
+        s.WorldVideos = videos;
+        s.Difficulty = diff;
+        return s;
+    };
+    const Case cases[] = {
+        {"difficulty 3", "D", {1, 0, 5, 0, 0, 0, 5}, {2, 3}, rec("D", 1, 0, 5, 5, 2, 1)},
+        {"videos 9", "V", {1, 0, 5, 0, 0, 0, 5}, {9, 0}, rec("V", 1, 0, 5, 5, 4, 0)},
+        {"level follows reached", "L", {1, 0, 8, 0, 0, 0, 2}, {1, 0}, rec("L", 1, 0, 8, 8, 1, 0)},
+        {"reached 20", "R", {1, 0, 20, 0, 0, 0, 19}, {1, 0}, rec("R", 1, 0, 20, 19, 1, 0)},
+        {"reached 200", "Big", {1, 0, 200, 0, 0, 0, 19}, {1, 0}, rec("Big", 1, 0, 20, 19, 1, 0)},
+        {"empty name", "", {1, 0, 3, 0, 0, 0, 3}, {1, 0}, rec("Hero", 1, 0, 3, 3, 1, 0)},
+        // Clamping a class or palette that both copies store makes the copies differ: progress is lost.
+        {"class 0", "C0", {0, 0, 5, 0, 0, 0, 5}, {1, 0}, rec("C0", 1, 0, 0, 0, 0, 2)},
+        {"class 9", "C9", {9, 0, 5, 0, 0, 0, 5}, {1, 0}, rec("C9", 7, 0, 0, 0, 0, 2)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRaw("00.save", Payload(c.name, c.guarded, c.guarded, c.tail));
+        tSP_SaveGame s;
+        ASSERT_TRUE(ReadSaveFile(SavePath("00.save"), s));
+        ExpectSameHero(s, c.expect);
+    }
+    WriteRaw("00.save", Payload("P", {1, 5, 0, 0, 0, 0, 0}, {1, 5, 0, 0, 0, 0, 0}, {1, 0}));
+    tSP_SaveGame s;
+    ASSERT_TRUE(ReadSaveFile(SavePath("00.save"), s));
+    EXPECT_EQ(s.Palette, 2);
+}
+
+TEST_F(Saves, ShortOrForeignFilesAreRefusedSkippedAndNeverFound) {
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> file; // as stored
+    };
+    auto scrambled = [](std::vector<uint8_t> payload, uint8_t marker) {
+        ScrambleSave(payload.data(), static_cast<uint16_t>(payload.size()));
+        payload.insert(payload.begin(), marker);
+        return payload;
+    };
+    const std::vector<uint8_t> good = Payload("Ghost", {1, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}, {1, 0});
+    std::vector<uint8_t> cut(good.begin(), good.begin() + 1 + 5 + 13); // second copy one byte short
+    std::vector<uint8_t> longName = good;
+    longName[0] = 200; // says the name runs past the end of the file
+    std::vector<uint8_t> huge = good;
+    huge.resize(400, 0);
+    const Case cases[] = {
+        {"empty", {}},
+        {"marker only", {SaveMarker}},
+        {"cut short", scrambled(cut, SaveMarker)},
+        {"name past the end", scrambled(longName, SaveMarker)},
+        {"wrong marker", scrambled(good, 0x42)},
+        {"larger than any save", scrambled(huge, SaveMarker)},
+        {"text file", {'h', 'e', 'l', 'l', 'o', '\n'}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeDirs(data_.Path() + "Saves");
+        ASSERT_TRUE(WriteFileAtomic(SavePath("05.save"), c.file.data(), c.file.size()));
+        tSP_SaveGame s = Hero("Before", 4);
+        EXPECT_FALSE(ReadSaveFile(SavePath("05.save"), s));
+        EXPECT_EQ(s.Name, SaveReadFailedName);
+        EXPECT_EQ(s.Hero, 1);
+        EXPECT_EQ(s.Palette, 0);
+        EXPECT_EQ(s.LevelReached, 0);
+        EXPECT_EQ(s.Points, 3); // the rest keeps what the record held
+        EXPECT_EQ(s.Difficulty, 0);
+        EXPECT_FALSE(FindSave("Ghost", 1));
+        EXPECT_FALSE(FindSave(SaveReadFailedName, 1));
+        LoadSave();
+        EXPECT_EQ(SaveGameCount, 0);
+        EXPECT_TRUE(SaveGames.empty());
+    }
+    tSP_SaveGame missing;
+    EXPECT_FALSE(ReadSaveFile(SavePath("77.save"), missing));
+    EXPECT_EQ(missing.Name, SaveReadFailedName);
+}
+
+TEST_F(Saves, LoadSaveListsInFileOrderAndClampsTheScrollPosition) {
+    EXPECT_FALSE(DirExists(data_.Path() + "Saves"));
+    SaveGameIndex = 5;
+    LoadSave();
+    EXPECT_TRUE(DirExists(data_.Path() + "Saves")); // created when missing
+    EXPECT_EQ(SaveGameCount, 0);
+    EXPECT_EQ(SaveGameIndex, 0);
+
+    for (const char *name : {"Ann", "Bo", "Cy"}) {
+        tSP_SaveGame h = Hero(name, 2);
+        WriteNewSave(h);
+    }
+    WriteTextFile(SavePath("notes.txt"), "not a save");
+    WriteTextFile(SavePath("zz.SAVE"), "too short"); // matches the mask, refused as a save
+    SaveGameIndex = 10;
+    LoadSave();
+    ASSERT_EQ(SaveGameCount, 3);
+    EXPECT_EQ(SaveGames[0].Name, "Ann");
+    EXPECT_EQ(SaveGames[2].Name, "Cy");
+    EXPECT_EQ(SaveGameIndex, 2);
+    SaveGameIndex = -4;
+    LoadSave();
+    EXPECT_EQ(SaveGameIndex, 0);
+}
+
+TEST_F(Saves, DeleteRemovesOnlyThatHeroAndListsAgain) {
+    tSP_SaveGame a = Hero("Ann", 2), b = Hero("Ann", 3);
+    WriteNewSave(a);
+    WriteNewSave(b);
+    SaveGameIndex = 1;
+    DeleteSave(b);
+    EXPECT_EQ(SaveFiles(), std::vector<std::string>{"00.save"});
+    ASSERT_EQ(SaveGameCount, 1);
+    EXPECT_EQ(SaveGames[0].Hero, 2);
+    EXPECT_EQ(SaveGameIndex, 0);
+
+    DeleteSave(Hero("Nobody", 2)); // no match: nothing happens
+    EXPECT_EQ(SaveFiles(), std::vector<std::string>{"00.save"});
+}

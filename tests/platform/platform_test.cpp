@@ -1,0 +1,81 @@
+#include "platform/files.h"
+#include "platform/idle_loop.h"
+#include "platform/ini.h"
+#include "platform/keycodes.h"
+#include "tests/support/temp_dir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace {
+TEST(KeyCodes, TranslationTable) {
+    struct Case {
+        int scancode, keycode;
+        bool numLock;
+        uint16_t vk;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_A, SDLK_a, false, 65},        {SDL_SCANCODE_Z, SDLK_z, false, 90},
+        {SDL_SCANCODE_0, SDLK_0, false, 48},        {SDL_SCANCODE_9, SDLK_9, false, 57},
+        {SDL_SCANCODE_F1, SDLK_F1, false, 112},     {SDL_SCANCODE_F12, SDLK_F12, false, 123},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, false, 13}, {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false, 27},
+        {SDL_SCANCODE_SPACE, SDLK_SPACE, false, 32}, {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, false, 16},
+        {SDL_SCANCODE_RCTRL, SDLK_RCTRL, false, 17}, {SDL_SCANCODE_LALT, SDLK_LALT, false, 18},
+        {SDL_SCANCODE_PAUSE, SDLK_PAUSE, false, 19}, {SDL_SCANCODE_LEFT, SDLK_LEFT, false, 37},
+        {SDL_SCANCODE_UP, SDLK_UP, false, 38},      {SDL_SCANCODE_RIGHT, SDLK_RIGHT, false, 39},
+        {SDL_SCANCODE_DOWN, SDLK_DOWN, false, 40},  {SDL_SCANCODE_INSERT, SDLK_INSERT, false, 45},
+        {SDL_SCANCODE_DELETE, SDLK_DELETE, false, 46}, {SDL_SCANCODE_KP_8, SDLK_KP_8, true, 104},
+        {SDL_SCANCODE_KP_8, SDLK_KP_8, false, 38},  {SDL_SCANCODE_KP_5, SDLK_KP_5, false, 12},
+        {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, false, 107}, {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, false, 13},
+        {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false, 8}, {SDL_SCANCODE_TAB, SDLK_TAB, false, 9},
+        // Letters follow the layout: the key in the place of Q that types 'a' on a French layout.
+        {SDL_SCANCODE_Q, SDLK_a, false, 65},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VirtualKeyFromSdl(c.scancode, c.keycode, c.numLock), c.vk) << SDL_GetScancodeName(
+            static_cast<SDL_Scancode>(c.scancode));
+}
+
+TEST(IniFile, NamesIgnoreCaseAndBadValuesGiveDefaults) {
+    TempDir dir;
+    WriteTextFile(dir.File("t.ini"), "[Game Initialization]\nmusic_volume = 12\nbad=1x\nf=2,5\nhex=0x10\n");
+    TIniFile ini(dir.File("t.ini"));
+    EXPECT_EQ(ini.ReadInteger("game initialization", "Music_Volume", 5), 12);
+    EXPECT_EQ(ini.ReadInteger("Game initialization", "bad", 5), 5);
+    EXPECT_EQ(ini.ReadInteger("Other", "Music_Volume", 5), 5);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Game initialization", "f", 0), 2.5);
+    EXPECT_EQ(ini.ReadInteger("Game initialization", "hex", 0), 16);
+}
+
+TEST(IniFile, WritesAreWholeAndValuesCannotAddLines) {
+    TempDir dir;
+    TIniFile ini(dir.File("t.ini"));
+    ini.WriteString("S", "Name", "evil\r\n[S]\r\nP1Type=9");
+    ASSERT_TRUE(ini.UpdateFile());
+    TIniFile back(dir.File("t.ini"));
+    EXPECT_FALSE(back.KeyExists("S", "P1Type"));
+    EXPECT_EQ(ListFiles(dir.Path()), std::vector<std::string>{"t.ini"}); // no temporary left over
+}
+
+TEST(Files, CaseInsensitiveLookUpAndBackslashes) {
+    TempDir dir;
+    MakeDirs(dir.File("Data/Saves"));
+    WriteTextFile(dir.File("Data/Saves/01.save"), "x");
+    EXPECT_EQ(NativePath(dir.Path() + "data\\SAVES\\01.SAVE"), dir.File("Data/Saves/01.save"));
+    EXPECT_EQ(NativePath(dir.Path() + "data\\new.txt"), dir.File("Data/new.txt"));
+}
+
+TEST(IdleTimer, NeverReentersAndStopsWhenDisabled) {
+    IdleTimer timer;
+    int calls = 0;
+    timer.SetHandler([&] {
+        ++calls;
+        EXPECT_FALSE(timer.Fire()); // a dialog inside a tick would pump the loop: no second tick
+        return true;
+    });
+    EXPECT_FALSE(timer.Fire());
+    timer.SetEnabled(true);
+    EXPECT_TRUE(timer.Fire());
+    EXPECT_EQ(calls, 1);
+}
+} // namespace

@@ -1,0 +1,8 @@
+#include "world/world_tables.h"
+
+TDoor Doors[DoorCapacity];
+int32_t DoorCount = 0;
+TFloorZone FloorZones[FloorZoneCapacity];
+int32_t ZoneCount = 0;
+TExitGate ExitGate;
+int32_t CurrentFloor = 0;

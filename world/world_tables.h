@@ -1,0 +1,14 @@
+// The world-object tables that map preparation fills and the collision tests read: doors, floor
+// zones, the exit gate, and the floor the map code currently works on.
+#pragma once
+
+#include <cstdint>
+
+#include "world/world_types.h"
+
+extern TDoor Doors[DoorCapacity];
+extern int32_t DoorCount;
+extern TFloorZone FloorZones[FloorZoneCapacity];
+extern int32_t ZoneCount;
+extern TExitGate ExitGate;
+extern int32_t CurrentFloor;
