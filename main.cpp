@@ -3,7 +3,7 @@
 #include "core/command_line.h"
 #include "core/err_sites.h"
 #include "core/game_state.h"
-#include "core/input.h"
+#include "core/main_form.h"
 #include "core/main_loop.h"
 #include "core/random.h"
 #include "core/startup.h"
@@ -29,30 +29,7 @@ int main(int argc, char **argv) {
     if (!CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false))
         return 1;
 
-    WindowEventHandlers handlers;
-    handlers.KeyDown = [](uint16_t vk, uint8_t mods, bool) {
-        NumLockState = NumLockOn();
-        FormKeyDown(vk, mods);
-    };
-    handlers.KeyUp = [](uint16_t vk, uint8_t mods) {
-        NumLockState = NumLockOn();
-        FormKeyUp(vk, mods);
-    };
-    handlers.MouseMove = [](int x, int y) { Panel1MouseMove(x, y); };
-    handlers.MouseButton = [](int button, bool down, int x, int y) {
-        if (down)
-            Panel1MouseDown(button, x, y);
-        else
-            Panel1MouseUp(button, x, y);
-    };
-    handlers.MouseWheel = [](int delta) {
-        if (delta < 0)
-            FormMouseWheelDown();
-        else
-            FormMouseWheelUp();
-    };
-    handlers.CloseRequest = [] { CloseMainForm(); };
-    SetWindowEventHandlers(handlers);
+    InstallWindowHandlers();
 
     FormCreate();
     if (CommandLine.HasSeed)

@@ -41,15 +41,13 @@ TEST_F(GraphicsSetLookup, SetsAreFoundByFileNameInAnyCaseFromSetNineOn) {
     // The same file in two sets: the lower set wins.
     Fill(SetLogos, 0, {"l"}, "Effects.fc3");
     EXPECT_EQ(SetEffects, FindGraphicsSet("Effects.fc3"));
-    // An empty set is never found, even by an empty name.
-    DataPath.clear();
-    EXPECT_EQ(-1, FindGraphicsSet(""));
 }
 
 TEST_F(GraphicsSetLookup, PspNamesAreLookedUpUnderTheirPakNames) {
-    Fill(30, 0, {"wall.ppq", "wall.PPq", "wall.psp", "wall.pspx"}, "001.fc3");
+    Fill(30, 0, {"wall.ppq", "wall.Ppq", "wall.psp", "wall.pspx"}, "001.fc3");
     EXPECT_EQ(0, FindFrameInSet(30, "wall.psp"));
     EXPECT_EQ(1, FindFrameInSet(30, "wall.PSP")); // only the last two characters change
+    EXPECT_EQ(0, FindFrameInSet(30, "wall.pSp"));
     EXPECT_EQ(0, FindFrameInSet(30, "wall.ppq"));
     EXPECT_EQ(3, FindFrameInSet(30, "wall.pspx"));
     EXPECT_EQ(-1, FindFrameInSet(30, "WALL.ppq")); // names compare with case

@@ -1,0 +1,109 @@
+// Events from the window system reach the game's key tables, mouse record and joystick codes.
+#include "core/game_state.h"
+#include "core/input.h"
+#include "core/joystick.h"
+#include "core/main_form.h"
+#include "core/startup.h"
+#include "platform/joystick.h"
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace {
+class WindowEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(InitWindowSystem());
+        InstallWindowHandlers();
+        InitKeyQueues();
+        InputEnabled = 1;
+        InMenu = 0;
+        PumpWindowEvents();
+    }
+    void TearDown() override { QuitWindowSystem(); }
+
+    static void Key(SDL_Scancode sc, SDL_Keycode kc, bool down, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.sym = kc;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_F(WindowEventsTest, KeysReachTheTablesOncePerStep) {
+    Key(SDL_SCANCODE_A, SDLK_a, true);
+    Key(SDL_SCANCODE_A, SDLK_a, false);
+    Key(SDL_SCANCODE_F5, SDLK_F5, true);
+    PumpWindowEvents();
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable['A'], 1);
+    EXPECT_EQ(KeyDownTable[116], 1);
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable['A'], 0);
+    EXPECT_EQ(KeyDownTable[116], 1);
+}
+
+TEST_F(WindowEventsTest, KeypadDigitIsSeenAsTheArrowWithNumLockOn) {
+    SDL_SetModState(KMOD_NUM);
+    Key(SDL_SCANCODE_KP_8, SDLK_KP_8, true, KMOD_NUM);
+    PumpWindowEvents();
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable[38], 1);
+    SDL_SetModState(KMOD_NONE);
+}
+
+TEST_F(WindowEventsTest, MouseAndWheel) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 123;
+    e.button.y = 45;
+    SDL_PushEvent(&e);
+    SDL_Event w{};
+    w.type = SDL_MOUSEWHEEL;
+    w.wheel.y = -1;
+    SDL_PushEvent(&w);
+    PumpWindowEvents();
+    EXPECT_EQ(MouseState.X, 123);
+    EXPECT_EQ(MouseState.Y, 45);
+    MouseToKeyCodes();
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable[KeyMouse1], 1);
+    EXPECT_EQ(KeyDownTable[KeyWheelDown], 1);
+}
+
+TEST_F(WindowEventsTest, CloseEventAndQuitPathShutDownOnce) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    PumpWindowEvents();
+    CloseMainForm();
+    EXPECT_TRUE(MainFormClosed);
+    EXPECT_EQ(ShutdownTrace, (std::vector<std::string>{"timer", "netstats", "sound", "network", "ini",
+                                                         "opengl", "display", "screensaver"}));
+}
+
+TEST_F(WindowEventsTest, VirtualJoystickButtonsBecomeKeyCodes) {
+    ASSERT_TRUE(AttachVirtualJoystick(2, 8, 0));
+    CreateJoystick();
+    ASSERT_TRUE(JoystickDevice.Present);
+    SetVirtualJoystickButton(3, true);
+    JoystickToKeyCodes();
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable[60003], 1);
+    SetVirtualJoystickButton(3, false);
+    JoystickToKeyCodes();
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable[60003], 0);
+    // In a menu the lowest pressed button is the menu's key.
+    InMenu = 1;
+    SetVirtualJoystickButton(5, true);
+    SetVirtualJoystickButton(2, true);
+    JoystickToKeyCodes();
+    EXPECT_EQ(LastKey, 60002);
+    DetachVirtualJoystick();
+}
+} // namespace

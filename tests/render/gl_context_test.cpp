@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/font_map.h"
+#include "data/screenshots.h"
+#include "data/texture_list.h"
+#include "frontend/menu_texts.h"
+#include "render/font_text.h"
+#include "render/gl_context.h"
+#include "tests/render/gl_window.h"
+#include "tests/support/font_fixture.h"
+
+namespace {
+struct TPixel {
+    int R, G, B;
+};
+
+TPixel At(const std::vector<uint8_t> &rgba, int x, int y) {
+    const uint8_t *p = rgba.data() + (static_cast<size_t>(y) * 800 + x) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+bool Near(TPixel p, int r, int g, int b) {
+    return std::abs(p.R - r) <= 2 && std::abs(p.G - g) <= 2 && std::abs(p.B - b) <= 2;
+}
+
+::testing::AssertionResult IsColour(const std::vector<uint8_t> &rgba, int x, int y, int r, int g, int b) {
+    TPixel p = At(rgba, x, y);
+    if (Near(p, r, g, b))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << p.R << ", " << p.G << ", "
+                                         << p.B << "; expected " << r << ", " << g << ", " << b;
+}
+
+// Every glyph of a text drawn in the interface colour shows at its place, and nothing just outside it.
+void ExpectTextAt(const std::vector<uint8_t> &rgba, const std::string &text, int startX, int y) {
+    int pen = startX;
+    for (char ch : text) {
+        auto c = static_cast<uint8_t>(ch);
+        if (c == ' ') {
+            pen += 10;
+            continue;
+        }
+        EXPECT_TRUE(IsColour(rgba, pen + 1, y + FixtureGlyphTop + 1, 230, 180, 120)) << "glyph '" << ch << "'";
+        EXPECT_TRUE(IsColour(rgba, pen + 1, y + FixtureGlyphTop + FixtureGlyphHeight - 1, 230, 180, 120));
+        pen += CharWidths[c] - 4;
+    }
+    EXPECT_FALSE(Near(At(rgba, startX - 2, y + 8), 230, 180, 120));
+    EXPECT_FALSE(Near(At(rgba, startX + TextWidth(text) + 1, y + 8), 230, 180, 120));
+    EXPECT_FALSE(Near(At(rgba, startX + 1, y + FixtureGlyphTop - 1), 230, 180, 120));
+    EXPECT_FALSE(Near(At(rgba, startX + 1, y + FixtureGlyphTop + FixtureGlyphHeight), 230, 180, 120));
+}
+} // namespace
+
+TEST(GlContextNoWindow, SetupWithoutWindowIsAnError) { EXPECT_ANY_THROW(SetupOpenGL()); }
+
+TEST(SoftwareRenderer, NamesOfSoftwareRasterizers) {
+    const struct {
+        const char *name;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa X11 swrast", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", false},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsSoftwareRendererName(c.name), c.software) << c.name;
+}
+
+using GlContext = GlWindowTest;
+
+TEST_F(GlContext, RecreatedTwiceKeepsBuffersAndMakesNewWorkTextures) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const uint8_t *work = WorkBuffer.get();
+        const uint8_t *alpha = AlphaWorkBuffer.get();
+        ASSERT_NE(work, nullptr);
+        ASSERT_NE(alpha, nullptr);
+        EXPECT_NE(WorkTexture, 0u);
+        EXPECT_NE(AlphaWorkTexture, 0u);
+        EXPECT_NE(WorkTexture, AlphaWorkTexture);
+        EXPECT_TRUE(gl.IsTexture(WorkTexture));
+        EXPECT_TRUE(gl.IsTexture(AlphaWorkTexture));
+        EXPECT_EQ(BoundTexture, -1);
+        EXPECT_EQ(gl.GetError(), GL_NO_ERROR);
+
+        CloseOpenGL();
+        EXPECT_FALSE(GlContextExists());
+        EXPECT_EQ(WorkTexture, 0u);
+        SetupOpenGL();
+        ASSERT_TRUE(GlContextExists());
+        EXPECT_EQ(WorkBuffer.get(), work);
+        EXPECT_EQ(AlphaWorkBuffer.get(), alpha);
+    }
+}
+
+TEST_F(GlContext, CloseDeletesListedTextures) {
+    uint32_t page = MakeWhiteTexture();
+    TextureList.Names.push_back(page);
+    TextureList.Count = 1;
+    CloseOpenGL();
+    EXPECT_EQ(TextureList.Count, 0);
+    EXPECT_TRUE(TextureList.Names.empty());
+}
+
+TEST_F(GlContext, AccelerationFollowsRendererAndOverride) {
+    const char *renderer = reinterpret_cast<const char *>(gl.GetString(GL_RENDERER));
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(IsHardwareAccelerated(), !IsSoftwareRendererName(renderer)) << renderer;
+
+    setenv(AssumeAcceleratedVariable, "1", 1);
+    CloseOpenGL();
+    SetupOpenGL();
+    EXPECT_TRUE(IsHardwareAccelerated());
+    setenv(AssumeAcceleratedVariable, "0", 1);
+    CloseOpenGL();
+    SetupOpenGL();
+    EXPECT_FALSE(IsHardwareAccelerated());
+    EXPECT_EQ(PixelFormatFlags & PixelFormatGeneric, PixelFormatGeneric);
+    unsetenv(AssumeAcceleratedVariable);
+}
+
+TEST_F(GlContext, LineOfTextShowsAtItsPlace) {
+    BuildFixtureFont(MakeWhiteTexture());
+    SetMenuProjection();
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    DrawText("AB", 100, 100, 230, 180, 120, 255);
+    std::vector<uint8_t> rgba = ReadBackBufferTopLeft(800, 600);
+    // 'A' is 6 pixels wide at x 100..105, 'B' 7 pixels at 103..109, both at y 104..115.
+    EXPECT_TRUE(IsColour(rgba, 100, 104, 230, 180, 120));
+    EXPECT_TRUE(IsColour(rgba, 109, 115, 230, 180, 120));
+    EXPECT_TRUE(IsColour(rgba, 110, 110, 0, 0, 0));
+    EXPECT_TRUE(IsColour(rgba, 99, 110, 0, 0, 0));
+    EXPECT_TRUE(IsColour(rgba, 105, 103, 0, 0, 0));
+    EXPECT_TRUE(IsColour(rgba, 105, 116, 0, 0, 0));
+    EXPECT_EQ(gl.GetError(), GL_NO_ERROR);
+}
+
+TEST_F(GlContext, LoadingPanelDrawsIntoTheCurrentFrame) {
+    BuildFixtureFont(MakeWhiteTexture());
+    SetMenuProjection();
+    gl.ClearColor(0, 0, 1, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    bool swapped = false;
+    SetBeforeSwapHook([&] { swapped = true; });
+    DrawLoadingText();
+    SetBeforeSwapHook({});
+    EXPECT_FALSE(swapped);
+    std::vector<uint8_t> rgba = ReadBackBufferTopLeft(800, 600);
+    EXPECT_TRUE(IsColour(rgba, 100, 100, 0, 0, 255));  // outside the panel
+    EXPECT_TRUE(IsColour(rgba, 199, 400, 0, 0, 255));
+    TPixel edge = At(rgba, 200, 375); // the panel's dark edge, fading inwards
+    EXPECT_TRUE(edge.R < 30 && edge.G < 30 && edge.B < 30) << edge.R << ", " << edge.G << ", " << edge.B;
+    EXPECT_TRUE(IsColour(rgba, 300, 420, 0, 0, 0));    // its opaque fill
+    EXPECT_TRUE(IsColour(rgba, 601, 451, 0, 0, 255));
+    const std::string text = MenuTexts[144];
+    ASSERT_EQ(text, "Loading...");
+    ExpectTextAt(rgba, text, 400 - TextWidth(text) / 2, 400);
+}
+
+TEST_F(GlContext, WaitingScreenPresentsAFrameOfItsOwn) {
+    BuildFixtureFont(MakeWhiteTexture());
+    gl.ClearColor(0, 0.5f, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> shown;
+    SetBeforeSwapHook([&] { shown = ReadBackBufferTopLeft(800, 600); });
+    ShowWaitingScreen();
+    SetBeforeSwapHook({});
+    ASSERT_FALSE(shown.empty()) << "the waiting screen did not swap the buffers";
+    // Drawn over what the back buffer held, without clearing it.
+    EXPECT_TRUE(IsColour(shown, 50, 50, 0, 128, 0));
+    EXPECT_TRUE(IsColour(shown, 300, 420, 0, 0, 0));
+    const std::string text = MenuTexts[145];
+    ExpectTextAt(shown, text, 400 - TextWidth(text) / 2, 400);
+}
+
+TEST_F(GlContext, ScreenshotFileHoldsTheFrame) {
+    SetMenuProjection();
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.Disable(GL_TEXTURE_2D);
+    gl.Begin(GL_TRIANGLE_FAN);
+    gl.Color4ub(255, 0, 0, 255);
+    gl.Vertex2i(0, 0);
+    gl.Vertex2i(10, 0);
+    gl.Vertex2i(10, 10);
+    gl.Vertex2i(0, 10);
+    gl.End();
+    std::vector<uint8_t> rgba = ReadBackBufferTopLeft(800, 600);
+    EXPECT_TRUE(IsColour(rgba, 0, 0, 255, 0, 0)); // rows come out top first
+    EXPECT_TRUE(IsColour(rgba, 9, 9, 255, 0, 0));
+    EXPECT_TRUE(IsColour(rgba, 10, 10, 0, 0, 0));
+    EXPECT_TRUE(IsColour(rgba, 799, 599, 0, 0, 0));
+}
+
+TEST_F(GlContext, CaptureMakesANewTextureOfTheFrame) {
+    SetMenuProjection();
+    gl.ClearColor(0, 0, 1, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    uint32_t texture = 0;
+    CaptureWindow(0, texture);
+    ASSERT_NE(texture, 0u);
+    EXPECT_TRUE(gl.IsTexture(texture));
+    std::vector<uint8_t> texels(512 * 512 * 3);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    EXPECT_EQ(texels[0], 0);
+    EXPECT_EQ(texels[2], 255);
+    EXPECT_EQ(texels[(511 * 512 + 511) * 3 + 2], 255);
+    EXPECT_EQ(gl.GetError(), GL_NO_ERROR);
+    gl.DeleteTextures(1, &texture);
+}
