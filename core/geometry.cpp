@@ -32,8 +32,8 @@ bool Between(float v, float a, float b) {
 
 // The crossing test shared by the two 16-bit segment routines. Products are taken in 32 bits: they
 // overflow 16 bits for ordinary map coordinates.
-bool CrossPoint16(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
-                  int32_t &ix, int32_t &iy) {
+bool CrossPoint16(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                  int32_t y4, int32_t &ix, int32_t &iy) {
     const float t = static_cast<float>((y3 - y1) * (x4 - x3) - (x3 - x1) * (y4 - y3));
     const float u = static_cast<float>((y2 - y1) * (x4 - x3) - (x2 - x1) * (y4 - y3));
     if (t == 0 || u == 0)
@@ -46,7 +46,8 @@ bool CrossPoint16(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, in
 // Walks the candidate points where a segment meets a circle's boundary, in candidate order; `onHit`
 // returns false to stop early.
 template <typename F>
-void CircleCandidates(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx, int32_t cy, int32_t r, F onHit) {
+void CircleCandidates(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx, int32_t cy, int32_t r,
+                      F onHit) {
     if ((x1 == x2 && y1 == y2) || r == 0)
         return;
     float fx1 = static_cast<float>(x1 - cx), fy1 = static_cast<float>(y1 - cy);
@@ -177,8 +178,8 @@ bool SegmentIntersection16(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16
     return true;
 }
 
-bool SegmentHitsRect16(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t left, int16_t top, int16_t right,
-                       int16_t bottom) {
+bool SegmentHitsRect16(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t left, int16_t top,
+                       int16_t right, int16_t bottom) {
     SetErrSite(1515);
     int32_t ix = 0, iy = 0;
     return CrossPoint16(x1, y1, x2, y2, left, top, right, top, ix, iy) ||

@@ -34,7 +34,8 @@ void RotateVector2(float &x, float &y, float a);
 
 // Inclusive: corners and edges are inside; a degenerate triangle holds its whole line.
 bool PointInTriangle(const TPoint &p0, const TPoint &p1, const TPoint &p2, const TPoint &q);
-bool PointInTriangle16(const TSmallPoint &p0, const TSmallPoint &p1, const TSmallPoint &p2, const TSmallPoint &q);
+bool PointInTriangle16(const TSmallPoint &p0, const TSmallPoint &p1, const TSmallPoint &p2,
+                       const TSmallPoint &q);
 bool PointInTriangleI(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t qx,
                       int32_t qy);
 bool PointInTriangleF(const TPoint &p0, const TPoint &p1, const TPoint &p2, float qx, float qy);
@@ -47,8 +48,8 @@ bool SegmentsCross16(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3,
 bool SegmentIntersection16(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3, int16_t x4,
                            int16_t y4, int16_t &ix, int16_t &iy);
 // The segment crosses one of the rectangle's four edges (a segment wholly inside does not).
-bool SegmentHitsRect16(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t left, int16_t top, int16_t right,
-                       int16_t bottom);
+bool SegmentHitsRect16(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t left, int16_t top,
+                       int16_t right, int16_t bottom);
 // The segment meets the circle's boundary.
 bool SegmentCrossesCircle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx, int32_t cy, int32_t r);
 // Appends every point where the segment meets the circle's boundary (a tangent gives the point twice)

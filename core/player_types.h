@@ -42,13 +42,13 @@ struct TAiState {
     uint16_t BlockingPlayer = 0; // +2000
     uint8_t Byte2002 = 0;
     uint8_t Byte2003 = 0;
-    uint8_t GoalStack[48] = {};  // +2004
-    uint16_t DecisionTimer = 0;  // +2052: 2000 + random 0..1999 at creation
-    uint8_t Bytes2054[38] = {};  // +2054 .. +2091
+    uint8_t GoalStack[48] = {};                  // +2004
+    uint16_t DecisionTimer = 0;                  // +2052: 2000 + random 0..1999 at creation
+    uint8_t Bytes2054[38] = {};                  // +2054 .. +2091
     std::vector<TAiContainerMemo> ContainerMemo; // +2092, one per container
     std::vector<uint8_t> Buffer2100;             // +2100
-    uint8_t Bytes2104[10] = {};  // +2104 .. +2113
-    uint16_t TargetPlayer = 0;   // +2114
+    uint8_t Bytes2104[10] = {};                  // +2104 .. +2113
+    uint16_t TargetPlayer = 0;                   // +2114
 };
 
 // Mana refill flow (the 18-byte block at +124).
@@ -96,10 +96,10 @@ struct TPlayerRec {
     uint16_t BootsTime = 0;
     uint16_t VisionTime = 0;
     int16_t VisionPulse = 0;
-    uint16_t LastAttacker = 0;     // +588
-    int16_t LastAttackerTime = 0;  // +590
-    uint8_t LastAttackFatal = 0;   // +592
-    int32_t ShoutHandle = 0;       // +596
+    uint16_t LastAttacker = 0;    // +588
+    int16_t LastAttackerTime = 0; // +590
+    uint8_t LastAttackFatal = 0;  // +592
+    int32_t ShoutHandle = 0;      // +596
     float Strength = 0;
     float ZoomFraction = 0;
     uint8_t ZoomAnimating = 0;
@@ -213,8 +213,8 @@ struct TPlayerRec {
     int32_t AttackTime = 0;
     int32_t AttackSteps = 0;
     uint8_t FightQueued = 0;
-    int32_t BiteTint = 0;          // +1524
-    int32_t BiteTint2 = 0;         // +1532
+    int32_t BiteTint = 0;           // +1524
+    int32_t BiteTint2 = 0;          // +1532
     uint8_t BiteTintColour[4] = {}; // +1540
     double StepSpeed = 0;
     double BaseStepSpeed = 0;
@@ -243,8 +243,8 @@ struct TPlayerRec {
     uint16_t LightningFlicker = 0;
     uint8_t LightningLightOn = 0;
     TLightningBolt LightningBolts[4];
-    float LightningAim = 0;           // +1824
-    uint8_t LightningColour[3] = {};  // +1840
+    float LightningAim = 0;          // +1824
+    uint8_t LightningColour[3] = {}; // +1840
     int32_t Lightning1844 = 0;
     int32_t Lightning1852 = 0;
     int32_t LightningSource[2] = {0, 0}; // +1872
@@ -262,9 +262,9 @@ struct TPlayerRec {
     uint8_t TracksOn = 0;
     uint8_t TracksOnCopy = 0; // +1949
     int16_t TracksAlpha = 0;
-    std::vector<uint16_t> WalkPath; // +1952, its length at +1956
-    float PathLength = 0;           // +1960
-    int16_t PathEntry = 0;          // +1964: counting down; below 0 the goal itself
+    std::vector<uint16_t> WalkPath;   // +1952, its length at +1956
+    float PathLength = 0;             // +1960
+    int16_t PathEntry = 0;            // +1964: counting down; below 0 the goal itself
     uint16_t PathGoal[3] = {0, 0, 0}; // +1966: x, y, floor
     int32_t VoiceHandles[VoiceHandleCount] = {0, 0, 0, 0, 0};
     TAiState AiState;
@@ -275,4 +275,6 @@ struct TPlayerRec {
 };
 
 // KnockDir16 as a direction index 0..15 (the knock-back stores -4..11).
-inline int KnockDirIndex(const TPlayerRec &p) { return ((p.KnockDir16 % 16) + 16) % 16; }
+inline int KnockDirIndex(const TPlayerRec &p) {
+    return ((p.KnockDir16 % 16) + 16) % 16;
+}

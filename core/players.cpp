@@ -1,5 +1,7 @@
 #include "core/players.h"
 
+#include "frontend/menu_helpers.h"
+
 #include <algorithm>
 
 #include "core/err_sites.h"
@@ -34,7 +36,9 @@ namespace {
 
 bool heroTablesReady = false;
 
-int ClampHeroClass(int heroClass) { return std::clamp(heroClass, 1, HeroClassCount); }
+int ClampHeroClass(int heroClass) {
+    return std::clamp(heroClass, 1, HeroClassCount);
+}
 
 } // namespace
 
@@ -115,8 +119,10 @@ bool AddPlayer(const std::string &name, bool isComputer, int difficulty, int her
         h = -1;
 
     const uint16_t device = firstDevice ? GameConfig.Device1 : GameConfig.Device2;
-    const TKeyBindingSet *sets = firstDevice ? GameConfig.KeySets1 : GameConfig.KeySets2;
-    TKeyBindingSet set = sets[device <= 3 ? device : 0];
+    TKeyBindingSet *sets = firstDevice ? GameConfig.KeySets1 : GameConfig.KeySets2;
+    // The device's set also becomes the binding set the options screen edits.
+    KeyBindingSet = &sets[device <= 3 ? device : 0];
+    TKeyBindingSet &set = *KeyBindingSet;
     uint16_t slots[17];
     for (int i = 0; i < 17; ++i)
         slots[i] = BindingSlot(set, i);

@@ -2,6 +2,7 @@
 
 #include "core/command_line.h"
 #include "core/err_sites.h"
+#include "core/font_map.h"
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/joystick.h"
@@ -119,6 +120,7 @@ void HideLoadingPanel() { LoadingPanelVisible = false; }
 void ReloadMenuFont(bool ReloadCached) {
     SetErrSite(7);
     LoadMenuFont();
+    BuildFontMap();
     if (ReloadCached)
         LoadMenuTextures(true);
     else

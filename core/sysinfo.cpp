@@ -17,9 +17,9 @@ struct FlagBit {
 };
 
 constexpr FlagBit StandardBits[] = {
-    {cfFPU, 0},   {cfVME, 1},   {cfDE, 2},    {cfPSE, 3},    {cfTSC, 4},   {cfMSR, 5},    {cfPAE, 6},
-    {cfMCE, 7},   {cfCX8, 8},   {cfAPIC, 9},  {cfSEP, 11},   {cfMTRR, 12}, {cfPGE, 13},   {cfMCA, 14},
-    {cfCMOV, 15}, {cfPAT, 16},  {cfPSE36, 17}, {cfMMX, 23},  {cfFXSR, 24}, {cfSSE, 25},
+    {cfFPU, 0},   {cfVME, 1},  {cfDE, 2},     {cfPSE, 3},  {cfTSC, 4},   {cfMSR, 5},  {cfPAE, 6},
+    {cfMCE, 7},   {cfCX8, 8},  {cfAPIC, 9},   {cfSEP, 11}, {cfMTRR, 12}, {cfPGE, 13}, {cfMCA, 14},
+    {cfCMOV, 15}, {cfPAT, 16}, {cfPSE36, 17}, {cfMMX, 23}, {cfFXSR, 24}, {cfSSE, 25},
 };
 constexpr FlagBit ExtendedBits[] = {{cf3DNow, 31}, {cfExt3DNow, 30}, {cfAmdMMX, 22}};
 
@@ -86,7 +86,9 @@ double CGlobalSys::StopMeasure() {
     return static_cast<double>(StopwatchElapsed) / static_cast<double>(CpuCyclesPerSecond);
 }
 
-CGlobalSys *GlobalSysCreate() { return new CGlobalSys(); }
+CGlobalSys *GlobalSysCreate() {
+    return new CGlobalSys();
+}
 
 void CreateSysInfo() {
     if (SysInfo == nullptr)

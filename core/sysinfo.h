@@ -5,8 +5,8 @@
 
 // Members of CGlobalSys::CpuFeatures (bit numbers of the set).
 enum TCpuFeature : uint32_t {
-    cfCPUID = 0,      // the identification instruction exists
-    cfExtCPUID = 1,   // extended functions up to at least 0x80000001
+    cfCPUID = 0,    // the identification instruction exists
+    cfExtCPUID = 1, // extended functions up to at least 0x80000001
     cfFPU = 2,
     cfVME = 3,
     cfDE = 4,

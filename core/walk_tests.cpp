@@ -30,7 +30,8 @@ bool InAnyQuad(const std::vector<TQuad32> &quads, int32_t x, int32_t y) {
 }
 
 // Steps 3 and 4 of the walk-space test, with `blockers` the cell's block or wall quads.
-bool Blocked(const TMapCell &cell, const std::vector<TQuad32> &blockers, int32_t x, int32_t y, int32_t floor) {
+bool Blocked(const TMapCell &cell, const std::vector<TQuad32> &blockers, int32_t x, int32_t y,
+             int32_t floor) {
     for (const TBlockTriangle *t : cell.BlockTriangles) {
         if (t == nullptr || t->Floor != floor)
             continue;
@@ -51,11 +52,19 @@ bool InPlayerBox(const TPlayerRec &p, int32_t x, int32_t y) {
     return std::abs(x - p.X) <= PlayerBoxHalf && std::abs(y - p.Y) <= PlayerBoxHalf;
 }
 
-int32_t DoorCountInTable() { return std::clamp<int32_t>(DoorCount, 0, DoorCapacity); }
-int32_t ZoneCountInTable() { return std::clamp<int32_t>(ZoneCount, 0, FloorZoneCapacity); }
-int32_t PlayersInTable() { return std::min<int32_t>(PlayerCount, PlayerRecordCapacity); }
+int32_t DoorCountInTable() {
+    return std::clamp<int32_t>(DoorCount, 0, DoorCapacity);
+}
+int32_t ZoneCountInTable() {
+    return std::clamp<int32_t>(ZoneCount, 0, FloorZoneCapacity);
+}
+int32_t PlayersInTable() {
+    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+}
 
-bool FloorExists(int32_t floor) { return floor >= 0 && static_cast<uint32_t>(floor) < MapLayerCount; }
+bool FloorExists(int32_t floor) {
+    return floor >= 0 && static_cast<uint32_t>(floor) < MapLayerCount;
+}
 
 } // namespace
 
@@ -68,7 +77,8 @@ bool PointInQuad(const TQuad32 &q, int32_t x, int32_t y) {
 
 bool PointInQuadF(const TQuad32 &q, float x, float y) {
     SetErrSite(1531);
-    const TPoint p0{q.P[0].X, q.P[0].Y}, p1{q.P[1].X, q.P[1].Y}, p2{q.P[2].X, q.P[2].Y}, p3{q.P[3].X, q.P[3].Y};
+    const TPoint p0{q.P[0].X, q.P[0].Y}, p1{q.P[1].X, q.P[1].Y}, p2{q.P[2].X, q.P[2].Y},
+        p3{q.P[3].X, q.P[3].Y};
     return PointInTriangleF(p0, p1, p2, x, y) || PointInTriangleF(p0, p2, p3, x, y);
 }
 
@@ -127,7 +137,8 @@ bool InWalkQuadsF(int32_t floor, float x, float y) {
     // Also refuses NaN and values beyond the map before they are truncated.
     if (!(x >= 0 && y >= 0 && x < MaxMapSize * CellSize && y < MaxMapSize * CellSize))
         return false;
-    const TMapCell *cell = MapCellAt(floor, static_cast<int32_t>(x) / CellSize, static_cast<int32_t>(y) / CellSize);
+    const TMapCell *cell =
+        MapCellAt(floor, static_cast<int32_t>(x) / CellSize, static_cast<int32_t>(y) / CellSize);
     if (cell == nullptr)
         return false;
     for (const TQuad32 &q : cell->WalkQuads)
@@ -246,8 +257,8 @@ bool HeightQuadAbove(int32_t x, int32_t y, int32_t minHeight, int32_t floor, int
     for (const THeightQuad &hq : cell->HeightQuads) {
         if (hq.Height < 0 || hq.Height <= minHeight)
             continue;
-        const TSmallPoint q[4] = {{hq.P[0].X, hq.P[0].Y}, {hq.P[1].X, hq.P[1].Y}, {hq.P[2].X, hq.P[2].Y},
-                                  {hq.P[3].X, hq.P[3].Y}};
+        const TSmallPoint q[4] = {
+            {hq.P[0].X, hq.P[0].Y}, {hq.P[1].X, hq.P[1].Y}, {hq.P[2].X, hq.P[2].Y}, {hq.P[3].X, hq.P[3].Y}};
         if (PointInQuad16(q, px, py)) {
             height = hq.Height;
             return true;
@@ -265,19 +276,44 @@ bool DoorPartOffset(int32_t kind, float p, int32_t &dx, int32_t &dy) {
     dx = 0;
     dy = 0;
     switch (kind) {
-    case 22: dx = round(25 * e) - 25; break;
-    case 23: dx = 25 - round(25 * e); break;
-    case 24: dy = round(37 * e) - 37; break;
-    case 25: dy = 41 - round(41 * e); break;
-    case 331: dx = round(24 * e) - 24; break;
-    case 332: dx = 24 - round(24 * e); break;
-    case 334: dy = round(40 * e) - 40; break;
-    case 335: dy = 40 - round(40 * e); break;
-    case 722: dx = static_cast<int32_t>(openE - 20); break;
-    case 723: dx = static_cast<int32_t>(27 - openE); break;
-    case 724: dy = static_cast<int32_t>(openE - 15); break;
-    case 725: dy = static_cast<int32_t>(5 - openE); break;
-    default: return false;
+    case 22:
+        dx = round(25 * e) - 25;
+        break;
+    case 23:
+        dx = 25 - round(25 * e);
+        break;
+    case 24:
+        dy = round(37 * e) - 37;
+        break;
+    case 25:
+        dy = 41 - round(41 * e);
+        break;
+    case 331:
+        dx = round(24 * e) - 24;
+        break;
+    case 332:
+        dx = 24 - round(24 * e);
+        break;
+    case 334:
+        dy = round(40 * e) - 40;
+        break;
+    case 335:
+        dy = 40 - round(40 * e);
+        break;
+    case 722:
+        dx = static_cast<int32_t>(openE - 20);
+        break;
+    case 723:
+        dx = static_cast<int32_t>(27 - openE);
+        break;
+    case 724:
+        dy = static_cast<int32_t>(openE - 15);
+        break;
+    case 725:
+        dy = static_cast<int32_t>(5 - openE);
+        break;
+    default:
+        return false;
     }
     return true;
 }
@@ -327,8 +363,8 @@ bool InSunkenOrDoorQuad(int32_t x, int32_t y, int32_t floor) {
     for (const THeightQuad &hq : cell->HeightQuads) {
         if (hq.Height >= 0)
             continue;
-        const TSmallPoint q[4] = {{hq.P[0].X, hq.P[0].Y}, {hq.P[1].X, hq.P[1].Y}, {hq.P[2].X, hq.P[2].Y},
-                                  {hq.P[3].X, hq.P[3].Y}};
+        const TSmallPoint q[4] = {
+            {hq.P[0].X, hq.P[0].Y}, {hq.P[1].X, hq.P[1].Y}, {hq.P[2].X, hq.P[2].Y}, {hq.P[3].X, hq.P[3].Y}};
         if (PointInQuad16(q, px, py))
             return true;
     }
@@ -365,7 +401,8 @@ bool InRockObject(int32_t x, int32_t y) {
             const int last = std::min<int>(cell->GroundLast, static_cast<int>(cell->Frames.size()) - 1);
             for (int f = 0; f <= last; ++f) {
                 const TPlacedFrame &pf = cell->Frames[f];
-                if (pf.FrameRec == nullptr || FrameObjectKind(*pf.FrameRec) != 800 || !pf.FrameRec->ShapeQuads1)
+                if (pf.FrameRec == nullptr || FrameObjectKind(*pf.FrameRec) != 800 ||
+                    !pf.FrameRec->ShapeQuads1)
                     continue;
                 for (int s = 0; s < pf.FrameRec->ShapeCount1; ++s) {
                     const TShapeQuad &sq = pf.FrameRec->ShapeQuads1[s];

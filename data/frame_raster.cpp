@@ -11,8 +11,8 @@ void RasterizeTrueColour(const TFrameRec &Frame, int32_t X0, int32_t Y0, int32_t
     const int kb = static_cast<int>(std::lround(Brightness * 256.0));
     const int ks = static_cast<int>(std::lround(Saturation * 256.0));
     const TFrameRec &f = Frame;
-    WalkPixelStream(TPixelEncoding::TrueColour, f.Pixels.get(), f.PixelSize, f.RowCount, f.Left, f.Top, f.Right,
-                    f.Bottom, [&](const TPixelSpan &span) {
+    WalkPixelStream(TPixelEncoding::TrueColour, f.Pixels.get(), f.PixelSize, f.RowCount, f.Left, f.Top,
+                    f.Right, f.Bottom, [&](const TPixelSpan &span) {
                         const int32_t row = Y0 + (span.Y - f.Top) * Scale / 100;
                         if (row < 0 || row >= H)
                             return;
@@ -34,7 +34,9 @@ void RasterizeTrueColour(const TFrameRec &Frame, int32_t X0, int32_t Y0, int32_t
                                 b = (b * kb) >> 8;
                             }
                             // Clamped both ways: a strong saturation can push a channel below zero.
-                            auto clamp = [](int c) { return static_cast<uint8_t>(c < 0 ? 0 : (c > 255 ? 255 : c)); };
+                            auto clamp = [](int c) {
+                                return static_cast<uint8_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
+                            };
                             uint8_t *dst = Page + (static_cast<size_t>(row) * W + col) * 4;
                             dst[0] = clamp(r);
                             dst[1] = clamp(g);

@@ -51,7 +51,8 @@ bool CheckTarget(const std::string &fileName, int32_t Set, int32_t First) {
 void StartSet(const std::string &fileName, int32_t Set, int32_t First, uint32_t count) {
     uint32_t room = static_cast<uint32_t>(FrameSlotCount - First);
     if (count > room) {
-        ReportDamage(fileName, -1, std::to_string(count) + " frames do not fit from slot " + std::to_string(First));
+        ReportDamage(fileName, -1,
+                     std::to_string(count) + " frames do not fit from slot " + std::to_string(First));
         count = room;
     }
     GraphicsSets[Set].Name = GraphicsSetName(fileName);
@@ -157,10 +158,10 @@ FrameRead ReadFc3Frame(BinReader &r, TFrameRec &frame, bool renameFrames, std::s
     frame.IsPaletted = 0;
     frame.IsShadow = 0;
     frame.Palette = nullptr;
-    frame.Width = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(frame.Right) -
-                                                             static_cast<uint32_t>(frame.Left) + 1u));
-    frame.Height = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(frame.Bottom) -
-                                                              static_cast<uint32_t>(frame.Top) + 1u));
+    frame.Width = static_cast<int16_t>(
+        static_cast<uint16_t>(static_cast<uint32_t>(frame.Right) - static_cast<uint32_t>(frame.Left) + 1u));
+    frame.Height = static_cast<int16_t>(
+        static_cast<uint16_t>(static_cast<uint32_t>(frame.Bottom) - static_cast<uint32_t>(frame.Top) + 1u));
     r.Bytes(frame.Properties, sizeof frame.Properties);
     frame.ShapeCount1 = r.U16();
     frame.ShapeCount2 = r.U16();

@@ -39,8 +39,8 @@ int32_t ShadowScaleMultiplier(float Factor);
 // The parsers behind the loaders, over a file image. `fileName` is the file name with extension (it
 // names the set); `renameFrames` gives frame names their loose-file-with-paks ending "pq";
 // `fromPaks` keeps the sound engine's streams fed between frames.
-bool ReadFrameSetFc3(BinReader &r, const std::string &fileName, int32_t Set, int32_t First,
-                     bool renameFrames, bool fromPaks);
+bool ReadFrameSetFc3(BinReader &r, const std::string &fileName, int32_t Set, int32_t First, bool renameFrames,
+                     bool fromPaks);
 bool ReadFrameSetFcZ(BinReader &r, const std::string &fileName, int32_t Set, int32_t First, bool fromPaks);
 bool ReadShadowSetFcS(BinReader &r, const std::string &fileName, int32_t Set, int32_t First, float Factor,
                       bool fromPaks);

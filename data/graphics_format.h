@@ -34,7 +34,7 @@ constexpr size_t SmallFrameHeaderSize = 16;
 // span = u16 X, u16 pixel count, then the pixels.
 constexpr size_t WideRowHeaderSize = 6;
 constexpr size_t WideSpanHeaderSize = 4;
-constexpr size_t TrueColourPixelBytes = 4; // blue, green, red, alpha
+constexpr size_t TrueColourPixelBytes = 4;  // blue, green, red, alpha
 constexpr size_t Rgb565AlphaPixelBytes = 3; // u16 colour, u8 alpha 0..31
 constexpr size_t Rgb565PixelBytes = 2;
 // Paletted and shadow: row = u8 span count, Y (high byte first); span = X (high byte first), u8 count-1.
@@ -44,8 +44,12 @@ constexpr int NarrowMaxSpanPixels = 256;
 constexpr int NarrowMaxRowSpans = 255;
 // Paletted span body: count x (index, tag), then (count + 1) / 2 bytes of 4-bit alpha, low half first.
 // Shadow span body: (count + 1) / 2 bytes of 4-bit shade, low half first (0 none .. 15 darkest).
-constexpr size_t NibbleBytes(size_t count) { return (count + 1) / 2; }
+constexpr size_t NibbleBytes(size_t count) {
+    return (count + 1) / 2;
+}
 // A 4-bit alpha a stands for the 8-bit alpha a x 16 + 15.
-constexpr uint8_t AlphaFromNibble(uint8_t a) { return static_cast<uint8_t>((a & 15) * 16 + 15); }
+constexpr uint8_t AlphaFromNibble(uint8_t a) {
+    return static_cast<uint8_t>((a & 15) * 16 + 15);
+}
 
 } // namespace gfxfmt

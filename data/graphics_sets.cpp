@@ -11,9 +11,9 @@ int32_t PaletteCount = 0;
 std::unique_ptr<uint8_t[]> HeroPalettes[HeroPaletteCount];
 
 const char *const HeroPaletteNames[HeroPaletteCount] = {
-    "Bist1",     "Bist2",     "Bist3",     "Mag1",   "Mag2",   "Mag3",   "Skeleton1",
-    "Skeleton2", "Skeleton3", "Woman1",    "Woman2", "Woman3", "Troll1", "Troll2",
-    "Troll3",    "Knight1",   "Knight2",   "Knight3", "Skret1", "Skret2", "Skret3"};
+    "Bist1",     "Bist2",     "Bist3",   "Mag1",    "Mag2",   "Mag3",   "Skeleton1",
+    "Skeleton2", "Skeleton3", "Woman1",  "Woman2",  "Woman3", "Troll1", "Troll2",
+    "Troll3",    "Knight1",   "Knight2", "Knight3", "Skret1", "Skret2", "Skret3"};
 
 namespace {
 
@@ -26,7 +26,9 @@ std::string LowerAscii(std::string text) {
 
 } // namespace
 
-std::string GraphicsSetName(const std::string &fileName) { return LowerAscii(DataPath + fileName); }
+std::string GraphicsSetName(const std::string &fileName) {
+    return LowerAscii(DataPath + fileName);
+}
 
 int32_t FindGraphicsSet(const std::string &Name) {
     SetErrSite(2200);

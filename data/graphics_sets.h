@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-constexpr int GraphicsSetCount = 51;  // sets 0..50
-constexpr int FrameSlotCount = 2001;  // frame slots 0..2000 per set
+constexpr int GraphicsSetCount = 51;   // sets 0..50
+constexpr int FrameSlotCount = 2001;   // frame slots 0..2000 per set
 constexpr int MaxFrameNameLength = 35; // string[35]
 constexpr int FramePropertySize = 20;
 constexpr size_t PaletteSize = 1024; // 256 entries of red, green, blue and an unused byte
@@ -53,10 +53,10 @@ struct TMeshOrientation {
 
 // One sub-quad of a frame's mesh; 224 bytes in the files, fields in file order.
 struct TFrameQuad {
-    TMeshPoint2 Screen[4];           // screen-plane corners relative to the anchor, drawing order
-    TMeshPoint3 Space[4];            // the same corners as points in space (lighting)
-    TMeshNormal Normal[4];           // vertex normals (lighting)
-    float U[4] = {0, 0, 0, 0};       // texture coordinates; the atlas builder overwrites them
+    TMeshPoint2 Screen[4];     // screen-plane corners relative to the anchor, drawing order
+    TMeshPoint3 Space[4];      // the same corners as points in space (lighting)
+    TMeshNormal Normal[4];     // vertex normals (lighting)
+    float U[4] = {0, 0, 0, 0}; // texture coordinates; the atlas builder overwrites them
     float V[4] = {0, 0, 0, 0};
     TMeshOrientation Orientation[4]; // ground tilt per vertex
 };
@@ -87,7 +87,7 @@ struct TFrameRec {
     int32_t Bottom = 0;
     uint16_t CanvasWidth = 0;
     uint16_t CanvasHeight = 0;
-    uint16_t RowCount = 0; // rows stored in Pixels
+    uint16_t RowCount = 0;                      // rows stored in Pixels
     uint8_t Properties[FramePropertySize] = {}; // true-colour frames only; word 0 Layer, word 1 ObjectKind
     std::unique_ptr<TShapeQuad[]> ShapeQuads1;  // walkable (or area codes for a few kinds)
     std::unique_ptr<TShapeQuad[]> ShapeQuads2;  // not walkable
@@ -136,8 +136,12 @@ inline void SetFramePropertyWord(TFrameRec &frame, int k, uint16_t value) {
     frame.Properties[2 * k] = static_cast<uint8_t>(value);
     frame.Properties[2 * k + 1] = static_cast<uint8_t>(value >> 8);
 }
-inline int16_t FrameLayer(const TFrameRec &frame) { return static_cast<int16_t>(FramePropertyWord(frame, 0)); }
-inline uint16_t FrameObjectKind(const TFrameRec &frame) { return FramePropertyWord(frame, 1); }
+inline int16_t FrameLayer(const TFrameRec &frame) {
+    return static_cast<int16_t>(FramePropertyWord(frame, 0));
+}
+inline uint16_t FrameObjectKind(const TFrameRec &frame) {
+    return FramePropertyWord(frame, 1);
+}
 
 // The pixel encoding a frame's flags select.
 enum class TPixelEncoding : uint8_t { Shadow, Paletted, TrueColour, Rgb565Alpha, Rgb565 };
@@ -180,28 +184,28 @@ inline TFrameRec *GetFrame(int set, int index) {
 }
 
 // Fixed set numbers.
-constexpr int HeroSetBase = 0;          // hero class c (1..7) is set c, paletted
-constexpr int HeroShadowSetBase = 10;   // "hero0c_Sh" is set 10 + c
-constexpr int HeroShadow2SetBase = 40;  // "hero0c_Sh2" is set 40 + c
-constexpr int SetMenuHeroes = 8;        // "Menu_Heroes"
-constexpr int SetMenuPostawyEff = 9;    // "Menu_Postawy Eff"
-constexpr int SetMenuEff = 18;          // "Menu_Eff"
-constexpr int SetMenuMap = 19;          // "Menu_Map"
-constexpr int SetEffects = 20;          // "Effects"
-constexpr int SetBeasts = 21;           // "Beasts"
-constexpr int SetGameMenuSingle = 22;   // "Game_Menu_Single"
-constexpr int SetGameMenuSplit = 23;    // "Game_Menu_Split"
-constexpr int SetFont = 24;             // "Font de"
-constexpr int SetShadeMask = 25;        // "ShadeMask" at 0, "BH_Eff" at 1
-constexpr int SetMapKeys = 26;          // "MapKeys"
-constexpr int SetGameMenuXixty = 27;    // "Game_Menu_Xixty"
-constexpr int SetMenu = 28;             // "Menu"
-constexpr int SetMenuGH = 29;           // "Menu_GH"
-constexpr int WorldSetFirst = 30;       // the loaded world's sets 30..38
+constexpr int HeroSetBase = 0;         // hero class c (1..7) is set c, paletted
+constexpr int HeroShadowSetBase = 10;  // "hero0c_Sh" is set 10 + c
+constexpr int HeroShadow2SetBase = 40; // "hero0c_Sh2" is set 40 + c
+constexpr int SetMenuHeroes = 8;       // "Menu_Heroes"
+constexpr int SetMenuPostawyEff = 9;   // "Menu_Postawy Eff"
+constexpr int SetMenuEff = 18;         // "Menu_Eff"
+constexpr int SetMenuMap = 19;         // "Menu_Map"
+constexpr int SetEffects = 20;         // "Effects"
+constexpr int SetBeasts = 21;          // "Beasts"
+constexpr int SetGameMenuSingle = 22;  // "Game_Menu_Single"
+constexpr int SetGameMenuSplit = 23;   // "Game_Menu_Split"
+constexpr int SetFont = 24;            // "Font de"
+constexpr int SetShadeMask = 25;       // "ShadeMask" at 0, "BH_Eff" at 1
+constexpr int SetMapKeys = 26;         // "MapKeys"
+constexpr int SetGameMenuXixty = 27;   // "Game_Menu_Xixty"
+constexpr int SetMenu = 28;            // "Menu"
+constexpr int SetMenuGH = 29;          // "Menu_GH"
+constexpr int WorldSetFirst = 30;      // the loaded world's sets 30..38
 constexpr int WorldSetLast = 38;
-constexpr int SetLogos = 49;            // "Logos" or "Effects2"
-constexpr int SetCursors = 50;          // "xCursors"
-constexpr int CursorSetBase = 0;        // first frame index of the cursors
+constexpr int SetLogos = 49;     // "Logos" or "Effects2"
+constexpr int SetCursors = 50;   // "xCursors"
+constexpr int CursorSetBase = 0; // first frame index of the cursors
 constexpr float HeroShadowFactor = 0.8f;
 
 // Sets searched by name (FindGraphicsSet); 0..8 are never found by name.

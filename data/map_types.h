@@ -12,8 +12,8 @@ struct TFrameRec;
 struct TPlacedFrame;
 
 constexpr int MaxMapLayers = 21;
-constexpr int MaxMapSize = 200;   // cells per side
-constexpr int CellSize = 64;      // map units per cell side
+constexpr int MaxMapSize = 200; // cells per side
+constexpr int CellSize = 64;    // map units per cell side
 constexpr int CellGridSlots = MaxMapSize * MaxMapSize;
 constexpr int StaticLightFloorSlots = 51;
 constexpr int FramePropsSize = 20;
@@ -74,7 +74,7 @@ struct TPlacedFrame {
     int16_t Y = 0;
     uint16_t Layer = 0;
     uint8_t Props[FramePropsSize] = {}; // word 0 Layer, word 1 ObjectKind, word 2 ObjectLink
-    std::vector<uint16_t> LightList;   // indexes into the floor's static lights; LightCount = size
+    std::vector<uint16_t> LightList;    // indexes into the floor's static lights; LightCount = size
     uint16_t Lift = 0;                  // ground height under the object
     uint8_t State = 255;
     int16_t Scale = 256;
@@ -84,9 +84,7 @@ struct TPlacedFrame {
     uint8_t IsMapObject = 0;
     std::vector<TMeshVert> MeshVerts;
 
-    uint16_t PropWord(int k) const {
-        return static_cast<uint16_t>(Props[2 * k] | (Props[2 * k + 1] << 8));
-    }
+    uint16_t PropWord(int k) const { return static_cast<uint16_t>(Props[2 * k] | (Props[2 * k + 1] << 8)); }
     void SetPropWord(int k, uint16_t v) {
         Props[2 * k] = static_cast<uint8_t>(v);
         Props[2 * k + 1] = static_cast<uint8_t>(v >> 8);
@@ -106,8 +104,8 @@ struct TMapCell {
     std::vector<TWalkBlockQuad> BlockQuads; // rebuilt by the walk space, changed by doors
     std::vector<TQuad32> WallQuads;
     std::vector<TQuad32> WalkQuads;
-    std::vector<THeightQuad> HeightQuads; // negative heights mark sunken ground
-    const TPlacedFrame *GroundFrame = nullptr;           // not owned
+    std::vector<THeightQuad> HeightQuads;               // negative heights mark sunken ground
+    const TPlacedFrame *GroundFrame = nullptr;          // not owned
     std::vector<const TBlockTriangle *> BlockTriangles; // entries not owned
     std::vector<uint16_t> VisibleWalkPoints;
     std::vector<TAreaCode> AreaCodes;

@@ -94,4 +94,6 @@ bool WalkPixelStream(const TFrameRec &frame, const std::function<void(const TPix
                            frame.Left, frame.Top, frame.Right, frame.Bottom, visit);
 }
 
-bool ValidatePixelStream(const TFrameRec &frame) { return WalkPixelStream(frame, {}); }
+bool ValidatePixelStream(const TFrameRec &frame) {
+    return WalkPixelStream(frame, {});
+}

@@ -72,7 +72,8 @@ std::vector<uint8_t> ReadBackBufferTopLeft(int width, int height) {
     std::vector<uint8_t> rows(static_cast<size_t>(readWidth) * readHeight * 4);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
     gl.ReadBuffer(GL_BACK);
-    gl.ReadPixels(0, windowHeight - readHeight, readWidth, readHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    gl.ReadPixels(0, windowHeight - readHeight, readWidth, readHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                  rows.data());
     for (int y = 0; y < readHeight; ++y) {
         const uint8_t *src = rows.data() + static_cast<size_t>(readHeight - 1 - y) * readWidth * 4;
         uint8_t *dst = rgba.data() + static_cast<size_t>(y) * width * 4;

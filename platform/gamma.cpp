@@ -5,7 +5,9 @@
 namespace {
 // The ramp belongs to the window whose OpenGL context is current: the game sets and restores it
 // only while its context exists.
-SDL_Window *GameSdlWindow() { return SDL_GL_GetCurrentWindow(); }
+SDL_Window *GameSdlWindow() {
+    return SDL_GL_GetCurrentWindow();
+}
 } // namespace
 
 bool ReadDisplayGammaRamp(GammaRamp3 &ramp) {

@@ -42,7 +42,9 @@ uint32_t HatToPov(Uint8 hat) {
     }
 }
 
-bool StickAnswers() { return Stick != nullptr && SDL_JoystickGetAttached(Stick) == SDL_TRUE; }
+bool StickAnswers() {
+    return Stick != nullptr && SDL_JoystickGetAttached(Stick) == SDL_TRUE;
+}
 } // namespace
 
 bool InitJoystickSystem() {

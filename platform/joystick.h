@@ -32,8 +32,8 @@ struct JoyCaps {
 
 struct JoyPosition {
     uint32_t X = 0, Y = 0, Z = 0, R = 0, U = 0, V = 0;
-    uint32_t Buttons = 0;      // bit b: button b is down
-    uint32_t ButtonNumber = 0; // how many buttons are down
+    uint32_t Buttons = 0;          // bit b: button b is down
+    uint32_t ButtonNumber = 0;     // how many buttons are down
     uint32_t POV = JoyPovCentered; // hundredths of degrees clockwise from up, JoyPovCentered at rest
 };
 

@@ -123,11 +123,6 @@ void Dispatch(const SDL_Event &e) {
             Handlers.MouseWheel(y * 120);
         }
         break;
-    case SDL_JOYDEVICEADDED:
-    case SDL_JOYDEVICEREMOVED:
-        if (Handlers.JoystickChanged)
-            Handlers.JoystickChanged();
-        break;
     default:
         break;
     }

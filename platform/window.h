@@ -21,8 +21,6 @@ struct WindowEventHandlers {
     // Windows convention: +120 per notch away from the user, -120 towards.
     std::function<void(int delta)> MouseWheel;
     std::function<void()> CloseRequest;
-    // Joystick hot-plug, so the joystick reader can reopen its device.
-    std::function<void()> JoystickChanged;
 };
 
 struct GlContextAttribs {

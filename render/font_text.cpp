@@ -9,7 +9,9 @@
 int32_t GlyphTriangles = 0;
 
 namespace {
-int Advance(uint8_t c) { return c == ' ' ? FontBlankAdvance : CharWidths[c] - 4; }
+int Advance(uint8_t c) {
+    return c == ' ' ? FontBlankAdvance : CharWidths[c] - 4;
+}
 
 // Draws the text glyph by glyph from the pen position.
 void DrawRun(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -32,15 +34,18 @@ void DrawRunClipped(const std::string &text, int pen, int16_t y, uint8_t r, uint
 }
 
 bool InHoverBox(int left, int width, int16_t y) {
-    return PointInRect16(MouseState.X, MouseState.Y, static_cast<int16_t>(left), static_cast<int16_t>(left + width),
-                         static_cast<int16_t>(y + 7), static_cast<int16_t>(y + 22));
+    return PointInRect16(MouseState.X, MouseState.Y, static_cast<int16_t>(left),
+                         static_cast<int16_t>(left + width), static_cast<int16_t>(y + 7),
+                         static_cast<int16_t>(y + 22));
 }
 
-bool Clicked(bool hovered) { return hovered && MouseState.LeftPressed != 0; }
+bool Clicked(bool hovered) {
+    return hovered && MouseState.LeftPressed != 0;
+}
 
 // A hover item whose text starts at `start`; returns hovered.
-bool HoverItem(const std::string &text, int start, int16_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t hotAlpha,
-               uint8_t alpha) {
+bool HoverItem(const std::string &text, int start, int16_t y, uint8_t r, uint8_t g, uint8_t b,
+               uint8_t hotAlpha, uint8_t alpha) {
     int width = TextWidth(text);
     bool hovered = InHoverBox(start, width, y);
     DrawRun(text, start, y, r, g, b, hovered ? hotAlpha : alpha);
@@ -173,8 +178,8 @@ bool DrawTextHover(const std::string &Text, int16_t X, int16_t Y, uint8_t Red, u
     return HoverItem(Text, X, Y, Red, Green, Blue, HotAlpha, Alpha);
 }
 
-bool DrawTextRightHover(const std::string &Text, int16_t X, int16_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
-                        uint8_t HotAlpha, uint8_t Alpha) {
+bool DrawTextRightHover(const std::string &Text, int16_t X, int16_t Y, uint8_t Red, uint8_t Green,
+                        uint8_t Blue, uint8_t HotAlpha, uint8_t Alpha) {
     if (Text.empty())
         return false;
     return HoverItem(Text, X - TextWidth(Text), Y, Red, Green, Blue, HotAlpha, Alpha);
@@ -249,7 +254,8 @@ void DrawTextCenteredClipped(const std::string &Text, int16_t X, int16_t Y, uint
 void DrawTextParts(const std::string &Text1, const std::string &Text2, const std::string &Text3,
                    const std::string &Text4, const std::string &Text5, bool Flag1, bool Flag2, bool Flag3,
                    bool Flag4, bool Flag5, int16_t X, int16_t Y, uint8_t Red1, uint8_t Green1, uint8_t Blue1,
-                   uint8_t Alpha1, uint8_t Red2, uint8_t Green2, uint8_t Blue2, uint8_t Alpha2, uint8_t Lines) {
+                   uint8_t Alpha1, uint8_t Red2, uint8_t Green2, uint8_t Blue2, uint8_t Alpha2,
+                   uint8_t Lines) {
     const std::string *parts[5] = {&Text1, &Text2, &Text3, &Text4, &Text5};
     const bool flags[5] = {Flag1, Flag2, Flag3, Flag4, Flag5};
     std::string joined = Text1 + Text2 + Text3 + Text4 + Text5;
@@ -292,11 +298,11 @@ void DrawTextParts(const std::string &Text1, const std::string &Text2, const std
                 continue;
             }
             if (flags[k])
-                DrawGlyph(CharGlyph[c], static_cast<int16_t>(pen), static_cast<int16_t>(y), Red1, Green1, Blue1,
-                          Alpha1);
+                DrawGlyph(CharGlyph[c], static_cast<int16_t>(pen), static_cast<int16_t>(y), Red1, Green1,
+                          Blue1, Alpha1);
             else
-                DrawGlyph(CharGlyph[c], static_cast<int16_t>(pen), static_cast<int16_t>(y), Red2, Green2, Blue2,
-                          Alpha2);
+                DrawGlyph(CharGlyph[c], static_cast<int16_t>(pen), static_cast<int16_t>(y), Red2, Green2,
+                          Blue2, Alpha2);
             pen += CharWidths[c] - 4;
         }
     }
@@ -339,8 +345,8 @@ void DrawBlock(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, uint8_t r, uint8_
         if (line.empty())
             return;
         if (centred)
-            DrawTextCenteredClipped(line, static_cast<int16_t>((X1 + X2) / 2), static_cast<int16_t>(y), r, g, b, a,
-                                    clip);
+            DrawTextCenteredClipped(line, static_cast<int16_t>((X1 + X2) / 2), static_cast<int16_t>(y), r, g,
+                                    b, a, clip);
         else
             DrawTextClipped(line, X1, static_cast<int16_t>(y), r, g, b, a, clip);
         y += FontLineHeight;

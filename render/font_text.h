@@ -40,8 +40,8 @@ void DrawTextTail(const std::string &Text, int16_t X, int16_t Y, int16_t MaxWidt
 // Hover items: drawn with HotAlpha while the pointer is in the item's box (its width, Y + 7 .. Y + 22).
 bool DrawTextHover(const std::string &Text, int16_t X, int16_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
                    uint8_t HotAlpha, uint8_t Alpha);
-bool DrawTextRightHover(const std::string &Text, int16_t X, int16_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
-                        uint8_t HotAlpha, uint8_t Alpha);
+bool DrawTextRightHover(const std::string &Text, int16_t X, int16_t Y, uint8_t Red, uint8_t Green,
+                        uint8_t Blue, uint8_t HotAlpha, uint8_t Alpha);
 bool TextButton(const std::string &Text, int16_t X, int16_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
                 uint8_t HotAlpha, uint8_t Alpha);
 // Returns clicked and not Selected.
@@ -64,7 +64,8 @@ void DrawTextCenteredClipped(const std::string &Text, int16_t X, int16_t Y, uint
 void DrawTextParts(const std::string &Text1, const std::string &Text2, const std::string &Text3,
                    const std::string &Text4, const std::string &Text5, bool Flag1, bool Flag2, bool Flag3,
                    bool Flag4, bool Flag5, int16_t X, int16_t Y, uint8_t Red1, uint8_t Green1, uint8_t Blue1,
-                   uint8_t Alpha1, uint8_t Red2, uint8_t Green2, uint8_t Blue2, uint8_t Alpha2, uint8_t Lines);
+                   uint8_t Alpha1, uint8_t Red2, uint8_t Green2, uint8_t Blue2, uint8_t Alpha2,
+                   uint8_t Lines);
 
 // Word-wrapped into X1..X2, Y1..Y2: left-aligned at X1, or each line centred.
 void DrawTextBlock(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, uint8_t Red, uint8_t Green, uint8_t Blue,

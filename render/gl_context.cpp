@@ -5,7 +5,7 @@
 #include "core/settings.h"
 #include "data/texture_list.h"
 #include "frontend/gamma_ramp.h"
-#include "frontend/menu_texts.h"
+#include "frontend/texts.h"
 #include "platform/gl.h"
 #include "platform/system_error.h"
 #include "platform/window.h"
@@ -123,7 +123,9 @@ void CreateWorkTextures() {
     DefineWorkTexture(AlphaWorkTexture, AlphaWorkBuffer.get(), GL_ALPHA);
 }
 
-bool IsHardwareAccelerated() { return (PixelFormatFlags & PixelFormatGeneric) == 0; }
+bool IsHardwareAccelerated() {
+    return (PixelFormatFlags & PixelFormatGeneric) == 0;
+}
 
 void DrawLoadingText() {
     SetErrSite(SiteDrawLoadingText);

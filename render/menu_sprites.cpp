@@ -127,8 +127,8 @@ void DrawSpriteZoomF(int16_t Set, int16_t Frame, float X, float Y, uint8_t R, ui
     EmitQuadF(X - dx, Y - dy, X + f->Width + dx, Y + f->Height + dy, f->U0, f->V0, f->U1, f->V1, R, G, B, A);
 }
 
-void DrawSpriteStretchF(int16_t Set, int16_t Frame, float X, float Y, uint8_t R, uint8_t G, uint8_t B, uint8_t A,
-                        uint8_t AboutCentre, float ScaleX, float ScaleY) {
+void DrawSpriteStretchF(int16_t Set, int16_t Frame, float X, float Y, uint8_t R, uint8_t G, uint8_t B,
+                        uint8_t A, uint8_t AboutCentre, float ScaleX, float ScaleY) {
     const TFrameRec *f = BindFrame(Set, Frame);
     if (f == nullptr)
         return;
@@ -139,7 +139,8 @@ void DrawSpriteStretchF(int16_t Set, int16_t Frame, float X, float Y, uint8_t R,
         EmitQuadF(X - dx, Y - dy, X + f->Width + dx, Y + f->Height + dy, f->U0, f->V0, f->U1, f->V1, R, G, B,
                   A);
     } else {
-        EmitQuadF(X, Y, X + f->Width * ScaleX, Y + f->Height * ScaleY, f->U0, f->V0, f->U1, f->V1, R, G, B, A);
+        EmitQuadF(X, Y, X + f->Width * ScaleX, Y + f->Height * ScaleY, f->U0, f->V0, f->U1, f->V1, R, G, B,
+                  A);
     }
 }
 
@@ -152,8 +153,8 @@ void DrawSpriteScaledF(int16_t Set, int16_t Frame, float X, float Y, uint8_t R, 
               Y + (f->Bottom - 255) * Scale, f->U0, f->V0, f->U1, f->V1, R, G, B, A);
 }
 
-void DrawSubFrame(int16_t Set, int16_t Frame, int16_t X, int16_t Y, uint8_t R, uint8_t G, uint8_t B, uint8_t A,
-                  uint8_t K) {
+void DrawSubFrame(int16_t Set, int16_t Frame, int16_t X, int16_t Y, uint8_t R, uint8_t G, uint8_t B,
+                  uint8_t A, uint8_t K) {
     if (BindFrame(Set, Frame) == nullptr)
         return;
     const TFrameRec *sub = GetFrame(SetMenuHeroes, K - 1);

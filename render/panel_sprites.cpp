@@ -13,8 +13,8 @@
 namespace {
 // Corners top-left, top-right, bottom-right, bottom-left of (x0, y0)-(x1, y1) with the flips applied as
 // swapped texture coordinates.
-void FlippedQuadI(const TFrameRec &f, int x0, int y0, int x1, int y1, bool flipX, bool flipY, uint8_t r, uint8_t g,
-                  uint8_t b, uint8_t a) {
+void FlippedQuadI(const TFrameRec &f, int x0, int y0, int x1, int y1, bool flipX, bool flipY, uint8_t r,
+                  uint8_t g, uint8_t b, uint8_t a) {
     float u0 = f.U0, u1 = f.U1, v0 = f.V0, v1 = f.V1;
     if (flipX)
         std::swap(u0, u1);
@@ -23,8 +23,12 @@ void FlippedQuadI(const TFrameRec &f, int x0, int y0, int x1, int y1, bool flipX
     EmitQuadI(x0, y0, x1, y1, u0, v0, u1, v1, r, g, b, a);
 }
 
-int BoxWidth(const TFrameRec &f) { return f.Right - f.Left + 1; }
-int BoxHeight(const TFrameRec &f) { return f.Bottom - f.Top + 1; }
+int BoxWidth(const TFrameRec &f) {
+    return f.Right - f.Left + 1;
+}
+int BoxHeight(const TFrameRec &f) {
+    return f.Bottom - f.Top + 1;
+}
 } // namespace
 
 void WorldPanelTint(uint8_t &Red, uint8_t &Green, uint8_t &Blue) {
@@ -61,14 +65,16 @@ void DrawPanelSpriteScaled(const TFrameRec &Frame, float X, float Y, bool FlipX,
         std::swap(u0, u1);
     if (FlipY)
         std::swap(v0, v1);
-    EmitQuadF(X, Y, X + BoxWidth(Frame) * Scale, Y + BoxHeight(Frame) * Scale, u0, v0, u1, v1, r, g, b, Alpha);
+    EmitQuadF(X, Y, X + BoxWidth(Frame) * Scale, Y + BoxHeight(Frame) * Scale, u0, v0, u1, v1, r, g, b,
+              Alpha);
 }
 
 void DrawSpriteColorFlip(const TFrameRec &Frame, int32_t X, int32_t Y, bool FlipX, bool FlipY, uint8_t Red,
                          uint8_t Green, uint8_t Blue, uint8_t Alpha) {
     BindSpriteTexture(Frame.Texture);
     int x = X + Frame.Left, y = Y + Frame.Top;
-    FlippedQuadI(Frame, x, y, x + BoxWidth(Frame), y + BoxHeight(Frame), FlipX, FlipY, Red, Green, Blue, Alpha);
+    FlippedQuadI(Frame, x, y, x + BoxWidth(Frame), y + BoxHeight(Frame), FlipX, FlipY, Red, Green, Blue,
+                 Alpha);
 }
 
 void DrawSpriteFlip(const TFrameRec &Frame, int32_t X, int32_t Y, bool FlipX, bool FlipY, uint8_t Red,
@@ -111,12 +117,12 @@ void DrawSpriteScaled(const TFrameRec &Frame, int16_t X, int16_t Y, uint8_t Red,
     BindSpriteTexture(Frame.Texture);
     const int x = X - (256 - Frame.Left) * Scale / 256;
     const int y = Y - (256 - Frame.Top) * Scale / 256;
-    EmitQuadI(x, y, x + Frame.Width * Scale / 256, y + Frame.Height * Scale / 256, Frame.U0, Frame.V0, Frame.U1,
-              Frame.V1, Red, Green, Blue, Alpha);
+    EmitQuadI(x, y, x + Frame.Width * Scale / 256, y + Frame.Height * Scale / 256, Frame.U0, Frame.V0,
+              Frame.U1, Frame.V1, Red, Green, Blue, Alpha);
 }
 
-void DrawSpriteScaledCentered(const TFrameRec &Frame, float X, float Y, uint8_t Red, uint8_t Green, uint8_t Blue,
-                              uint8_t Alpha, int16_t Scale) {
+void DrawSpriteScaledCentered(const TFrameRec &Frame, float X, float Y, uint8_t Red, uint8_t Green,
+                              uint8_t Blue, uint8_t Alpha, int16_t Scale) {
     BindSpriteTexture(Frame.Texture);
     const float f = Scale / 255.0f;
     const int cx = (Frame.Left + Frame.Right) / 2, cy = (Frame.Top + Frame.Bottom) / 2;
@@ -129,22 +135,23 @@ void DrawSpriteWhite(const TFrameRec *Frame, int16_t X, int16_t Y) {
         return;
     BindSpriteTexture(Frame->Texture);
     const int x = X + Frame->Left, y = Y + Frame->Top;
-    EmitQuadI(x, y, x + Frame->Width, y + Frame->Height, Frame->U0, Frame->V0, Frame->U1, Frame->V1, 255, 255, 255,
-              255);
+    EmitQuadI(x, y, x + Frame->Width, y + Frame->Height, Frame->U0, Frame->V0, Frame->U1, Frame->V1, 255, 255,
+              255, 255);
 }
 
 void DrawSpriteShifted(const TFrameRec &Frame, float X, float Y) {
     BindSpriteTexture(Frame.Texture);
     const float x = Frame.Left + X - 10, y = Frame.Top + Y - 10;
-    EmitQuadF(x, y, x + BoxWidth(Frame), y + BoxHeight(Frame), Frame.U0, Frame.V0, Frame.U1, Frame.V1, 255, 255,
-              255, 255);
+    EmitQuadF(x, y, x + BoxWidth(Frame), y + BoxHeight(Frame), Frame.U0, Frame.V0, Frame.U1, Frame.V1, 255,
+              255, 255, 255);
 }
 
-void DrawSpriteTinted(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green, uint8_t Blue) {
+void DrawSpriteTinted(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green,
+                      uint8_t Blue) {
     BindSpriteTexture(Frame.Texture);
     const int x = X + Frame.Left - 256, y = Y + Frame.Top - 256;
-    EmitQuadI(x, y, x + BoxWidth(Frame), y + BoxHeight(Frame), Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red, Green,
-              Blue, 255);
+    EmitQuadI(x, y, x + BoxWidth(Frame), y + BoxHeight(Frame), Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red,
+              Green, Blue, 255);
 }
 
 void DrawPanelBar(int32_t X, int32_t Y, int16_t FrameIndex, float Percent) {

@@ -24,8 +24,8 @@ void DrawSpriteRotated(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red
 void DrawSpriteScaled(const TFrameRec &Frame, int16_t X, int16_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
                       uint8_t Alpha, int16_t Scale);
 // Scale 255 = full size, about the box's centre.
-void DrawSpriteScaledCentered(const TFrameRec &Frame, float X, float Y, uint8_t Red, uint8_t Green, uint8_t Blue,
-                              uint8_t Alpha, int16_t Scale);
+void DrawSpriteScaledCentered(const TFrameRec &Frame, float X, float Y, uint8_t Red, uint8_t Green,
+                              uint8_t Blue, uint8_t Alpha, int16_t Scale);
 void DrawSpriteWhite(const TFrameRec *Frame, int16_t X, int16_t Y);
 void DrawSpriteShifted(const TFrameRec &Frame, float X, float Y);
 void DrawSpriteTinted(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green, uint8_t Blue);

@@ -41,12 +41,12 @@ struct TDoor {
     int32_t BaseHeight = 0; // the frame's Lift
     int32_t PlaceX = 0;     // position of the frame that made or last joined the door (key links)
     int32_t PlaceY = 0;
-    int32_t DoorType = 0;       // object kind of that frame
-    uint16_t KeyItem = 65535;   // map item of the key that locks it; 65535 no key
+    int32_t DoorType = 0;     // object kind of that frame
+    uint16_t KeyItem = 65535; // map item of the key that locks it; 65535 no key
     uint8_t Locked = 0;
-    float Closed = 0.0f;        // 1 fully closed .. 0 fully open
+    float Closed = 0.0f; // 1 fully closed .. 0 fully open
     int16_t OpenStep = 0;
-    TQuad32 WalkBlock;          // the closed quad: (left, top), (right, top), (right, bottom), (left, bottom)
+    TQuad32 WalkBlock; // the closed quad: (left, top), (right, top), (right, bottom), (left, bottom)
     int16_t Box[4] = {0, 0, 0, 0}; // left, top, right, bottom
     TMapPoint16 SideA;
     TMapPoint16 SideB;
@@ -79,7 +79,7 @@ struct TContainer {
     int16_t ApproachPointCount = 0;
     uint8_t HasLid = 0;
     uint8_t LidOpen = 0;
-    int16_t OpenProgress = 0; // 0 closed .. 29 fully open
+    int16_t OpenProgress = 0;                 // 0 closed .. 29 fully open
     uint8_t Keys[ContainerItemCapacity] = {}; // map-item indexes
     int16_t KeyCount = 0;
     uint8_t SuckerOwners[ContainerItemCapacity] = {}; // mana-sucker owners

@@ -28,7 +28,7 @@ TEST(Geometry, PointInTriangleHoldsCornersAndEdgesInBothWindings) {
         bool inside;
     };
     const Case cases[] = {
-        {{0, 0}, true},   {{100, 0}, true}, {{0, 100}, true}, {{50, 0}, true},   {{0, 50}, true},
+        {{0, 0}, true},   {{100, 0}, true}, {{0, 100}, true},  {{50, 0}, true},  {{0, 50}, true},
         {{50, 50}, true}, {{10, 10}, true}, {{51, 50}, false}, {{-1, 0}, false}, {{0, 101}, false},
     };
     for (const Case &k : cases) {
@@ -79,13 +79,13 @@ TEST(Geometry, SegmentAgainstRectangle) {
 }
 
 TEST(Geometry, SegmentAgainstCircle) {
-    EXPECT_TRUE(SegmentCrossesCircle(-20, 0, 20, 0, 0, 0, 10));    // a chord in and out
-    EXPECT_FALSE(SegmentCrossesCircle(-5, 0, 5, 0, 0, 0, 10));     // inside
-    EXPECT_TRUE(SegmentCrossesCircle(-20, 10, 20, 10, 0, 0, 10));  // touching, horizontal
-    EXPECT_TRUE(SegmentCrossesCircle(10, -20, 10, 20, 0, 0, 10));  // touching, vertical
-    EXPECT_FALSE(SegmentCrossesCircle(-20, 11, 20, 11, 0, 0, 10)); // passing by
-    EXPECT_FALSE(SegmentCrossesCircle(5, 5, 5, 5, 0, 0, 10));      // zero length
-    EXPECT_FALSE(SegmentCrossesCircle(-20, 0, 20, 0, 0, 0, 0));    // zero radius
+    EXPECT_TRUE(SegmentCrossesCircle(-20, 0, 20, 0, 0, 0, 10));         // a chord in and out
+    EXPECT_FALSE(SegmentCrossesCircle(-5, 0, 5, 0, 0, 0, 10));          // inside
+    EXPECT_TRUE(SegmentCrossesCircle(-20, 10, 20, 10, 0, 0, 10));       // touching, horizontal
+    EXPECT_TRUE(SegmentCrossesCircle(10, -20, 10, 20, 0, 0, 10));       // touching, vertical
+    EXPECT_FALSE(SegmentCrossesCircle(-20, 11, 20, 11, 0, 0, 10));      // passing by
+    EXPECT_FALSE(SegmentCrossesCircle(5, 5, 5, 5, 0, 0, 10));           // zero length
+    EXPECT_FALSE(SegmentCrossesCircle(-20, 0, 20, 0, 0, 0, 0));         // zero radius
     EXPECT_TRUE(SegmentCrossesCircle(100, 80, 100, 120, 100, 100, 10)); // off-origin, vertical chord
 
     std::vector<TPoint> pts;

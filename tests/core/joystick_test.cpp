@@ -41,14 +41,14 @@ TEST(Joystick, DirectionOfFreshReadings) {
         int32_t angle, magnitude;
     };
     const Case cases[] = {
-        {32768, 32768, 0, 0},          // at rest
-        {32768, 0, 0, 32767},          // full up (clamped)
-        {65535, 32768, 90, 32767},     // full right
-        {32768, 65535, 180, 32767},    // full down
-        {0, 32768, 270, 32767},        // full left (clamped)
-        {42768, 2768, 18, 31622},      // mostly up, a little right
-        {32768 + 9830, 32768, 90, 9830}, // just on the dead zone's edge
-        {32768 + 9829, 32768, 0, 0},   // just inside it
+        {32768, 32768, 0, 0},               // at rest
+        {32768, 0, 0, 32767},               // full up (clamped)
+        {65535, 32768, 90, 32767},          // full right
+        {32768, 65535, 180, 32767},         // full down
+        {0, 32768, 270, 32767},             // full left (clamped)
+        {42768, 2768, 18, 31622},           // mostly up, a little right
+        {32768 + 9830, 32768, 90, 9830},    // just on the dead zone's edge
+        {32768 + 9829, 32768, 0, 0},        // just inside it
         {32768 - 6000, 32768 + 6000, 0, 0}, // inside it, diagonally
     };
     for (const Case &c : cases) {
@@ -95,9 +95,9 @@ TEST(Joystick, ToleranceAcrossUp) {
     };
     const Case cases[] = {
         {3, 358, 0, false}, // counts as -2
-        {358, 2, 0, true},  {0, 355, 0, false}, {0, 354, 0, true},  {100, 103, 0, false},
-        {100, 106, 0, true}, {100, 95, 0, false}, {100, 94, 0, true},
-        {100, 100, 3276, false}, {100, 100, 3277, true}, {100, 100, -3276, false}, {100, 100, -3277, true},
+        {358, 2, 0, true},      {0, 355, 0, false},       {0, 354, 0, true},       {100, 103, 0, false},
+        {100, 106, 0, true},    {100, 95, 0, false},      {100, 94, 0, true},      {100, 100, 3276, false},
+        {100, 100, 3277, true}, {100, 100, -3276, false}, {100, 100, -3277, true},
     };
     for (const Case &c : cases) {
         TJoystick j = StickWithFullRanges();

@@ -6,7 +6,9 @@
 
 namespace {
 
-uint16_t U16At(const std::vector<uint8_t> &b, size_t o) { return static_cast<uint16_t>(b[o] | (b[o + 1] << 8)); }
+uint16_t U16At(const std::vector<uint8_t> &b, size_t o) {
+    return static_cast<uint16_t>(b[o] | (b[o + 1] << 8));
+}
 uint32_t U32At(const std::vector<uint8_t> &b, size_t o) {
     return b[o] | (b[o + 1] << 8) | (b[o + 2] << 16) | (static_cast<uint32_t>(b[o + 3]) << 24);
 }

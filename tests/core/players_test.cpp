@@ -55,7 +55,8 @@ TEST_F(PlayersTest, AddPlayerClampsClassDifficultyAndPalette) {
     for (const Case &c : cases) {
         FreePlayers();
         PlayerCount = 0;
-        ASSERT_TRUE(AddPlayer("P", true, c.difficulty, c.heroClass, c.palette, 0, 0, 0, 0, true, false, false));
+        ASSERT_TRUE(
+            AddPlayer("P", true, c.difficulty, c.heroClass, c.palette, 0, 0, 0, 0, true, false, false));
         const TPlayerRec &p = PlayerRecords[0];
         EXPECT_EQ(p.HeroClass, c.wantClass);
         EXPECT_EQ(p.AiDifficulty, c.wantDifficulty);

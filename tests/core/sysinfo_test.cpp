@@ -8,7 +8,9 @@
 #include <string>
 
 namespace {
-uint32_t Bit(TCpuFeature f) { return 1u << f; }
+uint32_t Bit(TCpuFeature f) {
+    return 1u << f;
+}
 
 TEST(SysInfo, FeatureFlagsMapToTheSet) {
     struct Case {
@@ -23,7 +25,7 @@ TEST(SysInfo, FeatureFlagsMapToTheSet) {
         {1u << 0 | 1u << 4 | 1u << 15 | 1u << 23 | 1u << 24 | 1u << 25, false, 0,
          base | Bit(cfFPU) | Bit(cfTSC) | Bit(cfCMOV) | Bit(cfMMX) | Bit(cfFXSR) | Bit(cfSSE)},
         {1u << 10 | 1u << 11 | 1u << 17, false, 0, base | Bit(cfSEP) | Bit(cfPSE36)}, // 10 is reserved
-        {0, false, 0xFFFFFFFFu, base},                      // extended flags only count when they exist
+        {0, false, 0xFFFFFFFFu, base}, // extended flags only count when they exist
         {0, true, 0, base | Bit(cfExtCPUID)},
         {0, true, 1u << 31, base | Bit(cfExtCPUID) | Bit(cf3DNow)},
         {0, true, 1u << 30 | 1u << 22, base | Bit(cfExtCPUID) | Bit(cfExt3DNow) | Bit(cfAmdMMX)},

@@ -46,7 +46,8 @@ std::vector<size_t> Fc3FrameStarts(const std::vector<TFc3FrameData> &frames) {
 }
 
 std::vector<TFc3FrameData> ThreeFc3Frames() {
-    return {SampleFc3Frame("first", 0, true), SampleFc3Frame("second", 1, false), SampleFc3Frame("third", 2, true)};
+    return {SampleFc3Frame("first", 0, true), SampleFc3Frame("second", 1, false),
+            SampleFc3Frame("third", 2, true)};
 }
 
 // A true-colour image with frame k changed by `edit` (offsets relative to the frame's fixed block:
@@ -67,9 +68,11 @@ std::vector<TSmallFrameData> ThreeSmallFrames(Kind kind) {
 
 // A paletted or shadow image with frame k's 16-byte header changed by `edit` (offsets: left 4, top 6,
 // right 8, bottom 10, row count 12, pixel length 14).
-std::vector<uint8_t> SmallWith(Kind kind, int k, const std::function<void(std::vector<uint8_t> &, size_t)> &edit) {
+std::vector<uint8_t> SmallWith(Kind kind, int k,
+                               const std::function<void(std::vector<uint8_t> &, size_t)> &edit) {
     const auto frames = ThreeSmallFrames(kind);
-    std::vector<uint8_t> bytes = kind == Kind::FcZ ? WriteFcZFile(SamplePalette(0), frames) : WriteFcSFile(frames);
+    std::vector<uint8_t> bytes =
+        kind == Kind::FcZ ? WriteFcZFile(SamplePalette(0), frames) : WriteFcSFile(frames);
     size_t at = kind == Kind::FcZ ? 4 + 1024 : 4;
     for (int i = 0; i < k; ++i)
         at += 16 + frames[i].Pixels.size();
@@ -108,6 +111,15 @@ void ExpectLoadedFramesSound(int set) {
     }
 }
 
+// Empties one set and the palettes (cheaper than clearing the whole table in long loops).
+void ClearSet(int set) {
+    GraphicsSets[set] = TGraphicsSet{};
+    for (auto &slot : FrameTable[set])
+        slot.reset();
+    Palettes.clear();
+    PaletteCount = 0;
+}
+
 class DamagedGraphics : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -124,24 +136,36 @@ TEST_F(DamagedGraphics, FramesAreRefusedWithAReport) {
         std::vector<int> kept; // slots 0..2 that hold a frame afterwards
     };
     const Case cases[] = {
-        {"name of 36 characters", Kind::Fc3,
+        {"name of 36 characters",
+         Kind::Fc3,
          [] {
              auto frames = ThreeFc3Frames();
              frames[1].Name = std::string(36, 'n');
              return WriteFc3File(frames);
          },
          {0, 2}},
-        {"name of 255 characters", Kind::Fc3,
+        {"name of 255 characters",
+         Kind::Fc3,
          [] {
              auto frames = ThreeFc3Frames();
              frames[0].Name = std::string(255, 'n');
              return WriteFc3File(frames);
          },
          {1, 2}},
-        {"shape count past the file", Kind::Fc3, [] { return Fc3With(0, [](auto &b, size_t a) { PatchU16(b, a + 56, 0xFFFF); }); }, {}},
-        {"mesh count past the file", Kind::Fc3, [] { return Fc3With(2, [](auto &b, size_t a) { PatchU16(b, a + 62, 0x7FFF); }); }, {0, 1}},
-        {"height count past the file", Kind::Fc3, [] { return Fc3With(2, [](auto &b, size_t a) { PatchU16(b, a + 64, 900); }); }, {0, 1}},
-        {"pixel length past the file", Kind::Fc3,
+        {"shape count past the file",
+         Kind::Fc3,
+         [] { return Fc3With(0, [](auto &b, size_t a) { PatchU16(b, a + 56, 0xFFFF); }); },
+         {}},
+        {"mesh count past the file",
+         Kind::Fc3,
+         [] { return Fc3With(2, [](auto &b, size_t a) { PatchU16(b, a + 62, 0x7FFF); }); },
+         {0, 1}},
+        {"height count past the file",
+         Kind::Fc3,
+         [] { return Fc3With(2, [](auto &b, size_t a) { PatchU16(b, a + 64, 900); }); },
+         {0, 1}},
+        {"pixel length past the file",
+         Kind::Fc3,
          [] {
              auto frames = ThreeFc3Frames();
              auto bytes = WriteFc3File(frames);
@@ -149,7 +173,8 @@ TEST_F(DamagedGraphics, FramesAreRefusedWithAReport) {
              return bytes;
          },
          {0}},
-        {"pixel length one past the end", Kind::Fc3,
+        {"pixel length one past the end",
+         Kind::Fc3,
          [] {
              auto frames = ThreeFc3Frames();
              auto bytes = WriteFc3File(frames);
@@ -157,15 +182,42 @@ TEST_F(DamagedGraphics, FramesAreRefusedWithAReport) {
              return bytes;
          },
          {0, 1}},
-        {"row above the box", Kind::Fc3, [] { return Fc3With(1, [](auto &b, size_t a) { AddU32(b, a + 16, 1); }); }, {0, 2}},
-        {"row below the box", Kind::Fc3, [] { return Fc3With(1, [](auto &b, size_t a) { AddU32(b, a + 24, -1); }); }, {0, 2}},
-        {"span left of the box", Kind::Fc3, [] { return Fc3With(1, [](auto &b, size_t a) { AddU32(b, a + 12, 1); }); }, {0, 2}},
-        {"span right of the box", Kind::Fc3, [] { return Fc3With(1, [](auto &b, size_t a) { AddU32(b, a + 20, -1); }); }, {0, 2}},
-        {"box upside down", Kind::Fc3, [] { return Fc3With(1, [](auto &b, size_t a) { PatchU32(b, a + 24, 0); }); }, {0, 2}},
-        {"more rows than the stream", Kind::Fc3, [] { return Fc3With(0, [](auto &b, size_t a) { AddU32(b, a + 8, 1); }); }, {1, 2}},
-        {"row count 65535", Kind::Fc3, [] { return Fc3With(0, [](auto &b, size_t a) { PatchU32(b, a + 8, 0xFFFF); }); }, {1, 2}},
-        {"file of three bytes", Kind::Fc3, [] { return std::vector<uint8_t>{1, 0, 0}; }, {}},
-        {"huge frame count", Kind::Fc3,
+        {"row above the box",
+         Kind::Fc3,
+         [] { return Fc3With(1, [](auto &b, size_t a) { AddU32(b, a + 16, 1); }); },
+         {0, 2}},
+        {"row below the box",
+         Kind::Fc3,
+         [] { return Fc3With(1, [](auto &b, size_t a) { AddU32(b, a + 24, -1); }); },
+         {0, 2}},
+        {"span left of the box",
+         Kind::Fc3,
+         [] { return Fc3With(1, [](auto &b, size_t a) { AddU32(b, a + 12, 1); }); },
+         {0, 2}},
+        {"span right of the box",
+         Kind::Fc3,
+         [] { return Fc3With(1, [](auto &b, size_t a) { AddU32(b, a + 20, -1); }); },
+         {0, 2}},
+        {"box upside down",
+         Kind::Fc3,
+         [] { return Fc3With(1, [](auto &b, size_t a) { PatchU32(b, a + 24, 0); }); },
+         {0, 2}},
+        {"more rows than the stream",
+         Kind::Fc3,
+         [] { return Fc3With(0, [](auto &b, size_t a) { AddU32(b, a + 8, 1); }); },
+         {1, 2}},
+        {"row count 65535",
+         Kind::Fc3,
+         [] { return Fc3With(0, [](auto &b, size_t a) { PatchU32(b, a + 8, 0xFFFF); }); },
+         {1, 2}},
+        {"file of three bytes",
+         Kind::Fc3,
+         [] {
+             return std::vector<uint8_t>{1, 0, 0};
+         },
+         {}},
+        {"huge frame count",
+         Kind::Fc3,
          [] {
              auto bytes = WriteFc3File({SampleFc3Frame("only", 0, true)});
              PatchU32(bytes, 0, 0xFFFFFFFFu);
@@ -173,21 +225,46 @@ TEST_F(DamagedGraphics, FramesAreRefusedWithAReport) {
          },
          {0}},
         {"paletted: palette cut short", Kind::FcZ, [] { return std::vector<uint8_t>(500, 1); }, {}},
-        {"paletted: span right of the box", Kind::FcZ, [] { return SmallWith(Kind::FcZ, 1, [](auto &b, size_t a) { AddU16(b, a + 8, -1); }); }, {0, 2}},
-        {"paletted: row below the box", Kind::FcZ, [] { return SmallWith(Kind::FcZ, 0, [](auto &b, size_t a) { AddU16(b, a + 10, -1); }); }, {1, 2}},
-        {"paletted: more rows than the stream", Kind::FcZ, [] { return SmallWith(Kind::FcZ, 2, [](auto &b, size_t a) { AddU16(b, a + 12, 1); }); }, {0, 1}},
-        {"paletted: pixel length past the file", Kind::FcZ, [] { return SmallWith(Kind::FcZ, 2, [](auto &b, size_t a) { PatchU16(b, a + 14, 0xFFFF); }); }, {0, 1}},
-        {"paletted: header cut short", Kind::FcZ,
+        {"paletted: span right of the box",
+         Kind::FcZ,
+         [] { return SmallWith(Kind::FcZ, 1, [](auto &b, size_t a) { AddU16(b, a + 8, -1); }); },
+         {0, 2}},
+        {"paletted: row below the box",
+         Kind::FcZ,
+         [] { return SmallWith(Kind::FcZ, 0, [](auto &b, size_t a) { AddU16(b, a + 10, -1); }); },
+         {1, 2}},
+        {"paletted: more rows than the stream",
+         Kind::FcZ,
+         [] { return SmallWith(Kind::FcZ, 2, [](auto &b, size_t a) { AddU16(b, a + 12, 1); }); },
+         {0, 1}},
+        {"paletted: pixel length past the file",
+         Kind::FcZ,
+         [] { return SmallWith(Kind::FcZ, 2, [](auto &b, size_t a) { PatchU16(b, a + 14, 0xFFFF); }); },
+         {0, 1}},
+        {"paletted: header cut short",
+         Kind::FcZ,
          [] {
              auto bytes = WriteFcZFile(SamplePalette(0), {SamplePalettedFrame(0)});
              bytes.resize(4 + 1024 + 10);
              return bytes;
          },
          {}},
-        {"shadow: span left of the box", Kind::FcS, [] { return SmallWith(Kind::FcS, 1, [](auto &b, size_t a) { AddU16(b, a + 4, 1); }); }, {0, 2}},
-        {"shadow: row above the box", Kind::FcS, [] { return SmallWith(Kind::FcS, 2, [](auto &b, size_t a) { AddU16(b, a + 6, 1); }); }, {0, 1}},
-        {"shadow: stream shorter than its rows", Kind::FcS, [] { return SmallWith(Kind::FcS, 0, [](auto &b, size_t a) { PatchU16(b, a + 12, 0xFFFF); }); }, {1, 2}},
-        {"shadow: pixel length past the file", Kind::FcS, [] { return SmallWith(Kind::FcS, 0, [](auto &b, size_t a) { PatchU16(b, a + 14, 0xFFFF); }); }, {}},
+        {"shadow: span left of the box",
+         Kind::FcS,
+         [] { return SmallWith(Kind::FcS, 1, [](auto &b, size_t a) { AddU16(b, a + 4, 1); }); },
+         {0, 2}},
+        {"shadow: row above the box",
+         Kind::FcS,
+         [] { return SmallWith(Kind::FcS, 2, [](auto &b, size_t a) { AddU16(b, a + 6, 1); }); },
+         {0, 1}},
+        {"shadow: stream shorter than its rows",
+         Kind::FcS,
+         [] { return SmallWith(Kind::FcS, 0, [](auto &b, size_t a) { PatchU16(b, a + 12, 0xFFFF); }); },
+         {1, 2}},
+        {"shadow: pixel length past the file",
+         Kind::FcS,
+         [] { return SmallWith(Kind::FcS, 0, [](auto &b, size_t a) { PatchU16(b, a + 14, 0xFFFF); }); },
+         {}},
     };
     const int set = SetEffects;
     for (const Case &c : cases) {
@@ -201,8 +278,9 @@ TEST_F(DamagedGraphics, FramesAreRefusedWithAReport) {
         EXPECT_TRUE(TrailHasReport());
         for (int i = 0; i < 3; ++i) {
             const bool kept = std::find(c.kept.begin(), c.kept.end(), i) != c.kept.end();
-            if (kept)
+            if (kept) {
                 EXPECT_NE(nullptr, FrameTable[set][i]) << "slot " << i;
+            }
         }
         ExpectLoadedFramesSound(set);
         EXPECT_LE(GraphicsSets[set].FrameCount, static_cast<uint32_t>(FrameSlotCount));
@@ -213,7 +291,8 @@ TEST_F(DamagedGraphics, RefusedFramesLeaveTheirSlotsEmpty) {
     auto frames = ThreeFc3Frames();
     frames[1].Name = std::string(40, 'n');
     FrameTable[SetEffects][1] = std::make_unique<TFrameRec>();
-    BinReader r(WriteFc3File(frames));
+    const std::vector<uint8_t> bytes = WriteFc3File(frames);
+    BinReader r(bytes);
     EXPECT_FALSE(ReadFrameSetFc3(r, "x.fc3", SetEffects, 0, false, false));
     EXPECT_EQ(nullptr, FrameTable[SetEffects][1]);
     EXPECT_EQ("third", FrameTable[SetEffects][2]->Name);
@@ -238,16 +317,17 @@ TEST_F(DamagedGraphics, CutPaletteLoadsNothing) {
 }
 
 TEST_F(DamagedGraphics, FramesStopAtTheLastSlot) {
-    BinReader r(WriteFc3File(ThreeFc3Frames()));
+    const std::vector<uint8_t> bytes = WriteFc3File(ThreeFc3Frames());
+    BinReader r(bytes);
     EXPECT_FALSE(ReadFrameSetFc3(r, "x.fc3", SetEffects, FrameSlotCount - 2, false, false));
     EXPECT_TRUE(TrailHasReport());
     EXPECT_EQ("first", FrameTable[SetEffects][FrameSlotCount - 2]->Name);
     EXPECT_EQ("second", FrameTable[SetEffects][FrameSlotCount - 1]->Name);
     EXPECT_EQ(2u, GraphicsSets[SetEffects].FrameCount);
     // Set and first slot outside the table load nothing.
-    BinReader r2(WriteFc3File(ThreeFc3Frames()));
+    BinReader r2(bytes);
     EXPECT_FALSE(ReadFrameSetFc3(r2, "x.fc3", GraphicsSetCount, 0, false, false));
-    BinReader r3(WriteFc3File(ThreeFc3Frames()));
+    BinReader r3(bytes);
     EXPECT_FALSE(ReadFrameSetFc3(r3, "x.fc3", 1, FrameSlotCount, false, false));
 }
 
@@ -270,7 +350,7 @@ TEST_F(DamagedGraphics, CutAndFlippedFilesNeverFault) {
     };
     for (const auto &[kind, good] : files) {
         for (size_t cut = 0; cut < good.size(); ++cut) {
-            ClearGraphicsState();
+            ClearSet(30);
             std::vector<uint8_t> bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
             EXPECT_FALSE(Load(kind, bytes, 30, 0)) << "cut " << cut;
             ExpectLoadedFramesSound(30);
@@ -279,13 +359,13 @@ TEST_F(DamagedGraphics, CutAndFlippedFilesNeverFault) {
         const size_t from = kind == Kind::FcZ ? 4 + 1024 : 0;
         for (size_t at = from; at < good.size(); ++at)
             for (uint8_t mask : {0x01, 0x80, 0xFF}) {
-                ClearGraphicsState();
+                ClearSet(30);
                 std::vector<uint8_t> bytes = good;
                 bytes[at] ^= mask;
                 Load(kind, bytes, 30, 1990);
                 ExpectLoadedFramesSound(30);
             }
-        ClearGraphicsState();
+        ClearSet(30);
         EXPECT_TRUE(Load(kind, good, 30, 0));
     }
 }

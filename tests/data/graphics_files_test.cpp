@@ -150,10 +150,12 @@ protected:
             paks_.Open();
     }
     bool LoadFc3(const std::string &name, int set, int first) {
-        return GetParam() == Source::Loose ? LoadFrameSetFile(name, set, first) : LoadFrameSet(name, set, first, 1);
+        return GetParam() == Source::Loose ? LoadFrameSetFile(name, set, first)
+                                           : LoadFrameSet(name, set, first, 1);
     }
     bool LoadFcZ(const std::string &name, int set, int first) {
-        return GetParam() == Source::Loose ? LoadFrameSetZFile(name, set, first) : LoadFrameSetZ(name, set, first);
+        return GetParam() == Source::Loose ? LoadFrameSetZFile(name, set, first)
+                                           : LoadFrameSetZ(name, set, first);
     }
     bool LoadFcS(const std::string &name, int set, int first, float factor) {
         return GetParam() == Source::Loose ? LoadShadowSetFile(name, set, first, factor)
@@ -169,7 +171,8 @@ protected:
 
 TEST_P(GraphicsRoundTrip, TrueColourFramesKeepEveryField) {
     const std::vector<TFc3FrameData> frames = {SampleFc3Frame("Tree01.psp", 1, true),
-                                               SampleFc3Frame("Rock", 2, false), SampleFc3Frame("x", 3, true)};
+                                               SampleFc3Frame("Rock", 2, false),
+                                               SampleFc3Frame("x", 3, true)};
     Install("Effects.fc3", WriteFc3File(frames));
     Open();
     ASSERT_TRUE(LoadFc3("Effects", SetEffects, 5));
@@ -275,7 +278,8 @@ TEST_P(GraphicsRoundTrip, ShadowFramesAreScaledAsTheyLoad) {
     ScaleShadowSet(&expected, 0.8f);
     const TFrameRec *dark = FrameTable[42][0].get();
     ASSERT_EQ(expected.PixelSize, dark->PixelSize);
-    EXPECT_TRUE(std::equal(expected.Pixels.get(), expected.Pixels.get() + expected.PixelSize, dark->Pixels.get()));
+    EXPECT_TRUE(
+        std::equal(expected.Pixels.get(), expected.Pixels.get() + expected.PixelSize, dark->Pixels.get()));
     EXPECT_FALSE(std::equal(frames[0].Pixels.begin(), frames[0].Pixels.end(), dark->Pixels.get()));
 }
 
@@ -304,13 +308,15 @@ TEST_P(GraphicsRoundTrip, LoadingOverUsedSlotsReplacesOnlyThoseSlots) {
     ASSERT_NE(nullptr, FrameTable[SetBeasts][2]);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromLooseFileAndPak, GraphicsRoundTrip, ::testing::Values(Source::Loose, Source::Pak),
+INSTANTIATE_TEST_SUITE_P(FromLooseFileAndPak, GraphicsRoundTrip,
+                         ::testing::Values(Source::Loose, Source::Pak),
                          [](const auto &info) { return info.param == Source::Loose ? "Loose" : "Pak"; });
 
 TEST_F(GraphicsFiles, TrueColourLoadPicksPakOrLooseFileByItsArgument) {
     TempDir dir;
     DataPath = dir.Path();
-    ASSERT_TRUE(SaveGraphicsFile(dir.File("menu.FC3"), WriteFc3File({SampleFc3Frame("loose.psp", 0, false)})));
+    ASSERT_TRUE(
+        SaveGraphicsFile(dir.File("menu.FC3"), WriteFc3File({SampleFc3Frame("loose.psp", 0, false)})));
     PakFixture paks;
     paks.Pak01 = std::vector<PakFile>{{"MENU.FC3", WriteFc3File({SampleFc3Frame("packed.psp", 0, false)})}};
     paks.Open();
@@ -374,7 +380,7 @@ TEST_F(GraphicsFiles, NarrowSpansCountFromOneAndPackAlphaInNibbles) {
     // One row (y 300) with a span of 1 pixel (count byte 0) at x 10 and a span of 3 at x 20.
     const std::vector<uint8_t> stream = {2,    0x01, 0x2C,             // 2 spans, y 300
                                          0x00, 10,   0,    7, 1, 0x0C, // x 10, 1 pixel, alpha 12
-                                         0x00, 20,   2,    1, 2, 3, 4, 5, 6, 0x21, 0xF3};
+                                         0x00, 20,   2,    1, 2, 3,    4, 5, 6, 0x21, 0xF3};
     TSmallFrameData f;
     f.Left = 10;
     f.Top = 300;

@@ -96,7 +96,8 @@ TEST_F(GraphicsSetLookup, LongDataPathStillFindsEverySet) {
     const char *files[] = {"Menu_Map", "Effects", "Game_Menu_Single", "xCursors"};
     const int sets[] = {SetMenuMap, SetEffects, SetGameMenuSingle, SetCursors};
     for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(SaveGraphicsFile(path + files[i] + ".fc3", WriteFc3File({SampleFc3Frame("f.psp", i, false)})));
+        ASSERT_TRUE(
+            SaveGraphicsFile(path + files[i] + ".fc3", WriteFc3File({SampleFc3Frame("f.psp", i, false)})));
         ASSERT_TRUE(LoadFrameSetFile(files[i], sets[i], 0));
     }
     for (int i = 0; i < 4; ++i) {

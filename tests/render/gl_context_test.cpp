@@ -7,7 +7,7 @@
 #include "core/font_map.h"
 #include "data/screenshots.h"
 #include "data/texture_list.h"
-#include "frontend/menu_texts.h"
+#include "frontend/texts.h"
 #include "render/font_text.h"
 #include "render/gl_context.h"
 #include "tests/render/gl_window.h"
@@ -31,8 +31,8 @@ bool Near(TPixel p, int r, int g, int b) {
     TPixel p = At(rgba, x, y);
     if (Near(p, r, g, b))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << p.R << ", " << p.G << ", "
-                                         << p.B << "; expected " << r << ", " << g << ", " << b;
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << p.R << ", " << p.G
+                                         << ", " << p.B << "; expected " << r << ", " << g << ", " << b;
 }
 
 // Every glyph of a text drawn in the interface colour shows at its place, and nothing just outside it.
@@ -44,7 +44,8 @@ void ExpectTextAt(const std::vector<uint8_t> &rgba, const std::string &text, int
             pen += 10;
             continue;
         }
-        EXPECT_TRUE(IsColour(rgba, pen + 1, y + FixtureGlyphTop + 1, 230, 180, 120)) << "glyph '" << ch << "'";
+        EXPECT_TRUE(IsColour(rgba, pen + 1, y + FixtureGlyphTop + 1, 230, 180, 120))
+            << "glyph '" << ch << "'";
         EXPECT_TRUE(IsColour(rgba, pen + 1, y + FixtureGlyphTop + FixtureGlyphHeight - 1, 230, 180, 120));
         pen += CharWidths[c] - 4;
     }
@@ -55,7 +56,9 @@ void ExpectTextAt(const std::vector<uint8_t> &rgba, const std::string &text, int
 }
 } // namespace
 
-TEST(GlContextNoWindow, SetupWithoutWindowIsAnError) { EXPECT_ANY_THROW(SetupOpenGL()); }
+TEST(GlContextNoWindow, SetupWithoutWindowIsAnError) {
+    EXPECT_ANY_THROW(SetupOpenGL());
+}
 
 TEST(SoftwareRenderer, NamesOfSoftwareRasterizers) {
     const struct {
@@ -155,11 +158,11 @@ TEST_F(GlContext, LoadingPanelDrawsIntoTheCurrentFrame) {
     SetBeforeSwapHook({});
     EXPECT_FALSE(swapped);
     std::vector<uint8_t> rgba = ReadBackBufferTopLeft(800, 600);
-    EXPECT_TRUE(IsColour(rgba, 100, 100, 0, 0, 255));  // outside the panel
+    EXPECT_TRUE(IsColour(rgba, 100, 100, 0, 0, 255)); // outside the panel
     EXPECT_TRUE(IsColour(rgba, 199, 400, 0, 0, 255));
     TPixel edge = At(rgba, 200, 375); // the panel's dark edge, fading inwards
     EXPECT_TRUE(edge.R < 30 && edge.G < 30 && edge.B < 30) << edge.R << ", " << edge.G << ", " << edge.B;
-    EXPECT_TRUE(IsColour(rgba, 300, 420, 0, 0, 0));    // its opaque fill
+    EXPECT_TRUE(IsColour(rgba, 300, 420, 0, 0, 0)); // its opaque fill
     EXPECT_TRUE(IsColour(rgba, 601, 451, 0, 0, 255));
     const std::string text = MenuTexts[144];
     ASSERT_EQ(text, "Loading...");

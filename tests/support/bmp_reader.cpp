@@ -17,10 +17,12 @@ bool ReadBmp(const std::vector<uint8_t> &bytes, TBmpPicture &out, std::string &e
     if (!r.Ok() || b != 'B' || m != 'M')
         return error = "not a bitmap", false;
     if (fileSize != bytes.size())
-        return error = "file size field " + std::to_string(fileSize) + " != " + std::to_string(bytes.size()), false;
+        return error = "file size field " + std::to_string(fileSize) + " != " + std::to_string(bytes.size()),
+               false;
     if (infoSize != 40 || planes != 1 || width <= 0 || height == 0)
         return error = "bad info header", false;
-    if (!((bpp == 16 && compression == 3) || (bpp == 24 && compression == 0) || (bpp == 32 && compression == 0)))
+    if (!((bpp == 16 && compression == 3) || (bpp == 24 && compression == 0) ||
+          (bpp == 32 && compression == 0)))
         return error = "unsupported pixel format", false;
     if (bpp == 16) {
         BinReader masks(bytes.data() + 54, bytes.size() - 54);

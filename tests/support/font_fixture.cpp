@@ -28,7 +28,8 @@ std::unique_ptr<TFrameRec> SolidFrame(uint32_t texture, int left, int top, int w
 
 void BuildFixtureFont(uint32_t texture) {
     for (int i = 0; i < FontCharCount; ++i)
-        FrameTable[SetFont][i] = SolidFrame(texture, 2, FixtureGlyphTop, FixtureGlyphWidth(i), FixtureGlyphHeight);
+        FrameTable[SetFont][i] =
+            SolidFrame(texture, 2, FixtureGlyphTop, FixtureGlyphWidth(i), FixtureGlyphHeight);
     GraphicsSets[SetFont].FrameCount = FontCharCount;
     FrameTable[SetMenu][16] = SolidFrame(texture, 0, 0, 32, 32);
     BuildFontMap();

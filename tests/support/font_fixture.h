@@ -6,7 +6,9 @@
 
 constexpr int FixtureGlyphTop = 4;
 constexpr int FixtureGlyphHeight = 12;
-inline int FixtureGlyphWidth(int frame) { return 6 + frame % 5; }
+inline int FixtureGlyphWidth(int frame) {
+    return 6 + frame % 5;
+}
 
 // Fills the font set (and the menu panel's frame) with frames on `texture` and builds the glyph map.
 void BuildFixtureFont(uint32_t texture);

@@ -6,9 +6,10 @@ TFrameCanvas SampleCanvas(int variant, bool paletted) {
     TFrameCanvas c(96, 96, 208, 208);
     const int d = variant * 3;
     auto ink = [&](int k, uint8_t a) {
-        return paletted ? TInk::Paletted(static_cast<uint8_t>(10 + k + variant), static_cast<uint8_t>(k), a)
-                        : TInk::Rgb(static_cast<uint8_t>(40 * k + variant), static_cast<uint8_t>(200 - 30 * k),
-                                    static_cast<uint8_t>(17 * variant), a);
+        return paletted
+                   ? TInk::Paletted(static_cast<uint8_t>(10 + k + variant), static_cast<uint8_t>(k), a)
+                   : TInk::Rgb(static_cast<uint8_t>(40 * k + variant), static_cast<uint8_t>(200 - 30 * k),
+                               static_cast<uint8_t>(17 * variant), a);
     };
     c.FillRect(230 + d, 240, 270 + d, 290, ink(1, 255));
     c.FillCircle(256, 230 - d, 14, ink(2, 128));
@@ -34,7 +35,9 @@ TFc3FrameData SampleFc3Frame(const std::string &name, int variant, bool lists) {
     return f;
 }
 
-TSmallFrameData SamplePalettedFrame(int variant) { return MakePalettedFrame(SampleCanvas(variant, true), 300, 280); }
+TSmallFrameData SamplePalettedFrame(int variant) {
+    return MakePalettedFrame(SampleCanvas(variant, true), 300, 280);
+}
 
 TSmallFrameData SampleShadowFrame(int variant) {
     TFrameCanvas c(64, 40, 230, 250);

@@ -26,7 +26,9 @@ MapFixture::MapFixture(uint32_t floors, uint32_t width, uint32_t height, uint32_
         throw std::runtime_error("map size refused");
 }
 
-MapFixture::~MapFixture() { FreeMap(); }
+MapFixture::~MapFixture() {
+    FreeMap();
+}
 
 TMapCell &MapFixture::Cell(int32_t floor, int32_t cx, int32_t cy) {
     TMapCell *c = MapCellAt(floor, cx, cy);

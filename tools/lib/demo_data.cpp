@@ -1,6 +1,7 @@
 #include "tools/lib/demo_data.h"
 
 #include "platform/files.h"
+#include "tools/lib/demo_graphics.h"
 #include "tools/lib/demo_paks.h"
 
 bool GenerateDemoData(const std::string &dataDir) {
@@ -10,5 +11,7 @@ bool GenerateDemoData(const std::string &dataDir) {
         return false;
     // Generators append their files to `paks`; the paks are written once, after all of them.
     DemoPakContents paks;
+    if (!AddDemoGraphics(paks))
+        return false;
     return WriteDemoPaks(dataDir, paks);
 }

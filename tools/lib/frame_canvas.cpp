@@ -17,14 +17,18 @@ TInk TFrameCanvas::At(int x, int y) const {
     return pixels_[static_cast<size_t>(y - originY_) * width_ + (x - originX_)];
 }
 
-void TFrameCanvas::Clear() { std::fill(pixels_.begin(), pixels_.end(), TInk{0, 0, 0, 0, 0, 0}); }
+void TFrameCanvas::Clear() {
+    std::fill(pixels_.begin(), pixels_.end(), TInk{0, 0, 0, 0, 0, 0});
+}
 
 void TFrameCanvas::Set(int x, int y, const TInk &ink) {
     if (Contains(x, y))
         pixels_[static_cast<size_t>(y - originY_) * width_ + (x - originX_)] = ink;
 }
 
-void TFrameCanvas::Fill(const TInk &ink) { std::fill(pixels_.begin(), pixels_.end(), ink); }
+void TFrameCanvas::Fill(const TInk &ink) {
+    std::fill(pixels_.begin(), pixels_.end(), ink);
+}
 
 void TFrameCanvas::FillRect(int left, int top, int right, int bottom, const TInk &ink) {
     left = std::max(left, originX_);

@@ -18,9 +18,13 @@ struct TInk {
     uint8_t Tag = 0;   // paletted frames
 
     static TInk Rgb(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) { return TInk{r, g, b, a, 0, 0}; }
-    static TInk Paletted(uint8_t index, uint8_t tag = 0, uint8_t a = 255) { return TInk{0, 0, 0, a, index, tag}; }
+    static TInk Paletted(uint8_t index, uint8_t tag = 0, uint8_t a = 255) {
+        return TInk{0, 0, 0, a, index, tag};
+    }
     // A shadow pixel: shade 0 (none) .. 15 (darkest), kept in the alpha's high half.
-    static TInk Shade(uint8_t shade) { return TInk{0, 0, 0, static_cast<uint8_t>((shade & 15) << 4 | 15), 0, 0}; }
+    static TInk Shade(uint8_t shade) {
+        return TInk{0, 0, 0, static_cast<uint8_t>((shade & 15) << 4 | 15), 0, 0};
+    }
 };
 
 class TFrameCanvas {

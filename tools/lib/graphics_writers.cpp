@@ -159,8 +159,12 @@ TEncodedStream EncodeTrueColour(const TFrameCanvas &canvas) {
     return out;
 }
 
-TEncodedStream EncodePaletted(const TFrameCanvas &canvas) { return EncodeNarrow(canvas, true); }
-TEncodedStream EncodeShadow(const TFrameCanvas &canvas) { return EncodeNarrow(canvas, false); }
+TEncodedStream EncodePaletted(const TFrameCanvas &canvas) {
+    return EncodeNarrow(canvas, true);
+}
+TEncodedStream EncodeShadow(const TFrameCanvas &canvas) {
+    return EncodeNarrow(canvas, false);
+}
 
 TFc3FrameData MakeFc3Frame(const std::string &name, const TFrameCanvas &canvas, uint32_t canvasWidth,
                            uint32_t canvasHeight) {

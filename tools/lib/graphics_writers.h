@@ -55,8 +55,8 @@ struct TEncodedStream {
 // Encoders: one row per canvas row that has pixels, one span per run of drawn pixels. Canvas
 // coordinates must lie in 0..65535.
 TEncodedStream EncodeTrueColour(const TFrameCanvas &canvas);
-TEncodedStream EncodePaletted(const TFrameCanvas &canvas);  // index, tag, alpha / 16
-TEncodedStream EncodeShadow(const TFrameCanvas &canvas);    // alpha / 16 as the shade
+TEncodedStream EncodePaletted(const TFrameCanvas &canvas); // index, tag, alpha / 16
+TEncodedStream EncodeShadow(const TFrameCanvas &canvas);   // alpha / 16 as the shade
 // Alpha is stored only when some drawn pixel is not fully opaque.
 TFc3FrameData MakeFc3Frame(const std::string &name, const TFrameCanvas &canvas, uint32_t canvasWidth = 512,
                            uint32_t canvasHeight = 512);

@@ -1,0 +1,65 @@
+#include "core/game_state.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/window_layout.h"
+#include "data/game_graphics.h"
+#include "data/graphics_sets.h"
+#include "data/paks.h"
+#include "tests/support/temp_dir.h"
+#include "tools/lib/demo_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+TEST(Startup, LoadsTheStartUpGraphicsFromTheDemoData) {
+    TempDir dir;
+    ASSERT_TRUE(GenerateDemoData(dir.Path() + "data"));
+    DataPath = dir.Path() + "data/";
+    PakPath = DataPath;
+    ClearGraphicsSetFrameCounts();
+    LoadGameTextures();
+    EXPECT_EQ(GraphicsSets[SetShadeMask].FrameCount, 2u);
+    for (int c = 1; c <= 7; ++c) {
+        EXPECT_NE(GetFrame(c, 0), nullptr) << c;
+        EXPECT_NE(GetFrame(HeroShadowSetBase + c, 0), nullptr) << c;
+        EXPECT_NE(GetFrame(HeroShadow2SetBase + c, 0), nullptr) << c;
+    }
+    for (int set : {8, 9, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 29, 50})
+        EXPECT_GT(GraphicsSets[set].FrameCount, 0u) << set;
+    for (int i = 0; i < HeroPaletteCount; ++i)
+        EXPECT_NE(HeroPalettes[i], nullptr) << i;
+    CloseDataPaks();
+}
+
+TEST(Startup, DirectionAndEaseTables) {
+    InitWindowLayout();
+    EXPECT_NEAR(DirCos[0], 0.0f, 1e-6); // direction 0 points up
+    EXPECT_NEAR(DirSin[0], -1.0f, 1e-6);
+    EXPECT_NEAR(DirCos[4], 1.0f, 1e-6); // 90 degrees: right
+    EXPECT_NEAR(DirSin[8], 1.0f, 1e-6); // 180 degrees: down
+    EXPECT_FLOAT_EQ(EaseTable[0], 0.0f);
+    EXPECT_NEAR(EaseTable[255], 1.0f, 1e-6);
+    for (int i = 1; i < 256; ++i)
+        EXPECT_GE(EaseTable[i], EaseTable[i - 1]) << i;
+    EXPECT_EQ(ViewRect.Right, 720);
+    EXPECT_EQ(TerrainRect7.Bottom, -89);
+}
+
+TEST(Startup, DisplayModeFallsBackToTheOtherDepthWithoutAMatchingMode) {
+    // No display is open here, so no mode matches: the other depth is tried once at 60 Hz.
+    GameConfig.ColorDepth = 16;
+    EXPECT_FALSE(SetDisplayMode(800, 600));
+    EXPECT_EQ(GameConfig.ColorDepth, 32);
+    EXPECT_EQ(DisplayModeRec.RefreshRate, 60);
+    GameConfig.ColorDepth = 7;
+    SetDisplayMode(800, 600);
+    EXPECT_EQ(GameConfig.ColorDepth, 32); // 7 counts as 16, then the other depth
+}
+
+TEST(Startup, ComputerNameKeepsFifteenCharacters) {
+    GetComputerIdentity();
+    EXPECT_LE(ComputerName.size(), 15u);
+}
+} // namespace

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "data/bmp_file.h"
+#include "data/graphics_sets.h"
+#include "data/screenshots.h"
+#include "platform/files.h"
+#include "tests/support/bmp_reader.h"
+#include "tests/support/temp_dir.h"
+#include "tools/lib/graphics_writers.h"
+
+TEST(Screenshots, NamesAndNumbering) {
+    EXPECT_EQ(ScreenshotFileName(0), "Screenshot 000.bmp");
+    EXPECT_EQ(ScreenshotFileName(42), "Screenshot 042.bmp");
+    EXPECT_EQ(ScreenshotFileName(1234), "Screenshot 1234.bmp");
+    TempDir dir;
+    EXPECT_EQ(NextScreenshotPath(dir.Path()), dir.File("Screenshot 000.bmp"));
+    WriteTextFile(dir.File("Screenshot 000.bmp"), "x");
+    WriteTextFile(dir.File("Screenshot 002.bmp"), "x");
+    EXPECT_EQ(NextScreenshotPath(dir.Path()), dir.File("Screenshot 001.bmp"));
+}
+
+TEST(Screenshots, BitmapsReadBackAtBothDepths) {
+    const int w = 5, h = 3; // odd width: rows of the 16-bit form are padded
+    std::vector<uint8_t> rgba(w * h * 4, 0);
+    auto put = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+        uint8_t *p = rgba.data() + (y * w + x) * 4;
+        p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+    };
+    put(0, 0, 255, 0, 0);
+    put(4, 2, 0, 0, 255);
+    put(2, 1, 255, 255, 255);
+    for (int bits : {32, 16}) {
+        SCOPED_TRACE(bits);
+        TBmpPicture pic;
+        std::string error;
+        ASSERT_TRUE(ReadBmp(EncodeBmp(w, h, bits, rgba.data()), pic, error)) << error;
+        EXPECT_EQ(pic.Width, w);
+        EXPECT_EQ(pic.Height, h);
+        EXPECT_EQ(pic.BitsPerPixel, bits);
+        EXPECT_EQ(pic.R(0, 0), 255); // top-left stays top-left
+        EXPECT_EQ(pic.G(0, 0), 0);
+        EXPECT_EQ(pic.B(4, 2), 255);
+        EXPECT_EQ(pic.R(4, 2), 0);
+        EXPECT_EQ(pic.G(2, 1), 255);
+        EXPECT_EQ(pic.R(1, 1), 0);
+    }
+}
+
+TEST(Screenshots, FullSizeBitmapIsValid) {
+    std::vector<uint8_t> rgba(ScreenshotWidth * ScreenshotHeight * 4, 0);
+    std::vector<uint8_t> bytes = EncodeBmp(ScreenshotWidth, ScreenshotHeight, 32, rgba.data());
+    EXPECT_EQ(bytes.size(), 54u + 800u * 600u * 4u);
+    TBmpPicture pic;
+    std::string error;
+    ASSERT_TRUE(ReadBmp(bytes, pic, error)) << error;
+    EXPECT_EQ(pic.Width, 800);
+    EXPECT_EQ(pic.Height, 600);
+}
+
+TEST(Screenshots, CaptureResamplingSkipsTheFirstColumn) {
+    // Each pixel holds its column in red (low byte) and its row in green (low byte).
+    const int w = 800, h = 600;
+    std::vector<uint8_t> rgba(w * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t *p = rgba.data() + (y * w + x) * 4;
+            p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y),
+            p[2] = static_cast<uint8_t>(x >> 8);
+        }
+    std::vector<uint8_t> rgb = ResampleCapture(rgba, w, h);
+    auto column = [&](int i) { return rgb[i * 3] | rgb[i * 3 + 2] << 8; };
+    auto row = [&](int j) { return rgb[j * 512 * 3 + 1]; };
+    EXPECT_EQ(column(0), 1);
+    EXPECT_EQ(column(511), 799);
+    EXPECT_EQ(column(256), 257 * 799 / 512);
+    EXPECT_EQ(row(0), 1);
+    EXPECT_EQ(row(511), 599 & 255);
+}
+
+namespace {
+// A true-colour frame covering canvas box (256, 256) .. (256 + w - 1, 256 + h - 1): black with one
+// red and one white pixel at the top-left.
+void PutMaskFrame(int w, int h) {
+    TFrameCanvas canvas(512, 512);
+    canvas.FillRect(256, 256, 256 + w - 1, 256 + h - 1, TInk::Rgb(0, 0, 0));
+    canvas.Set(256, 256, TInk::Rgb(255, 0, 0));
+    canvas.Set(257, 256, TInk::Rgb(255, 255, 255));
+    TEncodedStream s = EncodeTrueColour(canvas);
+    auto f = std::make_unique<TFrameRec>();
+    f->Left = s.Left, f->Top = s.Top, f->Right = s.Right, f->Bottom = s.Bottom;
+    f->RowCount = s.RowCount;
+    f->IsTrueColour = 1;
+    f->PixelSize = static_cast<uint32_t>(s.Bytes.size());
+    f->Pixels = std::make_unique<uint8_t[]>(s.Bytes.size());
+    std::copy(s.Bytes.begin(), s.Bytes.end(), f->Pixels.get());
+    FrameTable[SetShadeMask][0] = std::move(f);
+}
+} // namespace
+
+TEST(SeeThrough, MaskFromFrame) {
+    PutMaskFrame(128, 128);
+    MakeFrameMask(SetShadeMask, 0);
+    ASSERT_TRUE(SeeThroughMask);
+    EXPECT_EQ(MaskFrameWidth, 128);
+    EXPECT_EQ(MaskFrameHeight, 128);
+    EXPECT_EQ(SeeThroughMask[0], 85);  // red
+    EXPECT_EQ(SeeThroughMask[1], 85);  // white
+    EXPECT_EQ(SeeThroughMask[2], 255); // black
+    EXPECT_EQ(SeeThroughMask[128 * 128 - 1], 255);
+}
+
+TEST(SeeThrough, LargerFrameIsCutToTheMask) {
+    PutMaskFrame(300, 200);
+    MakeFrameMask(SetShadeMask, 0);
+    EXPECT_EQ(SeeThroughMask[0], 85);
+    EXPECT_EQ(SeeThroughMask[128 * 128 - 1], 255);
+}
+
+TEST(SeeThrough, MissingFrameIsAnError) {
+    EXPECT_ANY_THROW(MakeFrameMask(SetShadeMask, 5));
+}

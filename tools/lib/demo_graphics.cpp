@@ -1,0 +1,292 @@
+#include "tools/lib/demo_graphics.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+#include "data/graphics_format.h"
+#include "data/graphics_sets.h"
+#include "tools/lib/demo_paks.h"
+#include "tools/lib/graphics_writers.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// True-colour start-up sets and their frame counts.
+const struct {
+    const char *file;
+    int frames;
+} TrueColourSets[] = {
+    {"Menu_Heroes", 7},
+    {"Menu_Postawy Eff", 8},
+    {"Menu_Eff", 8},
+    {"Menu_Map", 16},
+    {"Effects", 32},
+    {"Beasts", 32},
+    {"Game_Menu_Single", 34},
+    {"Game_Menu_Split", 34},
+    {"Font de", 138},
+    {"ShadeMask", 1},
+    {"BH_Eff", 1},
+    {"MapKeys", 25},
+    {"Game_Menu_Xixty", 7},
+    {"Menu", 32},
+    {"Menu_GH", 8},
+    {"xCursors", 4},
+    {"Logos", 4},
+    {"Effects2", 8},
+};
+
+// Frame counts of the hero files per class 1..7.
+constexpr int WaitFrames = 96, ThrowFrames = 64, StandWalkFrames = 272;
+constexpr int FightFrames[7] = {240, 128, 240, 112, 256, 240, 272};
+constexpr int SecondFrames[7] = {144, 0, 256, 0, 208, 80, 0}; // "_fight2" or "_run" at 500
+constexpr int ShadowFrames[7] = {816, 560, 928, 544, 896, 752, 704};
+
+uint8_t Clamp8(int v) {
+    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// A hue wheel colour for index i of n.
+TInk Hue(int i, int n, uint8_t a = 255) {
+    const double h = 2 * Pi * i / (n > 0 ? n : 1);
+    return TInk::Rgb(Clamp8(128 + static_cast<int>(110 * std::cos(h))),
+                     Clamp8(128 + static_cast<int>(110 * std::cos(h - 2.094))),
+                     Clamp8(128 + static_cast<int>(110 * std::cos(h + 2.094))), a);
+}
+
+void AddFile(DemoPakContents &paks, const std::string &fileName, std::vector<uint8_t> bytes) {
+    paks.Pak25.push_back(PakFile{PakEntryName(fileName), std::move(bytes)});
+}
+
+// An anchored figure: a badge around (256, 256) whose look varies with the frame index.
+TFc3FrameData AnchoredFrame(const std::string &file, int i, int n, int radius) {
+    TFrameCanvas c(2 * radius + 8, 2 * radius + 8, 256 - radius - 4, 256 - radius - 4);
+    c.FillCircle(256, 256, radius, Hue(i, n, 230));
+    c.FillRect(256 - radius / 2, 256 - radius / 3, 256 + radius / 2, 256 + radius / 3, Hue(i + n / 2, n));
+    c.Line(256, 256, 256 + static_cast<int>(radius * std::sin(2 * Pi * i / n)),
+           256 - static_cast<int>(radius * std::cos(2 * Pi * i / n)), TInk::Rgb(255, 255, 255));
+    c.Outline(TInk::Rgb(20, 20, 20, 160));
+    return MakeFc3Frame(DemoFrameName(file, i), c);
+}
+
+// A panel or menu piece placed by its top-left corner on an 800 x 600 canvas.
+TFc3FrameData PlacedFrame(const std::string &file, int i, int left, int top, int w, int h, TInk ink) {
+    TFrameCanvas c(w, h, left, top);
+    c.Fill(ink);
+    c.FrameRect(left, top, left + w - 1, top + h - 1, TInk::Rgb(240, 230, 200));
+    return MakeFc3Frame(DemoFrameName(file, i), c, 800, 600);
+}
+
+TFc3FrameData FontGlyph(int i) {
+    // White glyphs with alpha; rows 8..20 of a 32 x 32 canvas, widths 4..9.
+    const int w = 4 + (i * 7) % 6;
+    TFrameCanvas c(16, 32, 0, 0);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edge = x == 0 || x == w - 1 || y == 0 || y == 11;
+            const bool bit = ((i * 2654435761u) >> ((x + y * 3) % 29)) & 1u;
+            if (edge || bit)
+                c.Set(1 + x, 8 + y, TInk::Rgb(255, 255, 255, edge ? 255 : 180));
+        }
+    return MakeFc3Frame(DemoFrameName("Font de", i), c, 32, 32);
+}
+
+TFc3FrameData Cursor(int i) {
+    // The hot spot is the anchor; frame 3 repeats frame 1.
+    const int look = i == 3 ? 1 : i;
+    TFrameCanvas c(24, 24, 256, 256);
+    const TInk body = look == 0   ? TInk::Rgb(235, 235, 235)
+                      : look == 1 ? TInk::Rgb(230, 180, 120)
+                                  : TInk::Rgb(140, 200, 255);
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x <= y / 2 + 1 && x < 12; ++x)
+            c.Set(256 + x, 256 + y, body);
+    c.Outline(TInk::Rgb(0, 0, 0));
+    return MakeFc3Frame(DemoFrameName("xCursors", i), c);
+}
+
+TFc3FrameData ShadeMask() {
+    // A soft red blob around the hero's figure on a black 128 x 128 square.
+    TFrameCanvas c(128, 128, 192, 162);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const double dx = (x - 64) / 40.0, dy = (y - 50) / 55.0, d = std::sqrt(dx * dx + dy * dy);
+            c.Set(192 + x, 162 + y, TInk::Rgb(Clamp8(static_cast<int>(255 * (1.0 - d))), 0, 0));
+        }
+    return MakeFc3Frame(DemoFrameName("ShadeMask", 0), c);
+}
+
+std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
+    std::vector<TFc3FrameData> frames;
+    for (int i = 0; i < n; ++i) {
+        if (file == "Font de")
+            frames.push_back(FontGlyph(i));
+        else if (file == "xCursors")
+            frames.push_back(Cursor(i));
+        else if (file == "ShadeMask")
+            frames.push_back(ShadeMask());
+        else if (file == "Game_Menu_Single" && ((i >= 12 && i <= 17) || (i >= 19 && i <= 24)))
+            // Spell slots and their highlights are placed by their box on the screen.
+            frames.push_back(PlacedFrame(file, i, 438 + 40 * ((i - 12) % 7), 500, 36, 26,
+                                         i < 19 ? Hue(i, 6) : TInk::Rgb(255, 255, 200, 120)));
+        else if (file == "Menu" || file == "Logos")
+            frames.push_back(PlacedFrame(file, i, 0, 0, 200 + 8 * (i % 8), 60 + 4 * (i % 5), Hue(i, n, 255)));
+        else
+            frames.push_back(AnchoredFrame(file, i, n, 10 + (i * 5) % 22));
+    }
+    return frames;
+}
+
+// Hero palettes: 16 grey steps, then 15 ramps of 16 shades; variants shift the hues.
+TPaletteBytes HeroPalette(int heroClass, int variant) {
+    TPaletteBytes p{};
+    for (int i = 0; i < 256; ++i) {
+        TInk ink;
+        if (i < 16) {
+            ink = TInk::Rgb(static_cast<uint8_t>(i * 17), static_cast<uint8_t>(i * 17),
+                            static_cast<uint8_t>(i * 17));
+        } else {
+            TInk base = Hue((i / 16) * 3 + heroClass * 5 + variant * 7, 45);
+            const int shade = 40 + (i % 16) * 14;
+            ink = TInk::Rgb(Clamp8(base.R * shade / 255), Clamp8(base.G * shade / 255),
+                            Clamp8(base.B * shade / 255));
+        }
+        p[4 * i] = ink.R;
+        p[4 * i + 1] = ink.G;
+        p[4 * i + 2] = ink.B;
+    }
+    return p;
+}
+
+// A hero figure facing direction d (0 up, clockwise), pose k; feet on the anchor. Tags are the
+// height band above the feet in steps of 12.
+TSmallFrameData HeroFigure(int heroClass, int d, int k) {
+    TFrameCanvas c(48, 80, 232, 180);
+    auto ink = [&](int ramp, int shade, int y) {
+        return TInk::Paletted(static_cast<uint8_t>(16 * ramp + shade), static_cast<uint8_t>((256 - y) / 12));
+    };
+    const int sway = (k % 4) - 1;
+    for (int y = 236; y <= 255; ++y) { // legs; the outline puts the soles on the anchor row
+        c.Set(250 + sway, y, ink(2, 6, y));
+        c.Set(251 + sway, y, ink(2, 8, y));
+        c.Set(261 - sway, y, ink(2, 6, y));
+        c.Set(262 - sway, y, ink(2, 8, y));
+    }
+    for (int y = 204; y < 236; ++y) // body
+        for (int x = 247; x <= 265; ++x)
+            c.Set(x, y, ink(3 + heroClass, 4 + (x - 247) / 2, y));
+    c.FillCircle(256, 196, 8, ink(1, 12, 196));
+    for (int y = 188; y <= 204; ++y)
+        for (int x = 248; x <= 264; ++x)
+            if (c.Present(x, y))
+                c.Set(x, y, ink(1, 12, y));
+    const double a = 2 * Pi * d / 16;
+    const int nx = 256 + static_cast<int>(10 * std::sin(a)), ny = 214 - static_cast<int>(10 * std::cos(a));
+    c.FillCircle(nx, ny, 2, TInk::Paletted(15, static_cast<uint8_t>((256 - ny) / 12)));
+    c.Outline(TInk::Paletted(1, 0, 200));
+    return MakePalettedFrame(c);
+}
+
+TSmallFrameData HeroShadow(int d) {
+    TFrameCanvas c(64, 32, 224, 240);
+    const double a = 2 * Pi * d / 16;
+    const int cx = 256 + static_cast<int>(8 * std::sin(a + Pi / 4)), cy = 256;
+    for (int y = 244; y < 270; ++y)
+        for (int x = 226; x < 288; ++x) {
+            const double dx = (x - cx) / 22.0, dy = (y - cy) / 9.0, r = dx * dx + dy * dy;
+            if (r <= 1.0)
+                c.Set(x, y, TInk::Shade(static_cast<uint8_t>(4 + 6 * (1.0 - r))));
+        }
+    return MakeShadowFrame(c);
+}
+
+void AddHeroClass(DemoPakContents &paks, int heroClass) {
+    const int idx = heroClass - 1;
+    char base[16];
+    std::snprintf(base, sizeof base, "hero%02d", heroClass);
+    const TPaletteBytes palette = HeroPalette(heroClass, 0);
+    std::map<int, TSmallFrameData> figures; // one per direction and pose, shared by every file
+    auto figure = [&](int d, int k) -> const TSmallFrameData & {
+        const int key = d * 4 + (k % 4);
+        auto it = figures.find(key);
+        if (it == figures.end())
+            it = figures.emplace(key, HeroFigure(heroClass, d, k)).first;
+        return it->second;
+    };
+    auto build = [&](int count, int perDirection) {
+        std::vector<TSmallFrameData> frames;
+        for (int i = 0; i < count; ++i)
+            frames.push_back(figure((i / perDirection) % 16, i % perDirection));
+        return frames;
+    };
+    // Standing 0..15 (one per direction), then walking 16 + 16d + p.
+    std::vector<TSmallFrameData> walk;
+    for (int d = 0; d < 16; ++d)
+        walk.push_back(figure(d, 0));
+    for (int i = 0; i < 256; ++i)
+        walk.push_back(figure(i / 16, i % 16));
+    static_assert(StandWalkFrames == 272);
+    AddFile(paks, std::string(base) + ".fcZ", WriteFcZFile(palette, walk));
+    AddFile(paks, std::string(base) + "_wait.fcZ", WriteFcZFile(palette, build(WaitFrames, 6)));
+    if (SecondFrames[idx] > 0) {
+        const std::string name = heroClass == 3 ? "_run" : "_fight2";
+        AddFile(paks, base + name + ".fcZ",
+                WriteFcZFile(palette, build(SecondFrames[idx], SecondFrames[idx] / 16)));
+    }
+    AddFile(paks, heroClass == 6 ? std::string("hero06_Throw.fcZ") : std::string(base) + "_throw.fcZ",
+            WriteFcZFile(palette, build(ThrowFrames, 4)));
+    AddFile(paks, std::string(base) + "_fight.fcZ",
+            WriteFcZFile(palette, build(FightFrames[idx], FightFrames[idx] / 16)));
+
+    std::vector<TSmallFrameData> shadows;
+    std::vector<TSmallFrameData> byDirection;
+    for (int d = 0; d < 16; ++d)
+        byDirection.push_back(HeroShadow(d));
+    for (int i = 0; i < ShadowFrames[idx]; ++i)
+        shadows.push_back(byDirection[(i / 16) % 16]);
+    const std::vector<uint8_t> shadowFile = WriteFcSFile(shadows);
+    AddFile(paks, std::string(base) + "_Sh.fcS", shadowFile);
+    AddFile(paks, std::string(base) + "_Sh2.fcS", shadowFile);
+
+    for (int variant = 0; variant < 3; ++variant)
+        AddFile(paks, std::string(HeroPaletteNames[idx * 3 + variant]) + gfxfmt::ExtPalette,
+                WritePalFile(HeroPalette(heroClass, variant)));
+}
+
+} // namespace
+
+std::string DemoFrameName(const std::string &setFile, int index) {
+    std::string name;
+    for (char ch : setFile) {
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+        name += ch == ' ' ? '_' : ch;
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "_%03d.ppq", index);
+    return name + number;
+}
+
+int DemoFrameCount(const std::string &setFile) {
+    for (const auto &s : TrueColourSets)
+        if (setFile == s.file)
+            return s.frames;
+    return 0;
+}
+
+bool AddDemoGraphics(DemoPakContents &paks) {
+    try {
+        for (int heroClass = 1; heroClass <= 7; ++heroClass)
+            AddHeroClass(paks, heroClass);
+        for (const auto &s : TrueColourSets)
+            AddFile(paks, std::string(s.file) + gfxfmt::ExtTrueColour,
+                    WriteFc3File(TrueColourSet(s.file, s.frames)));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "demo graphics: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
