@@ -12,6 +12,8 @@ export DUSKVORTH_NO_DIALOGS=1
 unset DISPLAY || true
 
 JOBS="$(nproc)"
+# The test groups of the code that reads outside input (files, the network, settings).
+SANITIZE_GROUPS='^(core|data|platform|world|creatures|media|net)$'
 
 if [ "${DUSKVORTH_SKIP_SANITIZE:-0}" != "1" ]; then
     if [ ! -f build-sanitize/build.ninja ]; then
@@ -20,7 +22,21 @@ if [ "${DUSKVORTH_SKIP_SANITIZE:-0}" != "1" ]; then
     fi
     cmake --build build-sanitize -j "$JOBS"
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --output-on-failure -j "$JOBS" -L 'sanitize')
+        ctest --output-on-failure -j "$JOBS" -L "$SANITIZE_GROUPS")
+fi
+
+# The map loader under libFuzzer for a bounded time, seeded with maps from our own writer.
+if [ "${DUSKVORTH_SKIP_FUZZ:-0}" != "1" ]; then
+    if [ ! -f build-fuzz/build.ninja ]; then
+        CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DDUSKVORTH_FUZZ=ON -DDUSKVORTH_TESTS=OFF -DDUSKVORTH_BENCH=OFF
+    fi
+    cmake --build build-fuzz -j "$JOBS" --target fuzz_load_map make_map_seeds
+    rm -rf build-fuzz/map-seeds build-fuzz/map-corpus
+    ASAN_OPTIONS=detect_leaks=0 build-fuzz/make_map_seeds build-fuzz/map-seeds
+    mkdir -p build-fuzz/map-corpus
+    (cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 ./fuzz_load_map -max_total_time=60 -rss_limit_mb=2048 \
+        map-corpus map-seeds)
 fi
 
 if [ ! -f build/build.ninja ]; then

@@ -15,6 +15,9 @@ extern int32_t ClockRemainder;
 extern int32_t StepsSinceFrame;
 extern int32_t FpsRing[20];
 extern int32_t FpsRingPos;
+// Frame-rate statistics of the level, cleared by every map load.
+extern int64_t FpsSum;
+extern int32_t FpsSamples;
 extern int32_t FPSValue;
 extern int16_t StepAccumulator;
 extern int16_t BlinkTicks;

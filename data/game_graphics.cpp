@@ -5,6 +5,8 @@
 #include "data/graphics_files.h"
 #include "data/graphics_sets.h"
 #include "data/screenshots.h"
+#include "data/texture_list.h"
+#include "platform/gl.h"
 
 #include <string>
 
@@ -54,5 +56,11 @@ void LoadStartupGraphics() {
     LoadFrameSet("Menu_Map", 19, 0, 1);
 }
 void DrawLoadingPanel() {}
-void LoadMenuFont() {}
-void CacheMenuTextures() {}
+void LoadMenuFont() {
+    SetErrSite(2740);
+    TextureList.LoadTextures("font", GL_LINEAR, 1.0f, 1.0f, PakGraphics);
+}
+
+void CacheMenuTextures() {
+    TextureList.CacheMenuTextures();
+}

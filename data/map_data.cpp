@@ -4,6 +4,9 @@
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/players.h"
+#include "creatures/walk_data.h"
+#include "world/rivers.h"
+#include "world/water.h"
 #include "world/world_tables.h"
 
 uint32_t WorldNumber = 0;
@@ -27,6 +30,8 @@ std::vector<uint8_t> FloorAlphas[MaxMapLayers];
 std::vector<uint8_t> FloorBlocked[MaxMapLayers];
 std::vector<uint8_t> FloorCellFlags[MaxMapLayers];
 int32_t FloorStaticLightCounts[StaticLightFloorSlots] = {};
+std::vector<TLightRec> FloorStaticLights[StaticLightFloorSlots];
+std::vector<TLightGridVertex> LightGrid[MaxMapLayers];
 
 TStartPoint StartPoints[StartPointCapacity];
 uint32_t StartPointCount = 0;
@@ -77,6 +82,8 @@ void FreeFloor(int floor) {
     FloorAlphas[floor] = {};
     FloorBlocked[floor] = {};
     FloorCellFlags[floor] = {};
+    FloorStaticLights[floor] = {};
+    LightGrid[floor] = {};
 }
 
 } // namespace
@@ -139,4 +146,14 @@ void FreeMap() {
     StartPointCount = 0;
     ForestGateCount = 0;
     MapHasHeights = 0;
+    // The loader's object tables own lists of their own.
+    for (TWaterArea &area : WaterAreas)
+        area = TWaterArea{};
+    for (TRiver &river : Rivers)
+        river = TRiver{};
+    for (TWalkPolygon &polygon : WalkPolygons)
+        polygon.Points = {};
+    for (TWalkPoint &point : WalkPoints)
+        point = TWalkPoint{};
+    EmitterCount = 0;
 }

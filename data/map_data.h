@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/map_types.h"
+#include "render/light_types.h"
 
 extern uint32_t WorldNumber; // 0 Prisons, 1 Caves, 2 Forest, 3 Rocks
 extern std::string CurrentMapFile;
@@ -33,6 +34,10 @@ extern std::vector<uint8_t> FloorAlphas[MaxMapLayers];
 extern std::vector<uint8_t> FloorBlocked[MaxMapLayers];
 extern std::vector<uint8_t> FloorCellFlags[MaxMapLayers];
 extern int32_t FloorStaticLightCounts[StaticLightFloorSlots];
+// Per floor the static lights (count: FloorStaticLightCounts) and the light grid (one vertex per grid
+// vertex, as FloorHeights).
+extern std::vector<TLightRec> FloorStaticLights[StaticLightFloorSlots];
+extern std::vector<TLightGridVertex> LightGrid[MaxMapLayers];
 
 // Object tables with their counts.
 extern TStartPoint StartPoints[StartPointCapacity];

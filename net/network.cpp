@@ -14,6 +14,9 @@ int32_t ClientStepCount = 0;
 uint8_t WaitingForPlayers = 0;
 uint8_t ServerLevelFlag = 0;
 uint8_t LockstepReady = 0;
+int64_t FrameSizeSum = 0;
+int16_t FrameSizeCount = 0;
+int64_t FrameSizeAvg = 0;
 
 void NetworkTick() {}
 

@@ -26,3 +26,8 @@ void DestroyNetObject();
 void NetworkShutdown();
 void WriteNetStatsLog(const std::string_view FileName);
 void ResetNetStats();
+
+// Frame-size statistics of the level; cleared by every map load.
+extern int64_t FrameSizeSum;
+extern int16_t FrameSizeCount;
+extern int64_t FrameSizeAvg;

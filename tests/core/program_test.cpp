@@ -14,7 +14,8 @@
 namespace {
 int RunProgram(const TempDir &dir, const std::string &args) {
     std::filesystem::copy_file(std::string(DUSKVORTH_BINARY_DIR) + "/duskvorth", dir.File("duskvorth"));
-    std::string cmd = "cd '" + dir.Path() + "' && SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 "
+    // The GL driver keeps allocations of its own until exit; leaks are checked by the unit tests.
+    std::string cmd = "cd '" + dir.Path() + "' && ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 "
                       "DUSKVORTH_ASSUME_ACCELERATED=1 ALSOFT_DRIVERS=null ./duskvorth " +
                       args + " > run.log 2>&1";
     int status = std::system(cmd.c_str());

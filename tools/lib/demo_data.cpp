@@ -1,7 +1,9 @@
 #include "tools/lib/demo_data.h"
 
 #include "platform/files.h"
+#include "tools/lib/demo_atlases.h"
 #include "tools/lib/demo_graphics.h"
+#include "tools/lib/demo_maps.h"
 #include "tools/lib/demo_paks.h"
 
 bool GenerateDemoData(const std::string &dataDir) {
@@ -12,6 +14,10 @@ bool GenerateDemoData(const std::string &dataDir) {
     // Generators append their files to `paks`; the paks are written once, after all of them.
     DemoPakContents paks;
     if (!AddDemoGraphics(paks))
+        return false;
+    AddDemoMaps(paks);
+    // The atlas layouts are packed from the true-colour files above: keep this last.
+    if (!AddDemoAtlases(paks))
         return false;
     return WriteDemoPaks(dataDir, paks);
 }

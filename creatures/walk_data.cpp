@@ -1,0 +1,4 @@
+#include "creatures/walk_data.h"
+
+TWalkPolygon WalkPolygons[WalkPolygonTableSize];
+TWalkPoint WalkPoints[WalkPointTableSize];

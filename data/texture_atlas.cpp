@@ -1,0 +1,401 @@
+#include "data/texture_atlas.h"
+
+#include "core/err_sites.h"
+#include "core/game_error.h"
+#include "core/game_state.h"
+#include "data/frame_raster.h"
+#include "data/graphics_names.h"
+#include "data/graphics_sets.h"
+#include "data/paks.h"
+#include "data/texture_list.h"
+#include "platform/files.h"
+#include "platform/gl.h"
+
+#include <algorithm>
+
+uint8_t MenuTexturesCaching = 0;
+std::vector<TMenuTexturePage> MenuTexturePages;
+int16_t MenuTexturePageCount = 0;
+std::vector<TMenuTextureFrame> MenuTextureFrames;
+int16_t MenuTextureFrameCount = 0;
+
+namespace {
+
+constexpr int32_t SiteLoadTextures = 2730;
+constexpr int32_t SiteReadTextureAtlas = 2731;
+constexpr int32_t SiteLoadMenuTextures = 2732;
+constexpr int32_t SiteCacheMenuTextures = 2733;
+constexpr int32_t SiteReadAtlasLayout = 2734;
+constexpr int32_t SiteLoadAtlasPage = 2735;
+
+const char *const ColourKeepingSets[] = {
+    "001FIRE_CHRLIC.FC3", "001FIRE2.FC3",          "001FIREF.FC3",          "001FIREL.FC3",
+    "001FIRER.FC3",       "002 FIRE_CANDLE01.FC3", "002 FIRE_CANDLE02.FC3", "002 FIRE_STOJAN.FC3",
+    "002_FIREEMITER.FC3", "002 FIREF.FC3",         "002 FIREL.FC3",         "002 FIRER.FC3"};
+
+const char *const FogFrameStems[] = {"02_forest_fog", "18_forest_fog2", "18_forest_fog3", "18_menu_fog"};
+const char *const RockFogStem = "05_rock_fog";
+
+std::string UpperAscii(std::string text) {
+    for (char &c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string LowerAscii(std::string text) {
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The layout image: from the paks (a missing entry reads nothing) or the loose file (a missing file
+// raises, as every missing loose data file does).
+bool ReadLayoutBytes(const std::string &Name, uint8_t FromPaks, std::vector<uint8_t> &bytes) {
+    const std::string fileName = Name + atlasfmt::Extension;
+    if (UsePaks && FromPaks)
+        return ReadPakEntry(fileName, bytes);
+    if (!ReadWholeFile(NativePath(DataPath + fileName), bytes))
+        throw GameError("Cannot open file \"" + DataPath + fileName + "\"");
+    return true;
+}
+
+bool LoadLayout(const std::string &Name, uint8_t FromPaks, TAtlasLayout &layout) {
+    std::vector<uint8_t> bytes;
+    if (!ReadLayoutBytes(Name, FromPaks, bytes))
+        return false;
+    BinReader r(bytes);
+    if (!ReadAtlasLayout(r, layout))
+        ReportError("Atlas layout damaged: " + Name + atlasfmt::Extension);
+    return true;
+}
+
+// W x H comes from the file: a page the GL cannot take (or that would need a huge buffer) is refused.
+bool PageSizeOk(const std::string &Name, const TAtlasPageLayout &page) {
+    if (page.Width >= 1 && page.Height >= 1 && page.Width <= atlasfmt::MaxPageSide &&
+        page.Height <= atlasfmt::MaxPageSide)
+        return true;
+    ReportError("Atlas page size refused: " + Name + " " + std::to_string(page.Width) + " x " +
+                std::to_string(page.Height));
+    return false;
+}
+
+void MoveIn(TAtlasEntry &e) {
+    ++e.X0;
+    ++e.Y0;
+    --e.X1;
+    --e.Y1;
+}
+
+// An entry must lie on its page; one that does not is neither drawn nor bound.
+bool EntryOnPage(const std::string &Name, const TAtlasEntry &e, const TAtlasPageLayout &page) {
+    const int64_t w = page.Width, h = page.Height;
+    if (e.X0 >= 0 && e.Y0 >= 0 && e.X0 < w && e.Y0 < h && e.X1 < w && e.Y1 < h)
+        return true;
+    ReportError("Atlas entry outside its page: " + Name + " " + e.FrameName);
+    return false;
+}
+
+// Page size, frame size, texture coordinates of the frame and of its mesh.
+void BindFrameGeometry(TFrameRec &f, const TAtlasEntry &e, const TAtlasPageLayout &page) {
+    const int64_t scale = static_cast<int32_t>(page.Scale);
+    const float w = static_cast<float>(page.Width), h = static_cast<float>(page.Height);
+    f.PageWidth = static_cast<uint16_t>(page.Width);
+    f.PageHeight = static_cast<uint16_t>(page.Height);
+    f.Width = static_cast<int16_t>(f.Right - f.Left + 1);
+    f.Height = static_cast<int16_t>(f.Bottom - f.Top + 1);
+    f.U0 = static_cast<float>(e.X0) / w;
+    f.V0 = static_cast<float>(e.Y0) / h;
+    f.AtlasU = f.U0;
+    f.AtlasV = f.V0;
+    f.U1 = static_cast<float>(e.X0 + static_cast<int64_t>(f.Width) * scale / 100) / w;
+    f.V1 = static_cast<float>(e.Y0 + static_cast<int64_t>(f.Height) * scale / 100) / h;
+    const int64_t ox = e.X0 - (static_cast<int64_t>(f.Left) - 256) * scale / 100;
+    const int64_t oy = e.Y0 - (static_cast<int64_t>(f.Top) - 256) * scale / 100;
+    for (uint16_t q = 0; q < f.QuadCount && f.Quads; ++q) {
+        TFrameQuad &quad = f.Quads[q];
+        for (int k = 0; k < 4; ++k) {
+            quad.U[k] = static_cast<float>(quad.Screen[k].X * scale / 100 + ox) / w;
+            quad.V[k] = static_cast<float>(quad.Screen[k].Y * scale / 100 + oy) / h;
+        }
+    }
+}
+
+// The frame an entry names, or nullptr (set and frame indexes returned).
+TFrameRec *LookUpEntry(const TAtlasEntry &e, int32_t &set, int32_t &frame) {
+    set = FindGraphicsSet(e.FileName);
+    if (set == -1)
+        return nullptr;
+    frame = FindFrameInSet(set, e.FrameName);
+    if (frame == -1)
+        return nullptr;
+    return GetFrame(set, frame);
+}
+
+// Uploads rows that are not a multiple of four bytes long with a byte-aligned unpack.
+void UploadPage(uint32_t components, int32_t w, int32_t h, GLenum format, const uint8_t *pixels) {
+    const int bytesPerPixel = format == GL_ALPHA ? 1 : (format == GL_RGB ? 3 : 4);
+    const bool odd = (w * bytesPerPixel) % 4 != 0;
+    if (odd)
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(components), w, h, 0, format, GL_UNSIGNED_BYTE,
+                  pixels);
+    if (odd)
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+void SetPageTextureState(GLenum filter) {
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+bool GlReady() {
+    if (gl.GenTextures != nullptr && gl.BindTexture != nullptr && gl.TexImage2D != nullptr)
+        return true;
+    ReportError("Texture atlas loaded without an OpenGL context");
+    return false;
+}
+
+} // namespace
+
+bool IsColourKeepingSet(const std::string &fileName) {
+    const std::string upper = UpperAscii(fileName);
+    for (const char *name : ColourKeepingSets)
+        if (upper == name)
+            return true;
+    return false;
+}
+
+bool IsFogFrame(const std::string &frameName, bool &rock) {
+    const std::string ext = UsePaks ? ".ppq" : ".psp";
+    rock = frameName == std::string(RockFogStem) + ext;
+    if (rock)
+        return true;
+    for (const char *stem : FogFrameStems)
+        if (frameName == std::string(stem) + ext)
+            return true;
+    return false;
+}
+
+void ClearMenuTextureCache() {
+    MenuTexturesCaching = 0;
+    MenuTexturePages.clear();
+    MenuTexturePageCount = 0;
+    MenuTextureFrames.clear();
+    MenuTextureFrameCount = 0;
+}
+
+bool ReadAtlasLayout(BinReader &r, TAtlasLayout &layout) {
+    SetErrSite(SiteReadAtlasLayout);
+    layout.Pages.clear();
+    r.U32(); // not read by the game
+    const uint32_t pageCount = r.U32();
+    if (!r.Ok())
+        return false;
+    for (uint32_t p = 0; p < pageCount; ++p) {
+        TAtlasPageLayout page;
+        page.Width = r.U32();
+        page.Height = r.U32();
+        const uint32_t n = r.U32();
+        page.Kind = r.U32();
+        page.Scale = r.U32();
+        page.Border = r.U32();
+        // The count comes from the file: it must fit in what is left before anything is allocated.
+        if (!r.Ok() || n > r.Remaining() / atlasfmt::EntrySize)
+            return false;
+        page.Entries.resize(n);
+        for (TAtlasEntry &e : page.Entries) {
+            e.X0 = r.I32();
+            e.Y0 = r.I32();
+            e.X1 = r.I32();
+            e.Y1 = r.I32();
+            e.FileName = r.ShortString(atlasfmt::FileNameLength);
+            e.FrameName = r.ShortString(atlasfmt::FrameNameLength);
+        }
+        if (!r.Ok())
+            return false;
+        layout.Pages.push_back(std::move(page));
+    }
+    return true;
+}
+
+namespace {
+
+// One page of LoadTextures: raster pass, upload, cache, texture list, binding pass.
+void LoadAtlasPage(ttexturelist &list, const std::string &Name, TAtlasPageLayout &page, uint32_t Filter,
+                   float Brightness, float Saturation, bool logos) {
+    SetErrSite(SiteLoadAtlasPage);
+    if (!PageSizeOk(Name, page))
+        return;
+    const int32_t w = static_cast<int32_t>(page.Width), h = static_cast<int32_t>(page.Height);
+    const int32_t scale = static_cast<int32_t>(page.Scale);
+    bool rgb = logos;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+
+    // Raster pass: a set or frame that is not loaded ends it; later entries are neither drawn nor bound.
+    struct TPlaced {
+        size_t Entry;
+        int32_t Set, Frame;
+    };
+    std::vector<TPlaced> placed;
+    for (size_t i = 0; i < page.Entries.size(); ++i) {
+        TAtlasEntry &e = page.Entries[i];
+        int32_t set = -1, index = -1;
+        TFrameRec *f = LookUpEntry(e, set, index);
+        if (f == nullptr)
+            break;
+        const bool keepColours = IsColourKeepingSet(e.FileName);
+        if (page.Border)
+            MoveIn(e);
+        if (!EntryOnPage(Name, e, page))
+            continue;
+        f->AtlasX = static_cast<uint16_t>(e.X0);
+        f->AtlasY = static_cast<uint16_t>(e.Y0);
+        bool rock = false;
+        if (rgb) {
+            RasterizeFrame(*f, e.X0, e.Y0, w, h, pixels.data(), scale, Brightness);
+        } else if (IsFogFrame(f->Name, rock)) {
+            RasterizeFrame(*f, e.X0, e.Y0, w, h, pixels.data(), scale, rock ? 2.0f : Brightness);
+            rgb = true;
+        } else {
+            RasterizeFrameRGBA(*f, e.X0, e.Y0, w, h, pixels.data(), scale, keepColours ? 1.0f : Brightness,
+                               keepColours ? 1.0f : Saturation);
+        }
+        placed.push_back({i, set, index});
+    }
+
+    GLuint texture = 0;
+    gl.GenTextures(1, &texture);
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    GLenum format;
+    uint32_t components;
+    if (page.Kind == atlasfmt::PageKindAlpha) {
+        std::vector<uint8_t> alpha(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (size_t k = 0; k < alpha.size(); ++k)
+            alpha[k] = pixels[4 * k + 3];
+        pixels.swap(alpha);
+        format = GL_ALPHA;
+        components = 4;
+    } else if (!rgb) {
+        if (page.Border)
+            BleedAtlasBorders(pixels, w, h, page.Entries.data(), static_cast<int32_t>(page.Entries.size()));
+        format = GL_RGBA;
+        components = 4;
+    } else {
+        format = GL_RGB;
+        components = 3;
+    }
+    UploadPage(components, w, h, format, pixels.data());
+
+    int32_t cachedPage = -1;
+    if (MenuTexturesCaching) {
+        cachedPage = static_cast<int32_t>(MenuTexturePages.size());
+        TMenuTexturePage cached;
+        cached.Texture = texture;
+        cached.Width = static_cast<int16_t>(w);
+        cached.Height = static_cast<int16_t>(h);
+        cached.Pixels = std::move(pixels);
+        cached.Format = format;
+        cached.Components = components;
+        MenuTexturePages.push_back(std::move(cached));
+        MenuTexturePageCount = static_cast<int16_t>(std::min<size_t>(MenuTexturePages.size(), INT16_MAX));
+    }
+    list.AddTexture(texture);
+    SetPageTextureState(Filter);
+
+    // Binding pass over the frames the raster pass placed.
+    for (const TPlaced &p : placed) {
+        TFrameRec *f = GetFrame(p.Set, p.Frame);
+        if (f == nullptr)
+            break;
+        if (cachedPage >= 0) {
+            MenuTextureFrames.push_back({static_cast<int16_t>(p.Set), static_cast<int16_t>(p.Frame),
+                                         static_cast<int16_t>(cachedPage)});
+            MenuTextureFrameCount =
+                static_cast<int16_t>(std::min<size_t>(MenuTextureFrames.size(), INT16_MAX));
+        }
+        f->InAtlas = 1;
+        f->Texture = texture;
+        BindFrameGeometry(*f, page.Entries[p.Entry], page);
+    }
+}
+
+} // namespace
+
+void ttexturelist::LoadTextures(const std::string &Name, uint32_t Filter, float Brightness, float Saturation,
+                                uint8_t FromPaks) {
+    SetErrSite(SiteLoadTextures);
+    const bool logos = LowerAscii(Name) == "logos";
+    TAtlasLayout layout;
+    if (!LoadLayout(Name, FromPaks, layout) || !GlReady())
+        return;
+    for (TAtlasPageLayout &page : layout.Pages)
+        LoadAtlasPage(*this, Name, page, Filter, Brightness, Saturation, logos);
+}
+
+void ttexturelist::ReadTextureAtlas(const std::string &Name, uint8_t FromPaks) {
+    SetErrSite(SiteReadTextureAtlas);
+    TAtlasLayout layout;
+    if (!LoadLayout(Name, FromPaks, layout))
+        return;
+    for (TAtlasPageLayout &page : layout.Pages) {
+        if (!PageSizeOk(Name, page))
+            continue;
+        for (TAtlasEntry &e : page.Entries) {
+            int32_t set = -1, index = -1;
+            TFrameRec *f = LookUpEntry(e, set, index);
+            if (f == nullptr)
+                break;
+            if (page.Border)
+                MoveIn(e);
+            if (EntryOnPage(Name, e, page))
+                BindFrameGeometry(*f, e, page);
+        }
+    }
+}
+
+void ttexturelist::LoadMenuTextures(uint8_t Reread) {
+    SetErrSite(SiteLoadMenuTextures);
+    if (Reread) {
+        ReadTextureAtlas("Menu", PakGraphics);
+        ReadTextureAtlas("Game_Menu_Single", PakGraphics);
+    }
+    if (MenuTexturePages.empty() || !GlReady())
+        return;
+    for (TMenuTexturePage &page : MenuTexturePages) {
+        GLuint texture = 0;
+        gl.GenTextures(1, &texture);
+        page.NewTexture = texture;
+        gl.BindTexture(GL_TEXTURE_2D, texture);
+        UploadPage(page.Components, page.Width, page.Height, page.Format, page.Pixels.data());
+        SetPageTextureState(GL_LINEAR);
+        AddTexture(texture);
+    }
+    for (const TMenuTextureFrame &binding : MenuTextureFrames) {
+        TFrameRec *f = GetFrame(binding.Set, binding.Frame);
+        if (f == nullptr || binding.Page < 0 || static_cast<size_t>(binding.Page) >= MenuTexturePages.size())
+            continue;
+        f->Texture = MenuTexturePages[binding.Page].NewTexture;
+        f->InAtlas = 1;
+    }
+    for (TMenuTexturePage &page : MenuTexturePages)
+        page.Texture = page.NewTexture;
+}
+
+void ttexturelist::CacheMenuTextures() {
+    SetErrSite(SiteCacheMenuTextures);
+    MenuTexturesCaching = 1;
+    try {
+        LoadTextures("Menu", GL_LINEAR, 1.0f, 1.0f, PakGraphics);
+        LoadTextures("Game_Menu_Single", GL_LINEAR, 1.0f, 1.0f, PakGraphics);
+    } catch (...) {
+        // A missing loose layout must not leave every later atlas load caching its pages.
+        MenuTexturesCaching = 0;
+        throw;
+    }
+    MenuTexturesCaching = 0;
+}

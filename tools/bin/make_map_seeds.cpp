@@ -1,0 +1,72 @@
+// Writes a few valid maps into a folder: the seed corpus of the map loader's fuzz target.
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+#include "tools/lib/map_builder.h"
+
+namespace {
+
+MapBuilder Seed(uint32_t world, uint32_t w, uint32_t h, uint32_t floors, bool everything) {
+    MapBuilder b(world, w, h, floors);
+    for (uint32_t f = 0; f < floors; ++f) {
+        const uint32_t i = b.PlaceFrame(f, "x.fc3", "f0", 70, 70);
+        b.PlaceFrame(f, "x.fc3", "f1", 80, 75);
+        const uint32_t l = b.AddLight(f, 64, 64, 30, 200, 255, 255, 255);
+        b.LinkLight(f, l, 1, 1, i);
+    }
+    if (!everything)
+        return b;
+    b.FlatGrids();
+    b.AddWaterRect(0, 0, 0, 60, 60, 24);
+    b.AddBeastSpawner(30, 30, 0, 2, 1, 3, 4);
+    b.AddWalkPolygon(0, {{0, 0}, {40, 0}, {0, 40}, {40, 40}});
+    b.AddStartPoint(100, 100, 0, 2);
+    b.AddEmitter(0, 50, 50, 60, 0);
+    TSwitch s;
+    s.Kind = 50;
+    s.Targets.resize(1);
+    b.AddSwitch(s);
+    TMapItem item;
+    item.ItemType = 100;
+    item.ContainerLinks.resize(1);
+    item.DoorLinks.resize(1);
+    b.AddMapItem(item);
+    b.AddForestGate(1, 2, 3, 4);
+    b.AddBeastPoint(0, 5, 6);
+    b.AddPickupSpawn(0, 7, 8);
+    TRiver river;
+    river.Points.resize(4);
+    river.PointsPerRow = 2;
+    river.NumRows = 2;
+    b.Def().Rivers.emplace(1, river);
+    std::vector<TWalkPoint> points(2);
+    points[0].Links = {1};
+    points[0].LinkCosts = {10};
+    std::vector<std::vector<TNearestContainer>> nearest(static_cast<size_t>(floors) * w * h * 4);
+    nearest[0] = {TNearestContainer{0, 5}};
+    b.Def().AiData = BuildAiDataBlob(points, &nearest, 1);
+    b.Def().VisibleWalkPoints =
+        BuildVisibleWalkPointsBlob(std::vector<std::vector<uint16_t>>(static_cast<size_t>(floors) * w * h, {0, 1}));
+    b.Def().ManaQuota = 1;
+    return b;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_map_seeds <folder>\n");
+        return 2;
+    }
+    const std::string dir = std::string(argv[1]) + "/";
+    if (!MakeDirs(dir))
+        return 1;
+    bool ok = WriteMapFile(dir + "plain.mpk", Seed(0, 3, 3, 1, false).Def());
+    ok = WriteMapFile(dir + "full.mpk", Seed(1, 4, 3, 2, true).Def()) && ok;
+    ok = WriteMapFile(dir + "rocks.mpk", Seed(3, 5, 5, 1, true).Def()) && ok;
+    MapBuilder marked = Seed(2, 3, 2, 1, true);
+    marked.Def().ChunkOrder = {ChunkMarkerA, ChunkStartPoints, ChunkMarkerB, ChunkWaterAreas, ChunkAiData};
+    ok = WriteMapFile(dir + "marked.mpk", marked.Def()) && ok;
+    return ok ? 0 : 1;
+}

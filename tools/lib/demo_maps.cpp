@@ -1,0 +1,148 @@
+#include "tools/lib/demo_maps.h"
+
+#include <cstdio>
+
+#include "tools/lib/demo_graphics.h"
+#include "tools/lib/demo_paks.h"
+#include "tools/lib/map_builder.h"
+
+namespace {
+
+// The frames of a world set by role; the world graphics give each its layer and object kind.
+enum DemoFrameRole {
+    RoleGround = 0,
+    RoleWall = 1,
+    RoleExitGate = 2,
+    RoleContainer = 3,
+    RoleDoor = 4,
+    RoleManaPool = 5
+};
+
+std::string WorldSetFile(unsigned world) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03u.fc3", world + 1);
+    return name;
+}
+
+std::string WorldFrame(unsigned world, int role) {
+    char set[8];
+    std::snprintf(set, sizeof set, "%03u", world + 1);
+    return DemoFrameName(set, role);
+}
+
+bool CornerCell(unsigned world, int cx, int cy, int w, int h) {
+    return world == 3 && ((cx <= 1 && cy <= 1) || (cx >= w - 2 && cy >= h - 2));
+}
+
+// Ground everywhere but the border, walls on the border, lights linked to the ground tiles.
+void BuildRoom(MapBuilder &b, unsigned world, uint32_t floor, int w, int h) {
+    const std::string set = WorldSetFile(world);
+    const uint32_t light = b.AddLight(floor, w * 32, h * 32, 80, 600, 255, 220, 180);
+    for (int cy = 0; cy < h; ++cy)
+        for (int cx = 0; cx < w; ++cx) {
+            if (CornerCell(world, cx, cy, w, h))
+                continue;
+            const bool border = cx == 0 || cy == 0 || cx == w - 1 || cy == h - 1;
+            const uint32_t idx = b.PlaceFrame(floor, set, WorldFrame(world, border ? RoleWall : RoleGround),
+                                              cx * 64 + 32, cy * 64 + 32);
+            if (!border)
+                b.LinkLight(floor, light, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy), idx);
+        }
+}
+
+std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
+    const int w = 12 + static_cast<int>(level), h = 10;
+    MapBuilder b(world, static_cast<uint32_t>(w), h, 1);
+    b.Def().Names = {"demo"};
+    BuildRoom(b, world, 0, w, h);
+    b.FlatGrids();
+    const std::string set = WorldSetFile(world);
+    // Three containers holding the gate-key parts, the exit gate at the far side.
+    const int16_t containers[3][2] = {
+        {200, 200}, {static_cast<int16_t>(w * 32), 450}, {static_cast<int16_t>(w * 64 - 200), 200}};
+    for (const auto &c : containers)
+        b.PlaceFrame(0, set, WorldFrame(world, RoleContainer), c[0], c[1]);
+    b.PlaceFrame(0, set, WorldFrame(world, RoleExitGate), w * 64 - 160, h * 64 - 160);
+    b.PlaceFrame(0, set, WorldFrame(world, RoleManaPool), w * 32, h * 32);
+    for (int k = 0; k < 3; ++k) {
+        TMapItem part;
+        part.ItemType = static_cast<int16_t>(100 + k);
+        part.Red = static_cast<uint8_t>(k == 0 ? 255 : 60);
+        part.Green = static_cast<uint8_t>(k == 1 ? 255 : 60);
+        part.Blue = static_cast<uint8_t>(k == 2 ? 255 : 60);
+        part.ContainerLinks.push_back(
+            TItemSpot{0, static_cast<uint16_t>(containers[k][0]), static_cast<uint16_t>(containers[k][1])});
+        b.AddMapItem(part);
+    }
+    // A locked door with its key, except in the forest, which has no doors.
+    if (world != 2) {
+        const int16_t doorX = static_cast<int16_t>(w * 64 - 320), doorY = static_cast<int16_t>(h * 32);
+        b.PlaceFrame(0, set, WorldFrame(world, RoleDoor), doorX, doorY);
+        TMapItem key;
+        key.ItemType = 0;
+        key.Red = 200;
+        key.Green = 180;
+        key.Blue = 40;
+        key.ContainerLinks.push_back(
+            TItemSpot{0, static_cast<uint16_t>(containers[0][0]), static_cast<uint16_t>(containers[0][1])});
+        const uint16_t doorKind = world == 0 ? 22 : world == 1 ? 331 : 720;
+        key.DoorLinks.push_back(TDoorLink{0, doorX, static_cast<uint16_t>(doorY), doorKind});
+        b.AddMapItem(key);
+    }
+    for (int i = 0; i < 7; ++i)
+        b.AddStartPoint(160 + i * 64, h * 64 - 180, 0, 0);
+    for (int i = 0; i < 14; ++i)
+        b.AddPickupSpawn(0, static_cast<uint16_t>(140 + (i % 7) * 90),
+                         static_cast<uint16_t>(i < 7 ? 300 : 380));
+    b.AddWaterRect(0, 96, h * 64 - 120, 300, h * 64 - 80, 30);
+    b.AddBeastPoint(0, static_cast<int16_t>(w * 32), 200);
+    if (world == 2)
+        b.AddForestGate(300, 100, 420, 100);
+    return b.Bytes();
+}
+
+std::vector<uint8_t> TutorialMap() {
+    const int w = 30, h = 28;
+    MapBuilder b(0, w, h, 3);
+    for (uint32_t f = 0; f < 3; ++f)
+        BuildRoom(b, 0, f, w, h);
+    b.FlatGrids();
+    b.AddStartPoint(706, 1344, 0, 4);
+    b.AddStartPoint(750, 450, 0, 2);
+    const std::string set = WorldSetFile(0);
+    b.PlaceFrame(2, set, WorldFrame(0, RoleExitGate), 600, 1100);
+    for (int i = 0; i < 18; ++i)
+        b.AddPickupSpawn(0, static_cast<uint16_t>(1700 + (i % 6) * 20),
+                         static_cast<uint16_t>(780 + (i / 6) * 20));
+    return b.Bytes();
+}
+
+std::vector<uint8_t> MenuSceneMap() {
+    const int w = 13, h = 10;
+    MapBuilder b(0, w, h, 1);
+    int i = 0;
+    for (int cy = 0; cy < h; ++cy)
+        for (int cx = 0; cx < w; ++cx, ++i)
+            b.PlaceFrame(0, "Menu_Map.fc3", DemoFrameName("Menu_Map", i % 16), cx * 64 + 32, cy * 64 + 32);
+    b.FlatGrids();
+    b.AddStartPoint(w * 32, h * 32, 0, 4);
+    return b.Bytes();
+}
+
+} // namespace
+
+unsigned DemoMapWorld(unsigned campaignDigit) {
+    static const unsigned worlds[5] = {0, 0, 2, 1, 3};
+    return campaignDigit <= 4 ? worlds[campaignDigit] : 0;
+}
+
+void AddDemoMaps(DemoPakContents &paks) {
+    for (unsigned digit = 1; digit <= 4; ++digit)
+        for (unsigned level = 1; level <= 5; ++level) {
+            char name[16];
+            std::snprintf(name, sizeof name, "MAP0%u_%02u.MPK", digit, level);
+            paks.Pak01.push_back(PakFile{name, CampaignMap(DemoMapWorld(digit), level)});
+        }
+    paks.Pak01.push_back(PakFile{"TUTORIAL", TutorialMap()});
+    paks.Pak01.push_back(PakFile{"MENU03.MPK", MenuSceneMap()});
+}

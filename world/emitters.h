@@ -1,0 +1,9 @@
+// The map's emitters: fire jets and launchers.
+#pragma once
+
+#include "world/map_object_types.h"
+
+extern TEmitter Emitters[EmitterTableSize]; // count: EmitterCount (data/map_data.h)
+
+// Once after the emitters are loaded: each emitter's cycle counter and on flag.
+void InitEmitters();
