@@ -3,6 +3,7 @@
 #include "core/command_line.h"
 #include "core/err_sites.h"
 #include "core/game_state.h"
+#include "core/input_script.h"
 #include "core/main_form.h"
 #include "core/main_loop.h"
 #include "core/random.h"
@@ -30,6 +31,14 @@ int main(int argc, char **argv) {
         return 1;
 
     InstallWindowHandlers();
+    if (!CommandLine.InputScript.empty()) {
+        std::string error;
+        if (!LoadInputScript(CommandLine.InputScript, error)) {
+            std::fprintf(stderr, "duskvorth: input script: %s\n", error.c_str());
+            return 2;
+        }
+        ScriptedInput = true;
+    }
 
     FormCreate();
     if (CommandLine.HasSeed)

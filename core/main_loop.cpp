@@ -6,6 +6,7 @@
 #include "core/game_frame.h"
 #include "core/game_state.h"
 #include "core/input.h"
+#include "core/input_script.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "data/texture_list.h"
@@ -53,6 +54,7 @@ struct InitTickCalls {
 
 int64_t TickCount = 0;
 int64_t ExitAfterTicks = 0;
+bool ScriptedInput = false;
 
 namespace {
 int64_t FixedStepCounter = 0;
@@ -234,6 +236,10 @@ bool TickBody() {
 bool Timer1Timer() {
     SetErrSite(SiteTimer1Timer);
     ++TickCount;
+    if (ScriptedInput)
+        ApplyInputScript(TickCount);
+    if (MainFormClosed)
+        return false;
     bool didWork = false;
     try {
         didWork = TickBody();

@@ -61,3 +61,5 @@ void ResetTickCalls();
 // Ticks run so far, and a limit after which the game quits normally (the --exit-after test aid; 0 = none).
 extern int64_t TickCount;
 extern int64_t ExitAfterTicks;
+// Input comes from a script, fed before each tick (the --input-script test aid).
+extern bool ScriptedInput;

@@ -33,9 +33,22 @@ TEST(Program, StartsAndShutsDownHeadlessWritingTheSettings) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("data/Error Map.txt")));
 }
 
+TEST(Program, ScriptedInputTakesAScreenshotAndClosesTheWindow) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("data"));
+    WriteTextFile(dir.File("input.txt"), "20 keydown 122\n21 keyup 122\n40 close\n");
+    ASSERT_EQ(RunProgram(dir, "--fixed-step --exit-after 5000 --input-script input.txt"), 0)
+        << ReadTextFile(dir.File("run.log"));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 000.bmp")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("game.ini")));
+}
+
 TEST(Program, RefusesABadCommandLine) {
     TempDir dir;
     EXPECT_EQ(RunProgram(dir, "--seed banana"), 2);
+    WriteTextFile(dir.File("bad.txt"), "1 explode\n");
+    std::filesystem::remove(dir.File("duskvorth"));
+    EXPECT_EQ(RunProgram(dir, "--input-script bad.txt"), 2);
 }
 
 TEST(CrashSignal, MemoryFaultWritesTheCrashReport) {

@@ -12,6 +12,8 @@
 #include "platform/files.h"
 #include "render/light_lists.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/demo_maps.h"
+#include "tools/lib/demo_paks.h"
 #include "tools/lib/map_builder.h"
 #include "world/emitters.h"
 #include "world/floors.h"
@@ -649,4 +651,24 @@ TEST(MapLoader, DamagedMapsAreRefusedOrLoadedWithoutFault) {
     // The intact map still loads after all that.
     EXPECT_TRUE(LoadMapFromBytes("good.mpk", bytes, false, true));
     EXPECT_EQ(MapLayerCount, 2u);
+}
+
+// Every demo map is a valid map of the world its name stands for.
+TEST(MapLoader, DemoMapsLoad) {
+    DemoPakContents paks;
+    AddDemoMaps(paks);
+    ASSERT_EQ(paks.Pak01.size(), 22u);
+    for (const PakFile &file : paks.Pak01) {
+        SCOPED_TRACE(file.Name);
+        ClearTrail();
+        ASSERT_TRUE(LoadMapFromBytes(file.Name, file.Bytes, false, true));
+        EXPECT_FALSE(ErrorReported());
+        EXPECT_GE(StartPointCount, 1u);
+        if (file.Name.rfind("MAP0", 0) == 0) {
+            EXPECT_EQ(WorldNumber, DemoMapWorld(static_cast<unsigned>(file.Name[4] - '0')));
+            EXPECT_EQ(MapItemCount, WorldNumber == 2 ? 3u : 4u);
+            EXPECT_GE(PickupSpawnCount, 13u);
+            EXPECT_EQ(StartPointCount, 7u);
+        }
+    }
 }

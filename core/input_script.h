@@ -1,0 +1,25 @@
+// Timed input for scripted runs (the --input-script test aid): each line names a tick of the main loop
+// and an input event, which is handed to the window's handlers just before that tick runs.
+//
+//   # comment
+//   <tick> keydown <code> [shift]      <tick> keyup <code> [shift]
+//   <tick> mousemove <x> <y>           <tick> mousedown <button 1-3> <x> <y>
+//   <tick> mouseup <button 1-3> <x> <y>
+//   <tick> wheel up|down               <tick> close
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TScriptEvent {
+    int64_t Tick = 0;
+    enum Kind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, WheelUp, WheelDown, Close } Type = KeyDown;
+    int32_t A = 0, B = 0, C = 0;
+};
+
+// Parses a script; on a bad line returns false with the line number and reason in `error`.
+bool ParseInputScript(const std::string &text, std::vector<TScriptEvent> &events, std::string &error);
+bool LoadInputScript(const std::string &path, std::string &error);
+// Hands the events due at `tick` to the handlers.
+void ApplyInputScript(int64_t tick);

@@ -1,0 +1,48 @@
+#include "core/input.h"
+#include "core/input_script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TEST(InputScript, ParsesEventsInTickOrder) {
+    std::vector<TScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("# a comment\n20 keyup 65\n\n10 keydown 65 4\n15 mousedown 2 10 20\n"
+                                 "16 wheel up\n30 close\n",
+                                 events, error))
+        << error;
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].Tick, 10);
+    EXPECT_EQ(events[0].Type, TScriptEvent::KeyDown);
+    EXPECT_EQ(events[0].B, 4);
+    EXPECT_EQ(events[1].Type, TScriptEvent::MouseDown);
+    EXPECT_EQ(events[4].Type, TScriptEvent::Close);
+}
+
+TEST(InputScript, RefusesBadLines) {
+    for (const char *bad : {"5 keydown 70000\n", "5 keydown 0\n", "-1 close\n", "5 mousedown 4 1 1\n",
+                            "5 wheel sideways\n", "5 jump\n", "5 keydown 65 9\n", "5\n"}) {
+        std::vector<TScriptEvent> events;
+        std::string error;
+        EXPECT_FALSE(ParseInputScript(bad, events, error)) << bad;
+        EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << bad;
+    }
+}
+
+TEST(InputScript, ApplyFeedsTheHandlersWhenTheirTickComes) {
+    std::vector<TScriptEvent> events;
+    std::string error;
+    const std::string path = ::testing::TempDir() + "script.txt";
+    FILE *f = std::fopen(path.c_str(), "w");
+    std::fputs("3 mousemove 40 50\n5 keydown 77\n", f);
+    std::fclose(f);
+    ASSERT_TRUE(LoadInputScript(path, error));
+    ApplyInputScript(2);
+    EXPECT_EQ(MouseState.X, 0);
+    ApplyInputScript(4);
+    EXPECT_EQ(MouseState.X, 40);
+    EXPECT_EQ(LastKey, 0);
+    ApplyInputScript(5);
+    EXPECT_EQ(LastKey, 77);
+}
+} // namespace
