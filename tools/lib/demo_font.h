@@ -1,0 +1,24 @@
+// The demo data's bitmap font: real letters rendered from a system TrueType face (DejaVu Sans) into the
+// glyph frames of "Font de", one frame per character of the font's character list.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/lib/graphics_writers.h"
+
+// Glyph size and placement on the 32 x 32 glyph canvas: rows are offsets from the text line's Y, so
+// every glyph sits on the same baseline; the pen starts at column FontGlyphPenX.
+constexpr int FontGlyphCanvas = 32;
+constexpr int FontGlyphPixelSize = 15;
+constexpr int FontGlyphBaseline = 20; // the first row below the letters' feet
+constexpr int FontGlyphPenX = 4;
+
+// The Unicode code point of a Windows-1250 character code (0 for the codes the code page leaves out).
+uint32_t Cp1250ToUnicode(uint8_t code);
+
+// Renders all glyph frames (white letters with anti-aliased alpha and a soft drop shadow; the text's
+// colour comes from the vertex colour). Each frame's box spans from the pen position to the advance so
+// that the font's width rule (box width less 3) gives the face's own advance. False, with `frames`
+// left empty, when no face could be loaded (no FreeType in this build, or the font file is missing).
+bool RenderDemoFontGlyphs(std::vector<TFc3FrameData> &frames);
