@@ -5,6 +5,7 @@
 #include "tools/lib/demo_graphics.h"
 #include "tools/lib/demo_maps.h"
 #include "tools/lib/demo_paks.h"
+#include "tools/lib/demo_world_graphics.h"
 
 bool GenerateDemoData(const std::string &dataDir) {
     if (!MakeDirs(dataDir))
@@ -14,6 +15,8 @@ bool GenerateDemoData(const std::string &dataDir) {
     // Generators append their files to `paks`; the paks are written once, after all of them.
     DemoPakContents paks;
     if (!AddDemoGraphics(paks))
+        return false;
+    if (!AddDemoWorldGraphics(paks))
         return false;
     AddDemoMaps(paks);
     // The atlas layouts are packed from the true-colour files above: keep this last.

@@ -7,6 +7,7 @@
 
 #include "data/graphics_format.h"
 #include "data/graphics_sets.h"
+#include "tools/lib/demo_font.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/graphics_writers.h"
 
@@ -121,6 +122,10 @@ TFc3FrameData ShadeMask() {
 
 std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
     std::vector<TFc3FrameData> frames;
+    // Real letters when a TrueType face can be rendered; the block glyphs otherwise.
+    if (file == "Font de" && RenderDemoFontGlyphs(frames) && static_cast<int>(frames.size()) == n)
+        return frames;
+    frames.clear();
     for (int i = 0; i < n; ++i) {
         if (file == "Font de")
             frames.push_back(FontGlyph(i));

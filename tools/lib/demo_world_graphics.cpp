@@ -1,0 +1,430 @@
+#include "tools/lib/demo_world_graphics.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "data/graphics_format.h"
+#include "data/world_graphics.h"
+#include "tools/lib/demo_graphics.h"
+#include "tools/lib/demo_paks.h"
+#include "tools/lib/graphics_writers.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr int Anchor = 256;
+constexpr int Half = 32; // ground tiles fill one 64-unit cell around the anchor, the cell's centre
+
+// Standing objects are depth-sorted in the ground rows; flat decals are drawn per cell above the ground.
+constexpr int16_t LayerGround = 2;
+constexpr int16_t LayerDecal = 3;
+constexpr int16_t LayerShadow = 0;
+constexpr int16_t LayerStanding = 8;
+
+uint8_t Clamp8(double v) {
+    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : std::lround(v));
+}
+
+// A repeatable value 0..255 per pixel, for texture.
+int Noise(int x, int y, uint32_t seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<int>((h ^ (h >> 16)) & 255u);
+}
+
+// The look of one world. The atlas brightens and desaturates the world's art when it is built, so the
+// colours are stored with that change undone: what is seen is the colour given here.
+struct TWorldLook {
+    float Brightness, Saturation;
+    TInk Ground, GroundEdge, Wall, WallTop, Wood, Metal, Mana;
+
+    TInk Ink(TInk c, int shade = 0) const {
+        const double grey = (c.R + c.G + c.B) / 3.0;
+        auto stored = [&](uint8_t v) {
+            const double seen = v + shade;
+            return Clamp8((grey + shade + (seen - grey - shade) / Saturation) / Brightness);
+        };
+        return TInk::Rgb(stored(c.R), stored(c.G), stored(c.B), c.A);
+    }
+};
+
+TWorldLook Look(unsigned world) {
+    const TWorldGraphics &g = WorldGraphics[world];
+    TWorldLook l{g.Brightness, g.Saturation, {}, {}, {}, {}, {}, {}, {}};
+    l.Metal = TInk::Rgb(120, 120, 130);
+    l.Mana = TInk::Rgb(60, 120, 255, 220);
+    switch (world) {
+    case 0: // Prisons: grey stone flags, dark walls
+        l.Ground = TInk::Rgb(120, 118, 112);
+        l.GroundEdge = TInk::Rgb(70, 68, 64);
+        l.Wall = TInk::Rgb(60, 58, 62);
+        l.WallTop = TInk::Rgb(95, 92, 96);
+        l.Wood = TInk::Rgb(110, 70, 35);
+        break;
+    case 1: // Caves: brown rock
+        l.Ground = TInk::Rgb(125, 90, 55);
+        l.GroundEdge = TInk::Rgb(85, 58, 32);
+        l.Wall = TInk::Rgb(80, 55, 35);
+        l.WallTop = TInk::Rgb(115, 82, 52);
+        l.Wood = TInk::Rgb(100, 62, 30);
+        break;
+    case 2: // Forest: grass and bark
+        l.Ground = TInk::Rgb(70, 135, 50);
+        l.GroundEdge = TInk::Rgb(50, 105, 35);
+        l.Wall = TInk::Rgb(40, 90, 35);
+        l.WallTop = TInk::Rgb(60, 120, 45);
+        l.Wood = TInk::Rgb(105, 72, 40);
+        break;
+    default: // Rocks: grey-blue rock
+        l.Ground = TInk::Rgb(110, 120, 140);
+        l.GroundEdge = TInk::Rgb(75, 85, 105);
+        l.Wall = TInk::Rgb(65, 75, 95);
+        l.WallTop = TInk::Rgb(100, 112, 135);
+        l.Wood = TInk::Rgb(95, 80, 65);
+        break;
+    }
+    return l;
+}
+
+// A canvas window around the anchor: x from -left .. right-1, y from -up .. down-1.
+TFrameCanvas AroundAnchor(int left, int up, int right, int down) {
+    return TFrameCanvas(left + right, up + down, Anchor - left, Anchor - up);
+}
+
+// Fills an anchor-relative rectangle with a textured colour.
+void Texture(TFrameCanvas &c, const TWorldLook &look, int l, int t, int r, int b, TInk ink, uint32_t seed,
+             int amount = 24) {
+    for (int y = t; y <= b; ++y)
+        for (int x = l; x <= r; ++x)
+            c.Set(Anchor + x, Anchor + y, look.Ink(ink, Noise(x, y, seed) * amount / 255 - amount / 2));
+}
+
+TFc3FrameData Finish(const std::string &name, const TFrameCanvas &c, TDemoFrameProps props, int meshCols,
+                     int meshRows) {
+    TFc3FrameData f = MakeFc3Frame(name, c);
+    SetFrameLayerAndKind(f, props.Layer, props.ObjectKind);
+    if (meshCols > 0)
+        SetGridMesh(f, meshCols, meshRows);
+    return f;
+}
+
+TFc3FrameData Ground(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
+    TFrameCanvas c = AroundAnchor(Half, Half, Half, Half);
+    Texture(c, look, -Half, -Half, Half - 1, Half - 1, look.Ground, world + 1, world == 2 ? 40 : 28);
+    if (world == 0) { // four flagstones with mortar lines
+        for (int k = -Half; k < Half; ++k)
+            for (int m : {-Half, 0}) {
+                c.Set(Anchor + k, Anchor + m, look.Ink(look.GroundEdge));
+                c.Set(Anchor + m, Anchor + k, look.Ink(look.GroundEdge));
+            }
+    } else if (world == 2) { // grass blades
+        for (int i = 0; i < 24; ++i) {
+            const int x = Noise(i, 1, 7) % 60 - 30, y = Noise(i, 2, 7) % 56 - 26;
+            c.Line(Anchor + x, Anchor + y, Anchor + x + (i % 3) - 1, Anchor + y - 5, look.Ink(look.GroundEdge));
+        }
+    } else { // cracks in the rock
+        for (int i = 0; i < 3; ++i) {
+            const int x = Noise(i, 3, world) % 50 - 25, y = Noise(i, 4, world) % 50 - 25;
+            c.Line(Anchor + x, Anchor + y, Anchor + x + 10 - i * 6, Anchor + y + 7, look.Ink(look.GroundEdge));
+        }
+    }
+    TFc3FrameData f = Finish(name, c, props, 2, 2);
+    f.Shapes1.push_back(ShapeRect(-Half, -Half, Half, Half)); // the whole cell is walkable
+    return f;
+}
+
+// A wall block standing on its cell: its face rises above the cell, its top is lighter.
+TFc3FrameData Wall(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
+    constexpr int rise = 48;
+    TFrameCanvas c = AroundAnchor(Half, Half + rise, Half, Half);
+    if (world == 2) { // a hedge of round bushes
+        for (int i = 0; i < 4; ++i)
+            c.FillCircle(Anchor - 24 + i * 16, Anchor - 8 - (i % 2) * 14, 20, look.Ink(look.Wall, i * 6));
+        c.FillRect(Anchor - Half, Anchor - 10, Anchor + Half - 1, Anchor + Half - 1, look.Ink(look.Wall));
+        Texture(c, look, -Half, -10, Half - 1, Half - 1, look.Wall, 11, 40);
+    } else {
+        Texture(c, look, -Half, -Half - rise, Half - 1, -Half + 15, look.WallTop, 12 + world);
+        Texture(c, look, -Half, -Half + 16, Half - 1, Half - 1, look.Wall, 13 + world);
+        if (world == 0) // brick courses
+            for (int y = -Half + 16; y < Half; y += 12)
+                c.Line(Anchor - Half, Anchor + y, Anchor + Half - 1, Anchor + y, look.Ink(look.Wall, -25));
+    }
+    TFc3FrameData f = Finish(name, c, props, 2, 2);
+    f.Shapes2.push_back(ShapeRect(-Half, -Half, Half, Half));
+    f.Shapes3.push_back(ShapeRect(-Half, -Half, Half, Half));
+    return f;
+}
+
+// An arch with a glowing opening, from (-48, -96) to (48, 8).
+TFc3FrameData ExitGate(const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
+    TFrameCanvas c = AroundAnchor(50, 100, 50, 12);
+    Texture(c, look, -48, -96, 47, 8, look.WallTop, 21);
+    c.FillCircle(Anchor, Anchor - 50, 28, TInk::Rgb(255, 230, 120, 230));
+    c.FillRect(Anchor - 28, Anchor - 50, Anchor + 28, Anchor + 6, TInk::Rgb(255, 230, 120, 230));
+    c.FillCircle(Anchor, Anchor - 40, 12, TInk::Rgb(255, 255, 230));
+    c.Outline(TInk::Rgb(20, 20, 20, 200));
+    TFc3FrameData f = Finish(name, c, props, 2, 2);
+    // The pillars block; the opening stays walkable.
+    f.Shapes2.push_back(ShapeRect(-48, -8, -30, 8));
+    f.Shapes2.push_back(ShapeRect(30, -8, 48, 8));
+    return f;
+}
+
+// The box of each world's container kind, around its approach and use points (anchor-relative).
+struct TBox {
+    int L, T, R, B;
+};
+TBox ContainerBox(unsigned world) {
+    switch (world) {
+    case 0: return {0, 0, 32, 30};    // kind 200: approach points 22 units around this box
+    case 1: return {-12, -10, 12, 8}; // kind 347: used at the anchor
+    case 2: return {-14, -24, 14, 12}; // kind 600
+    default: return {-20, -30, 14, 8}; // kind 740
+    }
+}
+
+// A chest (prisons, caves), a tree stump (forest) or a rock crate (rocks) with a height and a block quad.
+TFc3FrameData Container(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
+    const TBox b = ContainerBox(world);
+    constexpr int high = 20;
+    TFrameCanvas c = AroundAnchor(40, 60, 40, 40);
+    const TInk body = world == 3 ? look.WallTop : look.Wood;
+    Texture(c, look, b.L, b.T - high, b.R, b.B, body, 31 + world);
+    Texture(c, look, b.L, b.T - high, b.R, b.T, body, 35 + world, 50);
+    c.FillRect(Anchor + (b.L + b.R) / 2 - 2, Anchor + b.T - 4, Anchor + (b.L + b.R) / 2 + 2, Anchor + b.T + 4,
+               look.Ink(TInk::Rgb(210, 180, 60)));
+    c.Outline(TInk::Rgb(15, 10, 5, 220));
+    TFc3FrameData f = Finish(name, c, props, 1, 2);
+    f.Shapes2.push_back(ShapeRect(b.L, b.T, b.R, b.B));
+    f.HeightQuads.push_back(HeightRect(static_cast<int16_t>(b.L), static_cast<int16_t>(b.T),
+                                       static_cast<int16_t>(b.R), static_cast<int16_t>(b.B), high));
+    return f;
+}
+
+// The door panel sits where the door's closed quad will be; the door itself blocks the way in play.
+TFc3FrameData Door(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
+    TBox b;
+    switch (world) {
+    case 0: b = {64, -16, 91, 39}; break;
+    case 1: b = {49, -26, 79, 39}; break;
+    case 3: b = {45, 23, 85, 108}; break;
+    default: b = {-16, -16, 16, 16}; break; // forest: a log lying on the grass
+    }
+    TFrameCanvas c = AroundAnchor(40, 80, 100, 112);
+    if (world == 2) {
+        Texture(c, look, b.L, b.T + 8, b.R, b.B - 8, look.Wood, 41);
+        c.Outline(TInk::Rgb(20, 15, 10, 200));
+        TFc3FrameData f = Finish(name, c, props, 1, 1);
+        f.Shapes2.push_back(ShapeRect(b.L, b.T + 8, b.R, b.B - 8));
+        return f;
+    }
+    Texture(c, look, b.L, b.T - 40, b.R, b.B, look.Wood, 42 + world);
+    for (int y = b.T - 34; y < b.B; y += 14)
+        c.Line(Anchor + b.L, Anchor + y, Anchor + b.R, Anchor + y, look.Ink(look.Metal));
+    c.Outline(TInk::Rgb(20, 15, 10, 220));
+    return Finish(name, c, props, 1, 2);
+}
+
+// A blue pool; on prisons maps its point lies 66 units right of and below the anchor.
+TFc3FrameData ManaPool(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
+    const int cx = world == 0 ? 66 : 0, cy = world == 0 ? 66 : 0;
+    TFrameCanvas c = AroundAnchor(40, 40, 110, 110);
+    for (int y = -22; y <= 22; ++y)
+        for (int x = -36; x <= 36; ++x) {
+            const double d = std::sqrt((x / 36.0) * (x / 36.0) + (y / 22.0) * (y / 22.0));
+            if (d <= 1.0)
+                c.Set(Anchor + cx + x, Anchor + cy + y,
+                      d > 0.85 ? look.Ink(look.WallTop)
+                               : look.Ink(TInk::Rgb(Clamp8(40 + 60 * d), Clamp8(90 + 90 * d), 255, 220)));
+        }
+    return Finish(name, c, props, 2, 2);
+}
+
+// A flame flickering with the frame index, drawn in its own colours (fire sets keep them in the atlas).
+TFc3FrameData Flame(const std::string &name, int i, int height, int lean) {
+    TFrameCanvas c = AroundAnchor(20, height + 6, 20, 6);
+    const int h = height - (i % 3) * height / 8;
+    for (int y = 0; y < h; ++y) {
+        const double t = static_cast<double>(y) / h;
+        const int half = static_cast<int>((1.0 - t) * (8 + (i % 2) * 2) * std::sin(Pi * (0.15 + 0.85 * (1.0 - t))));
+        const int mid = static_cast<int>(lean * t * 8 + std::sin(t * 6 + i) * 2);
+        for (int x = -half; x <= half; ++x)
+            c.Set(Anchor + mid + x, Anchor - y,
+                  TInk::Rgb(255, Clamp8(230 - 160 * t - std::abs(x) * 6), Clamp8(120 - 140 * t), Clamp8(240 - 180 * t)));
+    }
+    TFc3FrameData f = MakeFc3Frame(name, c);
+    SetFrameLayerAndKind(f, LayerStanding, 0);
+    return f;
+}
+
+// A soft glowing ring or dust puff, with alpha.
+TFc3FrameData Effect(const std::string &name, int i, TInk ink) {
+    TFrameCanvas c = AroundAnchor(24, 24, 24, 24);
+    const int r = 8 + i * 3;
+    for (int y = -22; y <= 22; ++y)
+        for (int x = -22; x <= 22; ++x) {
+            const double d = std::abs(std::sqrt(double(x * x + y * y)) - r);
+            if (d < 5)
+                c.Set(Anchor + x, Anchor + y, TInk::Rgb(ink.R, ink.G, ink.B, Clamp8(220 * (1 - d / 5))));
+        }
+    TFc3FrameData f = MakeFc3Frame(name, c);
+    SetFrameLayerAndKind(f, LayerStanding, 0);
+    return f;
+}
+
+// Wall props ("001a") and floor decals ("001b") of the prisons.
+TFc3FrameData Prop(const TWorldLook &look, const std::string &name, int i, bool decal) {
+    TFrameCanvas c = AroundAnchor(32, 64, 32, 32);
+    if (decal) {
+        for (int k = 0; k < 5; ++k)
+            c.Line(Anchor - 20 + k * 3, Anchor - 10 + (i + k) % 7, Anchor + 10 + k, Anchor + 12 - k * 2, look.Ink(look.GroundEdge, -10));
+        TFc3FrameData f = Finish(name, c, {LayerDecal, 0}, 1, 1);
+        return f;
+    }
+    // A barrel or a chained post.
+    Texture(c, look, -12, -40, 12, 8, i % 2 ? look.Wood : look.WallTop, 50 + i);
+    c.Line(Anchor - 12, Anchor - 30, Anchor + 12, Anchor - 30, look.Ink(look.Metal));
+    c.Line(Anchor - 12, Anchor - 4, Anchor + 12, Anchor - 4, look.Ink(look.Metal));
+    c.Outline(TInk::Rgb(10, 10, 10, 200));
+    TFc3FrameData f = Finish(name, c, {LayerStanding, 0}, 1, 2);
+    f.Shapes2.push_back(ShapeRect(-12, -6, 12, 8));
+    return f;
+}
+
+// Forest trees: two swaying crowns (kinds 500 and 501) and the layer-0 shadow placed under a tree.
+TFc3FrameData Tree(const TWorldLook &look, const std::string &name, int i) {
+    TFrameCanvas c = AroundAnchor(56, 150, 56, 30);
+    if (i == 2) {
+        for (int y = -20; y <= 20; ++y)
+            for (int x = -50; x <= 50; ++x)
+                if ((x / 50.0) * (x / 50.0) + (y / 20.0) * (y / 20.0) <= 1.0)
+                    c.Set(Anchor + x + 20, Anchor + y, TInk::Rgb(0, 0, 0, 90));
+        return Finish(name, c, {LayerShadow, 0}, 1, 1);
+    }
+    Texture(c, look, -6, -60, 6, 4, look.Wood, 60 + i);
+    for (int k = 0; k < 5; ++k)
+        c.FillCircle(Anchor - 24 + k * 12, Anchor - 90 - (k % 2) * 16, 26 - i * 4, look.Ink(look.Wall, k * 8 - 10));
+    c.Outline(TInk::Rgb(10, 30, 10, 180));
+    TFc3FrameData f = Finish(name, c, {LayerStanding, static_cast<uint16_t>(500 + i)}, 2, 3);
+    f.Shapes2.push_back(ShapeRect(-6, -4, 6, 4));
+    return f;
+}
+
+TFc3FrameData Stone(const TWorldLook &look, const std::string &name, int i) {
+    const int r = 10 + i * 6;
+    TFrameCanvas c = AroundAnchor(r + 4, 2 * r + 4, r + 4, r / 2 + 4);
+    for (int y = -2 * r; y <= r / 2; ++y)
+        for (int x = -r; x <= r; ++x)
+            if ((x * x) * 4 + (y + r) * (y + r) * 3 <= 4 * r * r * 3 / 3)
+                c.Set(Anchor + x, Anchor + y, look.Ink(TInk::Rgb(125, 125, 118), Noise(x, y, 70 + i) / 10 - 12));
+    c.Outline(TInk::Rgb(20, 20, 20, 200));
+    TFc3FrameData f = Finish(name, c, {LayerStanding, 0}, 1, 1);
+    f.Shapes2.push_back(ShapeRect(-r, -r / 2, r, r / 2));
+    f.HeightQuads.push_back(HeightRect(static_cast<int16_t>(-r), static_cast<int16_t>(-r / 2),
+                                       static_cast<int16_t>(r), static_cast<int16_t>(r / 2),
+                                       static_cast<int16_t>(r)));
+    return f;
+}
+
+// Frames of a set other than the main one: what they show follows the set's name.
+std::vector<TFc3FrameData> ExtraSet(unsigned world, const TWorldLook &look, const std::string &file) {
+    const int n = DemoWorldFrameCount(file);
+    std::vector<TFc3FrameData> frames;
+    for (int i = 0; i < n; ++i) {
+        const std::string name = DemoFrameName(file, i);
+        if (file == "001a" || file == "001b")
+            frames.push_back(Prop(look, name, i, file == "001b"));
+        else if (file == "003_Trees")
+            frames.push_back(Tree(look, name, i));
+        else if (file == "003_Stones")
+            frames.push_back(Stone(look, name, i));
+        else if (file.find("_Effects") != std::string::npos)
+            frames.push_back(Effect(name, i, world == 0 ? TInk::Rgb(140, 200, 255) : TInk::Rgb(200, 210, 230)));
+        else { // the fire sets: candles small, braziers and jets larger, L/R lean
+            const bool candle = file.find("candle") != std::string::npos;
+            const int lean = file.back() == 'L' ? -1 : file.back() == 'R' ? 1 : 0;
+            frames.push_back(Flame(name, i, candle ? 14 : file.find("Emiter") != std::string::npos ? 44 : 30, lean));
+        }
+    }
+    return frames;
+}
+
+std::vector<TFc3FrameData> MainSet(unsigned world, const TWorldLook &look) {
+    const std::string file = DemoWorldSet(world);
+    std::vector<TFc3FrameData> frames;
+    for (int role = 0; role < WorldRoleCount; ++role) {
+        const std::string name = DemoFrameName(file, role);
+        const TDemoFrameProps props = DemoWorldRoleProps(world, role);
+        switch (role) {
+        case WorldRoleGround: frames.push_back(Ground(world, look, name, props)); break;
+        case WorldRoleWall: frames.push_back(Wall(world, look, name, props)); break;
+        case WorldRoleExitGate: frames.push_back(ExitGate(look, name, props)); break;
+        case WorldRoleContainer: frames.push_back(Container(world, look, name, props)); break;
+        case WorldRoleDoor: frames.push_back(Door(world, look, name, props)); break;
+        default: frames.push_back(ManaPool(world, look, name, props)); break;
+        }
+    }
+    return frames;
+}
+
+} // namespace
+
+std::string DemoWorldSet(unsigned world) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%03u", world + 1);
+    return name;
+}
+
+TDemoFrameProps DemoWorldRoleProps(unsigned world, int role) {
+    // Object kinds by world: exit gate, container, door (the forest has no doors nor a gate of its own).
+    static const uint16_t gate[4] = {100, 330, 100, 700};
+    static const uint16_t container[4] = {200, 347, 600, 740};
+    static const uint16_t door[4] = {22, 331, 0, 720};
+    if (world >= 4)
+        return {};
+    switch (role) {
+    case WorldRoleGround: return {LayerGround, 0};
+    case WorldRoleWall: return {LayerStanding, static_cast<uint16_t>(world == 0 ? 5 : 0)};
+    case WorldRoleExitGate: return {LayerStanding, gate[world]};
+    case WorldRoleContainer: return {LayerStanding, container[world]};
+    case WorldRoleDoor: return {LayerStanding, door[world]};
+    case WorldRoleManaPool: return {LayerDecal, 101};
+    default: return {};
+    }
+}
+
+std::vector<std::string> DemoWorldSetFiles(unsigned world) {
+    if (world >= static_cast<unsigned>(WorldCount))
+        return {};
+    const TWorldGraphics &g = WorldGraphics[world];
+    return std::vector<std::string>(g.Sets, g.Sets + g.SetCount);
+}
+
+int DemoWorldFrameCount(const std::string &setFile) {
+    for (unsigned w = 0; w < static_cast<unsigned>(WorldCount); ++w) {
+        if (setFile == DemoWorldSet(w))
+            return WorldRoleCount;
+        for (const std::string &s : DemoWorldSetFiles(w))
+            if (s == setFile)
+                return setFile == "003_Trees" || setFile == "003_Stones" ? 3 : 4;
+    }
+    return 0;
+}
+
+bool AddDemoWorldGraphics(DemoPakContents &paks) {
+    try {
+        for (unsigned world = 0; world < static_cast<unsigned>(WorldCount); ++world) {
+            const TWorldLook look = Look(world);
+            for (const std::string &file : DemoWorldSetFiles(world)) {
+                const std::vector<TFc3FrameData> frames =
+                    file == DemoWorldSet(world) ? MainSet(world, look) : ExtraSet(world, look, file);
+                paks.Pak25.push_back(PakFile{PakEntryName(file + gfxfmt::ExtTrueColour), WriteFc3File(frames)});
+            }
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "demo world graphics: %s\n", e.what());
+        return false;
+    }
+    return true;
+}

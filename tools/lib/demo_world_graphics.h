@@ -1,0 +1,38 @@
+// The demo data's world graphics: every true-colour set a map of the four worlds loads (sets 30..38),
+// drawn procedurally with the layers, object kinds, shapes, heights and meshes that map preparation
+// and the lit drawing read. Stored in pak "25" so the world atlases can be packed from them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DemoPakContents;
+
+// The frames of a world's main set ("001".."004"): frame index = role. The demo maps place these.
+enum TDemoWorldRole {
+    WorldRoleGround = 0,
+    WorldRoleWall = 1,
+    WorldRoleExitGate = 2,
+    WorldRoleContainer = 3,
+    WorldRoleDoor = 4, // a plain decoration in the forest, which has no doors
+    WorldRoleManaPool = 5,
+    WorldRoleCount = 6
+};
+
+// Property words the demo world frames carry.
+struct TDemoFrameProps {
+    int16_t Layer = 0;
+    uint16_t ObjectKind = 0;
+};
+
+// The main set's file name without extension for world 0..3 ("001" for world 0).
+std::string DemoWorldSet(unsigned world);
+// Layer and object kind of a role of the main set of world 0..3.
+TDemoFrameProps DemoWorldRoleProps(unsigned world, int role);
+// Every set file (without extension) of the world in load order, and the frame count the demo gives it.
+std::vector<std::string> DemoWorldSetFiles(unsigned world);
+int DemoWorldFrameCount(const std::string &setFile);
+
+// Appends the world sets of all four worlds to pak "25". False when a frame could not be encoded.
+bool AddDemoWorldGraphics(DemoPakContents &paks);
