@@ -2,6 +2,7 @@
 
 #include "core/game_state.h"
 #include "data/graphics_files.h"
+#include "data/graphics_names.h"
 #include "data/graphics_sets.h"
 #include "data/map_format.h"
 #include "data/paks.h"
@@ -100,9 +101,17 @@ TEST_F(DemoWorldGraphics, EveryFrameADemoMapPlacesResolvesWithItsRole) {
 }
 
 TEST_F(DemoWorldGraphics, FramesCarryTheShapesPlayAndLightingNeed) {
+    // The object kinds map preparation knows for each world (the forest has no doors).
+    const uint16_t kinds[4][4] = {
+        {5, 100, 200, 22}, {0, 330, 347, 331}, {0, 100, 600, 0}, {0, 700, 740, 720}};
     for (unsigned world = 0; world < 4; ++world) {
         SCOPED_TRACE(world);
         LoadWorldSets(world);
+        for (int role : {WorldRoleWall, WorldRoleExitGate, WorldRoleContainer, WorldRoleDoor})
+            EXPECT_EQ(kinds[world][role - 1], FrameObjectKind(*GetFrame(WorldGraphicsFirstSet, role)))
+                << role;
+        EXPECT_EQ(101, FrameObjectKind(*GetFrame(WorldGraphicsFirstSet, WorldRoleManaPool)));
+        EXPECT_EQ(2, FrameLayer(*GetFrame(WorldGraphicsFirstSet, WorldRoleGround)));
         const TFrameRec *ground = GetFrame(WorldGraphicsFirstSet, WorldRoleGround);
         ASSERT_NE(nullptr, ground);
         // A ground tile fills its cell around the anchor and all of it is walkable.

@@ -28,7 +28,8 @@ uint8_t Clamp8(double v) {
 
 // A repeatable value 0..255 per pixel, for texture.
 int Noise(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h =
+        static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<int>((h ^ (h >> 16)) & 255u);
 }
@@ -121,12 +122,14 @@ TFc3FrameData Ground(unsigned world, const TWorldLook &look, const std::string &
     } else if (world == 2) { // grass blades
         for (int i = 0; i < 24; ++i) {
             const int x = Noise(i, 1, 7) % 60 - 30, y = Noise(i, 2, 7) % 56 - 26;
-            c.Line(Anchor + x, Anchor + y, Anchor + x + (i % 3) - 1, Anchor + y - 5, look.Ink(look.GroundEdge));
+            c.Line(Anchor + x, Anchor + y, Anchor + x + (i % 3) - 1, Anchor + y - 5,
+                   look.Ink(look.GroundEdge));
         }
     } else { // cracks in the rock
         for (int i = 0; i < 3; ++i) {
             const int x = Noise(i, 3, world) % 50 - 25, y = Noise(i, 4, world) % 50 - 25;
-            c.Line(Anchor + x, Anchor + y, Anchor + x + 10 - i * 6, Anchor + y + 7, look.Ink(look.GroundEdge));
+            c.Line(Anchor + x, Anchor + y, Anchor + x + 10 - i * 6, Anchor + y + 7,
+                   look.Ink(look.GroundEdge));
         }
     }
     TFc3FrameData f = Finish(name, c, props, 2, 2);
@@ -160,9 +163,10 @@ TFc3FrameData Wall(unsigned world, const TWorldLook &look, const std::string &na
 TFc3FrameData ExitGate(const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
     TFrameCanvas c = AroundAnchor(50, 100, 50, 12);
     Texture(c, look, -48, -96, 47, 8, look.WallTop, 21);
-    c.FillCircle(Anchor, Anchor - 50, 28, TInk::Rgb(255, 230, 120, 230));
-    c.FillRect(Anchor - 28, Anchor - 50, Anchor + 28, Anchor + 6, TInk::Rgb(255, 230, 120, 230));
-    c.FillCircle(Anchor, Anchor - 40, 12, TInk::Rgb(255, 255, 230));
+    const TInk glow = look.Ink(TInk::Rgb(240, 200, 90, 230));
+    c.FillCircle(Anchor, Anchor - 50, 28, glow);
+    c.FillRect(Anchor - 28, Anchor - 50, Anchor + 28, Anchor + 6, glow);
+    c.FillCircle(Anchor, Anchor - 40, 12, look.Ink(TInk::Rgb(255, 245, 200)));
     c.Outline(TInk::Rgb(20, 20, 20, 200));
     TFc3FrameData f = Finish(name, c, props, 2, 2);
     // The pillars block; the opening stays walkable.
@@ -177,15 +181,20 @@ struct TBox {
 };
 TBox ContainerBox(unsigned world) {
     switch (world) {
-    case 0: return {0, 0, 32, 30};    // kind 200: approach points 22 units around this box
-    case 1: return {-12, -10, 12, 8}; // kind 347: used at the anchor
-    case 2: return {-14, -24, 14, 12}; // kind 600
-    default: return {-20, -30, 14, 8}; // kind 740
+    case 0:
+        return {0, 0, 32, 30}; // kind 200: approach points 22 units around this box
+    case 1:
+        return {-12, -10, 12, 8}; // kind 347: used at the anchor
+    case 2:
+        return {-14, -24, 14, 12}; // kind 600
+    default:
+        return {-20, -30, 14, 8}; // kind 740
     }
 }
 
 // A chest (prisons, caves), a tree stump (forest) or a rock crate (rocks) with a height and a block quad.
-TFc3FrameData Container(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
+TFc3FrameData Container(unsigned world, const TWorldLook &look, const std::string &name,
+                        TDemoFrameProps props) {
     const TBox b = ContainerBox(world);
     constexpr int high = 20;
     TFrameCanvas c = AroundAnchor(40, 60, 40, 40);
@@ -206,10 +215,18 @@ TFc3FrameData Container(unsigned world, const TWorldLook &look, const std::strin
 TFc3FrameData Door(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
     TBox b;
     switch (world) {
-    case 0: b = {64, -16, 91, 39}; break;
-    case 1: b = {49, -26, 79, 39}; break;
-    case 3: b = {45, 23, 85, 108}; break;
-    default: b = {-16, -16, 16, 16}; break; // forest: a log lying on the grass
+    case 0:
+        b = {64, -16, 91, 39};
+        break;
+    case 1:
+        b = {49, -26, 79, 39};
+        break;
+    case 3:
+        b = {45, 23, 85, 108};
+        break;
+    default:
+        b = {-16, -16, 16, 16};
+        break; // forest: a log lying on the grass
     }
     TFrameCanvas c = AroundAnchor(40, 80, 100, 112);
     if (world == 2) {
@@ -227,7 +244,8 @@ TFc3FrameData Door(unsigned world, const TWorldLook &look, const std::string &na
 }
 
 // A blue pool; on prisons maps its point lies 66 units right of and below the anchor.
-TFc3FrameData ManaPool(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
+TFc3FrameData ManaPool(unsigned world, const TWorldLook &look, const std::string &name,
+                       TDemoFrameProps props) {
     const int cx = world == 0 ? 66 : 0, cy = world == 0 ? 66 : 0;
     TFrameCanvas c = AroundAnchor(40, 40, 110, 110);
     for (int y = -22; y <= 22; ++y)
@@ -247,11 +265,13 @@ TFc3FrameData Flame(const std::string &name, int i, int height, int lean) {
     const int h = height - (i % 3) * height / 8;
     for (int y = 0; y < h; ++y) {
         const double t = static_cast<double>(y) / h;
-        const int half = static_cast<int>((1.0 - t) * (8 + (i % 2) * 2) * std::sin(Pi * (0.15 + 0.85 * (1.0 - t))));
+        const int half =
+            static_cast<int>((1.0 - t) * (8 + (i % 2) * 2) * std::sin(Pi * (0.15 + 0.85 * (1.0 - t))));
         const int mid = static_cast<int>(lean * t * 8 + std::sin(t * 6 + i) * 2);
         for (int x = -half; x <= half; ++x)
             c.Set(Anchor + mid + x, Anchor - y,
-                  TInk::Rgb(255, Clamp8(230 - 160 * t - std::abs(x) * 6), Clamp8(120 - 140 * t), Clamp8(240 - 180 * t)));
+                  TInk::Rgb(255, Clamp8(230 - 160 * t - std::abs(x) * 6), Clamp8(120 - 140 * t),
+                            Clamp8(240 - 180 * t)));
     }
     TFc3FrameData f = MakeFc3Frame(name, c);
     SetFrameLayerAndKind(f, LayerStanding, 0);
@@ -278,7 +298,8 @@ TFc3FrameData Prop(const TWorldLook &look, const std::string &name, int i, bool 
     TFrameCanvas c = AroundAnchor(32, 64, 32, 32);
     if (decal) {
         for (int k = 0; k < 5; ++k)
-            c.Line(Anchor - 20 + k * 3, Anchor - 10 + (i + k) % 7, Anchor + 10 + k, Anchor + 12 - k * 2, look.Ink(look.GroundEdge, -10));
+            c.Line(Anchor - 20 + k * 3, Anchor - 10 + (i + k) % 7, Anchor + 10 + k, Anchor + 12 - k * 2,
+                   look.Ink(look.GroundEdge, -10));
         TFc3FrameData f = Finish(name, c, {LayerDecal, 0}, 1, 1);
         return f;
     }
@@ -304,7 +325,8 @@ TFc3FrameData Tree(const TWorldLook &look, const std::string &name, int i) {
     }
     Texture(c, look, -6, -60, 6, 4, look.Wood, 60 + i);
     for (int k = 0; k < 5; ++k)
-        c.FillCircle(Anchor - 24 + k * 12, Anchor - 90 - (k % 2) * 16, 26 - i * 4, look.Ink(look.Wall, k * 8 - 10));
+        c.FillCircle(Anchor - 24 + k * 12, Anchor - 90 - (k % 2) * 16, 26 - i * 4,
+                     look.Ink(look.Wall, k * 8 - 10));
     c.Outline(TInk::Rgb(10, 30, 10, 180));
     TFc3FrameData f = Finish(name, c, {LayerStanding, static_cast<uint16_t>(500 + i)}, 2, 3);
     f.Shapes2.push_back(ShapeRect(-6, -4, 6, 4));
@@ -317,7 +339,8 @@ TFc3FrameData Stone(const TWorldLook &look, const std::string &name, int i) {
     for (int y = -2 * r; y <= r / 2; ++y)
         for (int x = -r; x <= r; ++x)
             if ((x * x) * 4 + (y + r) * (y + r) * 3 <= 4 * r * r * 3 / 3)
-                c.Set(Anchor + x, Anchor + y, look.Ink(TInk::Rgb(125, 125, 118), Noise(x, y, 70 + i) / 10 - 12));
+                c.Set(Anchor + x, Anchor + y,
+                      look.Ink(TInk::Rgb(125, 125, 118), Noise(x, y, 70 + i) / 10 - 12));
     c.Outline(TInk::Rgb(20, 20, 20, 200));
     TFc3FrameData f = Finish(name, c, {LayerStanding, 0}, 1, 1);
     f.Shapes2.push_back(ShapeRect(-r, -r / 2, r, r / 2));
@@ -340,11 +363,16 @@ std::vector<TFc3FrameData> ExtraSet(unsigned world, const TWorldLook &look, cons
         else if (file == "003_Stones")
             frames.push_back(Stone(look, name, i));
         else if (file.find("_Effects") != std::string::npos)
-            frames.push_back(Effect(name, i, world == 0 ? TInk::Rgb(140, 200, 255) : TInk::Rgb(200, 210, 230)));
+            frames.push_back(
+                Effect(name, i, world == 0 ? TInk::Rgb(140, 200, 255) : TInk::Rgb(200, 210, 230)));
         else { // the fire sets: candles small, braziers and jets larger, L/R lean
             const bool candle = file.find("candle") != std::string::npos;
             const int lean = file.back() == 'L' ? -1 : file.back() == 'R' ? 1 : 0;
-            frames.push_back(Flame(name, i, candle ? 14 : file.find("Emiter") != std::string::npos ? 44 : 30, lean));
+            frames.push_back(Flame(name, i,
+                                   candle                                     ? 14
+                                   : file.find("Emiter") != std::string::npos ? 44
+                                                                              : 30,
+                                   lean));
         }
     }
     return frames;
@@ -357,12 +385,24 @@ std::vector<TFc3FrameData> MainSet(unsigned world, const TWorldLook &look) {
         const std::string name = DemoFrameName(file, role);
         const TDemoFrameProps props = DemoWorldRoleProps(world, role);
         switch (role) {
-        case WorldRoleGround: frames.push_back(Ground(world, look, name, props)); break;
-        case WorldRoleWall: frames.push_back(Wall(world, look, name, props)); break;
-        case WorldRoleExitGate: frames.push_back(ExitGate(look, name, props)); break;
-        case WorldRoleContainer: frames.push_back(Container(world, look, name, props)); break;
-        case WorldRoleDoor: frames.push_back(Door(world, look, name, props)); break;
-        default: frames.push_back(ManaPool(world, look, name, props)); break;
+        case WorldRoleGround:
+            frames.push_back(Ground(world, look, name, props));
+            break;
+        case WorldRoleWall:
+            frames.push_back(Wall(world, look, name, props));
+            break;
+        case WorldRoleExitGate:
+            frames.push_back(ExitGate(look, name, props));
+            break;
+        case WorldRoleContainer:
+            frames.push_back(Container(world, look, name, props));
+            break;
+        case WorldRoleDoor:
+            frames.push_back(Door(world, look, name, props));
+            break;
+        default:
+            frames.push_back(ManaPool(world, look, name, props));
+            break;
         }
     }
     return frames;
@@ -384,13 +424,20 @@ TDemoFrameProps DemoWorldRoleProps(unsigned world, int role) {
     if (world >= 4)
         return {};
     switch (role) {
-    case WorldRoleGround: return {LayerGround, 0};
-    case WorldRoleWall: return {LayerStanding, static_cast<uint16_t>(world == 0 ? 5 : 0)};
-    case WorldRoleExitGate: return {LayerStanding, gate[world]};
-    case WorldRoleContainer: return {LayerStanding, container[world]};
-    case WorldRoleDoor: return {LayerStanding, door[world]};
-    case WorldRoleManaPool: return {LayerDecal, 101};
-    default: return {};
+    case WorldRoleGround:
+        return {LayerGround, 0};
+    case WorldRoleWall:
+        return {LayerStanding, static_cast<uint16_t>(world == 0 ? 5 : 0)};
+    case WorldRoleExitGate:
+        return {LayerStanding, gate[world]};
+    case WorldRoleContainer:
+        return {LayerStanding, container[world]};
+    case WorldRoleDoor:
+        return {LayerStanding, door[world]};
+    case WorldRoleManaPool:
+        return {LayerDecal, 101};
+    default:
+        return {};
     }
 }
 
@@ -419,7 +466,8 @@ bool AddDemoWorldGraphics(DemoPakContents &paks) {
             for (const std::string &file : DemoWorldSetFiles(world)) {
                 const std::vector<TFc3FrameData> frames =
                     file == DemoWorldSet(world) ? MainSet(world, look) : ExtraSet(world, look, file);
-                paks.Pak25.push_back(PakFile{PakEntryName(file + gfxfmt::ExtTrueColour), WriteFc3File(frames)});
+                paks.Pak25.push_back(
+                    PakFile{PakEntryName(file + gfxfmt::ExtTrueColour), WriteFc3File(frames)});
             }
         }
     } catch (const std::exception &e) {
