@@ -273,16 +273,9 @@ void UpdateGameClock() {
     int64_t counter = ReadPerfCounter();
     ClockPrevMs = ClockNowMs;
     ClockNowMs = counter * 1000 / (PerfFrequency > 0 ? PerfFrequency : 1000);
-    bool noTime = false;
-    if (ClockNowMs < ClockPrevMs) {
+    // A counter that went back, or the first reading, counts no time.
+    if (ClockNowMs < ClockPrevMs || ClockPrevMs == 0)
         ClockPrevMs = ClockNowMs;
-        noTime = true;
-    }
-    if (ClockPrevMs == 0) {
-        ClockPrevMs = ClockNowMs;
-        noTime = true;
-    }
-    (void)noTime; // both cases leave no time to count: now and prev are equal
     if (ResumeRequested) {
         ClockRemainder = 0;
         FrameTicks = 1;
