@@ -64,6 +64,12 @@ bool InEventQueue(uint16_t code) {
 
 bool GameShown() { return !InMenu && !TransitionActive && !BhEffectRunning; }
 
+void ClearKeyStates() {
+    std::memset(KeyRawDown, 0, sizeof(KeyRawDown));
+    std::memset(KeyDownTable, 0, sizeof(KeyDownTable));
+    std::memset(KeyPrevDown, 0, sizeof(KeyPrevDown));
+}
+
 void RescaleTo800(int &x, int &y) {
     x = x * 800 / 1024;
     y = y * 600 / 768;
@@ -91,18 +97,13 @@ bool IsNumLockOn() { return NumLockState; }
 
 void InitKeyQueues() {
     SetErrSite(60);
-    ClearKeyTables();
     KeyEventQueue = QueueA;
     StepKeyQueue = QueueB;
-    StepKeyCount = 0;
-    KeyUpCount = 0;
-    StepKeyUpCount = 0;
+    ClearKeyTables();
 }
 
 void ClearKeyTables() {
-    std::memset(KeyRawDown, 0, sizeof(KeyRawDown));
-    std::memset(KeyDownTable, 0, sizeof(KeyDownTable));
-    std::memset(KeyPrevDown, 0, sizeof(KeyPrevDown));
+    ClearKeyStates();
     KeyEventCount = 0;
     StepKeyCount = 0;
     KeyUpCount = 0;
@@ -309,9 +310,7 @@ void ResetInputState() {
     m.LeftBefore = m.RightBefore = 0;
     m.LeftPressed = m.RightPressed = 0;
     m.LeftReleased = m.RightReleased = 0;
-    std::memset(KeyRawDown, 0, sizeof(KeyRawDown));
-    std::memset(KeyDownTable, 0, sizeof(KeyDownTable));
-    std::memset(KeyPrevDown, 0, sizeof(KeyPrevDown));
+    ClearKeyStates();
 }
 
 void Panel1MouseDown(int Button, int X, int Y) {

@@ -1,5 +1,6 @@
 #include "data/graphics_files.h"
 
+#include "core/ascii_case.h"
 #include <algorithm>
 #include <vector>
 
@@ -14,14 +15,6 @@
 #include "platform/files.h"
 
 namespace {
-
-std::string PakEntryFor(const std::string &fileName) {
-    std::string out = fileName;
-    for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 // A missing loose file is an error of the game's installation: it goes to the tick's handler.
 void ReadLooseFile(const std::string &fileName, std::vector<uint8_t> &bytes) {
@@ -337,7 +330,7 @@ bool LoadFrameSetPak(const std::string &Name, int32_t Set, int32_t First) {
     SetErrSite(2211);
     const std::string fileName = Name + gfxfmt::ExtTrueColour;
     std::vector<uint8_t> bytes;
-    if (!ReadPakEntry(PakEntryFor(fileName), bytes))
+    if (!ReadPakEntry(UpperAscii(fileName), bytes))
         return false;
     BinReader r(bytes);
     return ReadFrameSetFc3(r, fileName, Set, First, false, true);
@@ -364,7 +357,7 @@ bool LoadFrameSetZPak(const std::string &Name, int32_t Set, int32_t First) {
     SetErrSite(2214);
     const std::string fileName = Name + gfxfmt::ExtPaletted;
     std::vector<uint8_t> bytes;
-    if (!ReadPakEntry(PakEntryFor(fileName), bytes))
+    if (!ReadPakEntry(UpperAscii(fileName), bytes))
         return false;
     BinReader r(bytes);
     return ReadFrameSetFcZ(r, fileName, Set, First, true);
@@ -390,7 +383,7 @@ bool LoadShadowSetPak(const std::string &Name, int32_t Set, int32_t First, float
     SetErrSite(2217);
     const std::string fileName = Name + gfxfmt::ExtShadow;
     std::vector<uint8_t> bytes;
-    if (!ReadPakEntry(PakEntryFor(fileName), bytes))
+    if (!ReadPakEntry(UpperAscii(fileName), bytes))
         return false;
     BinReader r(bytes);
     return ReadShadowSetFcS(r, fileName, Set, First, Factor, true);
@@ -416,7 +409,7 @@ bool LoadPalettePak(const std::string &Name, std::unique_ptr<uint8_t[]> &Palette
     SetErrSite(2224);
     const std::string fileName = Name + gfxfmt::ExtPalette;
     std::vector<uint8_t> bytes;
-    if (!ReadPakEntry(PakEntryFor(fileName), bytes))
+    if (!ReadPakEntry(UpperAscii(fileName), bytes))
         return false;
     BinReader r(bytes);
     if (ReadPaletteData(r, Palette))

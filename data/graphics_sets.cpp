@@ -1,5 +1,6 @@
 #include "data/graphics_sets.h"
 
+#include "core/ascii_case.h"
 #include "core/err_sites.h"
 #include "core/game_state.h"
 #include "data/graphics_names.h"
@@ -14,17 +15,6 @@ const char *const HeroPaletteNames[HeroPaletteCount] = {
     "Bist1",     "Bist2",     "Bist3",   "Mag1",    "Mag2",   "Mag3",   "Skeleton1",
     "Skeleton2", "Skeleton3", "Woman1",  "Woman2",  "Woman3", "Troll1", "Troll2",
     "Troll3",    "Knight1",   "Knight2", "Knight3", "Skret1", "Skret2", "Skret3"};
-
-namespace {
-
-std::string LowerAscii(std::string text) {
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-} // namespace
 
 std::string GraphicsSetName(const std::string &fileName) {
     return LowerAscii(DataPath + fileName);

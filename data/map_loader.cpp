@@ -1,5 +1,6 @@
 #include "data/map_loader.h"
 
+#include "core/ascii_case.h"
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -56,11 +57,7 @@ void Need(bool ok, const char *reason) {
 
 std::string LowerFileName(const std::string &path) {
     size_t cut = path.find_last_of("\\/");
-    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    for (char &c : name)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return name;
+    return LowerAscii(cut == std::string::npos ? path : path.substr(cut + 1));
 }
 
 bool ValidFloor(int64_t floor) {

@@ -1,5 +1,6 @@
 #include "data/paks.h"
 
+#include "core/ascii_case.h"
 #include "core/err_sites.h"
 #include "core/game_state.h"
 #include "data/binio.h"
@@ -13,14 +14,6 @@ uint32_t PakEntrySize = 0;
 namespace {
 constexpr size_t PakEntryBytes = 44;
 constexpr size_t PakNameLength = 35;
-
-std::string UpperAscii(const std::string &s) {
-    std::string out = s;
-    for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 // Finds the first entry of `dir` named exactly `upperName`; nullptr when none.
 const TPakEntry *FindEntry(const TPakDir &dir, const std::string &upperName) {

@@ -1,5 +1,6 @@
 #include "data/saves.h"
 
+#include "core/ascii_case.h"
 #include "core/err_sites.h"
 #include "core/game_error.h"
 #include "core/game_state.h"
@@ -29,14 +30,7 @@ bool EndsWithSave(const std::string &name) {
     static const std::string ext = ".save";
     if (name.size() <= ext.size())
         return false;
-    for (size_t i = 0; i < ext.size(); ++i) {
-        char c = name[name.size() - ext.size() + i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != ext[i])
-            return false;
-    }
-    return true;
+    return LowerAscii(name.substr(name.size() - ext.size())) == ext;
 }
 
 // The save folder as a Linux path ending in '/', created when missing.

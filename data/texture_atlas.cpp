@@ -1,5 +1,6 @@
 #include "data/texture_atlas.h"
 
+#include "core/ascii_case.h"
 #include "core/err_sites.h"
 #include "core/game_error.h"
 #include "core/game_state.h"
@@ -35,20 +36,6 @@ const char *const ColourKeepingSets[] = {
 
 const char *const FogFrameStems[] = {"02_forest_fog", "18_forest_fog2", "18_forest_fog3", "18_menu_fog"};
 const char *const RockFogStem = "05_rock_fog";
-
-std::string UpperAscii(std::string text) {
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-std::string LowerAscii(std::string text) {
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // The layout image: from the paks (a missing entry reads nothing) or the loose file (a missing file
 // raises, as every missing loose data file does).

@@ -18,57 +18,6 @@ WindowEventHandlers Handlers;
 std::function<void()> BeforeSwap;
 bool VideoReady = false;
 
-// Unicode to Windows-1250 for the characters the font can show; 0 when there is none.
-uint8_t ToCp1250(uint32_t cp) {
-    if (cp < 0x80)
-        return static_cast<uint8_t>(cp);
-    static const struct {
-        uint16_t uni;
-        uint8_t cp;
-    } table[] = {
-        {0x0104, 0xA5}, {0x0105, 0xB9}, {0x0106, 0xC6}, {0x0107, 0xE6}, {0x0118, 0xCA}, {0x0119, 0xEA},
-        {0x0141, 0xA3}, {0x0142, 0xB3}, {0x0143, 0xD1}, {0x0144, 0xF1}, {0x00D3, 0xD3}, {0x00F3, 0xF3},
-        {0x015A, 0x8C}, {0x015B, 0x9C}, {0x0179, 0x8F}, {0x017A, 0x9F}, {0x017B, 0xAF}, {0x017C, 0xBF},
-        {0x00C4, 0xC4}, {0x00E4, 0xE4}, {0x00D6, 0xD6}, {0x00F6, 0xF6}, {0x00DC, 0xDC}, {0x00FC, 0xFC},
-        {0x00DF, 0xDF}, {0x010C, 0xC8}, {0x010D, 0xE8}, {0x0160, 0x8A}, {0x0161, 0x9A}, {0x017D, 0x8E},
-        {0x017E, 0x9E}, {0x00C1, 0xC1}, {0x00E1, 0xE1}, {0x00C9, 0xC9}, {0x00E9, 0xE9}, {0x00CD, 0xCD},
-        {0x00ED, 0xED}, {0x00DA, 0xDA}, {0x00FA, 0xFA}, {0x00DD, 0xDD}, {0x00FD, 0xFD},
-    };
-    for (const auto &e : table)
-        if (e.uni == cp)
-            return e.cp;
-    return 0;
-}
-
-void DispatchText(const char *utf8) {
-    if (!Handlers.KeyPress)
-        return;
-    const auto *s = reinterpret_cast<const unsigned char *>(utf8);
-    while (*s) {
-        uint32_t cp;
-        int len;
-        if (*s < 0x80) {
-            cp = *s;
-            len = 1;
-        } else if ((*s & 0xE0) == 0xC0) {
-            cp = *s & 0x1F;
-            len = 2;
-        } else if ((*s & 0xF0) == 0xE0) {
-            cp = *s & 0x0F;
-            len = 3;
-        } else {
-            cp = *s & 0x07;
-            len = 4;
-        }
-        int i = 1;
-        for (; i < len && (s[i] & 0xC0) == 0x80; ++i)
-            cp = (cp << 6) | (s[i] & 0x3F);
-        s += i;
-        if (uint8_t c = ToCp1250(cp); c != 0)
-            Handlers.KeyPress(c);
-    }
-}
-
 void Dispatch(const SDL_Event &e) {
     switch (e.type) {
     case SDL_QUIT:
@@ -89,17 +38,11 @@ void Dispatch(const SDL_Event &e) {
         if (e.type == SDL_KEYDOWN) {
             if (Handlers.KeyDown)
                 Handlers.KeyDown(code, mods, e.key.repeat != 0);
-            // Keys that produce control characters in a Windows key-press event.
-            if (Handlers.KeyPress && (code == 8 || code == 13 || code == 27 || code == 9))
-                Handlers.KeyPress(static_cast<uint8_t>(code));
         } else if (Handlers.KeyUp) {
             Handlers.KeyUp(code, mods);
         }
         break;
     }
-    case SDL_TEXTINPUT:
-        DispatchText(e.text.text);
-        break;
     case SDL_MOUSEMOTION:
         if (Handlers.MouseMove)
             Handlers.MouseMove(e.motion.x, e.motion.y);
@@ -168,7 +111,6 @@ bool CreateGameWindow(const std::string &caption, int width, int height, bool fu
         std::fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
         return false;
     }
-    SDL_StartTextInput();
     return true;
 }
 

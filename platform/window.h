@@ -12,8 +12,6 @@ struct WindowEventHandlers {
     // `modifiers`: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
     std::function<void(uint16_t vk, uint8_t modifiers, bool repeat)> KeyDown;
     std::function<void(uint16_t vk, uint8_t modifiers)> KeyUp;
-    // A typed character as an 8-bit Windows-1250 code.
-    std::function<void(uint8_t ch)> KeyPress;
     // Mouse positions are in window pixels of the game's logical size.
     std::function<void(int x, int y)> MouseMove;
     // button: 1 left, 2 right, 3 middle.

@@ -1,5 +1,6 @@
 #include "render/gl_context.h"
 
+#include "core/ascii_case.h"
 #include "core/err_sites.h"
 #include "core/game_error.h"
 #include "core/settings.h"
@@ -12,8 +13,6 @@
 #include "render/font_text.h"
 #include "render/menu_sprites.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 uint32_t PixelFormatFlags = 0;
@@ -58,9 +57,7 @@ bool RendererIsSoftware() {
 } // namespace
 
 bool IsSoftwareRendererName(const std::string &renderer) {
-    std::string lower = renderer;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = LowerAscii(renderer);
     for (const char *word : {"llvmpipe", "softpipe", "software rasterizer", "swrast"})
         if (lower.find(word) != std::string::npos)
             return true;

@@ -1,5 +1,6 @@
 #include "tools/lib/pak_writer.h"
 
+#include "core/ascii_case.h"
 #include "data/binio.h"
 #include "data/paks.h"
 #include "platform/files.h"
@@ -15,13 +16,7 @@ bool Fail(std::string *error, const std::string &message) {
 }
 } // namespace
 
-std::string PakEntryName(const std::string &name) {
-    std::string out = name;
-    for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
+std::string PakEntryName(const std::string &name) { return UpperAscii(name); }
 
 bool BuildPak(const std::vector<PakFile> &files, std::vector<uint8_t> &out, std::string *error) {
     out.clear();
