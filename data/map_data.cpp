@@ -5,6 +5,9 @@
 #include "core/input.h"
 #include "core/players.h"
 #include "creatures/walk_data.h"
+#include "world/light_cycle.h"
+#include "world/map_objects.h"
+#include "world/ramps.h"
 #include "world/rivers.h"
 #include "world/water.h"
 #include "world/world_tables.h"
@@ -155,5 +158,8 @@ void FreeMap() {
         polygon.Points = {};
     for (TWalkPoint &point : WalkPoints)
         point = TWalkPoint{};
-    EmitterCount = 0;
+    ClearMapObjects(); // also drops the emitters
+    RampCount = 0;
+    AnimClockCount = 0;
+    LightCycleTime = 0;
 }

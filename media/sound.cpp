@@ -8,3 +8,8 @@ void UpdateMusic() {}
 void StopAllSounds() {}
 void StopMusic() {}
 void SoundsInit() { InMenu = 1; }
+
+void StopSound(int32_t &Handle) {
+    if (Handle >= 0)
+        Handle = -1;
+}

@@ -9,3 +9,5 @@ void UpdateMusic();
 void StopAllSounds();
 void StopMusic();
 void SoundsInit();
+// Stops a playing sound and sets its handle to -1; nothing for a negative handle.
+void StopSound(int32_t &Handle);

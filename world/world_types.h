@@ -17,6 +17,9 @@ constexpr int ContainerItemCapacity = 22;
 constexpr int SwitchCapacity = 301;
 constexpr int MapItemCapacity = 51;
 constexpr int PlayerSlotCount = 7;
+constexpr int RampCapacity = 51;
+constexpr int RampTriangleCapacity = 21;
+constexpr int RampSampleCapacity = 21;
 
 struct TMapPoint32 {
     int32_t X = 0;
@@ -163,6 +166,37 @@ struct TExitGate {
     TGateSparkle Sparkles[64];
     uint8_t Wide = 0;
     int16_t TargetX = 0, TargetY = 0;
+};
+
+// One height triangle of a ramp; corner k is (Xk, Yk) with height Hk, corner 0 the apex of its fan.
+struct TRampTriangle {
+    int16_t X0 = 0, X1 = 0, X2 = 0;
+    int16_t Y0 = 0, Y1 = 0, Y2 = 0;
+    int16_t H0 = 0, H1 = 0, H2 = 0;
+};
+
+// A sloped surface with heights of its own (a bridge or a ramp), a quadrilateral on one floor. The
+// map-object pass stores the corners with y as drawn (map y less the ground height); BuildRamps turns
+// them into map y and fills the triangles, which the height queries read before the ground.
+struct TRamp {
+    int32_t Box[4] = {0, 0, 0, 0}; // min x, min y, max x, max y of the corners as drawn
+    TMapPoint32 Corners[4];
+    uint16_t CornerHeights[4] = {0, 0, 0, 0};
+    uint8_t Floor = 0;
+    TRampTriangle Triangles[RampTriangleCapacity];
+    uint16_t NumTriangles = 0;
+};
+
+// One point sampled along a ramp edge.
+struct TRampSample {
+    int16_t X = 0, Y = 0, H = 0;
+};
+
+// An animated decoration's clock; the terrain drawing picks the frame from it.
+struct TAnimClock {
+    uint16_t Clock = 0; // 0..199
+    int16_t Floor = 0;
+    int16_t X = 0, Y = 0;
 };
 
 // An item flying between the map and an inventory slot (14 bytes in the player record).
