@@ -15,7 +15,8 @@ enum DemoFrameRole {
     RoleExitGate = 2,
     RoleContainer = 3,
     RoleDoor = 4,
-    RoleManaPool = 5
+    RoleManaPool = 5,
+    RoleBridge = 6
 };
 
 std::string WorldSetFile(unsigned world) {
@@ -50,6 +51,20 @@ void BuildRoom(MapBuilder &b, unsigned world, uint32_t floor, int w, int h) {
         }
 }
 
+// Ground rising gently eastwards, 36 lower along the ravine's vertex rows and darker there.
+void ShapeSlopes(MapBuilder &b, int w, int h) {
+    MapDef &m = b.Def();
+    std::vector<uint16_t> &heights = m.Heights->at(0);
+    std::vector<uint8_t> &shades = m.Shades->at(0);
+    for (int vy = 0; vy <= h; ++vy)
+        for (int vx = 0; vx <= w; ++vx) {
+            const bool ravine = vy == 4 || vy == 5;
+            const size_t i = static_cast<size_t>(vy) * static_cast<size_t>(w + 1) + static_cast<size_t>(vx);
+            heights[i] = static_cast<uint16_t>(40 + vx * 3 - (ravine ? 36 : 0));
+            shades[i] = static_cast<uint8_t>(ravine ? 170 : 255 - vx * 2);
+        }
+}
+
 std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
     const int w = 12 + static_cast<int>(level), h = 10;
     MapBuilder b(world, static_cast<uint32_t>(w), h, 1);
@@ -57,6 +72,10 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
     BuildRoom(b, world, 0, w, h);
     b.FlatGrids();
     const std::string set = WorldSetFile(world);
+    if (const std::optional<TDemoBridge> bridge = DemoMapBridge(level)) {
+        ShapeSlopes(b, w, h);
+        b.PlaceFrame(0, set, WorldFrame(world, RoleBridge), bridge->X, bridge->Y);
+    }
     // Three containers holding the gate-key parts, the exit gate at the far side.
     const int16_t containers[3][2] = {
         {200, 200}, {static_cast<int16_t>(w * 32), 450}, {static_cast<int16_t>(w * 64 - 200), 200}};
@@ -134,6 +153,12 @@ std::vector<uint8_t> MenuSceneMap() {
 unsigned DemoMapWorld(unsigned campaignDigit) {
     static const unsigned worlds[5] = {0, 0, 2, 1, 3};
     return campaignDigit <= 4 ? worlds[campaignDigit] : 0;
+}
+
+std::optional<TDemoBridge> DemoMapBridge(unsigned level) {
+    if (level != 2)
+        return std::nullopt;
+    return TDemoBridge{288, 288};
 }
 
 void AddDemoMaps(DemoPakContents &paks) {

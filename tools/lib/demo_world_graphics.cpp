@@ -259,6 +259,25 @@ TFc3FrameData ManaPool(unsigned world, const TWorldLook &look, const std::string
     return Finish(name, c, props, 2, 2);
 }
 
+// Planks between two rails, drawn flat over the ground like a decal; the deck is a ramp whose heights
+// come from the ground at its two ends, so it spans a dip at the height of its banks.
+TFc3FrameData Bridge(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
+    constexpr int w = DemoBridgeHalfWidth, l = DemoBridgeHalfLength;
+    TFrameCanvas c = AroundAnchor(w + 2, l + 2, w + 2, l + 2);
+    const TInk plank = world == 3 ? look.WallTop : look.Wood;
+    const TInk rail = TInk::Rgb(static_cast<uint8_t>(plank.R * 2 / 3), static_cast<uint8_t>(plank.G * 2 / 3),
+                                static_cast<uint8_t>(plank.B * 2 / 3));
+    for (int y = -l; y < l; y += 8) {
+        Texture(c, look, -w + 4, y, w - 5, y + 6, plank, static_cast<uint32_t>(80 + y + l));
+        c.Line(Anchor - w + 4, Anchor + y + 7, Anchor + w - 5, Anchor + y + 7, look.Ink(plank, -40));
+    }
+    for (int side : {-w, w - 4})
+        Texture(c, look, side, -l, side + 3, l - 1, rail, static_cast<uint32_t>(90 + side + w));
+    TFc3FrameData f = Finish(name, c, props, 1, 3);
+    f.Shapes1.push_back(ShapeRect(-w, -l, w, l));
+    return f;
+}
+
 // A flame flickering with the frame index, drawn in its own colours (fire sets keep them in the atlas).
 TFc3FrameData Flame(const std::string &name, int i, int height, int lean) {
     TFrameCanvas c = AroundAnchor(20, height + 6, 20, 6);
@@ -400,8 +419,11 @@ std::vector<TFc3FrameData> MainSet(unsigned world, const TWorldLook &look) {
         case WorldRoleDoor:
             frames.push_back(Door(world, look, name, props));
             break;
-        default:
+        case WorldRoleManaPool:
             frames.push_back(ManaPool(world, look, name, props));
+            break;
+        default:
+            frames.push_back(Bridge(world, look, name, props));
             break;
         }
     }
@@ -436,6 +458,8 @@ TDemoFrameProps DemoWorldRoleProps(unsigned world, int role) {
         return {LayerStanding, door[world]};
     case WorldRoleManaPool:
         return {LayerDecal, 101};
+    case WorldRoleBridge:
+        return {LayerDecal, 530};
     default:
         return {};
     }

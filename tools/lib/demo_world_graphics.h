@@ -17,8 +17,13 @@ enum TDemoWorldRole {
     WorldRoleContainer = 3,
     WorldRoleDoor = 4, // a plain decoration in the forest, which has no doors
     WorldRoleManaPool = 5,
-    WorldRoleCount = 6
+    WorldRoleBridge = 6, // a ramp (object kind 530): its walk quad is the ramp's quad
+    WorldRoleCount = 7
 };
+
+// The bridge's walk quad around its point: corners (-w, -l), (w, -l), (w, l), (-w, l) as drawn.
+constexpr int DemoBridgeHalfWidth = 32;
+constexpr int DemoBridgeHalfLength = 112;
 
 // Property words the demo world frames carry.
 struct TDemoFrameProps {
