@@ -64,6 +64,10 @@ int32_t Trunc(float v) {
 }
 
 bool InRampTriangle(const TRampTriangle &t, int32_t X, int32_t Y) {
+    // Most triangles are far away: their bounding box settles it without the full test.
+    if (X < std::min({t.X0, t.X1, t.X2}) || X > std::max({t.X0, t.X1, t.X2}) ||
+        Y < std::min({t.Y0, t.Y1, t.Y2}) || Y > std::max({t.Y0, t.Y1, t.Y2}))
+        return false;
     return PointInTriangle(TPoint{t.X0, t.Y0}, TPoint{t.X1, t.Y1}, TPoint{t.X2, t.Y2}, TPoint{X, Y});
 }
 
