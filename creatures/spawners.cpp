@@ -8,6 +8,9 @@
 
 TBeastSpawner BeastSpawners[BeastSpawnerTableSize];
 
+// The walk space that beast points snap to is still to come: the points stay where the map puts them.
+void SnapBeastPoints() {}
+
 void InitBeastSpawners() {
     SetErrSite(2620);
     const uint32_t count =

@@ -1,10 +1,16 @@
 #include "data/map_data.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "core/err_sites.h"
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/players.h"
 #include "creatures/walk_data.h"
+#include "net/network.h"
+#include "render/light_lists.h"
+#include "world/level_effects.h"
 #include "world/light_cycle.h"
 #include "world/map_objects.h"
 #include "world/ramps.h"
@@ -65,20 +71,33 @@ uint32_t VisionPickupQuota = 0;
 
 namespace {
 
+// The storage behind one floor's grid. The 200 x 200 slot array and the 200 ground rows are kept from
+// map to map (emptied, never freed), so a load costs what the map holds rather than the full-size
+// tables; the cells of the map live in one block, the slots pointing into it.
+struct TFloorStore {
+    std::unique_ptr<TMapCell *[]> Slots;
+    std::unique_ptr<TGroundFrameRow[]> Rows;
+    std::unique_ptr<TMapCell[]> Cells;
+    uint32_t Width = 0; // the size the slots were filled for
+    uint32_t Height = 0;
+};
+TFloorStore FloorStores[MaxMapLayers];
+
 // Frees one floor's cells, ground rows and grids and clears its pointers.
 void FreeFloor(int floor) {
     FloorStaticLightCounts[floor] = 0;
-    if (TMapCell **grid = MapCells[floor]) {
-        // Every slot is visited, not only those inside the current size: the size globals may have
-        // been changed by a loader that failed half way.
-        for (int i = 0; i < CellGridSlots; ++i) {
-            delete grid[i];
-            grid[i] = nullptr;
-        }
-        delete[] grid;
-        MapCells[floor] = nullptr;
-    }
-    delete[] GroundFrameRows[floor];
+    TFloorStore &store = FloorStores[floor];
+    // The size of the last allocation is used, not the size globals: a loader that failed half way
+    // may have changed them.
+    if (store.Slots)
+        for (uint32_t x = 0; x < store.Width; ++x)
+            std::fill_n(store.Slots.get() + x * MaxMapSize, store.Height, nullptr);
+    if (store.Rows)
+        for (uint32_t y = 0; y < store.Height; ++y)
+            store.Rows[y].Pairs = {};
+    store.Cells.reset();
+    store.Width = store.Height = 0;
+    MapCells[floor] = nullptr;
     GroundFrameRows[floor] = nullptr;
     FloorHeights[floor] = {};
     FloorShades[floor] = {};
@@ -101,15 +120,22 @@ bool AllocMapCells() {
     for (uint32_t floor = 0; floor < MapLayerCount; ++floor) {
         // A grid left over from an earlier allocation is released rather than leaked.
         FreeFloor(static_cast<int>(floor));
-        FloorStaticLightCounts[floor] = 0;
-        TMapCell **grid = new TMapCell *[CellGridSlots]();
-        MapCells[floor] = grid;
-        GroundFrameRows[floor] = new TGroundFrameRow[MaxMapSize];
-        CurMapCells = grid;
-        CurGroundFrameRows = GroundFrameRows[floor];
+        TFloorStore &store = FloorStores[floor];
+        if (!store.Slots)
+            store.Slots.reset(new TMapCell *[CellGridSlots]());
+        if (!store.Rows)
+            store.Rows.reset(new TGroundFrameRow[MaxMapSize]);
+        store.Cells.reset(new TMapCell[static_cast<size_t>(MapWidth) * MapHeight]);
+        store.Width = MapWidth;
+        store.Height = MapHeight;
+        TMapCell **grid = store.Slots.get();
         for (uint32_t x = 0; x < MapWidth; ++x)
             for (uint32_t y = 0; y < MapHeight; ++y)
-                grid[x * MaxMapSize + y] = new TMapCell();
+                grid[x * MaxMapSize + y] = &store.Cells[static_cast<size_t>(x) * MapHeight + y];
+        MapCells[floor] = grid;
+        GroundFrameRows[floor] = store.Rows.get();
+        CurMapCells = grid;
+        CurGroundFrameRows = GroundFrameRows[floor];
     }
     return true;
 }
@@ -117,49 +143,71 @@ bool AllocMapCells() {
 void FreeMap() {
     SetErrSite(2401);
     FreePlayers();
-    // Every floor slot is released, whatever MapLayerCount says, so a half-loaded map leaks nothing.
+    // Every floor is released, whatever MapLayerCount says, so a half-loaded map leaks nothing; so are
+    // the static and dynamic lights of every light slot.
     for (int floor = 0; floor < MaxMapLayers; ++floor)
         FreeFloor(floor);
-    MapLayerCount = 0;
-    CurMapCells = nullptr;
-    CurGroundFrameRows = nullptr;
+    for (int floor = 0; floor < StaticLightFloorSlots; ++floor) {
+        FloorStaticLights[floor] = {};
+        FloorStaticLightCounts[floor] = 0;
+    }
+    for (int floor = 0; floor < LightListFloors; ++floor) {
+        LightLists[floor] = {};
+        LightCounts[floor] = 0;
+    }
+    CurLights = nullptr;
+    CurLightCount = 0;
 
-    for (uint32_t i = 0; i < SwitchCapacity; ++i)
+    MapLayerCount = 0;
+    StaticLights = nullptr;
+    StaticLightCount = 0;
+
+    // The tables' own lists, up to their counts (the loader counts a record before filling it).
+    for (uint32_t i = 0; i < std::min<uint32_t>(WaterAreaCount, WaterAreaTableSize); ++i)
+        WaterAreas[i] = TWaterArea{};
+    WaterAreaCount = 0;
+    for (uint32_t i = 0; i < std::min<uint32_t>(RiverCount, RiverTableSize); ++i)
+        Rivers[i] = TRiver{};
+    RiverCount = 0;
+    for (uint32_t i = 0; i < std::min<uint32_t>(WalkPolygonCount, WalkPolygonTableSize); ++i)
+        WalkPolygons[i].Points = {};
+    WalkPolygonCount = 0;
+    for (uint32_t i = 0; i < std::min<uint32_t>(SwitchCount, SwitchCapacity); ++i)
         Switches[i].Targets = {};
     SwitchCount = 0;
-    for (uint32_t i = 0; i < MapItemCapacity; ++i) {
+    for (uint32_t i = 0; i < std::min<uint32_t>(MapItemCount, MapItemCapacity); ++i) {
         MapItems[i].ContainerLinks = {};
         MapItems[i].DoorLinks = {};
     }
     MapItemCount = 0;
     PlayerCount = 0;
     LevelOver = 0;
+
+    ClearMapObjects(); // also drops the emitters
+    FreeWalkData();
     ClearKeyTables();
 
     ZoneCount = 0;
     DoorCount = 0;
     ContainerCount = 0;
-    WaterAreaCount = 0;
-    RiverCount = 0;
-    WalkPolygonCount = 0;
     BeastSpawnerCount = 0;
     WalkPointCount = 0;
     BeastPointCount = 0;
     PickupSpawnCount = 0;
     StartPointCount = 0;
     ForestGateCount = 0;
+    InitEarthquake(0, 0, 0, 0, 0, 0);
+    CurMapCells = nullptr;
+    CurGroundFrameRows = nullptr;
     MapHasHeights = 0;
-    // The loader's object tables own lists of their own.
-    for (TWaterArea &area : WaterAreas)
-        area = TWaterArea{};
-    for (TRiver &river : Rivers)
-        river = TRiver{};
-    for (TWalkPolygon &polygon : WalkPolygons)
-        polygon.Points = {};
-    for (TWalkPoint &point : WalkPoints)
-        point = TWalkPoint{};
-    ClearMapObjects(); // also drops the emitters
     RampCount = 0;
     AnimClockCount = 0;
     LightCycleTime = 0;
+
+    // The level's interface state.
+    ChatText.clear();
+    InGameMenu = 0;
+    ChatInput = 0;
+    ServerLevelFlag = 0;
+    ServerFrameReady = 0;
 }

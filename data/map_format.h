@@ -15,7 +15,6 @@
 
 constexpr uint32_t MapMaxNames = 101;
 constexpr uint32_t MapMaxLightLinks = 10001;
-constexpr uint32_t MapMaxWorld = 3;
 constexpr size_t MapSetNameLength = 32;   // string[32]
 constexpr size_t MapFrameNameLength = 34; // string[34]
 

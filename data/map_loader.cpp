@@ -172,9 +172,8 @@ void ReadWaterAreas(BinReader &r) {
         Need(static_cast<uint64_t>(h.WordCount) * 2 <= r.Remaining(), "Map water word count");
         Need(static_cast<uint64_t>(h.TriangleCount) * WaterTriangleFileSize <= r.Remaining(),
              "Map water triangle count");
-        // More vertex slots than triangle points can never be filled.
-        Need(static_cast<uint64_t>(h.VertexCount) <= 3ull * h.TriangleCount, "Map water vertex count");
-        TWaterArea &area = WaterAreas[WaterAreaCount];
+        // The area is counted before it is filled, so a refusal half way frees what it holds.
+        TWaterArea &area = WaterAreas[WaterAreaCount++];
         area = TWaterArea{};
         area.Floor = h.Floor;
         area.Kept = h.Kept;
@@ -188,7 +187,11 @@ void ReadWaterAreas(BinReader &r) {
         area.Words.resize(h.WordCount);
         for (uint16_t &w : area.Words)
             w = r.U16();
-        area.Vertices.assign(h.VertexCount, TWaterVertex{});
+        // Slots past three per triangle can never be filled and stay (-1, -1) for good: only the
+        // slots the triangles can reach are kept, so the count cannot ask for any amount of memory.
+        const uint32_t slots =
+            static_cast<uint32_t>(std::min<uint64_t>(h.VertexCount, 3ull * h.TriangleCount));
+        area.Vertices.assign(slots, TWaterVertex{});
         // Slots are filled in order, so the first unused slot is the count of distinct points so far.
         std::unordered_map<uint64_t, int32_t> byPosition;
         uint32_t nextFree = 0;
@@ -201,7 +204,7 @@ void ReadWaterAreas(BinReader &r) {
                 int32_t slot = -1;
                 if (p.X == -1 && p.Y == -1) {
                     // Matches the first unused slot, which looks the same.
-                    if (nextFree < h.VertexCount)
+                    if (nextFree < slots)
                         slot = static_cast<int32_t>(nextFree);
                 } else {
                     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(p.X)) << 32) |
@@ -209,7 +212,7 @@ void ReadWaterAreas(BinReader &r) {
                     auto found = byPosition.find(key);
                     if (found != byPosition.end()) {
                         slot = found->second;
-                    } else if (nextFree < h.VertexCount) {
+                    } else if (nextFree < slots) {
                         slot = static_cast<int32_t>(nextFree++);
                         area.Vertices[slot] = TWaterVertex{p.X, p.Y, p.Depth};
                         byPosition.emplace(key, slot);
@@ -223,7 +226,6 @@ void ReadWaterAreas(BinReader &r) {
                 area.Triangles.push_back(tri);
         }
         Need(r.Ok(), "Map water area");
-        ++WaterAreaCount;
     }
 }
 
@@ -265,6 +267,7 @@ void ReadRivers(BinReader &r) {
     for (uint32_t i = 0; i < count; ++i) {
         TRiver &river = Rivers[i];
         river = TRiver{};
+        RiverCount = i + 1;
         TRiverCounts counts;
         ReadRiver(r, river, counts);
         Need(r.Ok(), "Map river");
@@ -281,7 +284,6 @@ void ReadRivers(BinReader &r) {
                 ReadRiverVertex(r, v);
         }
         Need(r.Ok(), "Map river");
-        RiverCount = i + 1;
         PrepareRiver(river);
     }
     RiverCount = count;
@@ -292,6 +294,7 @@ void ReadWalkPolygons(BinReader &r) {
     const uint32_t count = ReadCount(r, WalkPolygonTableSize, 16, "Map walk polygon count");
     for (uint32_t i = 0; i < count; ++i) {
         TWalkPolygon &p = WalkPolygons[i];
+        WalkPolygonCount = i + 1;
         p.Floor = static_cast<int32_t>(r.U32());
         p.Tag = r.U32();
         p.Kind = r.U16();
@@ -332,7 +335,8 @@ void ReadStartPoints(BinReader &r) {
     for (uint32_t i = 0; i < count; ++i) {
         ReadStartPoint(r, StartPoints[i]);
         Need(ValidFloor(StartPoints[i].Floor), "Map start point floor");
-        Need(StartPoints[i].Facing >= 0 && StartPoints[i].Facing <= 7, "Map start point facing");
+        // A facing is an octant; one outside 0..7 is brought into it.
+        StartPoints[i].Facing = std::clamp(StartPoints[i].Facing, 0, 7);
     }
     StartPointCount = count;
 }
@@ -340,7 +344,7 @@ void ReadStartPoints(BinReader &r) {
 void ReadEmitters(BinReader &r) {
     SetErrSite(2509);
     const uint32_t count = ReadCount(r, EmitterTableSize, EmitterFileSize, "Map emitter count");
-    static const int16_t burnLength[4] = {50, 75, 100, 50};
+    static const int16_t burnLength[4] = {50, 75, 100, 50}; // a world past 3 burns as world 0
     for (uint32_t i = 0; i < count; ++i) {
         TEmitter &e = Emitters[i];
         e = TEmitter{};
@@ -350,7 +354,7 @@ void ReadEmitters(BinReader &r) {
         if (e.LinkId < -1 || e.LinkId >= FloorStaticLightCounts[e.Floor])
             e.LinkId = -1;
         e.Height = static_cast<int16_t>(GetFloorHeight(e.Floor, e.X, e.Y));
-        e.BurnLength = burnLength[WorldNumber & 3];
+        e.BurnLength = WorldNumber <= 3 ? burnLength[WorldNumber] : burnLength[0];
         e.X2 = e.X3 = e.X;
         e.Y2 = e.Y3 = e.Y;
         e.BlamedPlayer = 65535;
@@ -366,6 +370,7 @@ void ReadSwitches(BinReader &r) {
     for (uint32_t i = 0; i < count; ++i) {
         TSwitch &s = Switches[i];
         s = TSwitch{};
+        SwitchCount = i + 1;
         int16_t n = 0;
         ReadSwitch(r, s, n);
         Need(r.Ok(), "Map switch");
@@ -376,7 +381,6 @@ void ReadSwitches(BinReader &r) {
             for (TSwitchTarget &t : s.Targets)
                 ReadSwitchTarget(r, t);
         }
-        SwitchCount = i + 1;
     }
     SwitchCount = count;
 }
@@ -387,6 +391,7 @@ void ReadMapItems(BinReader &r) {
     for (uint32_t i = 0; i < count; ++i) {
         TMapItem &item = MapItems[i];
         item = TMapItem{};
+        MapItemCount = i + 1;
         int16_t spots = 0, links = 0;
         ReadMapItem(r, item, spots, links);
         Need(r.Ok(), "Map item");
@@ -404,7 +409,6 @@ void ReadMapItems(BinReader &r) {
             for (TDoorLink &d : item.DoorLinks)
                 ReadDoorLink(r, d);
         }
-        MapItemCount = i + 1;
     }
     MapItemCount = count;
 }
@@ -457,6 +461,8 @@ void ReadAiData(BinReader &r) {
             ReadBlob(cb, 4);
             const uint32_t count = BinReader(cb, 4).U32();
             Need(count <= static_cast<uint32_t>(WalkPointTableSize), "Map walk point count");
+            FreeWalkData();
+            WalkPointCount = count;
             std::vector<int16_t> linkCounts(count, 0);
             for (uint32_t i = 0; i < count; ++i) {
                 uint8_t rec[WalkPointFileSize] = {};
@@ -483,7 +489,6 @@ void ReadAiData(BinReader &r) {
                     for (int16_t k = 0; k < n; ++k)
                         wp.LinkCosts[k] = static_cast<uint16_t>(raw16[2 * k] | (raw16[2 * k + 1] << 8));
             }
-            WalkPointCount = count;
         } else if (id == AiSubNearestContainers) {
             bool ok = true;
             const uint16_t c = BlobU16(ok);
@@ -715,8 +720,9 @@ void ResetForLoad() {
 bool LoadFromData(const std::vector<uint8_t> &data, bool loadGraphics, bool menuScene) {
     BinReader r(data);
     try {
+        // A world past 3 loads as a map without world graphics or textures.
         WorldNumber = r.U32();
-        Need(r.Ok() && WorldNumber <= MapMaxWorld, "Map world number");
+        Need(r.Ok(), "Map world number");
         SoundFrame(0);
         if (loadGraphics)
             LoadWorldGraphics(WorldNumber);

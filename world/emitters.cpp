@@ -5,6 +5,9 @@
 
 TEmitter Emitters[EmitterTableSize];
 
+// The map objects an emitter covers are still to come: the cover areas stay as loaded.
+void BindEmitterCells() {}
+
 void InitEmitters() {
     SetErrSite(2602);
     const uint32_t count = EmitterCount < static_cast<uint32_t>(EmitterTableSize) ? EmitterCount : 0;

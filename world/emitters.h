@@ -3,6 +3,9 @@
 
 #include "world/map_object_types.h"
 
+// At level set-up: the area each emitter covers, from the map objects of the cells carrying its id.
+void BindEmitterCells();
+
 extern TEmitter Emitters[EmitterTableSize]; // count: EmitterCount (data/map_data.h)
 
 // Once after the emitters are loaded: each emitter's cycle counter and on flag.

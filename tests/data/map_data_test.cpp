@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "core/game_state.h"
 #include "core/players.h"
+#include "creatures/walk_data.h"
 #include "data/map_data.h"
+#include "data/map_prepare.h"
+#include "render/light_lists.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/prep_fixture.h"
+#include "tools/lib/graphics_writers.h"
+#include "world/floors.h"
+#include "world/level_effects.h"
+#include "world/water.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -139,5 +148,166 @@ TEST(MapData, AllocatingAgainReleasesTheOldGrids) {
     // A second allocation without a free in between must not leak (the sanitizer build checks it).
     ASSERT_TRUE(AllocMapCells());
     EXPECT_TRUE(MapCellAt(1, 3, 3)->Frames.empty());
+    FreeMap();
+}
+
+namespace {
+
+// A map of every table with lights on each floor, loaded as a level.
+MapBuilder FullMap(uint32_t world, uint32_t floors, uint32_t lightsPerFloor) {
+    SetTestFrames({{"tile", 2}, {"wall", 8, 2}});
+    MapBuilder b(world, 6, 5, floors);
+    for (uint32_t f = 0; f < floors; ++f) {
+        for (uint32_t l = 0; l < lightsPerFloor; ++l) {
+            const uint32_t light = b.AddLight(f, 100 + l, 150, 40, 300, 200, 150, 100);
+            b.LinkLight(f, light, 2, 2, b.PlaceFrame(f, "x.fc3", "tile", 150, 150));
+        }
+        b.PlaceFrame(f, "x.fc3", "wall", 200, 200);
+    }
+    b.FlatGrids();
+    b.AddWaterRect(0, 0, 0, 50, 50, 20);
+    b.AddBeastSpawner(1, 2, 0, 1, 1, 2, 3);
+    b.AddWalkPolygon(0, {{0, 0}, {10, 0}, {0, 10}});
+    b.AddStartPoint(150, 150, 0);
+    b.AddEmitter(0, 150, 150, 60, 0);
+    TSwitch s;
+    s.Targets.resize(2);
+    b.AddSwitch(s);
+    TMapItem item;
+    item.ContainerLinks.resize(1);
+    item.DoorLinks.resize(1);
+    b.AddMapItem(item);
+    b.AddForestGate(1, 1, 2, 2);
+    b.AddBeastPoint(0, 1, 1);
+    b.AddPickupSpawn(0, 1, 1);
+    TRiver river;
+    river.Points.resize(2);
+    river.PointsPerRow = 1;
+    river.NumRows = 2;
+    b.Def().Rivers.emplace(1, river);
+    std::vector<TWalkPoint> points(2);
+    points[0].Links = {1};
+    points[0].LinkCosts = {7};
+    b.Def().AiData = BuildAiDataBlob(points);
+    return b;
+}
+
+// What the lighting reads of the current floor: the static and the dynamic lights.
+int64_t QueryLights() {
+    int64_t sum = 0;
+    for (int32_t i = 0; i < StaticLightCount; ++i)
+        sum += StaticLights[i].X + StaticLights[i].Radius;
+    for (int32_t i = 0; i < CurLightCount; ++i)
+        sum += CurLights[i].X;
+    return sum;
+}
+
+} // namespace
+
+// Two different maps in a row, with the lights read in between: after the free nothing points into
+// the first map's storage and every count is 0 (the sanitizer build checks the reads).
+TEST(MapData, NothingPointsAtAFreedMap) {
+    ASSERT_TRUE(LoadBuiltMap(FullMap(3, 3, 2)));
+    ASSERT_EQ(Earthquake.Armed, 1);
+    SelectFloor(2);
+    LightLists[2].resize(3);
+    LightLists[2][1].X = 5;
+    LightCounts[2] = 3;
+    SelectFloor(2);
+    ASSERT_EQ(StaticLightCount, 2);
+    ASSERT_EQ(CurLightCount, 3);
+    EXPECT_EQ(QueryLights(), 100 + 101 + 600 + 5);
+
+    FreeMap();
+    EXPECT_EQ(StaticLights, nullptr);
+    EXPECT_EQ(StaticLightCount, 0);
+    EXPECT_EQ(CurLights, nullptr);
+    EXPECT_EQ(CurLightCount, 0);
+    EXPECT_EQ(CurMapCells, nullptr);
+    EXPECT_EQ(CurGroundFrameRows, nullptr);
+    for (int f = 0; f < MaxMapLayers; ++f) {
+        EXPECT_EQ(MapCells[f], nullptr);
+        EXPECT_EQ(GroundFrameRows[f], nullptr);
+        EXPECT_TRUE(LightGrid[f].empty());
+        EXPECT_TRUE(FloorHeights[f].empty());
+    }
+    for (int f = 0; f < StaticLightFloorSlots; ++f) {
+        EXPECT_EQ(FloorStaticLightCounts[f], 0);
+        EXPECT_TRUE(FloorStaticLights[f].empty());
+    }
+    for (int f = 0; f < LightListFloors; ++f) {
+        EXPECT_EQ(LightCounts[f], 0);
+        EXPECT_TRUE(LightLists[f].empty());
+    }
+    const uint32_t counts[] = {MapLayerCount,
+                               WaterAreaCount,
+                               RiverCount,
+                               WalkPolygonCount,
+                               SwitchCount,
+                               MapItemCount,
+                               BeastSpawnerCount,
+                               WalkPointCount,
+                               BeastPointCount,
+                               PickupSpawnCount,
+                               StartPointCount,
+                               ForestGateCount,
+                               EmitterCount,
+                               PlayerCount,
+                               static_cast<uint32_t>(ZoneCount),
+                               static_cast<uint32_t>(DoorCount),
+                               static_cast<uint32_t>(ContainerCount)};
+    for (size_t i = 0; i < std::size(counts); ++i)
+        EXPECT_EQ(counts[i], 0u) << i;
+    EXPECT_EQ(MapHasHeights, 0);
+    EXPECT_EQ(LevelOver, 0);
+    EXPECT_EQ(Earthquake.Armed, 0);
+    EXPECT_TRUE(WaterAreas[0].Triangles.empty());
+    EXPECT_TRUE(Switches[0].Targets.empty());
+    EXPECT_TRUE(WalkPoints[0].Links.empty());
+    EXPECT_EQ(QueryLights(), 0);
+
+    ASSERT_TRUE(LoadBuiltMap(FullMap(1, 1, 1)));
+    for (int32_t floor : {0, 2}) {
+        SelectFloor(floor);
+        EXPECT_EQ(StaticLightCount, floor == 0 ? 1 : 0);
+        EXPECT_EQ(CurLightCount, 0);
+        EXPECT_EQ(QueryLights(), floor == 0 ? 100 + 300 : 0);
+    }
+    EXPECT_EQ(Earthquake.Armed, 0);
+}
+
+// The largest map the format allows in area, with several floors, loads and prepares; in the sanitizer
+// build without a finding.
+TEST(MapData, AFullSizeMapOfSeveralFloorsPrepares) {
+    TTestFrame tile{"tile", 2};
+    tile.Walk = {ShapeRect(-32, -32, 31, 31)};
+    tile.Mesh = {FlatMeshQuad(-32, -32, 0, 0), FlatMeshQuad(0, 0, 32, 32)};
+    TTestFrame wall{"wall", 8, 2};
+    wall.Block = wall.Sight = {ShapeRect(-32, -20, 31, 20)};
+    wall.Heights = {HeightRect(-32, -20, 32, 20, 60)};
+    SetTestFrames({tile, wall});
+    MapBuilder b(1, 200, 200, 3);
+    for (uint32_t f = 0; f < 3; ++f) {
+        const int32_t size = f == 0 ? 200 : 40; // the upper floors cover a part of the map
+        const uint32_t light = b.AddLight(f, 6400, 6400, 80, 2000, 255, 220, 180);
+        for (int32_t cy = 0; cy < size; ++cy)
+            for (int32_t cx = 0; cx < size; ++cx) {
+                const bool border = cx == 0 || cy == 0 || cx == size - 1 || cy == size - 1;
+                const uint32_t i =
+                    b.PlaceFrame(f, "x.fc3", border ? "wall" : "tile", cx * 64 + 32, cy * 64 + 32);
+                if (!border && (cx + cy) % 7 == 0)
+                    b.LinkLight(f, light, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy), i);
+            }
+    }
+    b.FlatGrids();
+    ASSERT_TRUE(LoadBuiltMap(b));
+    EXPECT_EQ(MapLayerCount, 3u);
+    EXPECT_EQ(MapCellAt(0, 100, 100)->WalkQuads.size(), 1u);
+    EXPECT_EQ(MapCellAt(0, 199, 199)->BlockQuads.size(), 1u);
+    EXPECT_EQ(MapCellAt(0, 50, 50)->Frames[0].MeshVerts.size(), 2u);
+    EXPECT_EQ(GroundFrameRows[0][0].Pairs.size(), 200u);
+    EXPECT_EQ(GroundFrameRows[2][39].Pairs.size(), 40u);
+    EXPECT_EQ(LightGrid[0][101 * 201 + 101].LightCount, 0);
+    EXPECT_EQ(MapUsedRect[2], 199 * 64);
     FreeMap();
 }

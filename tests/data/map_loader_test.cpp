@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 
@@ -553,6 +554,55 @@ TEST(MapLoader, WaterPointsShareVerticesAndTrianglesWithoutASlotAreDropped) {
     EXPECT_EQ(w.Vertices[w.Triangles[1].V[0]].Depth, 10);
 }
 
+// What the format allows loads: worlds past 3 (without world graphics), facings outside the eight
+// octants (brought into them) and water areas with spare vertex slots (left unused).
+TEST(MapLoader, LoadsWhatTheFormatAllows) {
+    for (uint32_t world : {4u, 9u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(world);
+        MapBuilder b = SmallMap(world);
+        b.AddEmitter(0, 10, 10, 60, 0);
+        ASSERT_TRUE(Load(b.Def()));
+        EXPECT_FALSE(ErrorReported());
+        EXPECT_EQ(WorldNumber, world);
+        EXPECT_EQ(MapLayerCount, 2u);
+        EXPECT_EQ(MapCellAt(1, 1, 1)->FrameCount(), 2);
+        EXPECT_EQ(Emitters[0].BurnLength, 50);
+        EXPECT_EQ(ManaPickupQuota, 3u);
+        EXPECT_EQ(Earthquake.Armed, 0);
+        EXPECT_EQ(Lightning.MinInterval, 0);
+    }
+
+    struct Facing {
+        int32_t stored, loaded;
+    };
+    MapBuilder b = SmallMap(0);
+    const Facing facings[] = {{0, 0}, {7, 7}, {8, 7}, {1000, 7}, {-1, 0}, {INT32_MIN, 0}};
+    for (const Facing &f : facings)
+        b.AddStartPoint(100, 100, 1, f.stored);
+    ASSERT_TRUE(Load(b.Def()));
+    ASSERT_EQ(StartPointCount, std::size(facings));
+    for (size_t i = 0; i < std::size(facings); ++i)
+        EXPECT_EQ(StartPoints[i].Facing, facings[i].loaded) << facings[i].stored;
+
+    for (uint32_t slots : {4u, 6u, 7u, 100u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(slots);
+        MapBuilder w = SmallMap(0);
+        w.AddWaterRect(0, 10, 20, 110, 90, 33); // two triangles over four points
+        w.Def().WaterAreas->at(0).VertexCount = slots;
+        ASSERT_TRUE(Load(w.Def()));
+        ASSERT_EQ(WaterAreaCount, 1u);
+        const TWaterArea &a = WaterAreas[0];
+        ASSERT_EQ(a.Triangles.size(), 2u);
+        // Slots beyond the six the triangles can reach are never filled, so they are not kept.
+        ASSERT_EQ(a.Vertices.size(), std::min(slots, 6u));
+        for (size_t v = 4; v < a.Vertices.size(); ++v) {
+            EXPECT_EQ(a.Vertices[v].X, -1);
+            EXPECT_EQ(a.Vertices[v].Y, -1);
+        }
+        EXPECT_EQ(a.Vertices[a.Triangles[1].V[2]].Y, 90);
+    }
+}
+
 // Damaged maps load or are refused, never fault (this group also runs under the sanitizers).
 TEST(MapLoader, DamagedMapsAreRefusedOrLoadedWithoutFault) {
     MapBuilder full = SmallMap(1);
@@ -594,7 +644,6 @@ TEST(MapLoader, DamagedMapsAreRefusedOrLoadedWithoutFault) {
         std::function<void(MapDef &)> apply;
     };
     const std::vector<Damage> damages = {
-        {"world 4", [](MapDef &m) { m.World = 4; }},
         {"22 floors", [](MapDef &m) { m.Floors.resize(22); }},
         {"width 201", [](MapDef &m) { m.Width = 201; }},
         {"height 0", [](MapDef &m) { m.Height = 0; }},
@@ -605,7 +654,6 @@ TEST(MapLoader, DamagedMapsAreRefusedOrLoadedWithoutFault) {
         {"202 spawners", [](MapDef &m) { m.BeastSpawners->resize(202); }},
         {"spawner floor", [](MapDef &m) { m.BeastSpawners->at(0).Floor = 2; }},
         {"52 start points", [](MapDef &m) { m.StartPoints->resize(52); }},
-        {"start facing", [](MapDef &m) { m.StartPoints->at(0).Facing = 8; }},
         {"12 rivers", [](MapDef &m) { m.Rivers->resize(12); }},
         {"river grid", [](MapDef &m) { m.Rivers->at(0).NumRows = 3; }},
         {"emitter floor", [](MapDef &m) { m.Emitters->at(0).Floor = 7; }},
@@ -613,7 +661,6 @@ TEST(MapLoader, DamagedMapsAreRefusedOrLoadedWithoutFault) {
         {"302 switches", [](MapDef &m) { m.Switches->resize(302); }},
         {"52 map items", [](MapDef &m) { m.MapItems->resize(52); }},
         {"water floor", [](MapDef &m) { m.WaterAreas->at(0).Head.Floor = 5; }},
-        {"water slots", [](MapDef &m) { m.WaterAreas->at(0).VertexCount = 100; }},
         {"202 water areas", [](MapDef &m) { m.WaterAreas->resize(202, m.WaterAreas->at(0)); }},
         {"walk points over capacity",
          [](MapDef &m) { m.AiData = BuildAiDataBlob(std::vector<TWalkPoint>(5002)); }},

@@ -1,6 +1,7 @@
-// libFuzzer target over the map loader: any byte string must load or be refused without a fault.
-// The map comes from memory, without graphics and as a menu scene, so nothing is written and GL is
-// never touched.
+// libFuzzer target over the map loader and map preparation: any byte string must load or be refused
+// without a fault. The map comes from memory without graphics, so nothing is written and GL is never
+// touched; an even-sized input loads as a level (every preparation pass), an odd-sized one as a menu
+// scene.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -8,19 +9,71 @@
 #include "data/graphics_sets.h"
 #include "data/map_loader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static bool framesReady = [] {
-        // A few frames in the menu's map set, so placed frames resolve and cells fill.
-        for (int i = 0; i < 4; ++i) {
-            auto frame = std::make_unique<TFrameRec>();
-            frame->Name = "f" + std::to_string(i);
-            SetFramePropertyWord(*frame, 0, static_cast<uint16_t>(i + 1));
-            FrameTable[SetMenuMap][i] = std::move(frame);
+namespace {
+
+TShapeQuad Rect(int32_t l, int32_t t, int32_t r, int32_t b) {
+    TShapeQuad q;
+    q.P[0] = {l, t};
+    q.P[1] = {r, t};
+    q.P[2] = {r, b};
+    q.P[3] = {l, b};
+    return q;
+}
+
+template <typename T> std::unique_ptr<T[]> One(const T &v, uint16_t &count) {
+    count = 1;
+    std::unique_ptr<T[]> out(new T[1]);
+    out[0] = v;
+    return out;
+}
+
+// Frames "f0".."f4" of the menu's map set, where a map loaded without graphics finds its frames:
+// ground of layers 1 and 2 with walk quads, heights and meshes, a wall, an area and a door.
+void RegisterFrames() {
+    const struct {
+        int16_t layer;
+        uint16_t kind;
+    } kinds[] = {{1, 0}, {2, 0}, {8, 2}, {6, 70}, {8, 22}};
+    for (int i = 0; i < 5; ++i) {
+        auto f = std::make_unique<TFrameRec>();
+        f->Name = "f" + std::to_string(i);
+        SetFramePropertyWord(*f, 0, static_cast<uint16_t>(kinds[i].layer));
+        SetFramePropertyWord(*f, 1, kinds[i].kind);
+        f->Left = 224 - 40 * i;
+        f->Top = 224;
+        f->Right = 287 + 40 * i;
+        f->Bottom = 287 + 70 * i;
+        f->ShapeQuads1 = One(Rect(-32, -32, 31, 31), f->ShapeCount1);
+        if (i >= 2) {
+            f->ShapeQuads2 = One(Rect(-40, -10, 40, 10), f->ShapeCount2);
+            f->ShapeQuads3 = One(Rect(-40, -10, 40, 10), f->ShapeCount3);
         }
-        GraphicsSets[SetMenuMap].FrameCount = 4;
+        THeightQuad h;
+        h.P[0] = {-20, -20};
+        h.P[1] = {20, -20};
+        h.P[2] = {20, 20};
+        h.P[3] = {-20, 20};
+        h.Height = static_cast<int16_t>(20 * i);
+        f->HeightQuads = One(h, f->HeightQuadCount);
+        TFrameQuad q;
+        for (int c = 0; c < 4; ++c) {
+            q.Screen[c] = {c % 2 == 0 ? -32 : 32, c < 2 ? -32 : 32};
+            q.Space[c] = {q.Screen[c].X, q.Screen[c].Y, 5};
+        }
+        f->Quads = One(q, f->QuadCount);
+        FrameTable[SetMenuMap][i] = std::move(f);
+    }
+    GraphicsSets[SetMenuMap].FrameCount = 5;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static const bool framesReady = [] {
+        RegisterFrames();
         return true;
     }();
     (void)framesReady;
-    LoadMapFromBytes("fuzz.mpk", std::vector<uint8_t>(data, data + size), false, true);
+    LoadMapFromBytes("fuzz.mpk", std::vector<uint8_t>(data, data + size), false, size % 2 == 1);
     return 0;
 }

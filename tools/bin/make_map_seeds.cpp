@@ -9,15 +9,27 @@ namespace {
 
 MapBuilder Seed(uint32_t world, uint32_t w, uint32_t h, uint32_t floors, bool everything) {
     MapBuilder b(world, w, h, floors);
+    // Frames "f0".."f4" are those the fuzz target registers: ground of layers 1 and 2, a wall, an area
+    // and a door. Ground covers the map so that cave maps build their vertex light lists.
     for (uint32_t f = 0; f < floors; ++f) {
-        const uint32_t i = b.PlaceFrame(f, "x.fc3", "f0", 70, 70);
-        b.PlaceFrame(f, "x.fc3", "f1", 80, 75);
         const uint32_t l = b.AddLight(f, 64, 64, 30, 200, 255, 255, 255);
-        b.LinkLight(f, l, 1, 1, i);
+        for (uint32_t cy = 0; cy < h; ++cy)
+            for (uint32_t cx = 0; cx < w; ++cx) {
+                const uint32_t i =
+                    b.PlaceFrame(f, "x.fc3", (cx + cy) % 3 == 0 ? "f0" : "f1",
+                                 static_cast<int32_t>(cx * 64 + 32), static_cast<int32_t>(cy * 64 + 32));
+                if ((cx + cy) % 2 == 0)
+                    b.LinkLight(f, l, cx, cy, i);
+            }
+        b.PlaceFrame(f, "x.fc3", "f2", 80, 75);
+        b.PlaceFrame(f, "x.fc3", "f3", 100, 140, 0, 300, true);
+        b.PlaceFrame(f, "x.fc3", "f4", 150, 100, 0, 128);
     }
     if (!everything)
         return b;
     b.FlatGrids();
+    for (auto &heights : *b.Def().Heights)
+        heights[heights.size() / 2] = 30;
     b.AddWaterRect(0, 0, 0, 60, 60, 24);
     b.AddBeastSpawner(30, 30, 0, 2, 1, 3, 4);
     b.AddWalkPolygon(0, {{0, 0}, {40, 0}, {0, 40}, {40, 40}});
@@ -46,8 +58,8 @@ MapBuilder Seed(uint32_t world, uint32_t w, uint32_t h, uint32_t floors, bool ev
     std::vector<std::vector<TNearestContainer>> nearest(static_cast<size_t>(floors) * w * h * 4);
     nearest[0] = {TNearestContainer{0, 5}};
     b.Def().AiData = BuildAiDataBlob(points, &nearest, 1);
-    b.Def().VisibleWalkPoints =
-        BuildVisibleWalkPointsBlob(std::vector<std::vector<uint16_t>>(static_cast<size_t>(floors) * w * h, {0, 1}));
+    b.Def().VisibleWalkPoints = BuildVisibleWalkPointsBlob(
+        std::vector<std::vector<uint16_t>>(static_cast<size_t>(floors) * w * h, {0, 1}));
     b.Def().ManaQuota = 1;
     return b;
 }

@@ -1,0 +1,5 @@
+// Doors and key doors.
+#pragma once
+
+// At level set-up: locks the doors of every key and blocks their closed quads.
+void LockKeyDoors();

@@ -1,0 +1,5 @@
+#include "world/keys_containers.h"
+
+// Containers are still to come: a map has none to fill or reach.
+void BindKeysToContainers() {}
+void UpdateContainerReach(bool) {}

@@ -1,0 +1,8 @@
+// Keys and containers.
+#pragma once
+
+// At level set-up: puts every key of the map into one of its containers.
+void BindKeysToContainers();
+// Marks each container reachable that has an approach point in the walk graph's reach; with Reset,
+// first marks every container unreachable.
+void UpdateContainerReach(bool Reset);

@@ -1,0 +1,4 @@
+#include "world/traps.h"
+
+// Traps are still to come: nothing to complete.
+void InitTraps() {}
