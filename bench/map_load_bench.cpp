@@ -34,8 +34,8 @@ std::vector<uint8_t> RefusedMap() {
     return w.Take();
 }
 
-// A cave map of size x size cells and three floors: ground with walk quads and meshes everywhere on
-// floor 0, on a quarter of the upper floors, walls around, lights on a seventh of the tiles.
+// A cave room of size x size cells and three floors, its ground with walk quads and meshes, its walls
+// with block and sight quads.
 std::vector<uint8_t> GeneratedMap(int32_t size) {
     auto frame = [](const char *name, int16_t layer, uint16_t kind) {
         auto f = std::make_unique<TFrameRec>();
@@ -59,21 +59,7 @@ std::vector<uint8_t> GeneratedMap(int32_t size) {
     FrameTable[SetMenuMap][1] = std::move(wall);
     GraphicsSets[SetMenuMap].FrameCount = 2;
 
-    MapBuilder b(1, static_cast<uint32_t>(size), static_cast<uint32_t>(size), 3);
-    for (uint32_t f = 0; f < 3; ++f) {
-        const int32_t cells = f == 0 ? size : size / 2;
-        const uint32_t light = b.AddLight(f, size * 32, size * 32, 80, 2000, 255, 220, 180);
-        for (int32_t cy = 0; cy < cells; ++cy)
-            for (int32_t cx = 0; cx < cells; ++cx) {
-                const bool border = cx == 0 || cy == 0 || cx == cells - 1 || cy == cells - 1;
-                const uint32_t i =
-                    b.PlaceFrame(f, "x.fc3", border ? "wall" : "tile", cx * 64 + 32, cy * 64 + 32);
-                if (!border && (cx + cy) % 7 == 0)
-                    b.LinkLight(f, light, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy), i);
-            }
-    }
-    b.FlatGrids();
-    return b.Bytes();
+    return RoomMap(1, size, 3, "tile", "wall").Bytes();
 }
 
 void LoadAndPrepare(benchmark::State &state, const std::string &name, const std::vector<uint8_t> &bytes) {

@@ -164,31 +164,7 @@ MapBuilder FullMap(uint32_t world, uint32_t floors, uint32_t lightsPerFloor) {
         }
         b.PlaceFrame(f, "x.fc3", "wall", 200, 200);
     }
-    b.FlatGrids();
-    b.AddWaterRect(0, 0, 0, 50, 50, 20);
-    b.AddBeastSpawner(1, 2, 0, 1, 1, 2, 3);
-    b.AddWalkPolygon(0, {{0, 0}, {10, 0}, {0, 10}});
-    b.AddStartPoint(150, 150, 0);
-    b.AddEmitter(0, 150, 150, 60, 0);
-    TSwitch s;
-    s.Targets.resize(2);
-    b.AddSwitch(s);
-    TMapItem item;
-    item.ContainerLinks.resize(1);
-    item.DoorLinks.resize(1);
-    b.AddMapItem(item);
-    b.AddForestGate(1, 1, 2, 2);
-    b.AddBeastPoint(0, 1, 1);
-    b.AddPickupSpawn(0, 1, 1);
-    TRiver river;
-    river.Points.resize(2);
-    river.PointsPerRow = 1;
-    river.NumRows = 2;
-    b.Def().Rivers.emplace(1, river);
-    std::vector<TWalkPoint> points(2);
-    points[0].Links = {1};
-    points[0].LinkCosts = {7};
-    b.Def().AiData = BuildAiDataBlob(points);
+    b.AddOneOfEachTable();
     return b;
 }
 
@@ -286,27 +262,13 @@ TEST(MapData, AFullSizeMapOfSeveralFloorsPrepares) {
     wall.Block = wall.Sight = {ShapeRect(-32, -20, 31, 20)};
     wall.Heights = {HeightRect(-32, -20, 32, 20, 60)};
     SetTestFrames({tile, wall});
-    MapBuilder b(1, 200, 200, 3);
-    for (uint32_t f = 0; f < 3; ++f) {
-        const int32_t size = f == 0 ? 200 : 40; // the upper floors cover a part of the map
-        const uint32_t light = b.AddLight(f, 6400, 6400, 80, 2000, 255, 220, 180);
-        for (int32_t cy = 0; cy < size; ++cy)
-            for (int32_t cx = 0; cx < size; ++cx) {
-                const bool border = cx == 0 || cy == 0 || cx == size - 1 || cy == size - 1;
-                const uint32_t i =
-                    b.PlaceFrame(f, "x.fc3", border ? "wall" : "tile", cx * 64 + 32, cy * 64 + 32);
-                if (!border && (cx + cy) % 7 == 0)
-                    b.LinkLight(f, light, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy), i);
-            }
-    }
-    b.FlatGrids();
-    ASSERT_TRUE(LoadBuiltMap(b));
+    ASSERT_TRUE(LoadBuiltMap(RoomMap(1, 200, 3, "tile", "wall")));
     EXPECT_EQ(MapLayerCount, 3u);
     EXPECT_EQ(MapCellAt(0, 100, 100)->WalkQuads.size(), 1u);
     EXPECT_EQ(MapCellAt(0, 199, 199)->BlockQuads.size(), 1u);
     EXPECT_EQ(MapCellAt(0, 50, 50)->Frames[0].MeshVerts.size(), 2u);
     EXPECT_EQ(GroundFrameRows[0][0].Pairs.size(), 200u);
-    EXPECT_EQ(GroundFrameRows[2][39].Pairs.size(), 40u);
+    EXPECT_EQ(GroundFrameRows[2][99].Pairs.size(), 100u);
     EXPECT_EQ(LightGrid[0][101 * 201 + 101].LightCount, 0);
     EXPECT_EQ(MapUsedRect[2], 199 * 64);
     FreeMap();

@@ -606,29 +606,7 @@ TEST(MapLoader, LoadsWhatTheFormatAllows) {
 // Damaged maps load or are refused, never fault (this group also runs under the sanitizers).
 TEST(MapLoader, DamagedMapsAreRefusedOrLoadedWithoutFault) {
     MapBuilder full = SmallMap(1);
-    full.FlatGrids();
-    full.AddWaterRect(0, 0, 0, 50, 50, 20);
-    full.AddBeastSpawner(1, 2, 0, 1, 1, 2, 3);
-    full.AddWalkPolygon(0, {{0, 0}, {10, 0}, {0, 10}});
-    full.AddStartPoint(1, 1, 0);
-    full.AddEmitter(0, 1, 1, 60, 0);
-    TSwitch s;
-    s.Targets.resize(2);
-    full.AddSwitch(s);
-    TMapItem item;
-    item.ContainerLinks.resize(1);
-    item.DoorLinks.resize(1);
-    full.AddMapItem(item);
-    full.AddForestGate(1, 1, 2, 2);
-    full.AddBeastPoint(0, 1, 1);
-    full.AddPickupSpawn(0, 1, 1);
-    TRiver river;
-    river.Points.resize(2);
-    river.PointsPerRow = 1;
-    river.NumRows = 2;
-    full.Def().Rivers.emplace(1, river);
-    full.Def().AiData = BuildAiDataBlob(std::vector<TWalkPoint>(2));
-    full.Def().VisibleWalkPoints = BuildVisibleWalkPointsBlob(std::vector<std::vector<uint16_t>>(24, {1}));
+    full.AddOneOfEachTable();
     const std::vector<uint8_t> bytes = WriteMap(full.Def());
 
     // Truncated anywhere.

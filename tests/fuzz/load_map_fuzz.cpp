@@ -8,17 +8,9 @@
 
 #include "data/graphics_sets.h"
 #include "data/map_loader.h"
+#include "tools/lib/graphics_writers.h"
 
 namespace {
-
-TShapeQuad Rect(int32_t l, int32_t t, int32_t r, int32_t b) {
-    TShapeQuad q;
-    q.P[0] = {l, t};
-    q.P[1] = {r, t};
-    q.P[2] = {r, b};
-    q.P[3] = {l, b};
-    return q;
-}
 
 template <typename T> std::unique_ptr<T[]> One(const T &v, uint16_t &count) {
     count = 1;
@@ -43,24 +35,13 @@ void RegisterFrames() {
         f->Top = 224;
         f->Right = 287 + 40 * i;
         f->Bottom = 287 + 70 * i;
-        f->ShapeQuads1 = One(Rect(-32, -32, 31, 31), f->ShapeCount1);
+        f->ShapeQuads1 = One(ShapeRect(-32, -32, 31, 31), f->ShapeCount1);
         if (i >= 2) {
-            f->ShapeQuads2 = One(Rect(-40, -10, 40, 10), f->ShapeCount2);
-            f->ShapeQuads3 = One(Rect(-40, -10, 40, 10), f->ShapeCount3);
+            f->ShapeQuads2 = One(ShapeRect(-40, -10, 40, 10), f->ShapeCount2);
+            f->ShapeQuads3 = One(ShapeRect(-40, -10, 40, 10), f->ShapeCount3);
         }
-        THeightQuad h;
-        h.P[0] = {-20, -20};
-        h.P[1] = {20, -20};
-        h.P[2] = {20, 20};
-        h.P[3] = {-20, 20};
-        h.Height = static_cast<int16_t>(20 * i);
-        f->HeightQuads = One(h, f->HeightQuadCount);
-        TFrameQuad q;
-        for (int c = 0; c < 4; ++c) {
-            q.Screen[c] = {c % 2 == 0 ? -32 : 32, c < 2 ? -32 : 32};
-            q.Space[c] = {q.Screen[c].X, q.Screen[c].Y, 5};
-        }
-        f->Quads = One(q, f->QuadCount);
+        f->HeightQuads = One(HeightRect(-20, -20, 20, 20, static_cast<int16_t>(20 * i)), f->HeightQuadCount);
+        f->Quads = One(FlatMeshQuad(-32, -32, 32, 32, 5), f->QuadCount);
         FrameTable[SetMenuMap][i] = std::move(f);
     }
     GraphicsSets[SetMenuMap].FrameCount = 5;

@@ -27,31 +27,10 @@ MapBuilder Seed(uint32_t world, uint32_t w, uint32_t h, uint32_t floors, bool ev
     }
     if (!everything)
         return b;
-    b.FlatGrids();
+    b.AddOneOfEachTable();
     for (auto &heights : *b.Def().Heights)
         heights[heights.size() / 2] = 30;
-    b.AddWaterRect(0, 0, 0, 60, 60, 24);
-    b.AddBeastSpawner(30, 30, 0, 2, 1, 3, 4);
-    b.AddWalkPolygon(0, {{0, 0}, {40, 0}, {0, 40}, {40, 40}});
     b.AddStartPoint(100, 100, 0, 2);
-    b.AddEmitter(0, 50, 50, 60, 0);
-    TSwitch s;
-    s.Kind = 50;
-    s.Targets.resize(1);
-    b.AddSwitch(s);
-    TMapItem item;
-    item.ItemType = 100;
-    item.ContainerLinks.resize(1);
-    item.DoorLinks.resize(1);
-    b.AddMapItem(item);
-    b.AddForestGate(1, 2, 3, 4);
-    b.AddBeastPoint(0, 5, 6);
-    b.AddPickupSpawn(0, 7, 8);
-    TRiver river;
-    river.Points.resize(4);
-    river.PointsPerRow = 2;
-    river.NumRows = 2;
-    b.Def().Rivers.emplace(1, river);
     std::vector<TWalkPoint> points(2);
     points[0].Links = {1};
     points[0].LinkCosts = {10};

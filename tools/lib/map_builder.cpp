@@ -160,3 +160,52 @@ void MapBuilder::AddForestGate(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         map_.ForestGates.emplace();
     map_.ForestGates->push_back(TForestGate{x1, y1, x2, y2, 0});
 }
+
+void MapBuilder::AddOneOfEachTable() {
+    FlatGrids();
+    AddWaterRect(0, 0, 0, 50, 50, 20);
+    AddBeastSpawner(1, 2, 0, 1, 1, 2, 3);
+    AddWalkPolygon(0, {{0, 0}, {10, 0}, {0, 10}});
+    AddStartPoint(1, 1, 0);
+    AddEmitter(0, 1, 1, 60, 0);
+    TSwitch s;
+    s.Targets.resize(2);
+    AddSwitch(s);
+    TMapItem item;
+    item.ContainerLinks.resize(1);
+    item.DoorLinks.resize(1);
+    AddMapItem(item);
+    AddForestGate(1, 1, 2, 2);
+    AddBeastPoint(0, 1, 1);
+    AddPickupSpawn(0, 1, 1);
+    TRiver river;
+    river.Points.resize(2);
+    river.PointsPerRow = 1;
+    river.NumRows = 2;
+    map_.Rivers.emplace(1, river);
+    std::vector<TWalkPoint> points(2);
+    points[0].Links = {1};
+    points[0].LinkCosts = {7};
+    map_.AiData = BuildAiDataBlob(points);
+    const size_t cells = map_.Floors.size() * map_.Width * map_.Height;
+    map_.VisibleWalkPoints = BuildVisibleWalkPointsBlob(std::vector<std::vector<uint16_t>>(cells, {1}));
+}
+
+MapBuilder RoomMap(uint32_t world, int32_t size, uint32_t floors, const std::string &ground,
+                   const std::string &wall) {
+    MapBuilder b(world, static_cast<uint32_t>(size), static_cast<uint32_t>(size), floors);
+    for (uint32_t f = 0; f < floors; ++f) {
+        const int32_t cells = f == 0 ? size : size / 2;
+        const uint32_t light = b.AddLight(f, size * 32, size * 32, 80, 2000, 255, 220, 180);
+        for (int32_t cy = 0; cy < cells; ++cy)
+            for (int32_t cx = 0; cx < cells; ++cx) {
+                const bool border = cx == 0 || cy == 0 || cx == cells - 1 || cy == cells - 1;
+                const uint32_t i =
+                    b.PlaceFrame(f, "x.fc3", border ? wall : ground, cx * 64 + 32, cy * 64 + 32);
+                if (!border && (cx + cy) % 7 == 0)
+                    b.LinkLight(f, light, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy), i);
+            }
+    }
+    b.FlatGrids();
+    return b;
+}

@@ -38,6 +38,10 @@ public:
     void AddBeastPoint(int16_t floor, int16_t x, int16_t y);
     void AddPickupSpawn(uint16_t floor, uint16_t x, uint16_t y);
     void AddForestGate(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+    // Flat grids and one record of every table on floor 0: water, a spawner, a walk polygon, a start
+    // point, an emitter on light 0, a switch with two targets, a key with a spot and a door link, a forest
+    // gate, a beast point, a pickup spawn, a river, two cached walk points and visible-point lists.
+    void AddOneOfEachTable();
 
     MapDef &Def() { return map_; }
     std::vector<uint8_t> Bytes() const { return WriteMap(map_); }
@@ -47,3 +51,9 @@ private:
     // Frames placed so far per floor and cell, to return each frame's index in its cell.
     std::vector<std::vector<uint32_t>> cellFrameCounts_;
 };
+
+// A room of size x size cells on floor 0 and of half that on each floor above: frame `ground` (of any
+// set) on the inner cells, frame `wall` around them, a light per floor linked to every seventh ground
+// frame, flat grids.
+MapBuilder RoomMap(uint32_t world, int32_t size, uint32_t floors, const std::string &ground,
+                   const std::string &wall);
