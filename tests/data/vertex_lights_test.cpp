@@ -2,6 +2,7 @@
 
 #include "data/map_data.h"
 #include "data/vertex_lights.h"
+#include "tests/support/map_fixture.h"
 #include "tests/support/prep_fixture.h"
 #include "tools/lib/graphics_writers.h"
 #include "world/floors.h"
@@ -119,4 +120,15 @@ TEST(VertexLights, MeshesCarryTheGroundHeight) {
         // The standing frame has no sub-quads: an empty mesh.
         EXPECT_TRUE(MapCellAt(0, 2, 1)->Frames[0].MeshVerts.empty());
     }
+}
+
+// A floor made without a light grid (no map file behind it) gets one instead of a write past its end.
+TEST(VertexLights, AFloorWithoutALightGridGetsOne) {
+    MapFixture map(1, 3, 2, 1);
+    ASSERT_TRUE(LightGrid[0].empty());
+    SelectFloor(0);
+    BuildVertexLightLists();
+    ASSERT_EQ(LightGrid[0].size(), 12u);
+    for (const TLightGridVertex &v : LightGrid[0])
+        EXPECT_EQ(v.LightCount, -1); // no ground tiles
 }
