@@ -26,7 +26,7 @@ template <typename F> void ForEachCell(F f) {
 } // namespace
 
 void SortCellFrames() {
-    SetErrSite(2645);
+    SetErrSite(2431);
     ForEachCell([](TMapCell &cell, int32_t, int32_t) {
         std::stable_sort(cell.Frames.begin(), cell.Frames.end(),
                          [](const TPlacedFrame &a, const TPlacedFrame &b) {
@@ -46,7 +46,7 @@ void SortCellFrames() {
 }
 
 void MAKE_GROUND_FRM_SORT() {
-    SetErrSite(2646);
+    SetErrSite(2432);
     if (CurrentFloor < 0 || CurrentFloor >= MaxMapLayers || GroundFrameRows[CurrentFloor] == nullptr)
         return;
     TGroundFrameRow *rows = GroundFrameRows[CurrentFloor];
@@ -70,7 +70,7 @@ void MAKE_GROUND_FRM_SORT() {
 }
 
 void SortGroundRow(int32_t Floor, int32_t Row) {
-    SetErrSite(2647);
+    SetErrSite(2433);
     if (Floor < 0 || Floor >= MaxMapLayers || GroundFrameRows[Floor] == nullptr || Row < 0 ||
         Row >= MaxMapSize)
         return;
@@ -86,7 +86,7 @@ void SortGroundRow(int32_t Floor, int32_t Row) {
 }
 
 bool CellHasWallKind(int32_t CellX, int32_t CellY) {
-    SetErrSite(2649);
+    SetErrSite(2435);
     const TMapCell *cell = CurrentCell(CellX, CellY);
     if (cell == nullptr)
         return false;
@@ -97,7 +97,7 @@ bool CellHasWallKind(int32_t CellX, int32_t CellY) {
 }
 
 void SetSeeThroughFlags() {
-    SetErrSite(2648);
+    SetErrSite(2434);
     if (WorldNumber == 1) {
         ForEachCell([](TMapCell &cell, int32_t, int32_t) {
             for (TPlacedFrame &f : cell.Frames)
@@ -121,7 +121,7 @@ void SetSeeThroughFlags() {
 }
 
 void BindGroundFrames() {
-    SetErrSite(2650);
+    SetErrSite(2436);
     for (int32_t y = 0; y <= MapMaxY; ++y)
         for (int32_t x = 0; x <= MapMaxX; ++x) {
             TMapCell *cell = CurrentCell(x, y);

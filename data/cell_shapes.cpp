@@ -140,7 +140,7 @@ void PlaceFrameShapes(const TPlacedFrame &f) {
 } // namespace
 
 void BuildCellShapeLists() {
-    SetErrSite(2651);
+    SetErrSite(2437);
     for (int32_t x = 0; x <= MapMaxX; ++x)
         for (int32_t y = 0; y <= MapMaxY; ++y)
             if (const TMapCell *cell = MapCellAt(CurrentFloor, x, y))

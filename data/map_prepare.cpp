@@ -83,7 +83,7 @@ int32_t RowLift(int32_t y, bool highest) {
 } // namespace
 
 void ComputeMapUsedRect() {
-    SetErrSite(2644);
+    SetErrSite(2430);
     int32_t left = 1000, top = 1000, right = 0, bottom = 0, topLift = 0, bottomLift = 0;
     bool any = false;
     for (uint32_t floor = 0; floor < MapLayerCount; ++floor) {

@@ -8,7 +8,7 @@
 #include "world/floors.h"
 
 void BuildVertexLightLists() {
-    SetErrSite(2652);
+    SetErrSite(2438);
     if (CurrentFloor < 0 || CurrentFloor >= MaxMapLayers)
         return;
     const size_t stride = static_cast<size_t>(MapWidth) + 1;
@@ -55,7 +55,7 @@ void BuildVertexLightLists() {
 }
 
 void BuildMeshVerts() {
-    SetErrSite(2653);
+    SetErrSite(2439);
     for (int32_t x = 0; x <= MapMaxX; ++x)
         for (int32_t y = 0; y <= MapMaxY; ++y) {
             TMapCell *cell = MapCellAt(CurrentFloor, x, y);

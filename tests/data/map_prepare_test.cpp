@@ -149,7 +149,7 @@ TEST(MapPrepare, UsedRectSpansTheGroundOfAllFloors) {
 
 // Every demo level map prepares with its world's own frames: ground under every inner cell, walls in
 // the ground rows, the used rectangle inside the walls, and on the caves lit vertices and meshes that
-// follow the mound in the room's middle.
+// follow the ground.
 TEST(MapPrepare, DemoLevelMapsPrepare) {
     DemoPakContents paks;
     AddDemoMaps(paks);
@@ -176,17 +176,26 @@ TEST(MapPrepare, DemoLevelMapsPrepare) {
                 EXPECT_FALSE(cell->WalkQuads.empty()) << x << "," << y;
             }
         EXPECT_FALSE(GroundFrameRows[0][0].Pairs.empty());
+        // The rows of the walls' inner edge, lifted by the lowest and the highest ground of their vertices.
+        const auto row = [&](int32_t vy) {
+            const auto first = FloorHeights[0].begin() + static_cast<long>(vy) * (w + 1);
+            return std::pair{*std::min_element(first, first + w + 1),
+                             *std::max_element(first, first + w + 1)};
+        };
         EXPECT_EQ((std::array<int16_t, 4>{MapUsedRect[0], MapUsedRect[1], MapUsedRect[2], MapUsedRect[3]}),
-                  (std::array<int16_t, 4>{64, 64, static_cast<int16_t>((w - 1) * 64),
-                                          static_cast<int16_t>((h - 1) * 64)}));
+                  (std::array<int16_t, 4>{64, static_cast<int16_t>(64 - row(1).first),
+                                          static_cast<int16_t>((w - 1) * 64),
+                                          static_cast<int16_t>((h - 1) * 64 - row(h - 2).second)}));
         if (world != 1)
             continue;
         const size_t stride = MapWidth + 1;
         EXPECT_GT(LightGrid[0][static_cast<size_t>(h / 2) * stride + static_cast<size_t>(w / 2)].LightCount,
                   0);
         EXPECT_EQ(LightGrid[0][stride + 1].LightCount, -1); // a corner of the walls
+        // The level with a bridge has sloped ground: its meshes rise with it.
+        const bool sloped = DemoMapBridge(static_cast<unsigned>(file.Name[7] - '0')).has_value();
         const TPlacedFrame &middle = MapCellAt(0, w / 2, h / 2)->Frames[0];
         ASSERT_FALSE(middle.MeshVerts.empty());
-        EXPECT_GT(middle.MeshVerts[0].Z[0], middle.FrameRec->Quads[0].Space[0].Z);
+        EXPECT_EQ(middle.MeshVerts[0].Z[0] > middle.FrameRec->Quads[0].Space[0].Z, sloped);
     }
 }
