@@ -4,9 +4,6 @@
 #include "platform/gl.h"
 #include "platform/window.h"
 
-int32_t ViewX = 0;
-int32_t ViewY = 0;
-
 void Draw_Game() {
     if (!GlContextExists())
         return;

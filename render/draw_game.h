@@ -2,10 +2,8 @@
 
 #include <cstdint>
 
-// The map position of the top-left corner of the view being drawn: map point (x, y) is drawn at
-// (x - ViewX, y - ViewY).
-extern int32_t ViewX;
-extern int32_t ViewY;
+// The view state of the view being drawn (ViewX, ViewY and the rest) belongs to the players' views.
+#include "core/player_view.h"
 
 // Draws one frame of the game for every view and swaps the buffers.
 void Draw_Game();

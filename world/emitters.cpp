@@ -21,3 +21,8 @@ void InitEmitters() {
             e.State = 1;
     }
 }
+
+// The emitters do not burn yet: their static lights keep the flicker's intensity.
+void ApplyEmitterLights() {
+    SetErrSite(2613);
+}

@@ -10,3 +10,6 @@ extern TEmitter Emitters[EmitterTableSize]; // count: EmitterCount (data/map_dat
 
 // Once after the emitters are loaded: each emitter's cycle counter and on flag.
 void InitEmitters();
+// Sets the intensity of each emitter's static light on the current floor from its burn timer; called
+// after the static lights' flicker is applied.
+void ApplyEmitterLights();

@@ -1,4 +1,6 @@
 #include "world/flying_objects.h"
 
+TFlyingObject *FlyingObjects = nullptr;
+
 // Launchers are still to come: no lanes.
 void InitFlyingObjectLanes() {}

@@ -6,3 +6,5 @@ TFloorZone FloorZones[FloorZoneCapacity];
 int32_t ZoneCount = 0;
 TExitGate ExitGate;
 int32_t CurrentFloor = 0;
+std::vector<TSwaySprite> SwaySprites;
+int32_t SwaySpriteCount = 0;

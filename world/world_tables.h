@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "world/world_types.h"
 
 extern TDoor Doors[DoorCapacity];
@@ -12,3 +14,6 @@ extern TFloorZone FloorZones[FloorZoneCapacity];
 extern int32_t ZoneCount;
 extern TExitGate ExitGate;
 extern int32_t CurrentFloor;
+// The map's swaying sprites, indexed by the object link of their placed frames.
+extern std::vector<TSwaySprite> SwaySprites;
+extern int32_t SwaySpriteCount;

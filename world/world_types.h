@@ -91,6 +91,16 @@ struct TContainer {
     uint8_t Reachable = 0;
 };
 
+// A swaying plant: the top corners of its picture drift between two poses, each on its own timer.
+struct TSwaySprite {
+    float From[4] = {0, 0, 0, 0};     // pose A: top-left dx, dy, top-right dx, dy
+    float To[4] = {0, 0, 0, 0};       // pose B, same order
+    int16_t Timer1 = 0, Timer2 = 0;   // top-left and top-right, 0..period
+    int16_t Period1 = 1, Period2 = 1; // never 0
+    int16_t X = 0, Y = 0;
+    uint8_t Small = 0; // variant: 0 for kind 500, 1 for kind 501
+};
+
 struct TSwitchTarget {
     uint16_t Index = 0; // resolved at level set-up
     uint16_t Kind = 0;

@@ -1,6 +1,8 @@
 #include "tools/lib/demo_maps.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "tools/lib/demo_graphics.h"
 #include "tools/lib/demo_paks.h"
@@ -35,10 +37,42 @@ bool CornerCell(unsigned world, int cx, int cy, int w, int h) {
     return world == 3 && ((cx <= 1 && cy <= 1) || (cx >= w - 2 && cy >= h - 2));
 }
 
-// Ground everywhere but the border, walls on the border, lights linked to the ground tiles.
+// The lights of a room: a broad steady one over the middle and a flickering lamp in each quarter.
+struct RoomLight {
+    int32_t x, y, z, radius;
+    uint8_t red, green, blue;
+    int32_t jitter;
+    uint8_t dimmest;
+};
+
+std::vector<RoomLight> RoomLights(int w, int h) {
+    const int32_t rw = w * 64, rh = h * 64;
+    std::vector<RoomLight> lights = {{rw / 2, rh / 2, 80, 600, 255, 220, 180, 0, 255}};
+    const RoomLight lamp = {0, 0, 60, 260, 255, 170, 90, 6, 170};
+    for (int qy = 1; qy <= 3; qy += 2)
+        for (int qx = 1; qx <= 3; qx += 2) {
+            RoomLight l = lamp;
+            l.x = rw * qx / 4;
+            l.y = rh * qy / 4;
+            lights.push_back(l);
+        }
+    return lights;
+}
+
+// Ground everywhere but the border, walls on the border, each light linked to the ground tiles it
+// reaches.
 void BuildRoom(MapBuilder &b, unsigned world, uint32_t floor, int w, int h) {
     const std::string set = WorldSetFile(world);
-    const uint32_t light = b.AddLight(floor, w * 32, h * 32, 80, 600, 255, 220, 180);
+    const std::vector<RoomLight> roomLights = RoomLights(w, h);
+    std::vector<uint32_t> lights;
+    for (const RoomLight &r : roomLights) {
+        const uint32_t i = b.AddLight(floor, r.x, r.y, r.z, r.radius, r.red, r.green, r.blue);
+        TLightRec &l = b.Def().Floors.at(floor).Lights.at(i).Light;
+        l.JitterX = l.JitterY = r.jitter;
+        l.JitterZ = r.jitter / 2;
+        l.IntensityMin = r.dimmest;
+        lights.push_back(i);
+    }
     for (int cy = 0; cy < h; ++cy)
         for (int cx = 0; cx < w; ++cx) {
             if (CornerCell(world, cx, cy, w, h))
@@ -46,8 +80,14 @@ void BuildRoom(MapBuilder &b, unsigned world, uint32_t floor, int w, int h) {
             const bool border = cx == 0 || cy == 0 || cx == w - 1 || cy == h - 1;
             const uint32_t idx = b.PlaceFrame(floor, set, WorldFrame(world, border ? RoleWall : RoleGround),
                                               cx * 64 + 32, cy * 64 + 32);
-            if (!border)
-                b.LinkLight(floor, light, static_cast<uint32_t>(cx), static_cast<uint32_t>(cy), idx);
+            if (border)
+                continue;
+            for (size_t k = 0; k < roomLights.size(); ++k) {
+                const int64_t dx = cx * 64 + 32 - roomLights[k].x, dy = cy * 64 + 32 - roomLights[k].y;
+                const int64_t reach = roomLights[k].radius + 46; // to the cell's far corner
+                if (dx * dx + dy * dy <= reach * reach)
+                    b.LinkLight(floor, lights[k], static_cast<uint32_t>(cx), static_cast<uint32_t>(cy), idx);
+            }
         }
 }
 

@@ -1,0 +1,13 @@
+// The Knight's magic rings: where the sparks gather and the ring spreads from, by facing direction.
+#pragma once
+
+#include <cstdint>
+
+struct TBurstPoint {
+    int16_t X = 0, Y = 0; // stored with a bias of 256 on each coordinate
+};
+// Per facing direction: the hand point and the ring point relative to the caster.
+struct TBurstOffset {
+    TBurstPoint Hand, Ring;
+};
+extern const TBurstOffset BurstOffsets[16];
