@@ -46,6 +46,16 @@ uint8_t SeeThroughVertexAlpha(const TSpriteVertex &v) {
         SeeThroughAlpha(static_cast<int16_t>(v.X), static_cast<int16_t>(v.Y)), 0, 255)];
 }
 
+// The frame and its natural box at (x, y) when the box touches the view; nullptr otherwise.
+const TFrameRec *FrameInView(const TFrameRec *frame, int32_t x, int32_t y, TSpriteBox &box,
+                             bool checkTop = true) {
+    const TFrameRec *f = DrawableFrame(frame);
+    if (f == nullptr)
+        return nullptr;
+    box = NaturalBox(*f, x, y);
+    return BoxOutsideView(box, checkTop) ? nullptr : f;
+}
+
 // One white quad over the box, at the view's fade.
 void DrawWhiteQuad(const TFrameRec &f, TSpriteBox box, bool mirror) {
     if (mirror)
@@ -216,11 +226,9 @@ const TFrameQuad *CroppedMesh(const TFrameRec &f, const TRect32 &crop) {
 void DrawSpriteLit(const TFrameRec *Frame, int32_t X, int32_t Y, bool Mirror, const TPlacedFrame *Entry,
                    bool UseMesh) {
     SetErrSite(SiteDrawSpriteLit);
-    const TFrameRec *f = DrawableFrame(Frame);
+    TSpriteBox box;
+    const TFrameRec *f = FrameInView(Frame, X, Y, box);
     if (f == nullptr)
-        return;
-    const TSpriteBox box = NaturalBox(*f, X, Y);
-    if (BoxOutsideView(box))
         return;
     if (QuadsOf(*f) == 0 || !UseMesh || Entry == nullptr) {
         DrawWhiteQuad(*f, box, Mirror);
@@ -340,15 +348,14 @@ void DrawMeshClippedLit(const TFrameRec *Frame, int16_t X, int16_t Y, int16_t Of
 void DrawMeshLitCropped(const TFrameRec *Frame, int32_t X, int32_t Y, int32_t OffsetX, int32_t OffsetY,
                         const TPlacedFrame *Entry, bool UseMesh, const TRect32 &Crop) {
     SetErrSite(SiteDrawMeshLitCropped);
-    const TFrameRec *f = DrawableFrame(Frame);
+    TSpriteBox box;
+    const TFrameRec *f = FrameInView(Frame, X, Y, box);
     if (f == nullptr)
         return;
-    const TSpriteBox box = NaturalBox(*f, X, Y);
+    // See-through is judged where the placed frame itself stands.
     const bool seeThrough = Entry != nullptr && Entry->SeeThrough &&
                             SpriteOverlapsHero(static_cast<int16_t>(box.Left - OffsetX),
                                                static_cast<int16_t>(box.Top - OffsetY), Entry);
-    if (BoxOutsideView(box))
-        return;
     if (QuadsOf(*f) == 0 || !UseMesh || Entry == nullptr) {
         DrawWhiteQuad(*f, box, false);
         return;
@@ -361,11 +368,9 @@ void DrawMeshLitCropped(const TFrameRec *Frame, int32_t X, int32_t Y, int32_t Of
 
 void DrawMeshShaded(const TFrameRec *Frame, int32_t X, int32_t Y) {
     SetErrSite(SiteDrawMeshShaded);
-    const TFrameRec *f = DrawableFrame(Frame);
+    TSpriteBox box;
+    const TFrameRec *f = FrameInView(Frame, X, Y, box);
     if (f == nullptr)
-        return;
-    const TSpriteBox box = NaturalBox(*f, X, Y);
-    if (BoxOutsideView(box))
         return;
     if (QuadsOf(*f) == 0) {
         DrawWhiteQuad(*f, box, false);
@@ -386,11 +391,9 @@ void DrawMeshShaded(const TFrameRec *Frame, int32_t X, int32_t Y) {
 void DrawGroundMeshLit(const TFrameRec *Frame, int32_t X, int32_t Y, const TPlacedFrame *Entry,
                        bool UseFloorAlpha) {
     SetErrSite(SiteDrawGroundMeshLit);
-    const TFrameRec *f = DrawableFrame(Frame);
+    TSpriteBox box;
+    const TFrameRec *f = FrameInView(Frame, X, Y, box);
     if (f == nullptr || FrameLayer(*f) == 0)
-        return;
-    const TSpriteBox box = NaturalBox(*f, X, Y);
-    if (BoxOutsideView(box))
         return;
     if (QuadsOf(*f) == 0 || Entry == nullptr) {
         DrawWhiteQuad(*f, box, false);
@@ -409,11 +412,9 @@ void DrawGroundMeshLit(const TFrameRec *Frame, int32_t X, int32_t Y, const TPlac
 
 void DrawGroundMesh(const TFrameRec *Frame, int32_t X, int32_t Y, bool UseFloorAlpha, bool Rotate) {
     SetErrSite(SiteDrawGroundMesh);
-    const TFrameRec *f = DrawableFrame(Frame);
+    TSpriteBox box;
+    const TFrameRec *f = FrameInView(Frame, X, Y, box, false);
     if (f == nullptr || FrameLayer(*f) == 0)
-        return;
-    const TSpriteBox box = NaturalBox(*f, X, Y);
-    if (BoxOutsideView(box, false))
         return;
     if (QuadsOf(*f) == 0) {
         DrawWhiteQuad(*f, box, false);
