@@ -6,5 +6,6 @@
 extern TWalkPolygon WalkPolygons[WalkPolygonTableSize]; // count: WalkPolygonCount (data/map_data.h)
 extern TWalkPoint WalkPoints[WalkPointTableSize];       // count: WalkPointCount (data/map_data.h)
 
-// Frees the walk points' link lists and the walk graph's derived data; counts to 0.
+// Frees the walk polygons, the walk points' links and the non-walk triangles (and the cells' pointers
+// to them); every count is 0 afterwards. (In creatures/walk_graph.cpp.)
 void FreeWalkData();

@@ -1,0 +1,405 @@
+#include "creatures/walk_paths.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/err_sites.h"
+#include "core/walk_tests.h"
+#include "creatures/walk_data.h"
+#include "creatures/walk_probe.h"
+#include "creatures/walk_search.h"
+#include "creatures/walk_space.h"
+#include "creatures/walk_threads.h"
+#include "data/map_data.h"
+
+std::vector<uint16_t> PathQueueA;
+std::vector<uint16_t> PathQueueB;
+int32_t PathQueueACount = 0;
+int32_t PathQueueBCount = 0;
+
+namespace {
+
+constexpr int32_t Unreached = 65534;
+constexpr int32_t NoPath = 65535;
+constexpr size_t MarkSlots = 65536;
+
+TWalkSearch GameSearch(PathQueueA, PathQueueB, PathQueueACount, PathQueueBCount);
+
+uint32_t PointCount() {
+    return std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
+}
+
+// The links of a point that can be read: both arrays cover them.
+int32_t UsableLinks(const TWalkPoint &p) {
+    return static_cast<int32_t>(std::min(p.Links.size(), p.LinkCosts.size()));
+}
+
+int32_t OpenLinks(const TWalkPoint &p) {
+    return std::clamp<int32_t>(p.OpenLinkCount, 0, UsableLinks(p));
+}
+
+bool CrossesAvoid(const TWalkAvoid &avoid, int32_t floorA, int32_t xa, int32_t ya, int32_t floorB, int32_t xb,
+                  int32_t yb) {
+    if (floorA != avoid.Floor && floorB != avoid.Floor)
+        return false;
+    return WalkSegmentsCross(static_cast<int16_t>(xa), static_cast<int16_t>(ya), static_cast<int16_t>(xb),
+                             static_cast<int16_t>(yb), avoid.AX, avoid.AY, avoid.BX, avoid.BY);
+}
+
+void VisibleWalkPointsQuiet(TWalkPoint &end) {
+    end.Links.clear();
+    end.LinkCosts.clear();
+    end.LinkMarks.clear();
+    const uint32_t n = PointCount();
+    TWalkProbe probe(end.Floor, static_cast<int16_t>(end.X), static_cast<int16_t>(end.Y));
+    auto consider = [&](uint32_t j) {
+        const TWalkPoint &w = WalkPoints[j];
+        if (probe.Blocked(w.Floor, static_cast<int16_t>(w.X), static_cast<int16_t>(w.Y)))
+            return;
+        const int64_t dx = static_cast<int64_t>(w.X) - end.X, dy = static_cast<int64_t>(w.Y) - end.Y;
+        end.Links.push_back(static_cast<uint16_t>(j));
+        end.LinkCosts.push_back(
+            static_cast<uint16_t>(std::trunc(std::sqrt(static_cast<long double>(dx * dx + dy * dy)))));
+        end.LinkMarks.push_back(0);
+    };
+    if (MapHasCellLists) {
+        const TMapCell *cell =
+            end.X >= 0 && end.Y >= 0 ? MapCellAt(end.Floor, end.X / CellSize, end.Y / CellSize) : nullptr;
+        if (cell != nullptr)
+            for (uint16_t id : cell->VisibleWalkPoints)
+                if (id < n)
+                    consider(id);
+    } else {
+        for (uint32_t j = 0; j < n; ++j)
+            consider(j);
+    }
+    end.OpenLinkCount = static_cast<int16_t>(end.Links.size());
+}
+
+float StraightLength(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const int64_t dx = static_cast<int64_t>(x1) - x0, dy = static_cast<int64_t>(y1) - y0;
+    return static_cast<float>(std::sqrt(static_cast<long double>(dx * dx + dy * dy)));
+}
+
+bool SearchPath(int32_t x0, int32_t y0, uint8_t floor0, int32_t x1, int32_t y1, uint8_t floor1,
+                const TWalkAvoid *avoid, std::vector<uint16_t> &nodeList, int16_t &nodeCount, float &length) {
+    TWalkSearch &s = GameSearch;
+    s.SetEnd(s.Start, x0, y0, floor0);
+    s.SetEnd(s.Goal, x1, y1, floor1);
+    uint16_t bestNode = WalkStartNode;
+    int32_t best = NoPath;
+    std::vector<uint16_t> list;
+    if (s.Start.Links.empty() || s.Goal.Links.empty() || !s.Run(avoid, bestNode, best) ||
+        !s.NodeList(bestNode, list)) {
+        nodeList = {};
+        nodeCount = 0;
+        return false;
+    }
+    nodeList = std::move(list);
+    nodeCount = static_cast<int16_t>(nodeList.size() - 1);
+    length = static_cast<float>(best);
+    return true;
+}
+
+bool SamePoint(int32_t x0, int32_t y0, uint8_t floor0, int32_t x1, int32_t y1, uint8_t floor1) {
+    return x0 == x1 && y0 == y1 && floor0 == floor1;
+}
+
+// Closes (or reopens) the links of one point whose straight walk is blocked (or free) now. Which
+// links change is decided first; the exchanges then run in the order the rules give.
+void UpdatePointLinks(uint32_t i, bool reopen, std::vector<uint8_t> &blocked) {
+    TWalkPoint &p = WalkPoints[i];
+    const int32_t count = UsableLinks(p);
+    int32_t open = OpenLinks(p);
+    const int32_t first = reopen ? open : 0, last = reopen ? count : open;
+    if (first >= last)
+        return;
+    const uint32_t n = PointCount();
+    TWalkProbe probe(p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y));
+    blocked.assign(static_cast<size_t>(count), 0);
+    for (int32_t k = first; k < last; ++k) {
+        const uint16_t t = p.Links[static_cast<size_t>(k)];
+        // A link to a point the table lacks keeps its state.
+        if (t >= n)
+            blocked[static_cast<size_t>(k)] = reopen ? 1 : 0;
+        else
+            blocked[static_cast<size_t>(k)] = probe.Blocked(WalkPoints[t].Floor, static_cast<int16_t>(WalkPoints[t].X),
+                                                            static_cast<int16_t>(WalkPoints[t].Y))
+                                                  ? 1
+                                                  : 0;
+    }
+    auto exchange = [&](int32_t a, int32_t b) {
+        std::swap(p.Links[static_cast<size_t>(a)], p.Links[static_cast<size_t>(b)]);
+        std::swap(p.LinkCosts[static_cast<size_t>(a)], p.LinkCosts[static_cast<size_t>(b)]);
+        std::swap(blocked[static_cast<size_t>(a)], blocked[static_cast<size_t>(b)]);
+    };
+    if (!reopen) {
+        int32_t k = 0;
+        while (k < open) {
+            if (!blocked[static_cast<size_t>(k)]) {
+                ++k;
+                continue;
+            }
+            if (k != open - 1)
+                exchange(k, open - 1);
+            --open;
+        }
+    } else {
+        for (int32_t k = first; k < count; ++k) {
+            if (blocked[static_cast<size_t>(k)])
+                continue;
+            if (k != open)
+                exchange(k, open);
+            ++open;
+        }
+    }
+    p.OpenLinkCount = static_cast<int16_t>(open);
+}
+
+void UpdateAllLinks(bool reopen) {
+    const uint32_t n = PointCount();
+    std::vector<std::vector<uint8_t>> buffers(WalkWorkerCount());
+    ParallelWalkJob(n, [&](uint32_t i, uint32_t worker) { UpdatePointLinks(i, reopen, buffers[worker]); });
+}
+
+} // namespace
+
+TWalkSearch::TWalkSearch() : a_(ownA_), b_(ownB_), aCount_(ownACount_), bCount_(ownBCount_) {}
+
+TWalkSearch::TWalkSearch(std::vector<uint16_t> &queueA, std::vector<uint16_t> &queueB, int32_t &countA,
+                         int32_t &countB)
+    : a_(queueA), b_(queueB), aCount_(countA), bCount_(countB) {}
+
+void TWalkSearch::SetEnd(TWalkPoint &End, int32_t X, int32_t Y, uint8_t Floor) {
+    End.X = X;
+    End.Y = Y;
+    End.Floor = Floor;
+    End.Prev = WalkStartNode;
+    End.Dist = 0;
+    End.Done = 0;
+    VisibleWalkPointsQuiet(End);
+}
+
+void TWalkSearch::Reset() {
+    if (dist_.empty()) {
+        dist_.assign(MarkSlots, -1);
+        prev_.assign(MarkSlots, Unreached);
+        done_.assign(MarkSlots, 0);
+        queuedWave_.assign(MarkSlots, 0);
+        goalCost_.assign(MarkSlots, -1);
+    }
+    const uint32_t n = PointCount();
+    std::fill(dist_.begin(), dist_.begin() + n, Unreached);
+    std::fill(prev_.begin(), prev_.begin() + n, Unreached);
+    std::fill(done_.begin(), done_.begin() + n, 0);
+    if (points_ > n)
+        std::fill(dist_.begin() + n, dist_.begin() + points_, -1);
+    points_ = n;
+    startDone_ = false;
+    if (a_.size() < n + 1)
+        a_.resize(n + 1);
+    if (b_.size() < n + 1)
+        b_.resize(n + 1);
+    aCount_ = 0;
+}
+
+void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *avoid) {
+    const bool fromStart = e == WalkStartNode;
+    if (fromStart ? startDone_ : done_[e] != 0)
+        return;
+    const TWalkPoint &p = fromStart ? Start : WalkPoints[e];
+    if (fromStart)
+        startDone_ = true;
+    else
+        done_[e] = 1;
+    const int32_t d = fromStart ? 0 : dist_[e];
+    const uint16_t *targets = p.Links.data();
+    const uint16_t *costs = p.LinkCosts.data();
+    const int32_t open = OpenLinks(p);
+    for (int32_t k = 0; k < open; ++k) {
+        const uint16_t q = targets[k];
+        const int32_t nd = costs[k] + d;
+        if (nd >= dist_[q])
+            continue;
+        if (avoid != nullptr && CrossesAvoid(*avoid, p.Floor, p.X, p.Y, WalkPoints[q].Floor, WalkPoints[q].X,
+                                             WalkPoints[q].Y))
+            continue;
+        dist_[q] = nd;
+        prev_[q] = e;
+        if (queuedWave_[q] != wave_) {
+            queuedWave_[q] = wave_;
+            a_[static_cast<size_t>(aCount_++)] = q;
+        }
+    }
+}
+
+void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode, int32_t &best) {
+    best = NoPath;
+    bestNode = WalkStartNode;
+    b_[0] = WalkStartNode;
+    bCount_ = 1;
+    for (;;) {
+        if (++wave_ == 0) {
+            std::fill(queuedWave_.begin(), queuedWave_.end(), 0);
+            wave_ = 1;
+        }
+        for (int32_t i = 0; i < bCount_; ++i)
+            Relax(b_[static_cast<size_t>(i)], avoid);
+        std::swap(a_, b_);
+        bCount_ = aCount_;
+        aCount_ = 0;
+        if (bCount_ == 0)
+            return;
+        if (!toGoal)
+            continue;
+        int32_t lowest = INT32_MAX;
+        for (int32_t i = 0; i < bCount_; ++i) {
+            const uint16_t e = b_[static_cast<size_t>(i)];
+            const int32_t c = goalCost_[e];
+            if (c >= 0 && dist_[e] + c < best) {
+                best = dist_[e] + c;
+                bestNode = e;
+            }
+            lowest = std::min(lowest, dist_[e]);
+        }
+        if (lowest >= best)
+            return;
+    }
+}
+
+bool TWalkSearch::Run(const TWalkAvoid *Avoid, uint16_t &BestNode, int32_t &Best) {
+    Reset();
+    const int32_t goalLinks = OpenLinks(Goal);
+    for (int32_t k = 0; k < goalLinks; ++k) {
+        const uint16_t e = Goal.Links[static_cast<size_t>(k)];
+        if (e >= points_ || goalCost_[e] >= 0)
+            continue;
+        const TWalkPoint &w = WalkPoints[e];
+        if (Avoid != nullptr && CrossesAvoid(*Avoid, w.Floor, w.X, w.Y, Goal.Floor, Goal.X, Goal.Y))
+            continue;
+        goalCost_[e] = Goal.LinkCosts[static_cast<size_t>(k)];
+    }
+    Waves(Avoid, true, BestNode, Best);
+    for (int32_t k = 0; k < goalLinks; ++k)
+        goalCost_[Goal.Links[static_cast<size_t>(k)]] = -1;
+    return BestNode != WalkStartNode;
+}
+
+void TWalkSearch::RunToEnd() {
+    Reset();
+    uint16_t bestNode = WalkStartNode;
+    int32_t best = NoPath;
+    Waves(nullptr, false, bestNode, best);
+}
+
+bool TWalkSearch::NodeList(uint16_t BestNode, std::vector<uint16_t> &List) const {
+    List.clear();
+    uint16_t e = BestNode;
+    for (;;) {
+        List.push_back(e);
+        if (e == WalkStartNode)
+            return true;
+        if (e >= points_ || List.size() > points_ + 1)
+            return false;
+        e = prev_[e];
+    }
+}
+
+bool FindWalkPath(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t Y1, uint8_t Floor1,
+                  std::vector<uint16_t> &NodeList, int16_t &NodeCount, float &Length) {
+    SetErrSite(5130);
+    if (SamePoint(X0, Y0, Floor0, X1, Y1, Floor1)) {
+        NodeList = {};
+        NodeCount = 0;
+        Length = 0;
+        return true;
+    }
+    if (!InWalkSpace(X0, Y0, Floor0) || !InWalkSpace(X1, Y1, Floor1))
+        return false;
+    if (!WalkLineBlocked(Floor0, static_cast<int16_t>(X0), static_cast<int16_t>(Y0), Floor1,
+                         static_cast<int16_t>(X1), static_cast<int16_t>(Y1))) {
+        NodeList = {};
+        NodeCount = 0;
+        Length = StraightLength(X0, Y0, X1, Y1);
+        return true;
+    }
+    return SearchPath(X0, Y0, Floor0, X1, Y1, Floor1, nullptr, NodeList, NodeCount, Length);
+}
+
+bool FindWalkPathAlt(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t Y1, uint8_t Floor1,
+                     int16_t AvoidFloor, int16_t AX, int16_t AY, int16_t BX, int16_t BY,
+                     std::vector<uint16_t> &NodeList, int16_t &NodeCount, float &Length) {
+    SetErrSite(5131);
+    if (SamePoint(X0, Y0, Floor0, X1, Y1, Floor1)) {
+        NodeList = {};
+        NodeCount = 0;
+        Length = StraightLength(X0, Y0, X1, Y1);
+        return true;
+    }
+    if (!InWalkSpace(X0, Y0, Floor0) || !InWalkSpace(X1, Y1, Floor1))
+        return false;
+    const TWalkAvoid avoid{AvoidFloor, AX, AY, BX, BY};
+    if (!WalkLineBlocked(Floor0, static_cast<int16_t>(X0), static_cast<int16_t>(Y0), Floor1,
+                         static_cast<int16_t>(X1), static_cast<int16_t>(Y1)) &&
+        Floor1 == AvoidFloor &&
+        !WalkSegmentsCross(static_cast<int16_t>(X0), static_cast<int16_t>(Y0), static_cast<int16_t>(X1),
+                           static_cast<int16_t>(Y1), AX, AY, BX, BY)) {
+        NodeList = {};
+        NodeCount = 0;
+        Length = StraightLength(X0, Y0, X1, Y1);
+        return true;
+    }
+    return SearchPath(X0, Y0, Floor0, X1, Y1, Floor1, &avoid, NodeList, NodeCount, Length);
+}
+
+void FindVisibleWalkPoints(TWalkPoint &End) {
+    SetErrSite(5132);
+    VisibleWalkPointsQuiet(End);
+}
+
+bool GetPathLeg(int16_t Index, const std::vector<uint16_t> &NodeList, int16_t NodeCount, int16_t X0, int16_t Y0,
+                int16_t Floor0, int16_t X1, int16_t Y1, int16_t Floor1, int16_t &FromX, int16_t &FromY,
+                int16_t &FromFloor, int16_t &ToX, int16_t &ToY, int16_t &ToFloor) {
+    SetErrSite(5133);
+    if (Index < 0 || Index > NodeCount || NodeCount < 0 || static_cast<size_t>(NodeCount) > NodeList.size())
+        return false;
+    // Point s of the sequence start, NodeList[NodeCount - 1], ..., NodeList[0], goal.
+    auto point = [&](int32_t s, int16_t &x, int16_t &y, int16_t &floor) {
+        if (s == 0) {
+            x = X0, y = Y0, floor = Floor0;
+        } else if (s == NodeCount + 1) {
+            x = X1, y = Y1, floor = Floor1;
+        } else {
+            const TWalkPoint &w = WalkPoints[NodeList[static_cast<size_t>(NodeCount - s)]];
+            x = static_cast<int16_t>(w.X), y = static_cast<int16_t>(w.Y), floor = w.Floor;
+        }
+    };
+    for (int32_t s = Index; s <= Index + 1; ++s)
+        if (s >= 1 && s <= NodeCount && NodeList[static_cast<size_t>(NodeCount - s)] >= PointCount())
+            return false;
+    point(Index, FromX, FromY, FromFloor);
+    point(Index + 1, ToX, ToY, ToFloor);
+    return true;
+}
+
+bool CanWalkToStartPoint(uint8_t Floor, int32_t X, int32_t Y) {
+    SetErrSite(5134);
+    if (StartPointCount == 0)
+        return false;
+    const TStartPoint &s = StartPoints[0];
+    std::vector<uint16_t> list;
+    int16_t count = 0;
+    float length = 0;
+    return FindWalkPath(X, Y, Floor, s.X, s.Y, static_cast<uint8_t>(s.Floor), list, count, length);
+}
+
+void CloseWalkLinks() {
+    SetErrSite(5135);
+    UpdateAllLinks(false);
+}
+
+void ReopenWalkLinks() {
+    SetErrSite(5136);
+    UpdateAllLinks(true);
+}

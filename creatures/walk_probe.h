@@ -1,0 +1,37 @@
+// Inside the walk space: the straight-walk test in a form that touches no shared state besides the
+// map it reads (so worker threads may call it), and a probe that answers many walks from one point.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// One shape of one cell that stopped a walk.
+struct TWalkBlocker {
+    const void *Shape = nullptr; // a TWalkBlockQuad, TNWTriangle or TWalkLine of the cell's lists
+    int16_t Cx = 0, Cy = 0;
+    uint8_t Kind = 0; // 0 block quad, 1 non-walk triangle, 2 walk line
+};
+
+// WalkLineBlocked without recording an error site.
+bool WalkLineBlockedQuiet(int16_t Floor0, int16_t X0, int16_t Y0, int16_t Floor1, int16_t X1, int16_t Y1);
+
+// Calls visit(cx, cy) for every cell that the cell walk of the segment visits, in walk order.
+void ForWalkCells(int16_t XA, int16_t YA, int16_t XB, int16_t YB, const std::function<void(int32_t, int32_t)> &visit);
+
+// Answers WalkLineBlocked (Floor, X, Y, floor, x, y) for many ends (x, y) from one start. It keeps,
+// per direction sector, the shape that stopped the last walk, and tries that shape first: a walk is
+// blocked when that shape's edges cross it and the cell walk visits the shape's cell, whatever else
+// lies on the way. The answers are exactly those of WalkLineBlocked; only the work differs. The map
+// must not change while a probe is used.
+class TWalkProbe {
+public:
+    TWalkProbe(int16_t Floor, int16_t X, int16_t Y);
+    bool Blocked(int16_t Floor1, int16_t X1, int16_t Y1);
+
+private:
+    static constexpr int SectorCount = 512;
+    bool BlockedOnOwnFloor(int16_t X1, int16_t Y1);
+
+    int16_t floor_, x_, y_;
+    TWalkBlocker cache_[SectorCount];
+};

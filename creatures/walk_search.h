@@ -1,0 +1,59 @@
+// Inside the path finding: the wave search with its marks in one object, so that bulk jobs can run
+// one search per thread over the same (unchanging) graph. The game's own searches use one shared
+// object whose queues are PathQueueA and PathQueueB.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "creatures/walk_types.h"
+
+// A segment no step may cross where one of the step's ends lies on Floor.
+struct TWalkAvoid {
+    int16_t Floor;
+    int16_t AX, AY, BX, BY;
+};
+
+class TWalkSearch {
+public:
+    TWalkSearch();
+    // A search that collects its frontiers in the given queues.
+    TWalkSearch(std::vector<uint16_t> &queueA, std::vector<uint16_t> &queueB, int32_t &countA, int32_t &countB);
+    TWalkSearch(const TWalkSearch &) = delete;
+    TWalkSearch &operator=(const TWalkSearch &) = delete;
+
+    // The two end records; SetEnd places one and finds the walk points it sees.
+    TWalkPoint Start, Goal;
+    void SetEnd(TWalkPoint &End, int32_t X, int32_t Y, uint8_t Floor);
+
+    // The whole search between Start and Goal. False when no path is found; else the best node next
+    // to the goal and the path's length as computed.
+    bool Run(const TWalkAvoid *Avoid, uint16_t &BestNode, int32_t &Best);
+    // The waves from Start until the frontier is empty, with no goal: afterwards Reached(i) is each
+    // walk point's final distance. A search for any goal would have stopped with the same length,
+    // min over the goal's links of (final distance + link cost).
+    void RunToEnd();
+    int32_t Reached(uint32_t Point) const { return dist_[Point]; }
+    // The node list of the path ending at BestNode (false if its predecessor chain is broken).
+    bool NodeList(uint16_t BestNode, std::vector<uint16_t> &List) const;
+
+private:
+    void Reset();
+    void Relax(uint16_t e, const TWalkAvoid *avoid);
+    void Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode, int32_t &best);
+
+    std::vector<uint16_t> ownA_, ownB_;
+    int32_t ownACount_ = 0, ownBCount_ = 0;
+    std::vector<uint16_t> &a_, &b_;
+    int32_t &aCount_, &bCount_;
+    // Marks for every possible u16 index; entries at or past the walk point count hold distance -1,
+    // so a link naming a point that does not exist is never followed.
+    std::vector<int32_t> dist_;
+    std::vector<uint16_t> prev_;
+    std::vector<uint8_t> done_;
+    std::vector<uint32_t> queuedWave_;
+    std::vector<int32_t> goalCost_;
+    uint32_t wave_ = 0;
+    uint32_t points_ = 0; // the walk point count the marks were last reset for
+    bool startDone_ = false;
+};

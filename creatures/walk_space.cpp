@@ -1,0 +1,454 @@
+#include "creatures/walk_space.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/err_sites.h"
+#include "creatures/walk_probe.h"
+#include "data/map_data.h"
+#include "world/world_tables.h"
+
+namespace {
+
+// A walk segment as the cell tests see it: the low 16 bits of each coordinate, in the order given.
+struct TSeg {
+    int32_t ax, ay, bx, by;
+    int32_t minX, maxX, minY, maxY;
+};
+
+TSeg MakeSeg(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+    TSeg s{static_cast<int16_t>(ax), static_cast<int16_t>(ay), static_cast<int16_t>(bx),
+           static_cast<int16_t>(by), 0, 0, 0, 0};
+    s.minX = std::min(s.ax, s.bx);
+    s.maxX = std::max(s.ax, s.bx);
+    s.minY = std::min(s.ay, s.by);
+    s.maxY = std::max(s.ay, s.by);
+    return s;
+}
+
+// The cell walk works on the segment with its left end first.
+TSeg OrderedSeg(int32_t xa, int32_t ya, int32_t xb, int32_t yb) {
+    const auto xa16 = static_cast<int16_t>(xa), xb16 = static_cast<int16_t>(xb);
+    return xb16 < xa16 ? MakeSeg(xb, yb, xa, ya) : MakeSeg(xa, ya, xb, yb);
+}
+
+int32_t Wrap32(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
+
+bool InRange(long double v, int32_t a, int32_t b) {
+    return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
+}
+
+// The crossing rule. The two sums are 32-bit integers held as single floats; the crossing point is
+// worked out in extended precision and rounded to the nearest unit, halves to even.
+bool Cross(const TSeg &s, int32_t cx, int32_t cy, int32_t dx, int32_t dy, int32_t *ix, int32_t *iy) {
+    const int32_t d1x = static_cast<int16_t>(s.bx - s.ax), d1y = static_cast<int16_t>(s.by - s.ay);
+    const int32_t d2x = static_cast<int16_t>(dx - cx), d2y = static_cast<int16_t>(dy - cy);
+    const int32_t num = Wrap32(static_cast<int64_t>(cy - s.ay) * d2x - static_cast<int64_t>(cx - s.ax) * d2y);
+    const int32_t den = Wrap32(static_cast<int64_t>(d1y) * d2x - static_cast<int64_t>(d1x) * d2y);
+    if (num == 0 || den == 0)
+        return false;
+    const auto fn = static_cast<float>(num), fd = static_cast<float>(den);
+    const long double px = std::nearbyint(static_cast<long double>(d1x) * fn / fd + s.ax);
+    const long double py = std::nearbyint(static_cast<long double>(d1y) * fn / fd + s.ay);
+    if (!(s.minX <= px && px <= s.maxX && s.minY <= py && py <= s.maxY && InRange(px, cx, dx) &&
+          InRange(py, cy, dy)))
+        return false;
+    if (ix != nullptr) {
+        *ix = static_cast<int32_t>(px);
+        *iy = static_cast<int32_t>(py);
+    }
+    return true;
+}
+
+// A shape whose bounding box the segment's box misses, or that lies wholly on one side of the
+// segment's line with a unit to spare, cannot be crossed: a crossing point lies on that line and,
+// rounded, inside the shape's box. Both tests only skip work; they never change an answer.
+bool CannotCross(const TSeg &s, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (x1 < s.minX || x0 > s.maxX || y1 < s.minY || y0 > s.maxY)
+        return true;
+    const int64_t d1x = static_cast<int16_t>(s.bx - s.ax), d1y = static_cast<int16_t>(s.by - s.ay);
+    auto side = [&](int64_t px, int64_t py) { return d1x * (py - s.ay) - d1y * (px - s.ax); };
+    const int64_t a = side(x0 - 1, y0 - 1), b = side(x1 + 1, y0 - 1), c = side(x0 - 1, y1 + 1),
+                  d = side(x1 + 1, y1 + 1);
+    return (a > 0 && b > 0 && c > 0 && d > 0) || (a < 0 && b < 0 && c < 0 && d < 0);
+}
+
+bool QuadCrossed(const TSeg &s, const TQuad32 &q) {
+    int32_t x[4], y[4];
+    for (int k = 0; k < 4; ++k) {
+        x[k] = static_cast<int16_t>(q.P[k].X);
+        y[k] = static_cast<int16_t>(q.P[k].Y);
+    }
+    if (CannotCross(s, std::min({x[0], x[1], x[2], x[3]}), std::min({y[0], y[1], y[2], y[3]}),
+                    std::max({x[0], x[1], x[2], x[3]}), std::max({y[0], y[1], y[2], y[3]})))
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (Cross(s, x[k], y[k], x[(k + 1) & 3], y[(k + 1) & 3], nullptr, nullptr))
+            return true;
+    return false;
+}
+
+bool TriangleCrossed(const TSeg &s, const TNWTriangle &t) {
+    const int32_t x[3] = {t.P[0].X, t.P[1].X, t.P[2].X}, y[3] = {t.P[0].Y, t.P[1].Y, t.P[2].Y};
+    if (CannotCross(s, std::min({x[0], x[1], x[2]}), std::min({y[0], y[1], y[2]}), std::max({x[0], x[1], x[2]}),
+                    std::max({y[0], y[1], y[2]})))
+        return false;
+    return Cross(s, x[0], y[0], x[1], y[1], nullptr, nullptr) ||
+           Cross(s, x[1], y[1], x[2], y[2], nullptr, nullptr) || Cross(s, x[2], y[2], x[0], y[0], nullptr, nullptr);
+}
+
+bool LineCrossed(const TSeg &s, const TWalkLine &l) {
+    const int32_t x0 = static_cast<int16_t>(l.X1), y0 = static_cast<int16_t>(l.Y1);
+    const int32_t x1 = static_cast<int16_t>(l.X2), y1 = static_cast<int16_t>(l.Y2);
+    if (CannotCross(s, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)))
+        return false;
+    return Cross(s, x0, y0, x1, y1, nullptr, nullptr);
+}
+
+bool BlockerCrossed(const TSeg &s, const TWalkBlocker &b) {
+    switch (b.Kind) {
+    case 0:
+        return QuadCrossed(s, *static_cast<const TWalkBlockQuad *>(b.Shape));
+    case 1:
+        return TriangleCrossed(s, *static_cast<const TNWTriangle *>(b.Shape));
+    default:
+        return LineCrossed(s, *static_cast<const TWalkLine *>(b.Shape));
+    }
+}
+
+bool FloorInMap(int32_t floor) {
+    return floor >= 0 && static_cast<uint32_t>(floor) < MapLayerCount;
+}
+
+// The columns of the cell walk of an ordered segment; c1 < c0 when it visits none.
+void WalkColumns(const TSeg &s, int32_t &c0, int32_t &c1) {
+    c0 = std::max(s.ax / CellSize, 0);
+    c1 = std::min(s.bx / CellSize, MapMaxX);
+}
+
+void ClampRows(int32_t a, int32_t b, int32_t &r0, int32_t &r1) {
+    r0 = std::clamp(std::min(a, b), 0, MapMaxY);
+    r1 = std::clamp(std::max(a, b), 0, MapMaxY);
+}
+
+// The rows of column c (c0 <= c <= c1): those between the heights of the segment where it enters and
+// leaves the column, each worked out as a fraction of the run times the rise, truncated.
+void WalkRows(const TSeg &s, int32_t c, int32_t c0, int32_t c1, int32_t &r0, int32_t &r1) {
+    if (c0 == c1) {
+        ClampRows(s.ay / CellSize, s.by / CellSize, r0, r1);
+        return;
+    }
+    const int32_t xa = c == c0 ? s.ax : CellSize * c;
+    const int32_t xb = c == c1 ? s.bx : CellSize * c + CellSize;
+    const long double run = s.bx - s.ax, rise = s.by - s.ay;
+    const auto ya = static_cast<int32_t>(s.ay + std::trunc((xa - s.ax) / run * rise));
+    const auto yb = static_cast<int32_t>(s.ay + std::trunc((xb - s.ax) / run * rise));
+    ClampRows(ya / CellSize, yb / CellSize, r0, r1);
+}
+
+// Visits the cells of the walk of an ordered segment, columns from the right end first when asked
+// and rows from the bottom first when asked, until `test` answers true.
+template <typename Test> bool WalkCells(const TSeg &s, bool fromRight, bool fromBottom, Test test) {
+    if (MapMaxX < 0 || MapMaxY < 0)
+        return false;
+    int32_t c0 = 0, c1 = 0;
+    WalkColumns(s, c0, c1);
+    if (c1 < c0)
+        return false;
+    for (int32_t i = 0; i <= c1 - c0; ++i) {
+        const int32_t c = fromRight ? c1 - i : c0 + i;
+        int32_t r0 = 0, r1 = 0;
+        WalkRows(s, c, c0, c1, r0, r1);
+        for (int32_t k = 0; k <= r1 - r0; ++k)
+            if (test(c, fromBottom ? r1 - k : r0 + k))
+                return true;
+    }
+    return false;
+}
+
+bool CellVisited(const TSeg &s, int32_t cx, int32_t cy) {
+    if (MapMaxX < 0 || MapMaxY < 0)
+        return false;
+    int32_t c0 = 0, c1 = 0;
+    WalkColumns(s, c0, c1);
+    if (cx < c0 || cx > c1)
+        return false;
+    int32_t r0 = 0, r1 = 0;
+    WalkRows(s, cx, c0, c1, r0, r1);
+    return r0 <= cy && cy <= r1;
+}
+
+// The block quads and non-walk triangles of one cell (a triangle counts whatever its floor).
+bool CellBlocks(const TMapCell &cell, const TSeg &s, int32_t cx, int32_t cy, TWalkBlocker *hit) {
+    for (const TWalkBlockQuad &q : cell.BlockQuads)
+        if (QuadCrossed(s, q)) {
+            if (hit != nullptr)
+                *hit = {&q, static_cast<int16_t>(cx), static_cast<int16_t>(cy), 0};
+            return true;
+        }
+    for (const TNWTriangle *t : cell.BlockTriangles)
+        if (t != nullptr && TriangleCrossed(s, *t)) {
+            if (hit != nullptr)
+                *hit = {t, static_cast<int16_t>(cx), static_cast<int16_t>(cy), 1};
+            return true;
+        }
+    return false;
+}
+
+bool CellLines(const TMapCell &cell, const TSeg &s, int32_t cx, int32_t cy, TWalkBlocker *hit) {
+    for (const TWalkLine *l : cell.WalkEdges)
+        if (l != nullptr && LineCrossed(s, *l)) {
+            if (hit != nullptr)
+                *hit = {l, static_cast<int16_t>(cx), static_cast<int16_t>(cy), 2};
+            return true;
+        }
+    return false;
+}
+
+bool BlockedOnFloor(int32_t floor, const TSeg &s) {
+    return WalkCells(s, false, false, [&](int32_t c, int32_t r) {
+        if (!FloorInMap(floor))
+            return true;
+        const TMapCell *cell = MapCellAt(floor, c, r);
+        return cell != nullptr && CellBlocks(*cell, s, c, r, nullptr);
+    });
+}
+
+bool HitsLines(int32_t floor, const TSeg &s) {
+    return WalkCells(s, false, false, [&](int32_t c, int32_t r) {
+        const TMapCell *cell = MapCellAt(floor, c, r);
+        return cell != nullptr && CellLines(*cell, s, c, r, nullptr);
+    });
+}
+
+bool HitsWallQuads(int32_t floor, const TSeg &s) {
+    return WalkCells(s, false, false, [&](int32_t c, int32_t r) {
+        if (!FloorInMap(floor))
+            return true;
+        const TMapCell *cell = MapCellAt(floor, c, r);
+        if (cell == nullptr)
+            return false;
+        for (const TQuad32 &q : cell->WallQuads)
+            if (QuadCrossed(s, q))
+                return true;
+        return false;
+    });
+}
+
+bool RockBlockedQuiet(int16_t floor, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    if (x0 == x1 && y0 == y1)
+        return false;
+    const TSeg s = OrderedSeg(x0, y0, x1, y1);
+    return HitsLines(floor, s) || BlockedOnFloor(floor, s);
+}
+
+constexpr int MaxWalkPieces = 100;
+
+struct TPiece {
+    int32_t xa, ya, fa, xb, yb, fb;
+};
+
+// A walk between floors, cut into one piece per floor where it crosses the cross edges of up-zones.
+bool FloorSplitBlocked(int16_t floor0, int16_t x0, int16_t y0, int16_t floor1, int16_t x1, int16_t y1) {
+    TPiece pieces[MaxWalkPieces];
+    int count = 1;
+    pieces[0] = floor0 < floor1 ? TPiece{x0, y0, floor0, x1, y1, floor1} : TPiece{x1, y1, floor1, x0, y0, floor0};
+    const int32_t low = pieces[0].fa, high = pieces[0].fb;
+    const int32_t zones = std::clamp<int32_t>(ZoneCount, 0, FloorZoneCapacity);
+    for (int32_t z = 0; z < zones; ++z) {
+        const TFloorZone &zone = FloorZones[z];
+        const int32_t f = zone.Floor;
+        if (!zone.Up || f < low || f > high)
+            continue;
+        const int existing = count;
+        for (int i = 0; i < existing; ++i) {
+            TPiece &p = pieces[i];
+            if (!(p.fa <= f && f <= p.fb))
+                continue;
+            int16_t ix = 0, iy = 0;
+            if (!WalkSegmentsCross(static_cast<int16_t>(p.xa), static_cast<int16_t>(p.ya),
+                                   static_cast<int16_t>(p.xb), static_cast<int16_t>(p.yb),
+                                   static_cast<int16_t>(zone.CrossEdge[0]), static_cast<int16_t>(zone.CrossEdge[1]),
+                                   static_cast<int16_t>(zone.CrossEdge[2]), static_cast<int16_t>(zone.CrossEdge[3]),
+                                   &ix, &iy))
+                continue;
+            // A free walk has at most one piece per floor, 21 in all: a split past the table's room
+            // belongs to a walk that is blocked anyway.
+            if (count == MaxWalkPieces)
+                return true;
+            std::copy_backward(pieces + i + 1, pieces + count, pieces + count + 1);
+            ++count;
+            pieces[i + 1] = TPiece{ix, iy, f + 1, p.xb, p.yb, p.fb};
+            p.xb = ix;
+            p.yb = iy;
+            p.fb = f;
+            break;
+        }
+    }
+    if (count == 1)
+        return true;
+    for (int i = 0; i < count; ++i) {
+        if (pieces[i].fa != pieces[i].fb)
+            return true;
+        if (i > 0 && pieces[i].fa != pieces[i - 1].fa + 1)
+            return true;
+    }
+    for (int i = 0; i < count; ++i)
+        if (BlockedOnFloor(pieces[i].fa, OrderedSeg(pieces[i].xa, pieces[i].ya, pieces[i].xb, pieces[i].yb)))
+            return true;
+    return false;
+}
+
+// The cell range of a quad's bounding box; false when it is empty.
+bool QuadCells(const TWalkBlockQuad &q, int32_t &cx0, int32_t &cy0, int32_t &cx1, int32_t &cy1) {
+    int32_t minX = q.P[0].X, maxX = q.P[0].X, minY = q.P[0].Y, maxY = q.P[0].Y;
+    for (const TMapPoint32 &p : q.P) {
+        minX = std::min(minX, p.X);
+        maxX = std::max(maxX, p.X);
+        minY = std::min(minY, p.Y);
+        maxY = std::max(maxY, p.Y);
+    }
+    cx0 = std::max(minX / CellSize, 0);
+    cx1 = std::min(maxX / CellSize, MapMaxX);
+    cy0 = std::max(minY / CellSize, 0);
+    cy1 = std::min(maxY / CellSize, MapMaxY);
+    return cx0 <= cx1 && cy0 <= cy1;
+}
+
+bool SameQuad(const TWalkBlockQuad &a, const TWalkBlockQuad &b) {
+    for (int k = 0; k < 4; ++k)
+        if (a.P[k].X != b.P[k].X || a.P[k].Y != b.P[k].Y)
+            return false;
+    return true;
+}
+
+// The direction sector of a walk, from a pseudo-angle (no trigonometry).
+int Sector(int32_t dx, int32_t dy, int sectors) {
+    const int32_t sum = std::abs(dx) + std::abs(dy);
+    if (sum == 0)
+        return 0;
+    float p = static_cast<float>(dy) / static_cast<float>(sum); // -1..1
+    if (dx < 0)
+        p = 2.0f - p; // 1..3
+    else if (dy < 0)
+        p = 4.0f + p; // 3..4
+    const int s = static_cast<int>(p * static_cast<float>(sectors / 4));
+    return std::clamp(s, 0, sectors - 1);
+}
+
+} // namespace
+
+bool WalkSegmentsCross(int16_t ax, int16_t ay, int16_t bx, int16_t by, int16_t cx, int16_t cy, int16_t dx,
+                       int16_t dy, int16_t *ix, int16_t *iy) {
+    int32_t px = 0, py = 0;
+    if (!Cross(MakeSeg(ax, ay, bx, by), cx, cy, dx, dy, &px, &py))
+        return false;
+    if (ix != nullptr)
+        *ix = static_cast<int16_t>(px);
+    if (iy != nullptr)
+        *iy = static_cast<int16_t>(py);
+    return true;
+}
+
+void AddWalkBlockQuad(int16_t Floor, const TWalkBlockQuad &Quad) {
+    SetErrSite(5100);
+    int32_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    if (!FloorInMap(Floor) || !QuadCells(Quad, cx0, cy0, cx1, cy1))
+        return;
+    for (int32_t cx = cx0; cx <= cx1; ++cx)
+        for (int32_t cy = cy0; cy <= cy1; ++cy)
+            if (TMapCell *cell = MapCellAt(Floor, cx, cy))
+                cell->BlockQuads.push_back(Quad);
+}
+
+void RemoveWalkBlockQuad(int16_t Floor, const TWalkBlockQuad &Quad) {
+    SetErrSite(5101);
+    int32_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    if (!FloorInMap(Floor) || !QuadCells(Quad, cx0, cy0, cx1, cy1))
+        return;
+    for (int32_t cx = cx0; cx <= cx1; ++cx)
+        for (int32_t cy = cy0; cy <= cy1; ++cy)
+            if (TMapCell *cell = MapCellAt(Floor, cx, cy)) {
+                std::erase_if(cell->BlockQuads, [&](const TWalkBlockQuad &q) { return SameQuad(q, Quad); });
+                if (cell->BlockQuads.empty())
+                    cell->BlockQuads.shrink_to_fit();
+            }
+}
+
+bool SegmentBlockedOnFloor(int16_t Floor, int16_t XA, int16_t YA, int16_t XB, int16_t YB) {
+    SetErrSite(5102);
+    return BlockedOnFloor(Floor, OrderedSeg(XA, YA, XB, YB));
+}
+
+bool SegmentHitsQuads2(int16_t Floor, int16_t XA, int16_t YA, int16_t XB, int16_t YB) {
+    SetErrSite(5103);
+    return HitsWallQuads(Floor, OrderedSeg(XA, YA, XB, YB));
+}
+
+bool SegmentHitsLines(int16_t Floor, int16_t XA, int16_t YA, int16_t XB, int16_t YB) {
+    SetErrSite(5104);
+    return HitsLines(Floor, OrderedSeg(XA, YA, XB, YB));
+}
+
+bool RockWalkLineBlocked(int16_t Floor, int16_t X0, int16_t Y0, int16_t X1, int16_t Y1) {
+    SetErrSite(5105);
+    return RockBlockedQuiet(Floor, X0, Y0, X1, Y1);
+}
+
+bool WalkLineBlockedQuiet(int16_t Floor0, int16_t X0, int16_t Y0, int16_t Floor1, int16_t X1, int16_t Y1) {
+    if (WorldNumber == 3)
+        return RockBlockedQuiet(Floor0, X0, Y0, X1, Y1);
+    if (Floor0 == Floor1)
+        return BlockedOnFloor(Floor0, OrderedSeg(X0, Y0, X1, Y1));
+    return FloorSplitBlocked(Floor0, X0, Y0, Floor1, X1, Y1);
+}
+
+bool WalkLineBlocked(int16_t Floor0, int16_t X0, int16_t Y0, int16_t Floor1, int16_t X1, int16_t Y1) {
+    SetErrSite(5106);
+    return WalkLineBlockedQuiet(Floor0, X0, Y0, Floor1, X1, Y1);
+}
+
+void ForWalkCells(int16_t XA, int16_t YA, int16_t XB, int16_t YB,
+                  const std::function<void(int32_t, int32_t)> &visit) {
+    WalkCells(OrderedSeg(XA, YA, XB, YB), false, false, [&](int32_t c, int32_t r) {
+        visit(c, r);
+        return false;
+    });
+}
+
+TWalkProbe::TWalkProbe(int16_t Floor, int16_t X, int16_t Y) : floor_(Floor), x_(X), y_(Y) {}
+
+bool TWalkProbe::Blocked(int16_t Floor1, int16_t X1, int16_t Y1) {
+    if (WorldNumber == 3) {
+        if (x_ == X1 && y_ == Y1)
+            return false;
+        return BlockedOnOwnFloor(X1, Y1);
+    }
+    if (Floor1 != floor_)
+        return FloorSplitBlocked(floor_, x_, y_, Floor1, X1, Y1);
+    return BlockedOnOwnFloor(X1, Y1);
+}
+
+bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
+    const TSeg s = OrderedSeg(x_, y_, X1, Y1);
+    if (!FloorInMap(floor_))
+        return BlockedOnFloor(floor_, s);
+    const bool rock = WorldNumber == 3;
+    TWalkBlocker &cached = cache_[Sector(X1 - x_, Y1 - y_, SectorCount)];
+    if (cached.Shape != nullptr && BlockerCrossed(s, cached) && CellVisited(s, cached.Cx, cached.Cy))
+        return true;
+    // Walk from this probe's end outward: the shapes nearest to it stop the most walks.
+    const bool fromRight = s.ax != x_ || s.ay != y_;
+    const bool fromBottom = y_ > Y1;
+    TWalkBlocker hit;
+    const bool blocked = WalkCells(s, fromRight, fromBottom, [&](int32_t c, int32_t r) {
+        const TMapCell *cell = MapCellAt(floor_, c, r);
+        return cell != nullptr && ((rock && CellLines(*cell, s, c, r, &hit)) || CellBlocks(*cell, s, c, r, &hit));
+    });
+    if (blocked && hit.Shape != nullptr)
+        cached = hit;
+    return blocked;
+}

@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+
+#include "core/walk_tests.h"
+#include "creatures/walk_paths.h"
+#include "creatures/walk_space.h"
+#include "tests/creatures/walk_fixture.h"
+
+namespace {
+
+struct TPath {
+    bool Found = false;
+    std::vector<uint16_t> Nodes;
+    int16_t Count = -1;
+    float Length = -1;
+    bool operator==(const TPath &o) const {
+        return Found == o.Found && Nodes == o.Nodes && Count == o.Count && Length == o.Length;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const TPath &p) {
+    os << (p.Found ? "found" : "none") << " count " << p.Count << " length " << p.Length << " nodes";
+    for (uint16_t n : p.Nodes)
+        os << ' ' << n;
+    return os;
+}
+
+TPath Find(int32_t x0, int32_t y0, uint8_t f0, int32_t x1, int32_t y1, uint8_t f1) {
+    TPath p;
+    p.Found = FindWalkPath(x0, y0, f0, x1, y1, f1, p.Nodes, p.Count, p.Length);
+    return p;
+}
+
+void SetLinks(uint32_t point, std::vector<std::pair<uint16_t, uint16_t>> links) {
+    TWalkPoint &p = WalkPoints[point];
+    p.Links.clear();
+    p.LinkCosts.clear();
+    for (auto [to, cost] : links) {
+        p.Links.push_back(to);
+        p.LinkCosts.push_back(cost);
+    }
+    p.LinkMarks.assign(p.Links.size(), 0);
+    p.OpenLinkCount = static_cast<int16_t>(p.Links.size());
+}
+
+void AddPoint(int32_t x, int32_t y, uint8_t floor) {
+    TWalkPoint &p = WalkPoints[WalkPointCount++];
+    p = TWalkPoint{};
+    p.X = x;
+    p.Y = y;
+    p.Floor = floor;
+}
+
+// A wall from the top of the map down to y 400: walk points (290, 418) and (222, 418) below its end.
+class WallMap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        map = std::make_unique<WalkMap>(2, 8, 8);
+        map->WalkEverywhere(0);
+        map->WalkEverywhere(1);
+        map->BlockRect(0, 240, 0, 272, 400);
+        BuildWholeWalkGraph();
+        ASSERT_EQ(WalkPointCount, 2u);
+        ASSERT_EQ(WalkPoints[0].X, 290);
+        ASSERT_EQ(WalkPoints[1].X, 222);
+    }
+    std::unique_ptr<WalkMap> map;
+};
+
+TEST_F(WallMap, Outcomes) {
+    EXPECT_EQ(Find(250, 100, 0, 250, 100, 0), (TPath{true, {}, 0, 0})) << "the same point, inside the wall";
+    EXPECT_EQ(Find(100, 100, 0, 100, 300, 0), (TPath{true, {}, 0, 200})) << "a free straight walk";
+    EXPECT_EQ(Find(100, 100, 0, 130, 140, 0), (TPath{true, {}, 0, 50})) << "its exact length";
+    EXPECT_EQ(Find(100, 100, 0, 400, 100, 0), (TPath{true, {0, 1, WalkStartNode}, 2, 340 + 68 + 336}))
+        << "around the wall's end; link costs rounded, the ends' costs truncated";
+    EXPECT_EQ(Find(100, 100, 0, 400, 100, 1), (TPath{false, {}, 0, -1}))
+        << "no walk point sees a goal on another floor without stairs";
+
+    // Ends outside the walk space leave the outputs as they were.
+    for (auto [x0, y0, x1, y1] : {std::array<int32_t, 4>{250, 100, 400, 100}, {100, 100, 250, 100},
+                                  {100, 100, 400, 600}}) {
+        TPath p{false, {7}, 5, 3.5f};
+        p.Found = FindWalkPath(x0, y0, 0, x1, y1, 0, p.Nodes, p.Count, p.Length);
+        EXPECT_EQ(p, (TPath{false, {7}, 5, 3.5f})) << x0 << "," << y0 << " to " << x1 << "," << y1;
+    }
+
+    // No path: the graph's only link around the wall is cut.
+    WalkPoints[1].OpenLinkCount = 0;
+    TPath p{false, {7}, 5, 3.5f};
+    p.Found = FindWalkPath(100, 100, 0, 400, 100, 0, p.Nodes, p.Count, p.Length);
+    EXPECT_EQ(p, (TPath{false, {}, 0, 3.5f}));
+}
+
+TEST_F(WallMap, PathLegs) {
+    const TPath p = Find(100, 100, 0, 400, 100, 0);
+    ASSERT_EQ(p.Count, 2);
+    struct Leg {
+        int16_t index;
+        bool written;
+        int16_t fx, fy, tx, ty;
+    };
+    const Leg legs[] = {{0, true, 100, 100, 222, 418},
+                        {1, true, 222, 418, 290, 418},
+                        {2, true, 290, 418, 400, 100},
+                        {-1, false, 0, 0, 0, 0},
+                        {3, false, 0, 0, 0, 0}};
+    for (const Leg &l : legs) {
+        int16_t fx = -7, fy = -7, ff = -7, tx = -7, ty = -7, tf = -7;
+        EXPECT_EQ(GetPathLeg(l.index, p.Nodes, p.Count, 100, 100, 0, 400, 100, 0, fx, fy, ff, tx, ty, tf), l.written);
+        if (l.written)
+            EXPECT_EQ((std::array<int16_t, 6>{fx, fy, ff, tx, ty, tf}),
+                      (std::array<int16_t, 6>{l.fx, l.fy, 0, l.tx, l.ty, 0}))
+                << "leg " << l.index;
+        else
+            EXPECT_EQ(fx, -7) << "leg " << l.index;
+    }
+    int16_t fx = 0, fy = 0, ff = 0, tx = 0, ty = 0, tf = 0;
+    EXPECT_TRUE(GetPathLeg(0, {}, 0, 1, 2, 0, 3, 4, 1, fx, fy, ff, tx, ty, tf));
+    EXPECT_EQ((std::array<int16_t, 6>{fx, fy, ff, tx, ty, tf}), (std::array<int16_t, 6>{1, 2, 0, 3, 4, 1}));
+    EXPECT_FALSE(GetPathLeg(1, {}, 0, 1, 2, 0, 3, 4, 1, fx, fy, ff, tx, ty, tf));
+}
+
+TEST_F(WallMap, StartPointAndFreedData) {
+    EXPECT_FALSE(CanWalkToStartPoint(0, 100, 100)) << "a map without start points";
+    StartPoints[0] = {400, 100, 0, 0, 0};
+    StartPointCount = 1;
+    EXPECT_TRUE(CanWalkToStartPoint(0, 100, 100));
+    EXPECT_TRUE(CanWalkToStartPoint(0, 400, 100));
+    EXPECT_FALSE(CanWalkToStartPoint(1, 100, 100));
+    FreeWalkData();
+    EXPECT_FALSE(CanWalkToStartPoint(0, 100, 100)) << "no walk points left";
+    EXPECT_TRUE(CanWalkToStartPoint(0, 400, 300)) << "a straight walk needs none";
+}
+
+// Relax-once: a point keeps passing on the distance it had when it was relaxed.
+TEST(WalkPaths, RelaxOnceKeepsTheFirstDistance) {
+    WalkMap map(3, 8, 8);
+    for (int f = 0; f < 3; ++f)
+        map.WalkEverywhere(f);
+    // A and B on the start's floor at distances 10 and 1, C on floor 1, D beside the goal on floor 2.
+    AddPoint(110, 100, 0); // A
+    AddPoint(101, 100, 0); // B
+    AddPoint(200, 200, 1); // C
+    AddPoint(305, 300, 2); // D
+    SetLinks(0, {{2, 1}});
+    SetLinks(1, {{0, 1}});
+    SetLinks(2, {{3, 1}});
+    // Wave 1 reaches A (10) and B (1); wave 2 relaxes A first, giving C 11, then B lowers A to 2,
+    // too late to pass on; C gives D 12, and the goal 17. The chain D, C, A, B costs only 9.
+    EXPECT_EQ(Find(100, 100, 0, 300, 300, 2), (TPath{true, {3, 2, 0, 1, WalkStartNode}, 4, 17}));
+}
+
+// Two walk points around a wall, one above and one below, with routes of equal length.
+class TieMap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        map = std::make_unique<WalkMap>(1, 10, 10);
+        map->WalkEverywhere(0);
+        map->BlockRect(0, 290, 200, 310, 400);
+        BuildWholeWalkGraph();
+        ASSERT_EQ(WalkPointCount, 4u); // top left, top right, bottom right, bottom left
+    }
+    std::unique_ptr<WalkMap> map;
+};
+
+TEST_F(TieMap, FirstFoundWinsATie) {
+    EXPECT_EQ(Find(100, 300, 0, 500, 300, 0), (TPath{true, {1, 0, WalkStartNode}, 2, 472}));
+    // Reversed, the frontier meets the bottom left point first only through its own index order.
+    EXPECT_EQ(Find(500, 300, 0, 100, 300, 0), (TPath{true, {0, 1, WalkStartNode}, 2, 472}));
+}
+
+TEST_F(TieMap, AvoidSegment) {
+    std::vector<uint16_t> nodes;
+    int16_t count = 0;
+    float length = 0;
+    // A segment across the top route on floor 0: the path goes round the bottom.
+    ASSERT_TRUE(FindWalkPathAlt(100, 300, 0, 500, 300, 0, 0, 300, 100, 300, 190, nodes, count, length));
+    EXPECT_EQ(nodes, (std::vector<uint16_t>{2, 3, WalkStartNode}));
+    EXPECT_EQ(length, 472);
+    // The same segment on another floor changes nothing.
+    ASSERT_TRUE(FindWalkPathAlt(100, 300, 0, 500, 300, 0, 1, 300, 100, 300, 190, nodes, count, length));
+    EXPECT_EQ(nodes, (std::vector<uint16_t>{1, 0, WalkStartNode}));
+    // A free straight walk is taken only when the goal lies on the avoided floor.
+    ASSERT_TRUE(FindWalkPathAlt(100, 100, 0, 200, 100, 0, 0, 500, 500, 510, 510, nodes, count, length));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(length, 100);
+    ASSERT_TRUE(FindWalkPathAlt(100, 100, 0, 200, 100, 0, 1, 500, 500, 510, 510, nodes, count, length));
+    EXPECT_GT(count, 0);
+    // A straight walk across the segment is not taken either.
+    ASSERT_TRUE(FindWalkPathAlt(100, 100, 0, 200, 100, 0, 0, 150, 50, 150, 150, nodes, count, length));
+    EXPECT_GT(count, 0);
+    ASSERT_TRUE(FindWalkPathAlt(100, 100, 0, 100, 100, 0, 0, 0, 0, 1, 1, nodes, count, length));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(length, 0);
+}
+
+// A wall with a doorway (x 400..460); the door's quad closes it.
+TEST(WalkPaths, DoorClosesAndReopensLinks) {
+    WalkMap map(1, 16, 12);
+    map.WalkEverywhere(0);
+    map.BlockRect(0, 0, 300, 400, 330);
+    map.BlockRect(0, 460, 300, 1024, 330);
+    map.BlockRect(0, 200, 100, 240, 140);
+    map.BlockRect(0, 600, 500, 660, 560);
+    BuildWholeWalkGraph();
+    auto openSets = [] {
+        std::vector<std::set<std::pair<uint16_t, uint16_t>>> sets(WalkPointCount);
+        for (uint32_t i = 0; i < WalkPointCount; ++i)
+            for (int k = 0; k < WalkPoints[i].OpenLinkCount; ++k)
+                sets[i].insert({WalkPoints[i].Links[k], WalkPoints[i].LinkCosts[k]});
+        return sets;
+    };
+    const auto before = openSets();
+    const TPath through = Find(220, 200, 0, 630, 450, 0);
+    ASSERT_TRUE(through.Found);
+    const TWalkBlockQuad door = RectQuad(400, 296, 460, 334);
+    AddWalkBlockQuad(0, door);
+    CloseWalkLinks();
+    size_t closed = 0;
+    for (uint32_t i = 0; i < WalkPointCount; ++i) {
+        const TWalkPoint &p = WalkPoints[i];
+        for (int k = 0; k < p.LinkCount(); ++k) {
+            const TWalkPoint &q = WalkPoints[p.Links[k]];
+            const bool blocked = WalkLineBlocked(p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y),
+                                                 q.Floor, static_cast<int16_t>(q.X), static_cast<int16_t>(q.Y));
+            EXPECT_EQ(blocked, k >= p.OpenLinkCount) << "point " << i << " link " << k;
+            closed += blocked ? 1 : 0;
+        }
+    }
+    EXPECT_GT(closed, 0u);
+    EXPECT_FALSE(Find(220, 200, 0, 630, 450, 0).Found) << "the wall's only opening is shut";
+    RemoveWalkBlockQuad(0, door);
+    ReopenWalkLinks();
+    EXPECT_EQ(openSets(), before);
+    EXPECT_TRUE(Find(220, 200, 0, 630, 450, 0).Found);
+}
+
+// The search as the rule reads, with a queue entry for every improvement.
+struct TLiteral {
+    bool avoid = false;
+    int16_t af = 0, ax = 0, ay = 0, bx = 0, by = 0;
+    bool overflow = false;
+
+    bool Crosses(const TWalkPoint &p, const TWalkPoint &q) const {
+        return avoid && (p.Floor == af || q.Floor == af) &&
+               WalkSegmentsCross(static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y), static_cast<int16_t>(q.X),
+                                 static_cast<int16_t>(q.Y), ax, ay, bx, by);
+    }
+    static void Visible(TWalkPoint &end) {
+        for (uint32_t j = 0; j < WalkPointCount; ++j) {
+            const TWalkPoint &w = WalkPoints[j];
+            if (WalkLineBlocked(end.Floor, static_cast<int16_t>(end.X), static_cast<int16_t>(end.Y), w.Floor,
+                                static_cast<int16_t>(w.X), static_cast<int16_t>(w.Y)))
+                continue;
+            end.Links.push_back(static_cast<uint16_t>(j));
+            end.LinkCosts.push_back(static_cast<uint16_t>(
+                std::trunc(std::sqrt(double(w.X - end.X) * (w.X - end.X) + double(w.Y - end.Y) * (w.Y - end.Y)))));
+        }
+        end.OpenLinkCount = static_cast<int16_t>(end.Links.size());
+    }
+    TPath Search(int32_t x0, int32_t y0, uint8_t f0, int32_t x1, int32_t y1, uint8_t f1) {
+        TPath out;
+        out.Count = 0;
+        TWalkPoint s, g;
+        s.X = x0, s.Y = y0, s.Floor = f0, s.Dist = 0, s.Done = 0;
+        g.X = x1, g.Y = y1, g.Floor = f1;
+        for (uint32_t i = 0; i < WalkPointCount; ++i)
+            WalkPoints[i].Dist = 65534, WalkPoints[i].Prev = 65534, WalkPoints[i].Done = 0;
+        Visible(s);
+        Visible(g);
+        if (s.Links.empty() || g.Links.empty())
+            return out;
+        std::vector<uint16_t> a(100000), b(100000);
+        int32_t ac = 0, bc = 1;
+        b[0] = 65535;
+        uint16_t bestNode = 65535;
+        int32_t best = 65535;
+        auto point = [&](uint16_t e) -> TWalkPoint & { return e == 65535 ? s : WalkPoints[e]; };
+        for (;;) {
+            for (int32_t i = 0; i < bc; ++i) {
+                TWalkPoint &p = point(b[i]);
+                if (p.Done)
+                    continue;
+                p.Done = 1;
+                for (int k = 0; k < p.OpenLinkCount; ++k) {
+                    TWalkPoint &q = WalkPoints[p.Links[k]];
+                    if (Crosses(p, q))
+                        continue;
+                    if (p.LinkCosts[k] + p.Dist < q.Dist) {
+                        q.Dist = p.LinkCosts[k] + p.Dist;
+                        q.Prev = b[i];
+                        if (ac == 100000) {
+                            overflow = true;
+                            return out;
+                        }
+                        a[ac++] = p.Links[k];
+                    }
+                }
+            }
+            std::swap(a, b);
+            bc = ac;
+            ac = 0;
+            if (bc == 0)
+                break;
+            bool below = false;
+            for (int32_t i = 0; i < bc; ++i) {
+                const TWalkPoint &e = WalkPoints[b[i]];
+                for (int k = 0; k < g.OpenLinkCount; ++k)
+                    if (g.Links[k] == b[i] && !Crosses(e, g) && e.Dist + g.LinkCosts[k] < best) {
+                        best = e.Dist + g.LinkCosts[k];
+                        bestNode = b[i];
+                    }
+                below = below || e.Dist < best;
+            }
+            if (!below)
+                break;
+        }
+        if (bestNode == 65535)
+            return out;
+        out.Found = true;
+        for (uint16_t e = bestNode;;) {
+            out.Nodes.push_back(e);
+            if (e == 65535)
+                break;
+            if (e >= WalkPointCount || out.Nodes.size() > WalkPointCount + 1)
+                return TPath{};
+            e = WalkPoints[e].Prev;
+        }
+        out.Count = static_cast<int16_t>(out.Nodes.size() - 1);
+        out.Length = static_cast<float>(best);
+        return out;
+    }
+};
+
+// Random graphs: walk points scattered over three open floors (the ends see the points of their own
+// floor), random links with random costs between any two, ends on different floors.
+TEST(WalkPaths, WaveSearchEqualsTheRuleOnRandomGraphs) {
+    WalkMap map(3, 10, 10);
+    for (int f = 0; f < 3; ++f)
+        map.WalkEverywhere(f);
+    std::mt19937 rng(12345);
+    int found = 0, differ = 0;
+    for (int graph = 0; graph < 300; ++graph) {
+        WalkPointCount = 0;
+        const uint32_t n = 8 + rng() % 60;
+        for (uint32_t i = 0; i < n; ++i)
+            AddPoint(10 + static_cast<int32_t>(rng() % 600), 10 + static_cast<int32_t>(rng() % 600),
+                     static_cast<uint8_t>(rng() % 3));
+        const uint32_t degree = 1 + rng() % 8, maxCost = rng() % 2 ? 40 : 600;
+        for (uint32_t i = 0; i < n; ++i) {
+            std::vector<std::pair<uint16_t, uint16_t>> links;
+            const uint32_t k = rng() % (degree + 1);
+            for (uint32_t j = 0; j < k; ++j) {
+                const auto to = static_cast<uint16_t>(rng() % n);
+                if (to != i)
+                    links.push_back({to, static_cast<uint16_t>(rng() % maxCost)});
+            }
+            SetLinks(i, links);
+            WalkPoints[i].OpenLinkCount = static_cast<int16_t>(rng() % (links.size() + 1));
+        }
+        for (int pair = 0; pair < 4; ++pair) {
+            const auto f0 = static_cast<uint8_t>(rng() % 3), f1 = static_cast<uint8_t>((f0 + 1 + rng() % 2) % 3);
+            const int32_t x0 = static_cast<int32_t>(rng() % 620), y0 = static_cast<int32_t>(rng() % 620);
+            const int32_t x1 = static_cast<int32_t>(rng() % 620), y1 = static_cast<int32_t>(rng() % 620);
+            TLiteral literal;
+            const TPath want = literal.Search(x0, y0, f0, x1, y1, f1);
+            ASSERT_FALSE(literal.overflow);
+            const TPath got = Find(x0, y0, f0, x1, y1, f1);
+            ASSERT_EQ(got.Found, want.Found) << "graph " << graph << " pair " << pair;
+            if (want.Found) {
+                ASSERT_EQ(got, want) << "graph " << graph << " pair " << pair;
+                ++found;
+            }
+            // The same with a segment to avoid on the start's floor.
+            TLiteral avoiding{true, f0, static_cast<int16_t>(rng() % 620), static_cast<int16_t>(rng() % 620),
+                              static_cast<int16_t>(rng() % 620), static_cast<int16_t>(rng() % 620)};
+            const TPath wantAlt = avoiding.Search(x0, y0, f0, x1, y1, f1);
+            TPath gotAlt;
+            gotAlt.Found = FindWalkPathAlt(x0, y0, f0, x1, y1, f1, avoiding.af, avoiding.ax, avoiding.ay, avoiding.bx,
+                                           avoiding.by, gotAlt.Nodes, gotAlt.Count, gotAlt.Length);
+            ASSERT_EQ(gotAlt.Found, wantAlt.Found) << "graph " << graph << " pair " << pair;
+            if (wantAlt.Found) {
+                ASSERT_EQ(gotAlt, wantAlt) << "graph " << graph << " pair " << pair;
+                differ += gotAlt.Nodes != got.Nodes;
+            }
+        }
+    }
+    EXPECT_GT(found, 300);
+    EXPECT_GT(differ, 10);
+}
+
+} // namespace
