@@ -69,7 +69,10 @@ uint32_t PointCount() {
     return std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
 }
 
+// The first player's position as a 2 x 2 block (nothing while there is no player).
 void FirstPlayerBlock(uint8_t r, uint8_t g, uint8_t b) {
+    if (PlayerCount == 0)
+        return;
     const TPlayerRec &p = PlayerRecords[0];
     gl.Color3ub(r, g, b);
     Points({{p.X, p.Y}, {p.X + 1, p.Y}, {p.X, p.Y + 1}, {p.X + 1, p.Y + 1}});
@@ -241,7 +244,9 @@ void DrawDoorWalkPoints() {
             mark(Doors[i].SideA.X, Doors[i].SideA.Y, Doors[i].Floor);
             mark(Doors[i].SideB.X, Doors[i].SideB.Y, Doors[i].Floor);
         }
-        mark(ExitGate.TargetX, ExitGate.TargetY, ExitGate.Floor);
+        // Every level map has its gate; with no map loaded there is none to mark.
+        if (MapLayerCount > 0)
+            mark(ExitGate.TargetX, ExitGate.TargetY, ExitGate.Floor);
     }
     if (outside > 0)
         DrawTextCentered(std::to_string(outside) + " Walk points of DOORS or EXIT are not in walk space!!", 400, 300,

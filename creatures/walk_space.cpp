@@ -15,16 +15,50 @@ namespace {
 struct TSeg {
     int32_t ax, ay, bx, by;
     int32_t minX, maxX, minY, maxY;
+    int64_t dx, dy, len2; // b - a and its squared length
+    bool plain;           // b - a fits 16 bits: the geometric shortcuts below apply
 };
 
 TSeg MakeSeg(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-    TSeg s{static_cast<int16_t>(ax), static_cast<int16_t>(ay), static_cast<int16_t>(bx),
-           static_cast<int16_t>(by), 0, 0, 0, 0};
+    TSeg s{};
+    s.ax = static_cast<int16_t>(ax);
+    s.ay = static_cast<int16_t>(ay);
+    s.bx = static_cast<int16_t>(bx);
+    s.by = static_cast<int16_t>(by);
     s.minX = std::min(s.ax, s.bx);
     s.maxX = std::max(s.ax, s.bx);
     s.minY = std::min(s.ay, s.by);
     s.maxY = std::max(s.ay, s.by);
+    s.dx = s.bx - s.ax;
+    s.dy = s.by - s.ay;
+    s.len2 = s.dx * s.dx + s.dy * s.dy;
+    s.plain = s.maxX - s.minX <= INT16_MAX && s.maxY - s.minY <= INT16_MAX;
     return s;
+}
+
+bool Opposite(int64_t a, int64_t b) {
+    return (a > 0 && b < 0) || (a < 0 && b > 0);
+}
+
+// What plain geometry settles about the crossing rule for the edge c-d, without rounding: 1 when the
+// two cross at a point strictly inside both (then a is off the edge's line, the two are not parallel
+// and the rounded point stays inside both ranges: the rule answers true), -1 when both ends of the
+// edge lie more than a unit to the same side of the walk's line (the lines meet at least a unit beyond
+// the edge, which rounding cannot bring back: false), 0 when only the rule itself can tell.
+int PlainCross(const TSeg &s, int32_t cx, int32_t cy, int32_t dx, int32_t dy) {
+    if (!s.plain || std::abs(dx - cx) > INT16_MAX || std::abs(dy - cy) > INT16_MAX)
+        return 0;
+    const int64_t o1 = s.dx * (cy - s.ay) - s.dy * (cx - s.ax);
+    const int64_t o2 = s.dx * (dy - s.ay) - s.dy * (dx - s.ax);
+    if (Opposite(o1, o2)) {
+        const int64_t ex = dx - cx, ey = dy - cy;
+        const int64_t o3 = ex * (s.ay - cy) - ey * (s.ax - cx);
+        const int64_t o4 = ex * (s.by - cy) - ey * (s.bx - cx);
+        return Opposite(o3, o4) ? 1 : 0;
+    }
+    if (o1 != 0 && o2 != 0 && o1 * o1 > s.len2 && o2 * o2 > s.len2)
+        return -1;
+    return 0;
 }
 
 // The cell walk works on the segment with its left end first.
@@ -37,13 +71,50 @@ int32_t Wrap32(int64_t v) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
 }
 
-bool InRange(long double v, int32_t a, int32_t b) {
+// How far a value worked out in double precision may stray from the same sum in extended precision:
+// both lie within a few units of 2^-52 of the exact value. Values that can pass a range test lie
+// within 2^16 of zero, so the two differ by far less than this; much larger ones fail every range
+// test whichever way they are rounded.
+constexpr double NearWhole = 1e-6;
+
+// The nearest whole number, halves to even, without a library call (|v| < 2^51).
+double RoundHalfEven(double v) {
+    constexpr double Shift = 6755399441055744.0; // 1.5 x 2^52
+    return v >= 0 ? (v + Shift) - Shift : -((-v + Shift) - Shift);
+}
+
+// d * n / f + a in extended precision, rounded to the nearest whole number, halves to even, given its
+// value v in double precision. The two round alike unless v lies next to a half; only then is the sum
+// worked out again in extended precision.
+double RoundExtended(double v, int32_t d, float n, float f, int32_t a) {
+    if (!(std::fabs(v) < 1e15))
+        return v;
+    const double r = RoundHalfEven(v);
+    if (std::fabs(std::fabs(v - r) - 0.5) > NearWhole)
+        return r;
+    return static_cast<double>(std::nearbyint(static_cast<long double>(d) * n / f + a));
+}
+
+// trunc(x / run * rise) in extended precision, given slope = rise / run, the same way.
+int32_t TruncExtended(int32_t x, int32_t run, int32_t rise, double slope) {
+    const double v = x * slope;
+    if (std::fabs(v - RoundHalfEven(v)) > NearWhole)
+        return static_cast<int32_t>(v);
+    return static_cast<int32_t>(std::trunc(static_cast<long double>(x) / run * rise));
+}
+
+bool InRange(double v, int32_t a, int32_t b) {
     return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
 }
 
 // The crossing rule. The two sums are 32-bit integers held as single floats; the crossing point is
 // worked out in extended precision and rounded to the nearest unit, halves to even.
 bool Cross(const TSeg &s, int32_t cx, int32_t cy, int32_t dx, int32_t dy, int32_t *ix, int32_t *iy) {
+    if (ix == nullptr) {
+        const int plain = PlainCross(s, cx, cy, dx, dy);
+        if (plain != 0)
+            return plain > 0;
+    }
     const int32_t d1x = static_cast<int16_t>(s.bx - s.ax), d1y = static_cast<int16_t>(s.by - s.ay);
     const int32_t d2x = static_cast<int16_t>(dx - cx), d2y = static_cast<int16_t>(dy - cy);
     const int32_t num = Wrap32(static_cast<int64_t>(cy - s.ay) * d2x - static_cast<int64_t>(cx - s.ax) * d2y);
@@ -51,8 +122,13 @@ bool Cross(const TSeg &s, int32_t cx, int32_t cy, int32_t dx, int32_t dy, int32_
     if (num == 0 || den == 0)
         return false;
     const auto fn = static_cast<float>(num), fd = static_cast<float>(den);
-    const long double px = std::nearbyint(static_cast<long double>(d1x) * fn / fd + s.ax);
-    const long double py = std::nearbyint(static_cast<long double>(d1y) * fn / fd + s.ay);
+    const double t = static_cast<double>(fn) / fd;
+    double px = d1x * t + s.ax, py = d1y * t + s.ay;
+    // A point more than half a unit outside a range stays outside once rounded.
+    if (px < s.minX - 0.75 || px > s.maxX + 0.75 || py < s.minY - 0.75 || py > s.maxY + 0.75)
+        return false;
+    px = RoundExtended(px, d1x, fn, fd, s.ax);
+    py = RoundExtended(py, d1y, fn, fd, s.ay);
     if (!(s.minX <= px && px <= s.maxX && s.minY <= py && py <= s.maxY && InRange(px, cx, dx) &&
           InRange(py, cy, dy)))
         return false;
@@ -119,6 +195,59 @@ bool BlockerCrossed(const TSeg &s, const TWalkBlocker &b) {
     }
 }
 
+// The edges of a blocker's shape as whole points: count, then x, y of each corner in order (a line
+// has two corners and one edge).
+int ShapeCorners(const TWalkBlocker &b, int32_t x[4], int32_t y[4]) {
+    switch (b.Kind) {
+    case 0: {
+        const auto &q = *static_cast<const TWalkBlockQuad *>(b.Shape);
+        for (int k = 0; k < 4; ++k)
+            x[k] = static_cast<int16_t>(q.P[k].X), y[k] = static_cast<int16_t>(q.P[k].Y);
+        return 4;
+    }
+    case 1: {
+        const auto &t = *static_cast<const TNWTriangle *>(b.Shape);
+        for (int k = 0; k < 3; ++k)
+            x[k] = t.P[k].X, y[k] = t.P[k].Y;
+        return 3;
+    }
+    default: {
+        const auto &l = *static_cast<const TWalkLine *>(b.Shape);
+        x[0] = static_cast<int16_t>(l.X1), y[0] = static_cast<int16_t>(l.Y1);
+        x[1] = static_cast<int16_t>(l.X2), y[1] = static_cast<int16_t>(l.Y2);
+        return 2;
+    }
+    }
+}
+
+// A blocker surely stops the walk when one of its edges crosses it strictly inside both, at a point
+// at least a unit inside the blocker's own cell away from the cell's sides: the rule then answers
+// true for that edge, and the cell walk, whose rows are off by less than a unit, visits that cell.
+bool SurelyBlocks(const TSeg &s, const TWalkBlocker &b) {
+    if (!s.plain || s.minX < 0 || s.minY < 0 || b.Cx > MapMaxX || b.Cy > MapMaxY)
+        return false;
+    int32_t x[4], y[4];
+    const int n = ShapeCorners(b, x, y);
+    for (int k = 0; k < (n == 2 ? 1 : n); ++k) {
+        const int32_t cx = x[k], cy = y[k], dx = x[(k + 1) % n], dy = y[(k + 1) % n];
+        if (PlainCross(s, cx, cy, dx, dy) != 1)
+            continue;
+        // The crossing point is a + (b - a) o3 / (o3 - o4); its coordinates are compared scaled by
+        // o3 - o4, in whole numbers.
+        const int64_t ex = dx - cx, ey = dy - cy;
+        int64_t o3 = ex * (s.ay - cy) - ey * (s.ax - cx);
+        int64_t den = o3 - (ex * (s.by - cy) - ey * (s.bx - cx));
+        if (den < 0)
+            o3 = -o3, den = -den;
+        const int64_t px = s.ax * den + o3 * s.dx, py = s.ay * den + o3 * s.dy;
+        const int64_t left = CellSize * static_cast<int64_t>(b.Cx), top = CellSize * static_cast<int64_t>(b.Cy);
+        if (px >= (left + 1) * den && px <= (left + CellSize - 1) * den && py >= (top + 1) * den &&
+            py <= (top + CellSize - 1) * den)
+            return true;
+    }
+    return false;
+}
+
 bool FloorInMap(int32_t floor) {
     return floor >= 0 && static_cast<uint32_t>(floor) < MapLayerCount;
 }
@@ -143,9 +272,10 @@ void WalkRows(const TSeg &s, int32_t c, int32_t c0, int32_t c1, int32_t &r0, int
     }
     const int32_t xa = c == c0 ? s.ax : CellSize * c;
     const int32_t xb = c == c1 ? s.bx : CellSize * c + CellSize;
-    const long double run = s.bx - s.ax, rise = s.by - s.ay;
-    const auto ya = static_cast<int32_t>(s.ay + std::trunc((xa - s.ax) / run * rise));
-    const auto yb = static_cast<int32_t>(s.ay + std::trunc((xb - s.ax) / run * rise));
+    const int32_t run = s.bx - s.ax, rise = s.by - s.ay;
+    const double slope = static_cast<double>(rise) / run;
+    const int32_t ya = s.ay + TruncExtended(xa - s.ax, run, rise, slope);
+    const int32_t yb = s.ay + TruncExtended(xb - s.ax, run, rise, slope);
     ClampRows(ya / CellSize, yb / CellSize, r0, r1);
 }
 
@@ -438,7 +568,8 @@ bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
         return BlockedOnFloor(floor_, s);
     const bool rock = WorldNumber == 3;
     TWalkBlocker &cached = cache_[Sector(X1 - x_, Y1 - y_, SectorCount)];
-    if (cached.Shape != nullptr && BlockerCrossed(s, cached) && CellVisited(s, cached.Cx, cached.Cy))
+    if (cached.Shape != nullptr && (SurelyBlocks(s, cached) || (BlockerCrossed(s, cached) &&
+                                                                 CellVisited(s, cached.Cx, cached.Cy))))
         return true;
     // Walk from this probe's end outward: the shapes nearest to it stop the most walks.
     const bool fromRight = s.ax != x_ || s.ay != y_;

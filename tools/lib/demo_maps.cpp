@@ -116,9 +116,10 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
         ShapeSlopes(b, w, h);
         b.PlaceFrame(0, set, WorldFrame(world, RoleBridge), bridge->X, bridge->Y);
     }
-    // Three containers holding the gate-key parts, the exit gate at the far side.
+    // Three containers holding the gate-key parts, the exit gate at the far side. The middle one stands
+    // clear of the row of start points below it.
     const int16_t containers[3][2] = {
-        {200, 200}, {static_cast<int16_t>(w * 32), 450}, {static_cast<int16_t>(w * 64 - 200), 200}};
+        {200, 200}, {static_cast<int16_t>(w * 32), 400}, {static_cast<int16_t>(w * 64 - 200), 200}};
     for (const auto &c : containers)
         b.PlaceFrame(0, set, WorldFrame(world, RoleContainer), c[0], c[1]);
     b.PlaceFrame(0, set, WorldFrame(world, RoleExitGate), w * 64 - 160, h * 64 - 160);

@@ -1,0 +1,161 @@
+// The walk graph on a large generated map: building the graph (one thread and all threads) and path
+// searches over a fixed set of start and goal points.
+//
+// The map: 200 x 200 cells, walkable everywhere, 8 x 8 rooms of 25 x 25 cells whose walls have a
+// doorway in every side and gaps at the corners, and seeded rectangles of 24..160 units inside the
+// rooms: about 5,000 walk points.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "core/walk_tests.h"
+#include "creatures/walk_graph.h"
+#include "creatures/walk_paths.h"
+#include "creatures/walk_threads.h"
+#include "data/map_data.h"
+#include "tools/lib/walk_map.h"
+#include "world/floors.h"
+
+namespace {
+
+constexpr uint32_t MapSeed = 20240611;
+constexpr int32_t Room = 25 * CellSize;
+constexpr int32_t Rooms = 8;
+constexpr int32_t Wall = 16;
+
+struct TRect {
+    int32_t l, t, r, b;
+};
+
+std::unique_ptr<WalkMap> GenerateMap() {
+    auto map = std::make_unique<WalkMap>(1, 200, 200);
+    map->WalkEverywhere(0);
+    std::vector<TRect> walls;
+    // Wall pieces along every inner room boundary: two per room side, a doorway of 120 between them.
+    for (int32_t k = 1; k < Rooms; ++k)
+        for (int32_t r = 0; r < Rooms; ++r) {
+            const int32_t line = k * Room, from = r * Room + 48, to = (r + 1) * Room - 48, mid = r * Room + Room / 2;
+            walls.push_back({line - Wall / 2, from, line + Wall / 2, mid - 60});
+            walls.push_back({line - Wall / 2, mid + 60, line + Wall / 2, to});
+            walls.push_back({from, line - Wall / 2, mid - 60, line + Wall / 2});
+            walls.push_back({mid + 60, line - Wall / 2, to, line + Wall / 2});
+        }
+    for (const TRect &w : walls)
+        map->BlockRect(0, w.l, w.t, w.r, w.b);
+    std::mt19937 rng(MapSeed);
+    std::vector<TRect> placed;
+    for (int32_t room = 0; room < Rooms * Rooms; ++room) {
+        const int32_t x0 = (room % Rooms) * Room + 60, y0 = (room / Rooms) * Room + 60;
+        std::vector<TRect> inRoom;
+        for (int tries = 0; inRoom.size() < 16 && tries < 400; ++tries) {
+            const int32_t w = 24 + static_cast<int32_t>(rng() % 137), h = 24 + static_cast<int32_t>(rng() % 137);
+            const int32_t l = x0 + static_cast<int32_t>(rng() % static_cast<uint32_t>(Room - 120 - w));
+            const int32_t t = y0 + static_cast<int32_t>(rng() % static_cast<uint32_t>(Room - 120 - h));
+            const TRect c{l, t, l + w, t + h};
+            bool clear = true;
+            for (const TRect &o : inRoom)
+                clear = clear && (c.r + 48 < o.l || o.r + 48 < c.l || c.b + 48 < o.t || o.b + 48 < c.t);
+            if (clear)
+                inRoom.push_back(c);
+        }
+        for (const TRect &c : inRoom)
+            map->BlockRect(0, c.l, c.t, c.r, c.b);
+    }
+    return map;
+}
+
+void BuildGraph() {
+    SelectFloor(0);
+    BuildWalkGraph();
+    PrepareWalkGraph();
+}
+
+struct TPair {
+    int32_t x0, y0, x1, y1;
+};
+
+// The map with its graph, and 1,000 start and goal points in the walk space.
+struct TPathMap {
+    std::unique_ptr<WalkMap> Map = GenerateMap();
+    std::vector<TPair> Pairs;
+    TPathMap() {
+        BuildGraph();
+        std::mt19937 rng(MapSeed + 1);
+        auto walkable = [&](int32_t &x, int32_t &y) {
+            do {
+                x = static_cast<int32_t>(rng() % (200 * CellSize));
+                y = static_cast<int32_t>(rng() % (200 * CellSize));
+            } while (!InWalkSpace(x, y, 0));
+        };
+        Pairs.resize(1000);
+        for (TPair &p : Pairs) {
+            walkable(p.x0, p.y0);
+            walkable(p.x1, p.y1);
+        }
+    }
+};
+
+TPathMap &PathMap() {
+    static TPathMap map;
+    return map;
+}
+
+void BM_BuildWalkGraph(benchmark::State &state) {
+    WalkThreadCount = static_cast<uint32_t>(state.range(0));
+    uint32_t points = 0;
+    size_t links = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto map = GenerateMap();
+        state.ResumeTiming();
+        BuildGraph();
+        state.PauseTiming();
+        points = WalkPointCount;
+        links = 0;
+        for (uint32_t i = 0; i < WalkPointCount; ++i)
+            links += WalkPoints[i].Links.size();
+        map.reset();
+        state.ResumeTiming();
+    }
+    state.counters["threads"] = WalkWorkerCount();
+    state.counters["walk_points"] = points;
+    state.counters["links"] = static_cast<double>(links);
+    WalkThreadCount = 0;
+}
+BENCHMARK(BM_BuildWalkGraph)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_FindWalkPath(benchmark::State &state) {
+    TPathMap &m = PathMap();
+    std::vector<uint16_t> nodes;
+    int16_t count = 0;
+    float length = 0;
+    double total = 0;
+    int64_t found = 0, paths = 0;
+    for (auto _ : state) {
+        total = 0;
+        found = 0;
+        for (const TPair &p : m.Pairs) {
+            if (FindWalkPath(p.x0, p.y0, 0, p.x1, p.y1, 0, nodes, count, length)) {
+                total += length;
+                ++found;
+            }
+        }
+        paths += static_cast<int64_t>(m.Pairs.size());
+    }
+    state.SetItemsProcessed(paths);
+    state.counters["walk_points"] = WalkPointCount;
+    state.counters["found"] = static_cast<double>(found);
+    state.counters["total_length"] = total;
+    static bool printed = false;
+    if (!printed) {
+        std::printf("walk points %u, paths found %lld of %zu, total path length %.0f\n", WalkPointCount,
+                    static_cast<long long>(found), m.Pairs.size(), total);
+        printed = true;
+    }
+}
+BENCHMARK(BM_FindWalkPath)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
