@@ -158,4 +158,25 @@ void BM_FindWalkPath(benchmark::State &state) {
 }
 BENCHMARK(BM_FindWalkPath)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The part of a search that finds the walk points an end sees.
+void BM_FindVisibleWalkPoints(benchmark::State &state) {
+    TPathMap &m = PathMap();
+    TWalkPoint end;
+    int64_t ends = 0, seen = 0;
+    for (auto _ : state) {
+        seen = 0;
+        for (const TPair &p : m.Pairs) {
+            end.X = p.x0;
+            end.Y = p.y0;
+            end.Floor = 0;
+            FindVisibleWalkPoints(end);
+            seen += end.LinkCount();
+        }
+        ends += static_cast<int64_t>(m.Pairs.size());
+    }
+    state.SetItemsProcessed(ends);
+    state.counters["seen_per_end"] = static_cast<double>(seen) / static_cast<double>(m.Pairs.size());
+}
+BENCHMARK(BM_FindVisibleWalkPoints)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 } // namespace

@@ -19,9 +19,9 @@ bool WalkLineBlockedQuiet(int16_t Floor0, int16_t X0, int16_t Y0, int16_t Floor1
 void ForWalkCells(int16_t XA, int16_t YA, int16_t XB, int16_t YB, const std::function<void(int32_t, int32_t)> &visit);
 
 // Answers WalkLineBlocked (Floor, X, Y, floor, x, y) for many ends (x, y) from one start. It keeps,
-// per direction sector, the shape that stopped the last walk, and tries that shape first: a walk is
-// blocked when that shape's edges cross it and the cell walk visits the shape's cell, whatever else
-// lies on the way. The answers are exactly those of WalkLineBlocked; only the work differs. The map
+// per direction sector, the shapes that stopped the last walks, and tries those shapes first: a walk
+// is blocked when such a shape's edges cross it and the cell walk visits a cell that holds the shape,
+// whatever else lies on the way. The answers are exactly those of WalkLineBlocked; only the work differs. The map
 // must not change while a probe is used.
 class TWalkProbe {
 public:
@@ -29,9 +29,10 @@ public:
     bool Blocked(int16_t Floor1, int16_t X1, int16_t Y1);
 
 private:
-    static constexpr int SectorCount = 512;
+    static constexpr int SectorCount = 256;
+    static constexpr int CacheWays = 3; // the shapes that stopped the last walks of a sector, latest first
     bool BlockedOnOwnFloor(int16_t X1, int16_t Y1);
 
     int16_t floor_, x_, y_;
-    TWalkBlocker cache_[SectorCount];
+    TWalkBlocker cache_[SectorCount][CacheWays];
 };

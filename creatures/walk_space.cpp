@@ -220,11 +220,32 @@ int ShapeCorners(const TWalkBlocker &b, int32_t x[4], int32_t y[4]) {
     }
 }
 
-// A blocker surely stops the walk when one of its edges crosses it strictly inside both, at a point
-// at least a unit inside the blocker's own cell away from the cell's sides: the rule then answers
-// true for that edge, and the cell walk, whose rows are off by less than a unit, visits that cell.
-bool SurelyBlocks(const TSeg &s, const TWalkBlocker &b) {
-    if (!s.plain || s.minX < 0 || s.minY < 0 || b.Cx > MapMaxX || b.Cy > MapMaxY)
+bool SameQuad(const TWalkBlockQuad &a, const TWalkBlockQuad &b) {
+    for (int k = 0; k < 4; ++k)
+        if (a.P[k].X != b.P[k].X || a.P[k].Y != b.P[k].Y)
+            return false;
+    return true;
+}
+
+// The cell's lists hold the blocker's shape (a quad equal to it, or the same triangle or line).
+bool CellHolds(const TMapCell &cell, const TWalkBlocker &b) {
+    switch (b.Kind) {
+    case 0:
+        return std::any_of(cell.BlockQuads.begin(), cell.BlockQuads.end(), [&](const TWalkBlockQuad &q) {
+            return SameQuad(q, *static_cast<const TWalkBlockQuad *>(b.Shape));
+        });
+    case 1:
+        return std::find(cell.BlockTriangles.begin(), cell.BlockTriangles.end(), b.Shape) != cell.BlockTriangles.end();
+    default:
+        return std::find(cell.WalkEdges.begin(), cell.WalkEdges.end(), b.Shape) != cell.WalkEdges.end();
+    }
+}
+
+// A blocker surely stops the walk when one of its edges crosses it strictly inside both, at a point at
+// least a unit away from the sides of a cell whose lists hold the blocker: the rule then answers true
+// for that edge, and the cell walk, whose rows are off by less than a unit, visits that cell.
+bool SurelyBlocks(int32_t floor, const TSeg &s, const TWalkBlocker &b) {
+    if (!s.plain || s.minX < 0 || s.minY < 0)
         return false;
     int32_t x[4], y[4];
     const int n = ShapeCorners(b, x, y);
@@ -232,17 +253,21 @@ bool SurelyBlocks(const TSeg &s, const TWalkBlocker &b) {
         const int32_t cx = x[k], cy = y[k], dx = x[(k + 1) % n], dy = y[(k + 1) % n];
         if (PlainCross(s, cx, cy, dx, dy) != 1)
             continue;
-        // The crossing point is a + (b - a) o3 / (o3 - o4); its coordinates are compared scaled by
-        // o3 - o4, in whole numbers.
+        // The crossing point is a + (b - a) o3 / (o3 - o4), kept in whole numbers scaled by o3 - o4.
         const int64_t ex = dx - cx, ey = dy - cy;
         int64_t o3 = ex * (s.ay - cy) - ey * (s.ax - cx);
         int64_t den = o3 - (ex * (s.by - cy) - ey * (s.bx - cx));
         if (den < 0)
             o3 = -o3, den = -den;
         const int64_t px = s.ax * den + o3 * s.dx, py = s.ay * den + o3 * s.dy;
-        const int64_t left = CellSize * static_cast<int64_t>(b.Cx), top = CellSize * static_cast<int64_t>(b.Cy);
-        if (px >= (left + 1) * den && px <= (left + CellSize - 1) * den && py >= (top + 1) * den &&
-            py <= (top + CellSize - 1) * den)
+        const int64_t side = CellSize * den;
+        const int64_t col = px / side, row = py / side, fx = px - col * side, fy = py - row * side;
+        if (fx < den || fx > side - den || fy < den || fy > side - den)
+            continue;
+        if (col == b.Cx && row == b.Cy)
+            return true;
+        const TMapCell *cell = MapCellAt(floor, static_cast<int32_t>(col), static_cast<int32_t>(row));
+        if (cell != nullptr && CellHolds(*cell, b))
             return true;
     }
     return false;
@@ -448,13 +473,6 @@ bool QuadCells(const TWalkBlockQuad &q, int32_t &cx0, int32_t &cy0, int32_t &cx1
     return cx0 <= cx1 && cy0 <= cy1;
 }
 
-bool SameQuad(const TWalkBlockQuad &a, const TWalkBlockQuad &b) {
-    for (int k = 0; k < 4; ++k)
-        if (a.P[k].X != b.P[k].X || a.P[k].Y != b.P[k].Y)
-            return false;
-    return true;
-}
-
 // The direction sector of a walk, from a pseudo-angle (no trigonometry).
 int Sector(int32_t dx, int32_t dy, int sectors) {
     const int32_t sum = std::abs(dx) + std::abs(dy);
@@ -567,9 +585,11 @@ bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
     if (!FloorInMap(floor_))
         return BlockedOnFloor(floor_, s);
     const bool rock = WorldNumber == 3;
-    TWalkBlocker &cached = cache_[Sector(X1 - x_, Y1 - y_, SectorCount)];
-    if (cached.Shape != nullptr && (SurelyBlocks(s, cached) || (BlockerCrossed(s, cached) &&
-                                                                 CellVisited(s, cached.Cx, cached.Cy))))
+    TWalkBlocker *cached = cache_[Sector(X1 - x_, Y1 - y_, SectorCount)];
+    for (int w = 0; w < CacheWays && cached[w].Shape != nullptr; ++w)
+        if (SurelyBlocks(floor_, s, cached[w]))
+            return true;
+    if (cached[0].Shape != nullptr && BlockerCrossed(s, cached[0]) && CellVisited(s, cached[0].Cx, cached[0].Cy))
         return true;
     // Walk from this probe's end outward: the shapes nearest to it stop the most walks.
     const bool fromRight = s.ax != x_ || s.ay != y_;
@@ -579,7 +599,9 @@ bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
         const TMapCell *cell = MapCellAt(floor_, c, r);
         return cell != nullptr && ((rock && CellLines(*cell, s, c, r, &hit)) || CellBlocks(*cell, s, c, r, &hit));
     });
-    if (blocked && hit.Shape != nullptr)
-        cached = hit;
+    if (blocked && hit.Shape != nullptr) {
+        std::copy_backward(cached, cached + CacheWays - 1, cached + CacheWays);
+        cached[0] = hit;
+    }
     return blocked;
 }
