@@ -7,6 +7,7 @@
 #include "core/err_sites.h"
 #include "core/walk_tests.h"
 #include "creatures/walk_graph.h"
+#include "creatures/walk_paths.h"
 #include "creatures/walk_threads.h"
 #include "tests/creatures/walk_fixture.h"
 #include "world/world_tables.h"
@@ -322,6 +323,40 @@ TEST(WalkGraph, RockLinesStayWithTheirFloor) {
     EXPECT_TRUE(WalkLineBlocked(0, 30, 120, 0, 70, 120));
     EXPECT_FALSE(WalkLineBlocked(1, 30, 120, 1, 70, 120));
     EXPECT_TRUE(WalkLineBlocked(1, 80, 120, 1, 120, 120));
+}
+
+// The graph is rebuilt at every load; the map file's per-cell lists of visible walk points name the
+// file's points by index and stay only when the rebuilt points are the same ones.
+TEST(WalkGraph, FileCellListsStayOnlyForTheSamePoints) {
+    for (bool same : {true, false}) {
+        WalkMap map(1, 8, 8);
+        map.WalkEverywhere(0);
+        map.BlockRect(0, 200, 200, 300, 260);
+        const std::vector<P> file =
+            same ? std::vector<P>{{182, 182}, {318, 182}, {318, 278}, {182, 278}} : std::vector<P>{{182, 182}};
+        for (size_t i = 0; i < file.size(); ++i) {
+            WalkPoints[i].X = file[i].x;
+            WalkPoints[i].Y = file[i].y;
+            WalkPoints[i].Links = {0};
+        }
+        WalkPointCount = static_cast<uint32_t>(file.size());
+        MapHasCellLists = 1;
+        MapCellAt(0, 1, 1)->VisibleWalkPoints = {3, 0, 9};
+        BuildWholeWalkGraph();
+        EXPECT_EQ(WalkPointCount, 4u);
+        EXPECT_EQ(MapHasCellLists, same ? 1 : 0);
+        TWalkPoint end;
+        end.X = 100;
+        end.Y = 100;
+        FindVisibleWalkPoints(end);
+        if (same) {
+            EXPECT_EQ(MapCellAt(0, 1, 1)->VisibleWalkPoints, (std::vector<uint16_t>{3, 0}));
+            EXPECT_EQ(end.Links, (std::vector<uint16_t>{3, 0})) << "the cell's list, in its order";
+        } else {
+            EXPECT_TRUE(MapCellAt(0, 1, 1)->VisibleWalkPoints.empty());
+            EXPECT_EQ(end.Links, (std::vector<uint16_t>{0, 1, 3})) << "every point, in index order";
+        }
+    }
 }
 
 TEST(WalkGraph, FreeWalkDataEmptiesEverything) {

@@ -274,7 +274,8 @@ struct TLiteral {
         Visible(g);
         if (s.Links.empty() || g.Links.empty())
             return out;
-        std::vector<uint16_t> a(100000), b(100000);
+        // Two queues of the rule's size, kept between searches.
+        static std::vector<uint16_t> a(100000), b(100000);
         int32_t ac = 0, bc = 1;
         b[0] = 65535;
         uint16_t bestNode = 65535;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "creatures/walk_graph.h"
+#include "creatures/walk_probe.h"
 #include "creatures/walk_space.h"
 #include "data/map_data.h"
+#include "tests/creatures/walk_fixture.h"
 #include "tools/lib/walk_map.h"
 #include "world/world_tables.h"
 
@@ -184,6 +188,49 @@ TEST(RockWalk, StartFloorOnlyAndLines) {
     EXPECT_TRUE(SegmentHitsLines(0, 5, 30, 40, 30));
     EXPECT_FALSE(SegmentBlockedOnFloor(0, 5, 30, 40, 30));
     MapCellAt(0, 0, 0)->WalkEdges.clear();
+}
+
+// A probe answers many walks from one point by trying the shapes that stopped earlier walks first: it
+// must answer every walk exactly as the rule does, near cell sides and shape corners too.
+TEST(WalkProbe, AgreesWithTheRule) {
+    for (uint32_t world : {0u, 3u}) {
+        WalkMap map(2, 20, 20, world);
+        map.WalkEverywhere(0);
+        map.WalkEverywhere(1);
+        ScatterBlocks(map, 11 + world, 40, 20, 200);
+        WalkPolygons[0].Floor = 0;
+        WalkPolygons[0].Active = 1;
+        WalkPolygons[0].Kind = 1;
+        WalkPolygons[0].Points = {{600, 600}, {700, 560}, {760, 640}, {700, 720}, {620, 700}};
+        WalkPolygonCount = 1;
+        BuildWholeWalkGraph();
+        std::mt19937 rng(99 + world);
+        auto coord = [&]() -> int16_t {
+            // Cell sides and their neighbours often, anywhere else otherwise.
+            if (rng() % 3 == 0)
+                return static_cast<int16_t>(64 * (rng() % 20) + static_cast<int32_t>(rng() % 3) - 1);
+            return static_cast<int16_t>(rng() % 1280);
+        };
+        int blocked = 0, free = 0;
+        for (int source = 0; source < 20; ++source) {
+            const int16_t f = static_cast<int16_t>(rng() % 2), x = coord(), y = coord();
+            TWalkProbe probe(f, x, y);
+            for (int target = 0; target < 3000; ++target) {
+                int16_t tf = f, tx = coord(), ty = coord();
+                if (target % 2 == 0 && WalkPointCount > 0) {
+                    const TWalkPoint &w = WalkPoints[rng() % WalkPointCount];
+                    tf = w.Floor, tx = static_cast<int16_t>(w.X), ty = static_cast<int16_t>(w.Y);
+                }
+                const bool want = WalkLineBlocked(f, x, y, tf, tx, ty);
+                ASSERT_EQ(probe.Blocked(tf, tx, ty), want)
+                    << "world " << world << " from " << f << ":" << x << "," << y << " to " << tf << ":" << tx << ","
+                    << ty;
+                (want ? blocked : free) += 1;
+            }
+        }
+        EXPECT_GT(blocked, 2000);
+        EXPECT_GT(free, 500);
+    }
 }
 
 } // namespace
