@@ -37,7 +37,8 @@ std::unique_ptr<WalkMap> GenerateMap() {
     // Wall pieces along every inner room boundary: two per room side, a doorway of 120 between them.
     for (int32_t k = 1; k < Rooms; ++k)
         for (int32_t r = 0; r < Rooms; ++r) {
-            const int32_t line = k * Room, from = r * Room + 48, to = (r + 1) * Room - 48, mid = r * Room + Room / 2;
+            const int32_t line = k * Room, from = r * Room + 48, to = (r + 1) * Room - 48,
+                          mid = r * Room + Room / 2;
             walls.push_back({line - Wall / 2, from, line + Wall / 2, mid - 60});
             walls.push_back({line - Wall / 2, mid + 60, line + Wall / 2, to});
             walls.push_back({from, line - Wall / 2, mid - 60, line + Wall / 2});
@@ -51,7 +52,8 @@ std::unique_ptr<WalkMap> GenerateMap() {
         const int32_t x0 = (room % Rooms) * Room + 60, y0 = (room / Rooms) * Room + 60;
         std::vector<TRect> inRoom;
         for (int tries = 0; inRoom.size() < 16 && tries < 400; ++tries) {
-            const int32_t w = 24 + static_cast<int32_t>(rng() % 137), h = 24 + static_cast<int32_t>(rng() % 137);
+            const int32_t w = 24 + static_cast<int32_t>(rng() % 137),
+                          h = 24 + static_cast<int32_t>(rng() % 137);
             const int32_t l = x0 + static_cast<int32_t>(rng() % static_cast<uint32_t>(Room - 120 - w));
             const int32_t t = y0 + static_cast<int32_t>(rng() % static_cast<uint32_t>(Room - 120 - h));
             const TRect c{l, t, l + w, t + h};

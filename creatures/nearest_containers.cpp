@@ -126,8 +126,8 @@ struct TContainerGoals {
     std::vector<TGoal> Points;
 };
 
-void BuildQuarter(TWalkSearch &search, const TGoal &start, const std::vector<TContainerGoals> &goals, int32_t floor,
-                  int32_t left, int32_t top, std::vector<TNearestContainer> &list) {
+void BuildQuarter(TWalkSearch &search, const TGoal &start, const std::vector<TContainerGoals> &goals,
+                  int32_t floor, int32_t left, int32_t top, std::vector<TNearestContainer> &list) {
     list.resize(goals.size());
     for (size_t i = 0; i < goals.size(); ++i)
         list[i] = {static_cast<uint32_t>(i), -1};
@@ -205,7 +205,7 @@ void BuildNearestContainerLists() {
         if (cell.WalkQuads.empty())
             return;
         for (int q = 0; q < 4; ++q)
-            BuildQuarter(search, start, goals, floor, cx * CellSize + 32 * (q & 1), cy * CellSize + 32 * (q >> 1),
-                         cell.NearestContainers[q]);
+            BuildQuarter(search, start, goals, floor, cx * CellSize + 32 * (q & 1),
+                         cy * CellSize + 32 * (q >> 1), cell.NearestContainers[q]);
     });
 }

@@ -135,7 +135,8 @@ void AddTriangle(TMapPoint32 a, TMapPoint32 b, TMapPoint32 c) {
     const int32_t i = FindCorner(a), j = FindCorner(b), k = FindCorner(c);
     if (i < 0 || j < 0 || k < 0)
         return;
-    const uint64_t key = static_cast<uint64_t>(i) << 32 | static_cast<uint64_t>(j) << 16 | static_cast<uint64_t>(k);
+    const uint64_t key =
+        static_cast<uint64_t>(i) << 32 | static_cast<uint64_t>(j) << 16 | static_cast<uint64_t>(k);
     if (!TriangleSet.insert(key).second)
         return;
     if (CornerTriangleCount >= CornerTriangleCapacity) {
@@ -237,7 +238,8 @@ TCornerShape ShapeAtCorner(int32_t p) {
     for (int32_t t : tris) {
         int32_t other[2];
         OtherCorners(CornerTriangles[t], p, other);
-        shape.AngleSum += Fold(DirectionAngle(P, CornerPoints[other[0]]), DirectionAngle(P, CornerPoints[other[1]]));
+        shape.AngleSum +=
+            Fold(DirectionAngle(P, CornerPoints[other[0]]), DirectionAngle(P, CornerPoints[other[1]]));
         for (int32_t o : other) {
             bool elsewhere = false;
             for (int32_t u : tris)
@@ -312,7 +314,8 @@ bool TriangleTouchesCell(const TNWTriangle &t, int32_t cx, int32_t cy) {
         const TMapPoint16 a = t.P[e], bb = t.P[(e + 1) % 3];
         for (int k = 0; k < 4; ++k)
             if (WalkSegmentsCross(a.X, a.Y, bb.X, bb.Y, static_cast<int16_t>(corners[k][0]),
-                                  static_cast<int16_t>(corners[k][1]), static_cast<int16_t>(corners[(k + 1) % 4][0]),
+                                  static_cast<int16_t>(corners[k][1]),
+                                  static_cast<int16_t>(corners[(k + 1) % 4][0]),
                                   static_cast<int16_t>(corners[(k + 1) % 4][1])))
                 return true;
     }
@@ -322,8 +325,10 @@ bool TriangleTouchesCell(const TNWTriangle &t, int32_t cx, int32_t cy) {
 void RegisterNWTriangles() {
     size_t entries = 0;
     for (const TNWTriangle &t : NWTriangles) {
-        const int32_t minX = std::min({t.P[0].X, t.P[1].X, t.P[2].X}), maxX = std::max({t.P[0].X, t.P[1].X, t.P[2].X});
-        const int32_t minY = std::min({t.P[0].Y, t.P[1].Y, t.P[2].Y}), maxY = std::max({t.P[0].Y, t.P[1].Y, t.P[2].Y});
+        const int32_t minX = std::min({t.P[0].X, t.P[1].X, t.P[2].X}),
+                      maxX = std::max({t.P[0].X, t.P[1].X, t.P[2].X});
+        const int32_t minY = std::min({t.P[0].Y, t.P[1].Y, t.P[2].Y}),
+                      maxY = std::max({t.P[0].Y, t.P[1].Y, t.P[2].Y});
         const int32_t cx0 = std::max(minX / CellSize, 0), cx1 = std::min(maxX / CellSize, MapMaxX);
         const int32_t cy0 = std::max(minY / CellSize, 0), cy1 = std::min(maxY / CellSize, MapMaxY);
         for (int32_t cx = cx0; cx <= cx1; ++cx)
@@ -400,7 +405,8 @@ TMapPoint32 OffsetCornerPoint(TMapPoint32 P, TMapPoint32 S1, TMapPoint32 S2, TMa
     // The sides as single-precision vectors of length D (a zero side stays zero).
     auto scaled = [&](TMapPoint32 s, float &x, float &y) {
         const auto vx = static_cast<float>(s.X - P.X), vy = static_cast<float>(s.Y - P.Y);
-        const long double len = std::sqrt(static_cast<long double>(vx) * vx + static_cast<long double>(vy) * vy);
+        const long double len =
+            std::sqrt(static_cast<long double>(vx) * vx + static_cast<long double>(vy) * vy);
         x = len == 0 ? 0.0f : static_cast<float>(static_cast<float>(vx / len) * D);
         y = len == 0 ? 0.0f : static_cast<float>(static_cast<float>(vy / len) * D);
     };
@@ -647,12 +653,13 @@ void GrowBlockQuads() {
                 TMapCell *cell = MapCellAt(CurrentFloor, cx, cy);
                 if (cell == nullptr)
                     continue;
-                auto same = std::find_if(cell->BlockQuads.begin(), cell->BlockQuads.end(), [&](const TWalkBlockQuad &q) {
-                    for (int k = 0; k < 4; ++k)
-                        if (q.P[k].X != placed.P[k].X || q.P[k].Y != placed.P[k].Y)
-                            return false;
-                    return true;
-                });
+                auto same = std::find_if(cell->BlockQuads.begin(), cell->BlockQuads.end(),
+                                         [&](const TWalkBlockQuad &q) {
+                                             for (int k = 0; k < 4; ++k)
+                                                 if (q.P[k].X != placed.P[k].X || q.P[k].Y != placed.P[k].Y)
+                                                     return false;
+                                             return true;
+                                         });
                 if (same != cell->BlockQuads.end())
                     *same = grown;
                 else
@@ -717,10 +724,11 @@ void LinkWalkPoints() {
             const bool symmetric =
                 p.Floor == q.Floor ? static_cast<int16_t>(p.X) != static_cast<int16_t>(q.X) : !rock;
             const bool there = !probe.Blocked(q.Floor, static_cast<int16_t>(q.X), static_cast<int16_t>(q.Y));
-            const bool back = symmetric ? there
-                                        : !WalkLineBlockedQuiet(q.Floor, static_cast<int16_t>(q.X),
-                                                                static_cast<int16_t>(q.Y), p.Floor,
-                                                                static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y));
+            const bool back =
+                symmetric
+                    ? there
+                    : !WalkLineBlockedQuiet(q.Floor, static_cast<int16_t>(q.X), static_cast<int16_t>(q.Y),
+                                            p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y));
             row[j - i] = static_cast<uint8_t>((there ? 1 : 0) | (back ? 2 : 0));
         }
     });

@@ -5,13 +5,13 @@
 
 #include "core/debug_form.h"
 #include "core/err_sites.h"
-#include "core/player_view.h"
 #include "core/players.h"
 #include "core/walk_tests.h"
 #include "creatures/nearest_containers.h"
 #include "creatures/walk_graph.h"
 #include "data/map_data.h"
 #include "platform/gl.h"
+#include "render/draw_game.h"
 #include "render/font_text.h"
 #include "world/world_tables.h"
 
@@ -21,7 +21,8 @@ namespace {
 // were found.
 class TFlatDrawing {
 public:
-    explicit TFlatDrawing(float pointSize = 1) : textured_(gl.IsEnabled(GL_TEXTURE_2D) != 0), sized_(pointSize != 1) {
+    explicit TFlatDrawing(float pointSize = 1)
+        : textured_(gl.IsEnabled(GL_TEXTURE_2D) != 0), sized_(pointSize != 1) {
         gl.Disable(GL_TEXTURE_2D);
         if (sized_)
             gl.PointSize(pointSize);
@@ -61,7 +62,8 @@ void Points(std::initializer_list<TMapPoint32> points) {
 template <typename F> void ForFloorCells(F f) {
     for (uint32_t x = 0; x < MapWidth; ++x)
         for (uint32_t y = 0; y < MapHeight; ++y)
-            if (const TMapCell *cell = MapCellAt(CurrentFloor, static_cast<int32_t>(x), static_cast<int32_t>(y)))
+            if (const TMapCell *cell =
+                    MapCellAt(CurrentFloor, static_cast<int32_t>(x), static_cast<int32_t>(y)))
                 f(*cell, static_cast<int32_t>(x), static_cast<int32_t>(y));
 }
 
@@ -106,7 +108,8 @@ void DrawWalkWays() {
     for (uint32_t i = 0; i < n; ++i) {
         const TWalkPoint &w = WalkPoints[i];
         const size_t links = std::min(w.Links.size(), w.LinkCosts.size());
-        const auto open = static_cast<size_t>(std::clamp<int32_t>(w.OpenLinkCount, 0, static_cast<int32_t>(links)));
+        const auto open =
+            static_cast<size_t>(std::clamp<int32_t>(w.OpenLinkCount, 0, static_cast<int32_t>(links)));
         for (size_t k = 0; k < links; ++k) {
             if (w.Links[k] >= n)
                 continue;
@@ -249,8 +252,8 @@ void DrawDoorWalkPoints() {
             mark(ExitGate.TargetX, ExitGate.TargetY, ExitGate.Floor);
     }
     if (outside > 0)
-        DrawTextCentered(std::to_string(outside) + " Walk points of DOORS or EXIT are not in walk space!!", 400, 300,
-                         255, 0, 0, 255);
+        DrawTextCentered(std::to_string(outside) + " Walk points of DOORS or EXIT are not in walk space!!",
+                         400, 300, 255, 0, 0, 255);
 }
 
 void DrawWalkSpaceOverlays() {

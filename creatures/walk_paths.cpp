@@ -124,10 +124,11 @@ void UpdatePointLinks(uint32_t i, bool reopen, std::vector<uint8_t> &blocked) {
         if (t >= n)
             blocked[static_cast<size_t>(k)] = reopen ? 1 : 0;
         else
-            blocked[static_cast<size_t>(k)] = probe.Blocked(WalkPoints[t].Floor, static_cast<int16_t>(WalkPoints[t].X),
-                                                            static_cast<int16_t>(WalkPoints[t].Y))
-                                                  ? 1
-                                                  : 0;
+            blocked[static_cast<size_t>(k)] =
+                probe.Blocked(WalkPoints[t].Floor, static_cast<int16_t>(WalkPoints[t].X),
+                              static_cast<int16_t>(WalkPoints[t].Y))
+                    ? 1
+                    : 0;
     }
     auto exchange = [&](int32_t a, int32_t b) {
         std::swap(p.Links[static_cast<size_t>(a)], p.Links[static_cast<size_t>(b)]);
@@ -222,8 +223,8 @@ void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *avoid) {
         const int32_t nd = costs[k] + d;
         if (nd >= dist_[q])
             continue;
-        if (avoid != nullptr && CrossesAvoid(*avoid, p.Floor, p.X, p.Y, WalkPoints[q].Floor, WalkPoints[q].X,
-                                             WalkPoints[q].Y))
+        if (avoid != nullptr &&
+            CrossesAvoid(*avoid, p.Floor, p.X, p.Y, WalkPoints[q].Floor, WalkPoints[q].X, WalkPoints[q].Y))
             continue;
         dist_[q] = nd;
         prev_[q] = e;
@@ -358,9 +359,9 @@ void FindVisibleWalkPoints(TWalkPoint &End) {
     VisibleWalkPointsQuiet(End);
 }
 
-bool GetPathLeg(int16_t Index, const std::vector<uint16_t> &NodeList, int16_t NodeCount, int16_t X0, int16_t Y0,
-                int16_t Floor0, int16_t X1, int16_t Y1, int16_t Floor1, int16_t &FromX, int16_t &FromY,
-                int16_t &FromFloor, int16_t &ToX, int16_t &ToY, int16_t &ToFloor) {
+bool GetPathLeg(int16_t Index, const std::vector<uint16_t> &NodeList, int16_t NodeCount, int16_t X0,
+                int16_t Y0, int16_t Floor0, int16_t X1, int16_t Y1, int16_t Floor1, int16_t &FromX,
+                int16_t &FromY, int16_t &FromFloor, int16_t &ToX, int16_t &ToY, int16_t &ToFloor) {
     SetErrSite(5133);
     if (Index < 0 || Index > NodeCount || NodeCount < 0 || static_cast<size_t>(NodeCount) > NodeList.size())
         return false;

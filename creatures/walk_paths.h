@@ -44,9 +44,9 @@ void FindVisibleWalkPoints(TWalkPoint &End);
 
 // Leg Index of the path start, NodeList[NodeCount - 1], ..., NodeList[0], goal. False (nothing
 // written) for an index outside 0..NodeCount.
-bool GetPathLeg(int16_t Index, const std::vector<uint16_t> &NodeList, int16_t NodeCount, int16_t X0, int16_t Y0,
-                int16_t Floor0, int16_t X1, int16_t Y1, int16_t Floor1, int16_t &FromX, int16_t &FromY,
-                int16_t &FromFloor, int16_t &ToX, int16_t &ToY, int16_t &ToFloor);
+bool GetPathLeg(int16_t Index, const std::vector<uint16_t> &NodeList, int16_t NodeCount, int16_t X0,
+                int16_t Y0, int16_t Floor0, int16_t X1, int16_t Y1, int16_t Floor1, int16_t &FromX,
+                int16_t &FromY, int16_t &FromFloor, int16_t &ToX, int16_t &ToY, int16_t &ToFloor);
 
 // A path exists from the point to the map's first start point.
 bool CanWalkToStartPoint(uint8_t Floor, int32_t X, int32_t Y);

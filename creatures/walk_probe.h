@@ -16,13 +16,14 @@ struct TWalkBlocker {
 bool WalkLineBlockedQuiet(int16_t Floor0, int16_t X0, int16_t Y0, int16_t Floor1, int16_t X1, int16_t Y1);
 
 // Calls visit(cx, cy) for every cell that the cell walk of the segment visits, in walk order.
-void ForWalkCells(int16_t XA, int16_t YA, int16_t XB, int16_t YB, const std::function<void(int32_t, int32_t)> &visit);
+void ForWalkCells(int16_t XA, int16_t YA, int16_t XB, int16_t YB,
+                  const std::function<void(int32_t, int32_t)> &visit);
 
 // Answers WalkLineBlocked (Floor, X, Y, floor, x, y) for many ends (x, y) from one start. It keeps,
 // per direction sector, the shapes that stopped the last walks, and tries those shapes first: a walk
 // is blocked when such a shape's edges cross it and the cell walk visits a cell that holds the shape,
-// whatever else lies on the way. The answers are exactly those of WalkLineBlocked; only the work differs. The map
-// must not change while a probe is used.
+// whatever else lies on the way. The answers are exactly those of WalkLineBlocked; only the work differs. The
+// map must not change while a probe is used.
 class TWalkProbe {
 public:
     TWalkProbe(int16_t Floor, int16_t X, int16_t Y);

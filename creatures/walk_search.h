@@ -18,7 +18,8 @@ class TWalkSearch {
 public:
     TWalkSearch();
     // A search that collects its frontiers in the given queues.
-    TWalkSearch(std::vector<uint16_t> &queueA, std::vector<uint16_t> &queueB, int32_t &countA, int32_t &countB);
+    TWalkSearch(std::vector<uint16_t> &queueA, std::vector<uint16_t> &queueB, int32_t &countA,
+                int32_t &countB);
     TWalkSearch(const TWalkSearch &) = delete;
     TWalkSearch &operator=(const TWalkSearch &) = delete;
 

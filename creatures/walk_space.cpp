@@ -169,11 +169,12 @@ bool QuadCrossed(const TSeg &s, const TQuad32 &q) {
 
 bool TriangleCrossed(const TSeg &s, const TNWTriangle &t) {
     const int32_t x[3] = {t.P[0].X, t.P[1].X, t.P[2].X}, y[3] = {t.P[0].Y, t.P[1].Y, t.P[2].Y};
-    if (CannotCross(s, std::min({x[0], x[1], x[2]}), std::min({y[0], y[1], y[2]}), std::max({x[0], x[1], x[2]}),
-                    std::max({y[0], y[1], y[2]})))
+    if (CannotCross(s, std::min({x[0], x[1], x[2]}), std::min({y[0], y[1], y[2]}),
+                    std::max({x[0], x[1], x[2]}), std::max({y[0], y[1], y[2]})))
         return false;
     return Cross(s, x[0], y[0], x[1], y[1], nullptr, nullptr) ||
-           Cross(s, x[1], y[1], x[2], y[2], nullptr, nullptr) || Cross(s, x[2], y[2], x[0], y[0], nullptr, nullptr);
+           Cross(s, x[1], y[1], x[2], y[2], nullptr, nullptr) ||
+           Cross(s, x[2], y[2], x[0], y[0], nullptr, nullptr);
 }
 
 bool LineCrossed(const TSeg &s, const TWalkLine &l) {
@@ -235,7 +236,8 @@ bool CellHolds(const TMapCell &cell, const TWalkBlocker &b) {
             return SameQuad(q, *static_cast<const TWalkBlockQuad *>(b.Shape));
         });
     case 1:
-        return std::find(cell.BlockTriangles.begin(), cell.BlockTriangles.end(), b.Shape) != cell.BlockTriangles.end();
+        return std::find(cell.BlockTriangles.begin(), cell.BlockTriangles.end(), b.Shape) !=
+               cell.BlockTriangles.end();
     default:
         return std::find(cell.WalkEdges.begin(), cell.WalkEdges.end(), b.Shape) != cell.WalkEdges.end();
     }
@@ -410,7 +412,8 @@ struct TPiece {
 bool FloorSplitBlocked(int16_t floor0, int16_t x0, int16_t y0, int16_t floor1, int16_t x1, int16_t y1) {
     TPiece pieces[MaxWalkPieces];
     int count = 1;
-    pieces[0] = floor0 < floor1 ? TPiece{x0, y0, floor0, x1, y1, floor1} : TPiece{x1, y1, floor1, x0, y0, floor0};
+    pieces[0] =
+        floor0 < floor1 ? TPiece{x0, y0, floor0, x1, y1, floor1} : TPiece{x1, y1, floor1, x0, y0, floor0};
     const int32_t low = pieces[0].fa, high = pieces[0].fb;
     const int32_t zones = std::clamp<int32_t>(ZoneCount, 0, FloorZoneCapacity);
     for (int32_t z = 0; z < zones; ++z) {
@@ -424,11 +427,11 @@ bool FloorSplitBlocked(int16_t floor0, int16_t x0, int16_t y0, int16_t floor1, i
             if (!(p.fa <= f && f <= p.fb))
                 continue;
             int16_t ix = 0, iy = 0;
-            if (!WalkSegmentsCross(static_cast<int16_t>(p.xa), static_cast<int16_t>(p.ya),
-                                   static_cast<int16_t>(p.xb), static_cast<int16_t>(p.yb),
-                                   static_cast<int16_t>(zone.CrossEdge[0]), static_cast<int16_t>(zone.CrossEdge[1]),
-                                   static_cast<int16_t>(zone.CrossEdge[2]), static_cast<int16_t>(zone.CrossEdge[3]),
-                                   &ix, &iy))
+            if (!WalkSegmentsCross(
+                    static_cast<int16_t>(p.xa), static_cast<int16_t>(p.ya), static_cast<int16_t>(p.xb),
+                    static_cast<int16_t>(p.yb), static_cast<int16_t>(zone.CrossEdge[0]),
+                    static_cast<int16_t>(zone.CrossEdge[1]), static_cast<int16_t>(zone.CrossEdge[2]),
+                    static_cast<int16_t>(zone.CrossEdge[3]), &ix, &iy))
                 continue;
             // A free walk has at most one piece per floor, 21 in all: a split past the table's room
             // belongs to a walk that is blocked anyway.
@@ -589,7 +592,8 @@ bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
     for (int w = 0; w < CacheWays && cached[w].Shape != nullptr; ++w)
         if (SurelyBlocks(floor_, s, cached[w]))
             return true;
-    if (cached[0].Shape != nullptr && BlockerCrossed(s, cached[0]) && CellVisited(s, cached[0].Cx, cached[0].Cy))
+    if (cached[0].Shape != nullptr && BlockerCrossed(s, cached[0]) &&
+        CellVisited(s, cached[0].Cx, cached[0].Cy))
         return true;
     // Walk from this probe's end outward: the shapes nearest to it stop the most walks.
     const bool fromRight = s.ax != x_ || s.ay != y_;
@@ -597,7 +601,8 @@ bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
     TWalkBlocker hit;
     const bool blocked = WalkCells(s, fromRight, fromBottom, [&](int32_t c, int32_t r) {
         const TMapCell *cell = MapCellAt(floor_, c, r);
-        return cell != nullptr && ((rock && CellLines(*cell, s, c, r, &hit)) || CellBlocks(*cell, s, c, r, &hit));
+        return cell != nullptr &&
+               ((rock && CellLines(*cell, s, c, r, &hit)) || CellBlocks(*cell, s, c, r, &hit));
     });
     if (blocked && hit.Shape != nullptr) {
         std::copy_backward(cached, cached + CacheWays - 1, cached + CacheWays);

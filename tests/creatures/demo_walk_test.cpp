@@ -29,8 +29,8 @@ bool Reaches(const TStartPoint &s, int32_t x, int32_t y, int32_t floor) {
     std::vector<uint16_t> nodes;
     int16_t count = 0;
     float length = 0;
-    return FindWalkPath(s.X, s.Y, static_cast<uint8_t>(s.Floor), x, y, static_cast<uint8_t>(floor), nodes, count,
-                        length);
+    return FindWalkPath(s.X, s.Y, static_cast<uint8_t>(s.Floor), x, y, static_cast<uint8_t>(floor), nodes,
+                        count, length);
 }
 
 // On every level map of the demo data, every start point reaches every container's approach points and

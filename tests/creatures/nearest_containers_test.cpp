@@ -41,8 +41,8 @@ std::vector<TNearestContainer> ByDefinition(int32_t floor, int32_t left, int32_t
             std::vector<uint16_t> nodes;
             int16_t count = 0;
             float length = 0;
-            if (!FindWalkPath(rx, ry, static_cast<uint8_t>(floor), c.ApproachPoints[k].X, c.ApproachPoints[k].Y,
-                              static_cast<uint8_t>(c.Floor), nodes, count, length))
+            if (!FindWalkPath(rx, ry, static_cast<uint8_t>(floor), c.ApproachPoints[k].X,
+                              c.ApproachPoints[k].Y, static_cast<uint8_t>(c.Floor), nodes, count, length))
                 continue;
             const auto d = static_cast<int32_t>(std::trunc(length));
             if (list[i].Distance < 0 || list[i].Distance > d)
@@ -81,8 +81,8 @@ protected:
         BuildWholeWalkGraph();
         AddContainer(0, {{200, 60}, {230, 90}});
         AddContainer(0, {{400, 400}, {420, 460}, {380, 300}});
-        AddContainer(0, {{600, 40}});           // in the shut corner
-        AddContainer(1, {{40, 40}});            // upstairs, out of reach
+        AddContainer(0, {{600, 40}});            // in the shut corner
+        AddContainer(1, {{40, 40}});             // upstairs, out of reach
         AddContainer(0, {{100, 300}, {60, 60}}); // one approach point on the start point
     }
     std::unique_ptr<WalkMap> map;

@@ -22,15 +22,18 @@ inline void BuildWholeWalkGraph() {
 // Non-overlapping rectangles (at least 40 units apart) on every floor of a walkable map.
 inline void ScatterBlocks(WalkMap &map, uint32_t seed, int count, int32_t minSize, int32_t maxSize) {
     std::mt19937 rng(seed);
-    const int32_t w = static_cast<int32_t>(MapWidth) * CellSize, h = static_cast<int32_t>(MapHeight) * CellSize;
+    const int32_t w = static_cast<int32_t>(MapWidth) * CellSize,
+                  h = static_cast<int32_t>(MapHeight) * CellSize;
     struct R {
         int32_t l, t, r, b;
     };
     for (uint32_t f = 0; f < MapLayerCount; ++f) {
         std::vector<R> placed;
         for (int tries = 0; static_cast<int>(placed.size()) < count && tries < count * 50; ++tries) {
-            const int32_t sw = minSize + static_cast<int32_t>(rng() % static_cast<uint32_t>(maxSize - minSize + 1));
-            const int32_t sh = minSize + static_cast<int32_t>(rng() % static_cast<uint32_t>(maxSize - minSize + 1));
+            const int32_t sw =
+                minSize + static_cast<int32_t>(rng() % static_cast<uint32_t>(maxSize - minSize + 1));
+            const int32_t sh =
+                minSize + static_cast<int32_t>(rng() % static_cast<uint32_t>(maxSize - minSize + 1));
             const int32_t l = 40 + static_cast<int32_t>(rng() % static_cast<uint32_t>(w - sw - 80));
             const int32_t t = 40 + static_cast<int32_t>(rng() % static_cast<uint32_t>(h - sh - 80));
             const R r{l, t, l + sw, t + sh};

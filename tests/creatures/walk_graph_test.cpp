@@ -31,7 +31,8 @@ void ClearTrail() {
 }
 
 bool Reported() {
-    return std::find(std::begin(ErrSiteRing), std::end(ErrSiteRing), SiteReportError) != std::end(ErrSiteRing);
+    return std::find(std::begin(ErrSiteRing), std::end(ErrSiteRing), SiteReportError) !=
+           std::end(ErrSiteRing);
 }
 
 bool HasLink(uint32_t from, uint32_t to, uint16_t *cost = nullptr) {
@@ -114,7 +115,11 @@ TEST(WalkGraph, FramePlacement) {
     const Case cases[] = {
         {0, 256, false, {{382, 382}, {458, 382}, {458, 438}, {382, 438}}, "as placed"},
         {0, 512, false, {{382, 382}, {498, 382}, {498, 458}, {382, 458}}, "scaled twice"},
-        {0, 256, true, {{382, 382}, {458, 382}, {458, 438}, {382, 438}}, "mirroring only counts on rock maps"},
+        {0,
+         256,
+         true,
+         {{382, 382}, {458, 382}, {458, 438}, {382, 438}},
+         "mirroring only counts on rock maps"},
         {3, 256, true, {{342, 382}, {418, 382}, {418, 438}, {342, 438}}, "mirrored on a rock map"},
     };
     for (const Case &c : cases) {
@@ -221,12 +226,12 @@ void ExpectLiteralLinks() {
         std::vector<uint16_t> links, costs;
         for (uint32_t j = 0; j < WalkPointCount; ++j) {
             const TWalkPoint &q = WalkPoints[j];
-            if (j == i || WalkLineBlocked(p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y), q.Floor,
-                                          static_cast<int16_t>(q.X), static_cast<int16_t>(q.Y)))
+            if (j == i || WalkLineBlocked(p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y),
+                                          q.Floor, static_cast<int16_t>(q.X), static_cast<int16_t>(q.Y)))
                 continue;
             links.push_back(static_cast<uint16_t>(j));
-            costs.push_back(static_cast<uint16_t>(
-                std::nearbyint(std::sqrt(double(p.X - q.X) * (p.X - q.X) + double(p.Y - q.Y) * (p.Y - q.Y)))));
+            costs.push_back(static_cast<uint16_t>(std::nearbyint(
+                std::sqrt(double(p.X - q.X) * (p.X - q.X) + double(p.Y - q.Y) * (p.Y - q.Y)))));
         }
         ASSERT_EQ(p.Links, links) << "point " << i;
         ASSERT_EQ(p.LinkCosts, costs) << "point " << i;
@@ -332,8 +337,8 @@ TEST(WalkGraph, FileCellListsStayOnlyForTheSamePoints) {
         WalkMap map(1, 8, 8);
         map.WalkEverywhere(0);
         map.BlockRect(0, 200, 200, 300, 260);
-        const std::vector<P> file =
-            same ? std::vector<P>{{182, 182}, {318, 182}, {318, 278}, {182, 278}} : std::vector<P>{{182, 182}};
+        const std::vector<P> file = same ? std::vector<P>{{182, 182}, {318, 182}, {318, 278}, {182, 278}}
+                                         : std::vector<P>{{182, 182}};
         for (size_t i = 0; i < file.size(); ++i) {
             WalkPoints[i].X = file[i].x;
             WalkPoints[i].Y = file[i].y;

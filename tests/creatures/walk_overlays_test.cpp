@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
-#include "core/player_view.h"
 #include "creatures/walk_overlays.h"
 #include "platform/gl.h"
+#include "render/draw_game.h"
 #include "tests/creatures/walk_fixture.h"
 #include "tests/support/font_fixture.h"
 #include "world/world_tables.h"
@@ -38,7 +38,8 @@ void InstallRecorder() {
     gl.Color4ub = [](GLubyte r, GLubyte g, GLubyte b, GLubyte a) { Rec.Colour = {r, g, b, a}; };
     gl.Vertex2i = [](GLint x, GLint y) { Rec.Primitives.back().Vertices.push_back({x, y, Rec.Colour}); };
     gl.Vertex2f = [](GLfloat x, GLfloat y) {
-        Rec.Primitives.back().Vertices.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y), Rec.Colour});
+        Rec.Primitives.back().Vertices.push_back(
+            {static_cast<int32_t>(x), static_cast<int32_t>(y), Rec.Colour});
     };
     gl.IsEnabled = [](GLenum cap) -> GLboolean { return cap == GL_TEXTURE_2D && Rec.Textured; };
     gl.Enable = [](GLenum cap) { Rec.Textured = Rec.Textured || cap == GL_TEXTURE_2D; };
@@ -53,9 +54,10 @@ size_t VertexCount() {
     return n;
 }
 
-void (*const Overlays[])() = {DrawWalkPoints,          DrawWalkWays,          DrawNWSpaceTriangles, DrawNWalkRects,
-                              DrawWalkRects,           DrawNSightsPolys,      DrawNWalkRects2,      DrawContainerWalkPoints,
-                              DrawNearestContainers,   DrawMT3Lines,          DrawDoorWalkPoints};
+void (*const Overlays[])() = {
+    DrawWalkPoints,        DrawWalkWays,     DrawNWSpaceTriangles, DrawNWalkRects,
+    DrawWalkRects,         DrawNSightsPolys, DrawNWalkRects2,      DrawContainerWalkPoints,
+    DrawNearestContainers, DrawMT3Lines,     DrawDoorWalkPoints};
 
 TEST(WalkOverlays, NothingLoadedDrawsNothingAndKeepsTheState) {
     FreeMap();
@@ -94,8 +96,16 @@ TEST(WalkOverlays, WalkPointsAndWays) {
             EXPECT_EQ(v.Colour, (std::array<uint8_t, 4>{255, 255, 0, 255}));
         }
     }
-    EXPECT_EQ(points, (std::vector<std::array<int32_t, 2>>{
-                          {60, 40}, {59, 40}, {61, 40}, {60, 39}, {60, 41}, {160, 50}, {159, 50}, {161, 50}, {160, 49}, {160, 51}}));
+    EXPECT_EQ(points, (std::vector<std::array<int32_t, 2>>{{60, 40},
+                                                           {59, 40},
+                                                           {61, 40},
+                                                           {60, 39},
+                                                           {60, 41},
+                                                           {160, 50},
+                                                           {159, 50},
+                                                           {161, 50},
+                                                           {160, 49},
+                                                           {160, 51}}));
     InstallRecorder();
     DrawWalkWays();
     ASSERT_EQ(Rec.Primitives.size(), 2u);

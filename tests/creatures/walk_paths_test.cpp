@@ -81,8 +81,8 @@ TEST_F(WallMap, Outcomes) {
         << "no walk point sees a goal on another floor without stairs";
 
     // Ends outside the walk space leave the outputs as they were.
-    for (auto [x0, y0, x1, y1] : {std::array<int32_t, 4>{250, 100, 400, 100}, {100, 100, 250, 100},
-                                  {100, 100, 400, 600}}) {
+    for (auto [x0, y0, x1, y1] :
+         {std::array<int32_t, 4>{250, 100, 400, 100}, {100, 100, 250, 100}, {100, 100, 400, 600}}) {
         TPath p{false, {7}, 5, 3.5f};
         p.Found = FindWalkPath(x0, y0, 0, x1, y1, 0, p.Nodes, p.Count, p.Length);
         EXPECT_EQ(p, (TPath{false, {7}, 5, 3.5f})) << x0 << "," << y0 << " to " << x1 << "," << y1;
@@ -110,7 +110,8 @@ TEST_F(WallMap, PathLegs) {
                         {3, false, 0, 0, 0, 0}};
     for (const Leg &l : legs) {
         int16_t fx = -7, fy = -7, ff = -7, tx = -7, ty = -7, tf = -7;
-        EXPECT_EQ(GetPathLeg(l.index, p.Nodes, p.Count, 100, 100, 0, 400, 100, 0, fx, fy, ff, tx, ty, tf), l.written);
+        EXPECT_EQ(GetPathLeg(l.index, p.Nodes, p.Count, 100, 100, 0, 400, 100, 0, fx, fy, ff, tx, ty, tf),
+                  l.written);
         if (l.written)
             EXPECT_EQ((std::array<int16_t, 6>{fx, fy, ff, tx, ty, tf}),
                       (std::array<int16_t, 6>{l.fx, l.fy, 0, l.tx, l.ty, 0}))
@@ -225,8 +226,9 @@ TEST(WalkPaths, DoorClosesAndReopensLinks) {
         const TWalkPoint &p = WalkPoints[i];
         for (int k = 0; k < p.LinkCount(); ++k) {
             const TWalkPoint &q = WalkPoints[p.Links[k]];
-            const bool blocked = WalkLineBlocked(p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y),
-                                                 q.Floor, static_cast<int16_t>(q.X), static_cast<int16_t>(q.Y));
+            const bool blocked =
+                WalkLineBlocked(p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y), q.Floor,
+                                static_cast<int16_t>(q.X), static_cast<int16_t>(q.Y));
             EXPECT_EQ(blocked, k >= p.OpenLinkCount) << "point " << i << " link " << k;
             closed += blocked ? 1 : 0;
         }
@@ -247,8 +249,8 @@ struct TLiteral {
 
     bool Crosses(const TWalkPoint &p, const TWalkPoint &q) const {
         return avoid && (p.Floor == af || q.Floor == af) &&
-               WalkSegmentsCross(static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y), static_cast<int16_t>(q.X),
-                                 static_cast<int16_t>(q.Y), ax, ay, bx, by);
+               WalkSegmentsCross(static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y),
+                                 static_cast<int16_t>(q.X), static_cast<int16_t>(q.Y), ax, ay, bx, by);
     }
     static void Visible(TWalkPoint &end) {
         for (uint32_t j = 0; j < WalkPointCount; ++j) {
@@ -257,8 +259,8 @@ struct TLiteral {
                                 static_cast<int16_t>(w.X), static_cast<int16_t>(w.Y)))
                 continue;
             end.Links.push_back(static_cast<uint16_t>(j));
-            end.LinkCosts.push_back(static_cast<uint16_t>(
-                std::trunc(std::sqrt(double(w.X - end.X) * (w.X - end.X) + double(w.Y - end.Y) * (w.Y - end.Y)))));
+            end.LinkCosts.push_back(static_cast<uint16_t>(std::trunc(
+                std::sqrt(double(w.X - end.X) * (w.X - end.X) + double(w.Y - end.Y) * (w.Y - end.Y)))));
         }
         end.OpenLinkCount = static_cast<int16_t>(end.Links.size());
     }
@@ -364,7 +366,8 @@ TEST(WalkPaths, WaveSearchEqualsTheRuleOnRandomGraphs) {
             WalkPoints[i].OpenLinkCount = static_cast<int16_t>(rng() % (links.size() + 1));
         }
         for (int pair = 0; pair < 4; ++pair) {
-            const auto f0 = static_cast<uint8_t>(rng() % 3), f1 = static_cast<uint8_t>((f0 + 1 + rng() % 2) % 3);
+            const auto f0 = static_cast<uint8_t>(rng() % 3),
+                       f1 = static_cast<uint8_t>((f0 + 1 + rng() % 2) % 3);
             const int32_t x0 = static_cast<int32_t>(rng() % 620), y0 = static_cast<int32_t>(rng() % 620);
             const int32_t x1 = static_cast<int32_t>(rng() % 620), y1 = static_cast<int32_t>(rng() % 620);
             TLiteral literal;
@@ -377,12 +380,17 @@ TEST(WalkPaths, WaveSearchEqualsTheRuleOnRandomGraphs) {
                 ++found;
             }
             // The same with a segment to avoid on the start's floor.
-            TLiteral avoiding{true, f0, static_cast<int16_t>(rng() % 620), static_cast<int16_t>(rng() % 620),
-                              static_cast<int16_t>(rng() % 620), static_cast<int16_t>(rng() % 620)};
+            TLiteral avoiding{true,
+                              f0,
+                              static_cast<int16_t>(rng() % 620),
+                              static_cast<int16_t>(rng() % 620),
+                              static_cast<int16_t>(rng() % 620),
+                              static_cast<int16_t>(rng() % 620)};
             const TPath wantAlt = avoiding.Search(x0, y0, f0, x1, y1, f1);
             TPath gotAlt;
-            gotAlt.Found = FindWalkPathAlt(x0, y0, f0, x1, y1, f1, avoiding.af, avoiding.ax, avoiding.ay, avoiding.bx,
-                                           avoiding.by, gotAlt.Nodes, gotAlt.Count, gotAlt.Length);
+            gotAlt.Found =
+                FindWalkPathAlt(x0, y0, f0, x1, y1, f1, avoiding.af, avoiding.ax, avoiding.ay, avoiding.bx,
+                                avoiding.by, gotAlt.Nodes, gotAlt.Count, gotAlt.Length);
             ASSERT_EQ(gotAlt.Found, wantAlt.Found) << "graph " << graph << " pair " << pair;
             if (wantAlt.Found) {
                 ASSERT_EQ(gotAlt, wantAlt) << "graph " << graph << " pair " << pair;

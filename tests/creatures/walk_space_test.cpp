@@ -35,7 +35,8 @@ TEST(WalkCrossing, Rule) {
     };
     for (const Case &c : cases) {
         int16_t ix = -1, iy = -1;
-        EXPECT_EQ(WalkSegmentsCross(c.ax, c.ay, c.bx, c.by, c.cx, c.cy, c.dx, c.dy, &ix, &iy), c.cross) << c.why;
+        EXPECT_EQ(WalkSegmentsCross(c.ax, c.ay, c.bx, c.by, c.cx, c.cy, c.dx, c.dy, &ix, &iy), c.cross)
+            << c.why;
         if (c.cross) {
             EXPECT_EQ(ix, c.ix) << c.why;
             EXPECT_EQ(iy, c.iy) << c.why;
@@ -223,8 +224,8 @@ TEST(WalkProbe, AgreesWithTheRule) {
                 }
                 const bool want = WalkLineBlocked(f, x, y, tf, tx, ty);
                 ASSERT_EQ(probe.Blocked(tf, tx, ty), want)
-                    << "world " << world << " from " << f << ":" << x << "," << y << " to " << tf << ":" << tx << ","
-                    << ty;
+                    << "world " << world << " from " << f << ":" << x << "," << y << " to " << tf << ":" << tx
+                    << "," << ty;
                 (want ? blocked : free) += 1;
             }
         }

@@ -48,8 +48,10 @@ void EnterQuad(int32_t floor, const TShapeQuad &shape, int16_t x, int16_t y, int
         minY = std::min(minY, p.Y);
         maxY = std::max(maxY, p.Y);
     }
-    const int32_t cx0 = std::clamp(minX / CellSize, 0, MapMaxX), cx1 = std::clamp(maxX / CellSize, 0, MapMaxX);
-    const int32_t cy0 = std::clamp(minY / CellSize, 0, MapMaxY), cy1 = std::clamp(maxY / CellSize, 0, MapMaxY);
+    const int32_t cx0 = std::clamp(minX / CellSize, 0, MapMaxX),
+                  cx1 = std::clamp(maxX / CellSize, 0, MapMaxX);
+    const int32_t cy0 = std::clamp(minY / CellSize, 0, MapMaxY),
+                  cy1 = std::clamp(maxY / CellSize, 0, MapMaxY);
     for (int32_t cx = cx0; cx <= cx1; ++cx)
         for (int32_t cy = cy0; cy <= cy1; ++cy)
             if (TMapCell *cell = MapCellAt(floor, cx, cy))
@@ -74,7 +76,8 @@ WalkMap::~WalkMap() {
     FreeMap();
 }
 
-const TFrameRec &WalkMap::Frame(const std::vector<TQuad32> &blockQuads, const std::vector<TQuad32> &walkQuads) {
+const TFrameRec &WalkMap::Frame(const std::vector<TQuad32> &blockQuads,
+                                const std::vector<TQuad32> &walkQuads) {
     auto f = std::make_unique<TFrameRec>();
     f->ShapeQuads2 = ShapesOf(blockQuads);
     f->ShapeCount2 = static_cast<uint16_t>(blockQuads.size());
@@ -84,8 +87,10 @@ const TFrameRec &WalkMap::Frame(const std::vector<TQuad32> &blockQuads, const st
     return *frames_.back();
 }
 
-void WalkMap::Place(int32_t floor, const TFrameRec &frame, int16_t x, int16_t y, int16_t scale, bool mirrored) {
-    TMapCell *cell = MapCellAt(floor, std::clamp(x / CellSize, 0, MapMaxX), std::clamp(y / CellSize, 0, MapMaxY));
+void WalkMap::Place(int32_t floor, const TFrameRec &frame, int16_t x, int16_t y, int16_t scale,
+                    bool mirrored) {
+    TMapCell *cell =
+        MapCellAt(floor, std::clamp(x / CellSize, 0, MapMaxX), std::clamp(y / CellSize, 0, MapMaxY));
     if (cell == nullptr)
         throw std::out_of_range("no such cell");
     TPlacedFrame pf;
@@ -110,6 +115,6 @@ void WalkMap::WalkEverywhere(int32_t floor) {
     for (int32_t cx = 0; cx <= MapMaxX; ++cx)
         for (int32_t cy = 0; cy <= MapMaxY; ++cy)
             if (TMapCell *cell = MapCellAt(floor, cx, cy))
-                cell->WalkQuads.push_back(
-                    RectQuad(cx * CellSize, cy * CellSize, cx * CellSize + CellSize - 1, cy * CellSize + CellSize - 1));
+                cell->WalkQuads.push_back(RectQuad(cx * CellSize, cy * CellSize, cx * CellSize + CellSize - 1,
+                                                   cy * CellSize + CellSize - 1));
 }

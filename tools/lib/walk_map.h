@@ -23,7 +23,8 @@ public:
     WalkMap &operator=(const WalkMap &) = delete;
 
     // A frame whose quads are relative to its anchor.
-    const TFrameRec &Frame(const std::vector<TQuad32> &blockQuads, const std::vector<TQuad32> &walkQuads = {});
+    const TFrameRec &Frame(const std::vector<TQuad32> &blockQuads,
+                           const std::vector<TQuad32> &walkQuads = {});
     // Places the frame at (x, y) in the cell that holds the point and enters its quads in the cells.
     void Place(int32_t floor, const TFrameRec &frame, int16_t x, int16_t y, int16_t scale = 256,
                bool mirrored = false);
