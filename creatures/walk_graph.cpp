@@ -639,15 +639,8 @@ void GrowBlockQuads() {
             placed.P[k] = c[k];
             grown.P[k] = GrownPoints[it->second];
         }
-        int32_t minX = grown.P[0].X, maxX = minX, minY = grown.P[0].Y, maxY = minY;
-        for (const TMapPoint32 &p : grown.P) {
-            minX = std::min(minX, p.X);
-            maxX = std::max(maxX, p.X);
-            minY = std::min(minY, p.Y);
-            maxY = std::max(maxY, p.Y);
-        }
-        const int32_t cx0 = std::max(minX / CellSize, 0), cx1 = std::min(maxX / CellSize, MapMaxX);
-        const int32_t cy0 = std::max(minY / CellSize, 0), cy1 = std::min(maxY / CellSize, MapMaxY);
+        int32_t cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;
+        QuadCellRange(grown, cx0, cy0, cx1, cy1);
         for (int32_t cx = cx0; cx <= cx1; ++cx)
             for (int32_t cy = cy0; cy <= cy1; ++cy) {
                 TMapCell *cell = MapCellAt(CurrentFloor, cx, cy);

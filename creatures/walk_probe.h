@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "world/world_types.h"
+
 // One shape of one cell that stopped a walk.
 struct TWalkBlocker {
     const void *Shape = nullptr; // a TWalkBlockQuad, TNWTriangle or TWalkLine of the cell's lists
@@ -14,6 +16,9 @@ struct TWalkBlocker {
 
 // WalkLineBlocked without recording an error site.
 bool WalkLineBlockedQuiet(int16_t Floor0, int16_t X0, int16_t Y0, int16_t Floor1, int16_t X1, int16_t Y1);
+
+// The cells a quad's bounding box covers, columns and rows limited to the map; false when none.
+bool QuadCellRange(const TQuad32 &Quad, int32_t &Cx0, int32_t &Cy0, int32_t &Cx1, int32_t &Cy1);
 
 // Calls visit(cx, cy) for every cell that the cell walk of the segment visits, in walk order.
 void ForWalkCells(int16_t XA, int16_t YA, int16_t XB, int16_t YB,

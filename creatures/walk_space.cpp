@@ -460,20 +460,15 @@ bool FloorSplitBlocked(int16_t floor0, int16_t x0, int16_t y0, int16_t floor1, i
     return false;
 }
 
-// The cell range of a quad's bounding box; false when it is empty.
-bool QuadCells(const TWalkBlockQuad &q, int32_t &cx0, int32_t &cy0, int32_t &cx1, int32_t &cy1) {
-    int32_t minX = q.P[0].X, maxX = q.P[0].X, minY = q.P[0].Y, maxY = q.P[0].Y;
-    for (const TMapPoint32 &p : q.P) {
-        minX = std::min(minX, p.X);
-        maxX = std::max(maxX, p.X);
-        minY = std::min(minY, p.Y);
-        maxY = std::max(maxY, p.Y);
-    }
-    cx0 = std::max(minX / CellSize, 0);
-    cx1 = std::min(maxX / CellSize, MapMaxX);
-    cy0 = std::max(minY / CellSize, 0);
-    cy1 = std::min(maxY / CellSize, MapMaxY);
-    return cx0 <= cx1 && cy0 <= cy1;
+// Every cell of the floor that the quad's bounding box covers.
+template <typename F> void ForQuadCells(int32_t floor, const TWalkBlockQuad &quad, F f) {
+    int32_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    if (!FloorInMap(floor) || !QuadCellRange(quad, cx0, cy0, cx1, cy1))
+        return;
+    for (int32_t cx = cx0; cx <= cx1; ++cx)
+        for (int32_t cy = cy0; cy <= cy1; ++cy)
+            if (TMapCell *cell = MapCellAt(floor, cx, cy))
+                f(*cell);
 }
 
 // The direction sector of a walk, from a pseudo-angle (no trigonometry).
@@ -504,29 +499,33 @@ bool WalkSegmentsCross(int16_t ax, int16_t ay, int16_t bx, int16_t by, int16_t c
     return true;
 }
 
+bool QuadCellRange(const TQuad32 &Quad, int32_t &Cx0, int32_t &Cy0, int32_t &Cx1, int32_t &Cy1) {
+    int32_t minX = Quad.P[0].X, maxX = minX, minY = Quad.P[0].Y, maxY = minY;
+    for (const TMapPoint32 &p : Quad.P) {
+        minX = std::min(minX, p.X);
+        maxX = std::max(maxX, p.X);
+        minY = std::min(minY, p.Y);
+        maxY = std::max(maxY, p.Y);
+    }
+    Cx0 = std::max(minX / CellSize, 0);
+    Cx1 = std::min(maxX / CellSize, MapMaxX);
+    Cy0 = std::max(minY / CellSize, 0);
+    Cy1 = std::min(maxY / CellSize, MapMaxY);
+    return Cx0 <= Cx1 && Cy0 <= Cy1;
+}
+
 void AddWalkBlockQuad(int16_t Floor, const TWalkBlockQuad &Quad) {
     SetErrSite(5100);
-    int32_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
-    if (!FloorInMap(Floor) || !QuadCells(Quad, cx0, cy0, cx1, cy1))
-        return;
-    for (int32_t cx = cx0; cx <= cx1; ++cx)
-        for (int32_t cy = cy0; cy <= cy1; ++cy)
-            if (TMapCell *cell = MapCellAt(Floor, cx, cy))
-                cell->BlockQuads.push_back(Quad);
+    ForQuadCells(Floor, Quad, [&](TMapCell &cell) { cell.BlockQuads.push_back(Quad); });
 }
 
 void RemoveWalkBlockQuad(int16_t Floor, const TWalkBlockQuad &Quad) {
     SetErrSite(5101);
-    int32_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
-    if (!FloorInMap(Floor) || !QuadCells(Quad, cx0, cy0, cx1, cy1))
-        return;
-    for (int32_t cx = cx0; cx <= cx1; ++cx)
-        for (int32_t cy = cy0; cy <= cy1; ++cy)
-            if (TMapCell *cell = MapCellAt(Floor, cx, cy)) {
-                std::erase_if(cell->BlockQuads, [&](const TWalkBlockQuad &q) { return SameQuad(q, Quad); });
-                if (cell->BlockQuads.empty())
-                    cell->BlockQuads.shrink_to_fit();
-            }
+    ForQuadCells(Floor, Quad, [&](TMapCell &cell) {
+        std::erase_if(cell.BlockQuads, [&](const TWalkBlockQuad &q) { return SameQuad(q, Quad); });
+        if (cell.BlockQuads.empty())
+            cell.BlockQuads.shrink_to_fit();
+    });
 }
 
 bool SegmentBlockedOnFloor(int16_t Floor, int16_t XA, int16_t YA, int16_t XB, int16_t YB) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <random>
 
 #include "creatures/walk_graph.h"
@@ -47,4 +48,20 @@ inline void ScatterBlocks(WalkMap &map, uint32_t seed, int count, int32_t minSiz
             map.BlockRect(static_cast<int32_t>(f), r.l, r.t, r.r, r.b);
         }
     }
+}
+
+// Two floors of size x size cells, walkable everywhere, with seeded blocks on both and a five-point
+// fan polygon on floor 0.
+inline std::unique_ptr<WalkMap> ScatteredMap(uint32_t world, uint32_t size, uint32_t seed, int count,
+                                             int32_t maxSize) {
+    auto map = std::make_unique<WalkMap>(2, size, size, world);
+    map->WalkEverywhere(0);
+    map->WalkEverywhere(1);
+    ScatterBlocks(*map, seed, count, 20, maxSize);
+    WalkPolygons[0].Floor = 0;
+    WalkPolygons[0].Active = 1;
+    WalkPolygons[0].Kind = 1;
+    WalkPolygons[0].Points = {{600, 600}, {700, 560}, {760, 640}, {700, 720}, {620, 700}};
+    WalkPolygonCount = 1;
+    return map;
 }

@@ -241,11 +241,8 @@ void ExpectLiteralLinks() {
 
 TEST(WalkGraph, LinksFollowTheRuleWhateverTheThreads) {
     for (uint32_t world : {0u, 3u}) {
-        WalkMap map(2, 24, 24, world);
-        map.WalkEverywhere(0);
-        map.WalkEverywhere(1);
-        ScatterBlocks(map, 7 + world, 45, 20, 160);
-        // Stairs between the floors, and two blocks one above the other (vertical pairs of points).
+        const auto map = ScatteredMap(world, 24, 7 + world, 45, 160);
+        // Stairs between the floors.
         FloorZones[0] = TFloorZone{};
         FloorZones[0].Up = 1;
         FloorZones[0].Floor = 0;

@@ -195,15 +195,7 @@ TEST(RockWalk, StartFloorOnlyAndLines) {
 // must answer every walk exactly as the rule does, near cell sides and shape corners too.
 TEST(WalkProbe, AgreesWithTheRule) {
     for (uint32_t world : {0u, 3u}) {
-        WalkMap map(2, 20, 20, world);
-        map.WalkEverywhere(0);
-        map.WalkEverywhere(1);
-        ScatterBlocks(map, 11 + world, 40, 20, 200);
-        WalkPolygons[0].Floor = 0;
-        WalkPolygons[0].Active = 1;
-        WalkPolygons[0].Kind = 1;
-        WalkPolygons[0].Points = {{600, 600}, {700, 560}, {760, 640}, {700, 720}, {620, 700}};
-        WalkPolygonCount = 1;
+        const auto map = ScatteredMap(world, 20, 11 + world, 40, 200);
         BuildWholeWalkGraph();
         std::mt19937 rng(99 + world);
         auto coord = [&]() -> int16_t {
