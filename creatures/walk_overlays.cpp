@@ -13,6 +13,7 @@
 #include "platform/gl.h"
 #include "render/draw_game.h"
 #include "render/font_text.h"
+#include "world/ramps.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -177,6 +178,18 @@ void DrawNWalkRects2() {
                 QuadLoop(q);
     });
     FirstPlayerBlock(255, 255, 0);
+    // Every ramp: its corners, then the same corners raised by their heights.
+    const int32_t ramps = std::min<int32_t>(RampCount, RampCapacity);
+    for (int32_t i = 0; i < ramps; ++i) {
+        const TRamp &r = Ramps[i];
+        TQuad32 raised;
+        for (int k = 0; k < 4; ++k)
+            raised.P[k] = {r.Corners[k].X, r.Corners[k].Y - r.CornerHeights[k]};
+        gl.Color3ub(0, 255, 0);
+        QuadLoop({r.Corners[0], r.Corners[1], r.Corners[2], r.Corners[3]});
+        gl.Color3ub(0, 0, 255);
+        QuadLoop(raised);
+    }
 }
 
 void DrawContainerWalkPoints() {

@@ -262,8 +262,13 @@ bool SurelyBlocks(int32_t floor, const TSeg &s, const TWalkBlocker &b) {
         if (den < 0)
             o3 = -o3, den = -den;
         const int64_t px = s.ax * den + o3 * s.dx, py = s.ay * den + o3 * s.dy;
+        // The cell from floating point; the margins are then checked exactly, so a cell misjudged at a
+        // side only fails the check.
         const int64_t side = CellSize * den;
-        const int64_t col = px / side, row = py / side, fx = px - col * side, fy = py - row * side;
+        const double scale = 1.0 / static_cast<double>(side);
+        const auto col = static_cast<int64_t>(static_cast<double>(px) * scale);
+        const auto row = static_cast<int64_t>(static_cast<double>(py) * scale);
+        const int64_t fx = px - col * side, fy = py - row * side;
         if (fx < den || fx > side - den || fy < den || fy > side - den)
             continue;
         if (col == b.Cx && row == b.Cy)

@@ -8,6 +8,7 @@
 #include "render/draw_game.h"
 #include "tests/creatures/walk_fixture.h"
 #include "tests/support/font_fixture.h"
+#include "world/ramps.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -115,6 +116,26 @@ TEST(WalkOverlays, WalkPointsAndWays) {
     EXPECT_EQ(Rec.Primitives[1].Vertices[1].X, 110) << "a link to another floor still starts on this one";
     EXPECT_EQ(Rec.Primitives[1].Vertices[0].Colour, (std::array<uint8_t, 4>{255, 70, 70, 255}));
     ViewX = ViewY = 0;
+}
+
+TEST(WalkOverlays, RampsOverTheBaseQuads) {
+    WalkMap map(1, 4, 4);
+    Ramps[0].Corners[0] = {10, 100};
+    Ramps[0].Corners[1] = {60, 100};
+    Ramps[0].Corners[2] = {60, 140};
+    Ramps[0].Corners[3] = {10, 140};
+    Ramps[0].CornerHeights[2] = 30;
+    RampCount = 1;
+    SelectFloor(0);
+    InstallRecorder();
+    DrawNWalkRects2();
+    ASSERT_EQ(Rec.Primitives.size(), 2u);
+    EXPECT_EQ(Rec.Primitives[0].Mode, GL_LINE_LOOP);
+    EXPECT_EQ(Rec.Primitives[0].Vertices[2].Y, 140);
+    EXPECT_EQ(Rec.Primitives[0].Vertices[2].Colour, (std::array<uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(Rec.Primitives[1].Vertices[2].Y, 110) << "raised by its corner's height";
+    EXPECT_EQ(Rec.Primitives[1].Vertices[2].Colour, (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    RampCount = 0;
 }
 
 TEST(WalkOverlays, DoorWalkPointsWarnAboutEveryFloor) {
