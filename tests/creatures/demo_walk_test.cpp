@@ -33,8 +33,8 @@ bool Reaches(const TStartPoint &s, int32_t x, int32_t y, int32_t floor) {
                         count, length);
 }
 
-// On every level map of the demo data, every start point reaches every container's approach points and
-// the exit gate's walk target.
+// On every level map of the demo data, every start point reaches the next start point, every container's
+// approach points and the exit gate's walk target.
 TEST(DemoLevels, StartPointsReachContainersAndTheGate) {
     FillGlTableWithNoOps(gl);
     DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
@@ -55,6 +55,9 @@ TEST(DemoLevels, StartPointsReachContainersAndTheGate) {
             ASSERT_GT(StartPointCount, 0u);
             for (uint32_t s = 0; s < StartPointCount; ++s) {
                 const TStartPoint &start = StartPoints[s];
+                // The start points reach one another (this holds before the containers and the gate exist).
+                const TStartPoint &next = StartPoints[(s + 1) % StartPointCount];
+                EXPECT_TRUE(Reaches(start, next.X, next.Y, next.Floor)) << "start " << s << " to the next";
                 for (int32_t c = 0; c < ContainerCount; ++c)
                     for (int k = 0; k < Containers[c].ApproachPointCount; ++k)
                         EXPECT_TRUE(Reaches(start, Containers[c].ApproachPoints[k].X,
