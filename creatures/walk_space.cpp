@@ -56,7 +56,11 @@ int PlainCross(const TSeg &s, int32_t cx, int32_t cy, int32_t dx, int32_t dy) {
         const int64_t o4 = ex * (s.by - cy) - ey * (s.bx - cx);
         return Opposite(o3, o4) ? 1 : 0;
     }
-    if (o1 != 0 && o2 != 0 && o1 * o1 > s.len2 && o2 * o2 > s.len2)
+    // Both more than a unit from the line (|o| > |b - a|); in floating point with a little to spare,
+    // since the squares may pass 2^63.
+    const double limit = 1.01 * static_cast<double>(s.len2);
+    if (o1 != 0 && o2 != 0 && static_cast<double>(o1) * static_cast<double>(o1) > limit &&
+        static_cast<double>(o2) * static_cast<double>(o2) > limit)
         return -1;
     return 0;
 }

@@ -199,7 +199,9 @@ TEST(WalkProbe, AgreesWithTheRule) {
         BuildWholeWalkGraph();
         std::mt19937 rng(99 + world);
         auto coord = [&]() -> int16_t {
-            // Cell sides and their neighbours often, anywhere else otherwise.
+            // Cell sides and their neighbours often, now and then any 16-bit value, the map otherwise.
+            if (rng() % 12 == 0)
+                return static_cast<int16_t>(static_cast<int32_t>(rng() % 65536) - 32768);
             if (rng() % 3 == 0)
                 return static_cast<int16_t>(64 * (rng() % 20) + static_cast<int32_t>(rng() % 3) - 1);
             return static_cast<int16_t>(rng() % 1280);
