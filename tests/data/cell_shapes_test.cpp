@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "creatures/walk_graph.h"
 #include "data/map_data.h"
 #include "tests/support/prep_fixture.h"
 #include "tools/lib/graphics_writers.h"
@@ -20,7 +21,10 @@ struct Entry {
     int extra = -1; // the height of a height quad, the code of an area
 };
 
-std::vector<Entry> EntriesOf(const TMapCell &cell, List list) {
+// The lists of cell (x, y) of floor 0 after map preparation. The block quads are read as this pass left
+// them: the walk graph sets them aside (BaseBlockQuadsAt) before it enters its grown quads.
+std::vector<Entry> EntriesOf(int32_t x, int32_t y, List list) {
+    const TMapCell &cell = *MapCellAt(0, x, y);
     std::vector<Entry> out;
     auto quad = [&](const TQuad32 &q, int extra) {
         out.push_back(Entry{{q.P[0], q.P[1], q.P[2], q.P[3]}, extra});
@@ -31,7 +35,7 @@ std::vector<Entry> EntriesOf(const TMapCell &cell, List list) {
             quad(q, -1);
         break;
     case List::Block:
-        for (const TQuad32 &q : cell.BlockQuads)
+        for (const TQuad32 &q : *BaseBlockQuadsAt(0, x, y))
             quad(q, -1);
         break;
     case List::Walk:
@@ -137,7 +141,7 @@ TEST(CellShapes, ShapesArePlacedIntoTheCellsTheyTouch) {
             for (int32_t y = 0; y < 4; ++y) {
                 const bool listed =
                     std::find(c.cells.begin(), c.cells.end(), std::pair{x, y}) != c.cells.end();
-                const std::vector<Entry> entries = EntriesOf(*MapCellAt(0, x, y), c.list);
+                const std::vector<Entry> entries = EntriesOf(x, y, c.list);
                 ASSERT_EQ(entries.size(), listed ? 1u : 0u) << x << "," << y;
                 if (!listed)
                     continue;
@@ -168,11 +172,12 @@ TEST(CellShapes, ListsFollowTheFileOrderOfTheFrames) {
     ASSERT_EQ(cell->SightQuads.size(), 2u);
     EXPECT_EQ(cell->SightQuads[0].P[0].X, 100);
     EXPECT_EQ(cell->SightQuads[1].P[0].X, 105);
-    ASSERT_EQ(cell->BlockQuads.size(), 3u);
-    EXPECT_EQ(cell->BlockQuads[1].P[0].X, 102);
-    EXPECT_EQ(cell->BlockQuads[2].P[0].X, 20);
-    ASSERT_EQ(MapCellAt(0, 0, 1)->BlockQuads.size(), 1u);
-    EXPECT_EQ(MapCellAt(0, 0, 1)->BlockQuads[0].P[1].X, 104);
+    const std::vector<TWalkBlockQuad> &blocks = *BaseBlockQuadsAt(0, 1, 1);
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[1].P[0].X, 102);
+    EXPECT_EQ(blocks[2].P[0].X, 20);
+    ASSERT_EQ(BaseBlockQuadsAt(0, 0, 1)->size(), 1u);
+    EXPECT_EQ((*BaseBlockQuadsAt(0, 0, 1))[0].P[1].X, 104);
 }
 
 // A menu scene builds no shape lists.

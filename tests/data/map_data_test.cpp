@@ -3,6 +3,7 @@
 #include "core/game_state.h"
 #include "core/players.h"
 #include "creatures/walk_data.h"
+#include "creatures/walk_graph.h"
 #include "data/map_data.h"
 #include "data/map_prepare.h"
 #include "render/light_lists.h"
@@ -259,13 +260,17 @@ TEST(MapData, AFullSizeMapOfSeveralFloorsPrepares) {
     tile.Walk = {ShapeRect(-32, -32, 31, 31)};
     tile.Mesh = {FlatMeshQuad(-32, -32, 0, 0), FlatMeshQuad(0, 0, 32, 32)};
     TTestFrame wall{"wall", 8, 2};
-    wall.Block = wall.Sight = {ShapeRect(-32, -20, 31, 20)};
+    // The walls' block quads meet, as a map's walls do, so the walk graph has few points; 1600 separate
+    // pieces would give an open room seen whole from every point of its border.
+    wall.Sight = {ShapeRect(-32, -20, 31, 20)};
+    wall.Block = {ShapeRect(-32, -32, 32, 32)};
     wall.Heights = {HeightRect(-32, -20, 32, 20, 60)};
     SetTestFrames({tile, wall});
     ASSERT_TRUE(LoadBuiltMap(RoomMap(1, 200, 3, "tile", "wall")));
     EXPECT_EQ(MapLayerCount, 3u);
     EXPECT_EQ(MapCellAt(0, 100, 100)->WalkQuads.size(), 1u);
-    EXPECT_EQ(MapCellAt(0, 199, 199)->BlockQuads.size(), 1u);
+    EXPECT_EQ(BaseBlockQuadsAt(0, 199, 199)->size(), 3u); // its own wall's and its two neighbours'
+    EXPECT_LT(WalkPointCount, 50u);
     EXPECT_EQ(MapCellAt(0, 50, 50)->Frames[0].MeshVerts.size(), 2u);
     EXPECT_EQ(GroundFrameRows[0][0].Pairs.size(), 200u);
     EXPECT_EQ(GroundFrameRows[2][99].Pairs.size(), 100u);
