@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "core/player_view.h"
 #include "creatures/walk_overlays.h"
 #include "platform/gl.h"
-#include "render/draw_game.h"
 #include "tests/creatures/walk_fixture.h"
 #include "tests/support/font_fixture.h"
 #include "world/ramps.h"
