@@ -6,6 +6,7 @@
 #include "core/input_script.h"
 #include "core/main_form.h"
 #include "core/main_loop.h"
+#include "core/play_aid.h"
 #include "core/random.h"
 #include "core/startup.h"
 #include "platform/window.h"
@@ -20,12 +21,14 @@ int main(int argc, char **argv) {
     if (!CommandLine.Error.empty()) {
         std::fprintf(stderr, "duskvorth: %s\n", CommandLine.Error.c_str());
         std::fprintf(stderr, "usage: duskvorth [FORCEIPaddress] [--exit-after N] [--seed N] [--fixed-step]"
-                             " [--input-script FILE]\n");
+                             " [--input-script FILE] [--play LEVEL]\n");
         return 2;
     }
     if (CommandLine.FixedStep)
         UseFixedStepClock();
     ExitAfterTicks = CommandLine.ExitAfter;
+    if (CommandLine.PlayLevel >= 0)
+        InstallPlayAid(CommandLine.PlayLevel);
 
     if (!CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false))
         return 1;
@@ -49,5 +52,7 @@ int main(int argc, char **argv) {
     RunMessageLoop(Timer1, [] { return !MainFormClosed; });
 
     QuitWindowSystem();
+    if (CommandLine.PlayLevel >= 0)
+        std::printf("%s\n", PlayStateLine().c_str());
     return StartupAborted ? 1 : 0;
 }

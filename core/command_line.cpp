@@ -50,6 +50,17 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
                 return cl;
             }
             cl.InputScript = args[++i];
+        } else if (a == "--play") {
+            if (hasNext && args[i + 1] == "tutorial") {
+                cl.PlayLevel = PlayTutorial;
+                ++i;
+            } else if (hasNext && ParseUnsigned(args[i + 1], PlayTutorial - 1, v)) {
+                cl.PlayLevel = static_cast<int32_t>(v);
+                ++i;
+            } else {
+                cl.Error = "--play needs a level from 0 to 19, or tutorial";
+                return cl;
+            }
         } else {
             cl.Error = "unknown argument: " + a;
             return cl;

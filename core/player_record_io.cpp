@@ -247,7 +247,9 @@ template <typename IO, typename Rec> void Fields(IO &io, Rec &p) {
     io.I16(1494, p.PushedTime);
     io.U16(1496, p.PushedBy);
     io.U8(1498, p.InWater);
-    io.Bytes(1500, p.Wading, 8);
+    io.U16(1500, p.WaterArea);
+    io.I16(1502, p.WaterDepth);
+    io.I32(1504, p.SplashTimer);
     io.U8(1508, p.Attacking);
     io.U8(1509, p.AttackFlag);
     io.I32(1512, p.AttackTime);

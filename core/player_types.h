@@ -207,7 +207,11 @@ struct TPlayerRec {
     int16_t PushedTime = 0;
     uint16_t PushedBy = 0;
     uint8_t InWater = 0;
-    uint8_t Wading[8] = {}; // +1500: splash and depth state
+    // The wading state (+1500): the water area under the player, the water depth there and the splash
+    // timer of wading.
+    uint16_t WaterArea = 0;
+    int16_t WaterDepth = 0;
+    int32_t SplashTimer = 0;
     uint8_t Attacking = 0;
     uint8_t AttackFlag = 0; // +1509
     int32_t AttackTime = 0;

@@ -28,3 +28,6 @@ struct TBeastRec {
 
 extern std::vector<TBeastRec> Beasts;
 extern uint32_t BeastCount;
+
+// Once per tick: every beast's step, FrameTicks times.
+void UpdateBeasts();

@@ -7,3 +7,7 @@ void FreeCastBeasts(uint16_t player) {
     if (player < PlayerRecordCapacity)
         PlayerRecords[player].CastBeasts = nullptr;
 }
+
+// Casting is not built yet: there are no cast beasts to move or draw.
+void UpdateCastBeasts() {}
+void DrawCastingBeasts(uint16_t, bool) {}

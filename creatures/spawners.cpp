@@ -27,3 +27,6 @@ void InitBeastSpawners() {
         s.DirCount = static_cast<uint8_t>(std::popcount(s.DirMask));
     }
 }
+
+// Spawning is not built yet: no beast is born.
+void UpdateBeastSpawners() {}

@@ -11,3 +11,5 @@ extern TBeastSpawner BeastSpawners[BeastSpawnerTableSize]; // count: BeastSpawne
 
 // Right after the spawners are loaded: limits, first delays, live counts and direction counts.
 void InitBeastSpawners();
+// Once per tick: the spawners give birth to beasts.
+void UpdateBeastSpawners();

@@ -3,6 +3,10 @@
 
 #include <string>
 
+// The map a single-player start loads: a full game path, or the literal "tutorial".
+extern std::string LevelFileName;
+
+// One menu frame; when a screen asked for it (StartGameRequest), it starts the game.
 void MenuFrame();
 void RunTransition();
 void RunBhEffect();

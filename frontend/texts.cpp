@@ -157,3 +157,17 @@ std::string MenuTexts[MenuTextCount] = {
     /* 152 */ "Randomize Now!",
     /* 153 */ "Back to manimenu",
 };
+
+const char *const BotNames[BotNameCount] = {
+    "ClawKiller", "BeastDevil",  "Ripper",        "Slash",        "BloodThirsty", "SpiderKing",
+    "BlackMoon",  "Mizzle",      "UnSeen",        "Slinker",      "MagicRay",     "Mystifier",
+    "Speedy",     "BoneWind",    "RaceMaster",    "FlashKing",    "Freak",        "FastFoot",
+    "Witch",      "MistVortex",  "IllusionGrace", "JewelDark",    "Queen Of Fog", "SwindleTouch",
+    "Graniter",   "Giant",       "Titan",         "StoneStorm",   "Monster",      "GolemMaster",
+    "IronHead",   "MetalMorbid", "GloryShot",     "BloodThorn",   "HurtWaver",    "SwordSpell",
+    "Sneaker",    "ShadowEye",   "DarkAgent",     "UglyJowl",     "SombreVision", "NastyVex"};
+
+const char *const BuiltInMapFiles[CampaignLevelCount] = {
+    "map01_01", "Map01_02", "Map01_03", "Map01_04", "Map01_05", "Map02_01", "Map02_02",
+    "Map02_03", "Map02_04", "Map02_05", "Map03_01", "Map03_02", "Map03_03", "Map03_04",
+    "Map03_05", "Map04_01", "Map04_02", "Map04_03", "Map04_04", "Map04_05"};

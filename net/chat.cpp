@@ -3,3 +3,4 @@
 
 void SayChatMessage(int32_t, const std::string &, uint8_t, int32_t) {}
 void SendPauseRequest() {}
+void AgeMessageLines() {}

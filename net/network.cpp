@@ -5,6 +5,7 @@
 #include "core/game_state.h"
 
 TNetwork *NetObject = nullptr;
+tServer_Connection NetClients[NetClientCapacity];
 
 uint8_t NetHoldState = 0;
 uint16_t NetClientCount = 0;

@@ -7,6 +7,17 @@
 class TNetwork;
 extern TNetwork *NetObject;
 
+// A client computer of the host (the fields the game reads so far).
+struct tServer_Connection {
+    uint32_t DpId = 0;       // the client's session player id
+    uint8_t Connected = 0;   // a client that left during a level stays in the table with 0
+    uint8_t TwoPlayers = 0;  // two players at one computer (split screen)
+    uint8_t FirstPlayer = 0; // its first player's record in a level
+    int8_t SecondPlayer = -1;
+};
+constexpr int NetClientCapacity = 8;
+extern tServer_Connection NetClients[NetClientCapacity];
+
 extern uint8_t NetHoldState;
 extern uint16_t NetClientCount;
 extern uint8_t ServerFrameReady;

@@ -2,3 +2,6 @@
 
 // Doors are still to come: none to lock.
 void LockKeyDoors() {}
+
+// The door machine is not built yet: doors keep their state.
+void TickDoors() {}

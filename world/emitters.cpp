@@ -26,3 +26,6 @@ void InitEmitters() {
 void ApplyEmitterLights() {
     SetErrSite(2613);
 }
+
+// The emitters' cycle is not built yet: they keep their state.
+void TickEmitters() {}

@@ -13,3 +13,6 @@ void InitEmitters();
 // Sets the intensity of each emitter's static light on the current floor from its burn timer; called
 // after the static lights' flicker is applied.
 void ApplyEmitterLights();
+
+// Updates every emitter (once per step).
+void TickEmitters();

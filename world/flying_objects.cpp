@@ -4,3 +4,6 @@ TFlyingObject *FlyingObjects = nullptr;
 
 // Launchers are still to come: no lanes.
 void InitFlyingObjectLanes() {}
+
+// Flying objects are not built yet.
+void TickFlyingObjects() {}

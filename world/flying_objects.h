@@ -16,3 +16,5 @@ extern TFlyingObject *FlyingObjects;
 
 // At level set-up of a rock map: the flight lane of every launcher emitter.
 void InitFlyingObjectLanes();
+// On a host, moves the flying objects (once per step).
+void TickFlyingObjects();

@@ -3,3 +3,7 @@
 // Containers are still to come: a map has none to fill or reach.
 void BindKeysToContainers() {}
 void UpdateContainerReach(bool) {}
+
+// Containers and item flights are not built yet: nothing moves.
+void TickItemFlies() {}
+void TickContainers() {}

@@ -6,3 +6,7 @@ void BindKeysToContainers();
 // Marks each container reachable that has an approach point in the walk graph's reach; with Reset,
 // first marks every container unreachable.
 void UpdateContainerReach(bool Reset);
+// Items flying between the map and a panel slot.
+void TickItemFlies();
+// Closes opened containers over time.
+void TickContainers();

@@ -45,3 +45,6 @@ void InitFogLayerWorld3(TFogLayer &Fog, int32_t) {
     Fog.Active = 1;
     Fog.MapName = CurrentMapFile;
 }
+
+// The quake itself is not built yet: the armed quake waits and nothing shakes.
+void TickEarthquake() {}

@@ -35,3 +35,6 @@ void InitEarthquake(int32_t A, int32_t B, int32_t C, int32_t D, int32_t E, int32
 void InitLightning(int32_t MinInterval, int32_t MaxInterval);
 void InitFogLayerWorld2(TFogLayer &Fog);
 void InitFogLayerWorld3(TFogLayer &Fog, int32_t Unused);
+
+// The earthquake's timer and shaking, once per tick.
+void TickEarthquake();

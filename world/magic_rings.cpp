@@ -12,3 +12,6 @@ const TBurstOffset BurstOffsets[16] = {
     Offset(7, 12, 7, -79),    Offset(1, 13, 1, -80),    Offset(-5, 13, -5, -80),   Offset(-10, 11, -10, -83),
     Offset(-14, 7, -14, -85), Offset(-16, 3, -16, -89), Offset(-16, -1, -15, -93), Offset(-13, -5, -12, -97),
     Offset(-8, -8, -7, -99),  Offset(-2, -9, -2, -101), Offset(4, -9, 4, -100),    Offset(10, -7, 9, -98)};
+
+// Particle bursts are not built yet.
+void TickParticleBursts() {}

@@ -11,3 +11,5 @@ struct TBurstOffset {
     TBurstPoint Hand, Ring;
 };
 extern const TBurstOffset BurstOffsets[16];
+// Moves the sparks of every burst (once per step).
+void TickParticleBursts();

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/err_sites.h"
+#include "core/player_view.h"
 #include "data/map_types.h"
 #include "platform/gl.h"
-#include "render/draw_game.h"
 #include "world/floors.h"
 
 TRamp Ramps[RampCapacity];

@@ -28,3 +28,6 @@ void PrepareRiver(TRiver &River) {
         River.SegmentBoxes.push_back(box);
     }
 }
+
+// River scrolling is not built yet.
+void TickRivers() {}

@@ -2,3 +2,6 @@
 
 // Traps are still to come: nothing to complete.
 void InitTraps() {}
+
+// Traps are not built yet.
+void TickAllTraps() {}

@@ -3,3 +3,5 @@
 
 // At level set-up: completes the traps made from the map's frames and resolves the switch targets.
 void InitTraps();
+// Ticks every trap (once per step).
+void TickAllTraps();

@@ -9,3 +9,10 @@ void ClearWaterRipples() {
     for (TWaterArea &area : WaterAreas)
         area.Ripples.clear();
 }
+
+// The water test is not built yet: no point is in water.
+bool IsWaterAt(int32_t, int32_t, int32_t, uint16_t &, uint16_t &) {
+    return false;
+}
+
+void TickPlayersInWater() {}

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "render/draw_game.h"
+#include "core/player_view.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/error_trail.h"
 #include "tests/support/map_fixture.h"

@@ -1,0 +1,6 @@
+#include "creatures/ai_reactions.h"
+
+// The computer players' avoidance is not built yet: no step is vetoed.
+bool AiStepAllowed(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    return true;
+}

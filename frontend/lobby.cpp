@@ -1,0 +1,6 @@
+// The lobby screen is not built yet; its slots are filled by whoever sets up a match.
+#include "frontend/lobby.h"
+
+tPlayers_List_Player LobbySlots[LobbySlotCapacity];
+uint16_t LobbySlotCount = 0;
+uint8_t LobbyOption = 1;

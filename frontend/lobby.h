@@ -1,0 +1,21 @@
+// The lobby's player slots: who plays a network or split-screen match.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct tPlayers_List_Player {
+    std::string Name;
+    uint8_t Hero = 0;    // hero class 1..7; 0 while a client's hero is not yet known
+    uint8_t Palette = 0; // colour variant 0..2
+    uint16_t ClientIndex = 65535; // the client's record in NetClients; 65535 for the host's and computer players
+    uint8_t Ready = 0;
+    uint8_t Connected = 0;
+    uint8_t IsComputer = 0;
+};
+
+constexpr int LobbySlotCapacity = 7;
+extern tPlayers_List_Player LobbySlots[LobbySlotCapacity];
+extern uint16_t LobbySlotCount;
+// The computer players' difficulty: 0 easy, 1 medium, 2 hard.
+extern uint8_t LobbyOption;

@@ -1,0 +1,5 @@
+#include "world/bombs.h"
+
+// Bombs are not built yet: there are none.
+void TickBombs() {}
+void BurnPlayersInBombs() {}

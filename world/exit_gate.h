@@ -1,0 +1,6 @@
+// The exit gate's sparkles.
+#pragma once
+
+#include <cstdint>
+
+void TickExitGate();

@@ -1,0 +1,7 @@
+// Mana suckers put into containers.
+#pragma once
+
+#include <cstdint>
+
+void TickManaSuckerFlights();
+void TickManaSuckerShots();

@@ -1,0 +1,6 @@
+// The secret mode's decorations.
+#pragma once
+
+#include <cstdint>
+
+void TickSecretEffect();

@@ -1,0 +1,5 @@
+#include "world/teleports.h"
+
+// Teleports are not built yet: there are none.
+void TickTeleports() {}
+void UseTeleports() {}

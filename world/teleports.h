@@ -1,0 +1,8 @@
+// Teleports laid by heroes.
+#pragma once
+
+#include <cstdint>
+
+void TickTeleports();
+// Carries a player near an armed teleport to its exit (once per step).
+void UseTeleports();
