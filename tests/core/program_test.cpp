@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,7 +14,8 @@
 
 namespace {
 int RunProgram(const TempDir &dir, const std::string &args) {
-    std::filesystem::copy_file(std::string(DUSKVORTH_BINARY_DIR) + "/duskvorth", dir.File("duskvorth"));
+    std::filesystem::copy_file(std::string(DUSKVORTH_BINARY_DIR) + "/duskvorth", dir.File("duskvorth"),
+                               std::filesystem::copy_options::overwrite_existing);
     // The GL driver keeps allocations of its own until exit; leaks are checked by the unit tests.
     std::string cmd = "cd '" + dir.Path() + "' && ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 "
                       "DUSKVORTH_ASSUME_ACCELERATED=1 ALSOFT_DRIVERS=null ./duskvorth " +
@@ -43,9 +45,60 @@ TEST(Program, ScriptedInputTakesAScreenshotAndClosesTheWindow) {
     EXPECT_TRUE(std::filesystem::exists(dir.File("game.ini")));
 }
 
+// A data folder beside the program that reads the demo data's archives and keeps what the game writes.
+void LinkDemoData(const TempDir &dir) {
+    std::filesystem::create_directory(dir.File("data"));
+    for (const char *pak : {"01", "21", "25"})
+        std::filesystem::create_symlink(std::string(DUSKVORTH_BINARY_DIR) + "/data/" + pak, dir.File("data/") + pak);
+}
+
+// The hero's position from the state line --play prints at exit: "... p0 class,x,y,floor ...".
+bool HeroPosition(const std::string &log, int &x, int &y) {
+    const size_t at = log.find(" p0 ");
+    int heroClass = 0, floor = 0;
+    return at != std::string::npos && std::sscanf(log.c_str() + at, " p0 %d,%d,%d,%d", &heroClass, &x, &y, &floor) == 4;
+}
+
+class PlayEveryLevel : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PlayEveryLevel, RunsHeadlessAndExitsNormally) {
+    TempDir dir;
+    LinkDemoData(dir);
+    ASSERT_EQ(RunProgram(dir, "--play " + GetParam() + " --seed 1 --fixed-step --exit-after 1000"), 0)
+        << ReadTextFile(dir.File("run.log"));
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_NE(log.find("play: level"), std::string::npos) << log;
+    EXPECT_NE(log.find(" inmenu 0 "), std::string::npos) << log;
+    int x = 0, y = 0;
+    EXPECT_TRUE(HeroPosition(log, x, y)) << log;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("data/Error Map.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, PlayEveryLevel,
+                         ::testing::Values("0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12",
+                                           "13", "14", "15", "16", "17", "18", "19", "tutorial"));
+
+TEST(Program, AnArrowKeyHeldInAScriptMovesTheHero) {
+    TempDir dir;
+    LinkDemoData(dir);
+    // The first player on the keyboard alone, with Right on the arrow key.
+    WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=3\nDev_KeybOnly_Right=39\n");
+    WriteTextFile(dir.File("input.txt"), "10 keydown 39\n");
+    const std::string common = "--play 0 --seed 1 --fixed-step --exit-after 200";
+    ASSERT_EQ(RunProgram(dir, common), 0) << ReadTextFile(dir.File("run.log"));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(HeroPosition(ReadTextFile(dir.File("run.log")), x0, y0));
+    ASSERT_EQ(RunProgram(dir, common + " --input-script input.txt"), 0) << ReadTextFile(dir.File("run.log"));
+    ASSERT_TRUE(HeroPosition(ReadTextFile(dir.File("run.log")), x1, y1));
+    EXPECT_GT(x1, x0 + 50);
+    EXPECT_EQ(y1, y0);
+}
+
 TEST(Program, RefusesABadCommandLine) {
     TempDir dir;
     EXPECT_EQ(RunProgram(dir, "--seed banana"), 2);
+    for (const char *play : {"--play", "--play 20", "--play -1", "--play tutor"})
+        EXPECT_EQ(RunProgram(dir, play), 2) << play;
     WriteTextFile(dir.File("bad.txt"), "1 explode\n");
     std::filesystem::remove(dir.File("duskvorth"));
     EXPECT_EQ(RunProgram(dir, "--input-script bad.txt"), 2);

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "core/game_state.h"
+#include "core/players.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "core/tutorial.h"
+#include "data/map_data.h"
+#include "frontend/current_save.h"
+#include "frontend/menu.h"
+#include "tests/support/temp_dir.h"
+#include "tools/lib/map_builder.h"
+
+namespace {
+
+// A data folder holding one small level and the tutorial map, both with start points.
+class GameStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataPath = dir.Path();
+        GameIniPath = dir.File("game.ini");
+        for (const char *name : {"level.mpk", "tutorial"}) {
+            MapBuilder b(0, 20, 10, 1);
+            for (int i = 0; i < 7; ++i)
+                b.AddStartPoint(150 + 120 * i, 320, 0, 2);
+            ASSERT_TRUE(WriteMapFile(dir.File(name), b.Def()));
+        }
+        // The state the program starts in: menus shown, the tutorial flags set.
+        InMenu = 1;
+        TutorialMode = 1;
+        TutorialWaiting = 1;
+        NetGame = 0;
+        RandSeed = 5;
+        CurrentSave = tSP_SaveGame{};
+        CurrentSave.Name = "Nia";
+        CurrentSave.Hero = 4;
+        CurrentSave.Level = 1;
+    }
+    void TearDown() override {
+        FreeMap();
+        FreePlayers();
+    }
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(GameStart, AStartRequestLoadsTheLevelAndLeavesTheMenu) {
+    LevelFileName = DataPath + "level.mpk";
+    StartGameRequest = 1;
+    MenuFrame();
+    EXPECT_EQ(StartGameRequest, 0);
+    EXPECT_EQ(InMenu, 0);
+    EXPECT_EQ(MapWidth, 20u);
+    // The tutorial's flags were cleared: the hero's controls are read.
+    EXPECT_EQ(TutorialMode, 0);
+    EXPECT_EQ(TutorialWaiting, 0);
+    EXPECT_EQ(LocalPlayer1, 0);
+    EXPECT_EQ(LocalPlayer2, -1);
+    // Level 1 of a Fog Woman: three opponents of classes 1, 5 and 3.
+    ASSERT_EQ(PlayerCount, 4);
+    EXPECT_EQ(PlayerRecords[0].Name, "Nia");
+    EXPECT_EQ(PlayerRecords[3].HeroClass, 3);
+    EXPECT_EQ(FrameTicks, 1);
+    // The first game step ran: every player has its view.
+    EXPECT_EQ(PlayerRecords[0].ViewSize[0], 720);
+}
+
+TEST_F(GameStart, TheTutorialStartsWithItsOwnMapAndNoOpponents) {
+    LevelFileName = "tutorial";
+    StartGameRequest = 1;
+    MenuFrame();
+    EXPECT_EQ(LevelFileName, DataPath + "tutorial");
+    EXPECT_EQ(TutorialMode, 1);
+    EXPECT_EQ(TutorialWaiting, 1);
+    EXPECT_EQ(InMenu, 0);
+    EXPECT_EQ(PlayerCount, 1);
+}
+
+TEST_F(GameStart, AMenuFrameWithoutARequestStartsNothing) {
+    MenuFrame();
+    EXPECT_EQ(InMenu, 1);
+    EXPECT_EQ(PlayerCount, 0);
+}
