@@ -118,6 +118,8 @@ TEST_F(PlayersTest, NamesAreCutTo32Characters) {
 }
 
 TEST_F(PlayersTest, FacingComesFromTheStartPointsOctant) {
+    // A mouse player faces its pointer at once; a keyboard player keeps the start point's facing.
+    GameConfig.Device1 = DeviceKeybOnly;
     ASSERT_TRUE(AddPlayer("P", false, 0, 1, 0, 2, 10, 20, 3, true, false, false));
     EXPECT_FLOAT_EQ(PlayerRecords[0].FacingAngle, 135.0f);
     EXPECT_EQ(PlayerRecords[0].FacingDir16, 6);

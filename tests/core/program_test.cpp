@@ -74,9 +74,14 @@ TEST_P(PlayEveryLevel, RunsHeadlessAndExitsNormally) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("data/Error Map.txt")));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers a level runs many times slower: the first level of each world and the tutorial.
+INSTANTIATE_TEST_SUITE_P(Program, PlayEveryLevel, ::testing::Values("0", "5", "10", "15", "tutorial"));
+#else
 INSTANTIATE_TEST_SUITE_P(Program, PlayEveryLevel,
                          ::testing::Values("0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12",
                                            "13", "14", "15", "16", "17", "18", "19", "tutorial"));
+#endif
 
 TEST(Program, AnArrowKeyHeldInAScriptMovesTheHero) {
     TempDir dir;
