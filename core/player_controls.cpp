@@ -24,12 +24,6 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr double WalkAhead = 150.0;
 constexpr int32_t SlotScrollStep = 15;
 
-TPlayerRec *PlayerAt(int32_t player) {
-    if (player < 0 || player >= PlayerRecordCapacity)
-        return nullptr;
-    return &PlayerRecords[player];
-}
-
 bool IsWheelCode(uint16_t code) {
     return code == KeyWheelDown || code == KeyWheelUp;
 }
@@ -265,7 +259,7 @@ bool SecondLocalPlayer() {
 }
 
 void UpdateLookUpLevel(int32_t player) {
-    TPlayerRec *p = PlayerAt(player);
+    TPlayerRec *p = PlayerRecordAt(player);
     if (p == nullptr)
         return;
     const int32_t delta = p->CtrlKeys[CtrlLookUp] ? FrameTicks : -FrameTicks;
@@ -295,7 +289,7 @@ void KeyDirection(const TPlayerRec &p, int32_t &Direction, int32_t &Speed) {
 
 void ReadPlayerControls(int32_t Player) {
     SetErrSite(1621);
-    TPlayerRec *pp = PlayerAt(Player);
+    TPlayerRec *pp = PlayerRecordAt(Player);
     if (pp == nullptr || (InTutorial() && TutorialWaiting))
         return;
     TPlayerRec &p = *pp;
@@ -339,7 +333,7 @@ void DoPlayerActions(uint16_t Which) {
 
 void UpdateMousePointer(int32_t Player) {
     SetErrSite(1623);
-    TPlayerRec *pp = PlayerAt(Player);
+    TPlayerRec *pp = PlayerRecordAt(Player);
     if (pp == nullptr)
         return;
     if (InTutorial() && TutorialWaiting) {
@@ -390,7 +384,7 @@ void UpdateLookUpLevelP2() {
 
 void ClearActionEdges(int32_t Player) {
     SetErrSite(1626);
-    TPlayerRec *pp = PlayerAt(Player);
+    TPlayerRec *pp = PlayerRecordAt(Player);
     if (pp == nullptr)
         return;
     TPlayerRec &p = *pp;
@@ -403,7 +397,7 @@ void ClearActionEdges(int32_t Player) {
 
 void ClearPlayerControls(int32_t Player) {
     SetErrSite(1627);
-    TPlayerRec *pp = PlayerAt(Player);
+    TPlayerRec *pp = PlayerRecordAt(Player);
     if (pp == nullptr)
         return;
     TPlayerRec &p = *pp;

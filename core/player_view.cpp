@@ -30,12 +30,6 @@ const bool AlphaTableReady = [] {
     return true;
 }();
 
-TPlayerRec *PlayerAt(int32_t player) {
-    if (player < 0 || player >= PlayerRecordCapacity)
-        return nullptr;
-    return &PlayerRecords[player];
-}
-
 // The ease table at the fraction num / den of its range (0 .. 255), num within 0 .. den.
 float EaseAt(int32_t num, int32_t den) {
     return EaseTable[std::clamp(num * 255 / den, 0, 255)];
@@ -105,7 +99,7 @@ void FollowView(TPlayerRec &p, int32_t &ox, int32_t &oy, int32_t &w, int32_t &h)
 
 void LoadPlayerView(int16_t Player) {
     SetErrSite(1601);
-    const TPlayerRec *p = PlayerAt(Player);
+    const TPlayerRec *p = PlayerRecordAt(Player);
     if (p == nullptr)
         return;
     Zoom = p->ZoomFraction;
@@ -119,7 +113,7 @@ void LoadPlayerView(int16_t Player) {
 
 void SelectPlayerViewPort(int16_t Player) {
     SetErrSite(1602);
-    const TPlayerRec *p = PlayerAt(Player);
+    const TPlayerRec *p = PlayerRecordAt(Player);
     if (p == nullptr)
         return;
     const bool half = p->CreateFlagA && NetGame;
@@ -130,7 +124,7 @@ void SelectPlayerViewPort(int16_t Player) {
 
 void UpdatePlayerView(uint16_t Player) {
     SetErrSite(1600);
-    TPlayerRec *pp = PlayerAt(Player);
+    TPlayerRec *pp = PlayerRecordAt(Player);
     if (pp == nullptr)
         return;
     TPlayerRec &p = *pp;
@@ -185,7 +179,7 @@ void UpdatePlayerView(uint16_t Player) {
 
 void FadeInView(int16_t Player) {
     SetErrSite(1603);
-    TPlayerRec *p = PlayerAt(Player);
+    TPlayerRec *p = PlayerRecordAt(Player);
     if (p == nullptr)
         return;
     p->ViewFade = static_cast<uint16_t>(std::min(p->ViewFade + 5 * FrameTicks, 255));
@@ -194,7 +188,7 @@ void FadeInView(int16_t Player) {
 
 void SetViewFade(int16_t Player) {
     SetErrSite(1604);
-    TPlayerRec *p = PlayerAt(Player);
+    TPlayerRec *p = PlayerRecordAt(Player);
     if (p == nullptr)
         return;
     p->ViewFade = std::min<uint16_t>(p->ViewFade, 255);

@@ -54,5 +54,10 @@ void FreePlayers();
 
 bool IsLocalPlayer(int32_t player);
 
+// The record of a player index, nullptr outside the table.
+inline TPlayerRec *PlayerRecordAt(int32_t player) {
+    return player >= 0 && player < PlayerRecordCapacity ? &PlayerRecords[player] : nullptr;
+}
+
 // Level-up points: each adds a fixed fraction of the current value.
 void AdjustPlayerStats(TPlayerRec &p, int16_t speedPoints, int16_t strengthPoints);

@@ -26,30 +26,6 @@ std::string LevelFileName;
 
 namespace {
 
-// The menus draw in an 800 x 600 space, y downwards.
-void SetUpMenuDrawing() {
-    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
-    gl.Disable(GL_DEPTH_TEST);
-    gl.DepthFunc(GL_ALWAYS);
-    gl.Enable(GL_ALPHA_TEST);
-    gl.AlphaFunc(GL_GREATER, 0.0f);
-    gl.MatrixMode(GL_PROJECTION);
-    gl.LoadIdentity();
-    gl.Ortho(0, 800, 600, 0, -10, 1000);
-    gl.MatrixMode(GL_MODELVIEW);
-    gl.LoadIdentity();
-    if (GameConfig.Dithering)
-        gl.Enable(GL_DITHER);
-    else
-        gl.Disable(GL_DITHER);
-    gl.Enable(GL_TEXTURE_2D);
-    gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    gl.Enable(GL_BLEND);
-    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    BoundTexture = -1;
-}
-
 // Leaving the menu for the game: the first game step runs at once.
 void EnterGame() {
     InMenu = 0;
@@ -94,7 +70,10 @@ void StartRequestedGame() {
 
 void MenuFrame() {
     if (GlContextExists()) {
-        SetUpMenuDrawing();
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        SetMenuDrawingSpace();
+        BoundTexture = -1;
         if (StartGameRequest)
             DrawLoadingText();
         gl.Finish();

@@ -129,8 +129,7 @@ void DrawLoadingText() {
     DrawStartPanel(MenuTexts[144]);
 }
 
-void ShowWaitingScreen() {
-    SetErrSite(SiteShowWaitingScreen);
+void SetMenuDrawingSpace() {
     gl.Disable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_ALWAYS);
     gl.Enable(GL_ALPHA_TEST);
@@ -148,6 +147,11 @@ void ShowWaitingScreen() {
     gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     gl.Enable(GL_BLEND);
     gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void ShowWaitingScreen() {
+    SetErrSite(SiteShowWaitingScreen);
+    SetMenuDrawingSpace();
     DrawPanelAlpha(200, 375, 600, 450, 10, 255);
     BoundTexture = -1;
     DrawTextCentered(MenuTexts[145], 400, 400, 230, 180, 120, 255);

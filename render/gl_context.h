@@ -34,6 +34,9 @@ bool IsSoftwareRendererName(const std::string &renderer);
 // "no acceleration" question never blocks); 0 to treat any as software.
 constexpr const char *AssumeAcceleratedVariable = "DUSKVORTH_ASSUME_ACCELERATED";
 
+// The menus' 800 x 600 drawing space with y downwards: depth test off, alpha test, blending, texturing.
+void SetMenuDrawingSpace();
+
 // The two small screens shown while a game starts.
 void DrawLoadingText();
 void ShowWaitingScreen();

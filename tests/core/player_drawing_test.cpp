@@ -8,7 +8,7 @@
 #include "render/gl_context.h"
 #include "tests/core/play_fixture.h"
 #include "tests/render/gl_recorder.h"
-#include "tools/lib/graphics_writers.h"
+#include "tests/support/graphics_fixture.h"
 #include "world/light_cycle.h"
 #include "world/world_tables.h"
 
@@ -20,16 +20,7 @@ uint8_t Grey[PaletteSize];
 void PutFigure(int set, int index, bool shadow) {
     TFrameCanvas c(16, 16, 250, 250);
     c.FillRect(254, 250, 258, 256, shadow ? TInk::Shade(8) : TInk::Paletted(9, 1));
-    const TEncodedStream s = shadow ? EncodeShadow(c) : EncodePaletted(c);
-    auto f = std::make_unique<TFrameRec>();
-    f->Left = s.Left, f->Top = s.Top, f->Right = s.Right, f->Bottom = s.Bottom;
-    f->RowCount = s.RowCount;
-    f->PixelSize = static_cast<uint32_t>(s.Bytes.size());
-    f->Pixels = std::make_unique<uint8_t[]>(s.Bytes.size());
-    std::memcpy(f->Pixels.get(), s.Bytes.data(), s.Bytes.size());
-    (shadow ? f->IsShadow : f->IsPaletted) = 1;
-    f->Palette = Grey;
-    FrameTable[set][index] = std::move(f);
+    FrameTable[set][index] = FrameFromCanvas(c, shadow, Grey);
 }
 
 class PlayerDrawing : public ::testing::Test {

@@ -11,7 +11,7 @@
 #include "render/work_sprites.h"
 #include "tests/render/gl_window.h"
 #include "tests/support/png_file.h"
-#include "tools/lib/graphics_writers.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace {
 
@@ -20,16 +20,7 @@ uint8_t Palette[PaletteSize];
 std::unique_ptr<TFrameRec> Block(int width, int height, const TInk &ink, bool shadow) {
     TFrameCanvas c(width + 8, height + 8, 252, 252);
     c.FillRect(256, 256, 256 + width - 1, 256 + height - 1, ink);
-    const TEncodedStream s = shadow ? EncodeShadow(c) : EncodePaletted(c);
-    auto f = std::make_unique<TFrameRec>();
-    f->Left = s.Left, f->Top = s.Top, f->Right = s.Right, f->Bottom = s.Bottom;
-    f->RowCount = s.RowCount;
-    f->PixelSize = static_cast<uint32_t>(s.Bytes.size());
-    f->Pixels = std::make_unique<uint8_t[]>(s.Bytes.size());
-    std::memcpy(f->Pixels.get(), s.Bytes.data(), s.Bytes.size());
-    (shadow ? f->IsShadow : f->IsPaletted) = 1;
-    f->Palette = Palette;
-    return f;
+    return FrameFromCanvas(c, shadow, Palette);
 }
 
 class WorkSpritesOnGl : public GlWindowTest {

@@ -8,7 +8,7 @@
 #include "render/gl_context.h"
 #include "render/work_sprites.h"
 #include "tests/render/gl_recorder.h"
-#include "tools/lib/graphics_writers.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace {
 
@@ -24,20 +24,6 @@ std::vector<TUpload> Uploads;
 // A palette whose entry i is (i, 2i, 3i) (mod 256).
 uint8_t TestPalette[PaletteSize];
 
-// A frame from a canvas window around the anchor, decoded as the game stores it.
-std::unique_ptr<TFrameRec> MakeFrame(const TFrameCanvas &canvas, bool shadow) {
-    const TEncodedStream s = shadow ? EncodeShadow(canvas) : EncodePaletted(canvas);
-    auto f = std::make_unique<TFrameRec>();
-    f->Left = s.Left, f->Top = s.Top, f->Right = s.Right, f->Bottom = s.Bottom;
-    f->RowCount = s.RowCount;
-    f->PixelSize = static_cast<uint32_t>(s.Bytes.size());
-    f->Pixels = std::make_unique<uint8_t[]>(s.Bytes.size());
-    std::memcpy(f->Pixels.get(), s.Bytes.data(), s.Bytes.size());
-    (shadow ? f->IsShadow : f->IsPaletted) = 1;
-    f->Palette = shadow ? nullptr : TestPalette;
-    return f;
-}
-
 // One row at canvas y 256 from x 256: (palette index, tag, 8-bit alpha) per pixel.
 struct TPx {
     uint8_t Index, Tag, Alpha;
@@ -46,7 +32,7 @@ std::unique_ptr<TFrameRec> RowFrame(const std::vector<TPx> &pixels) {
     TFrameCanvas c(64, 8, 240, 252);
     for (size_t i = 0; i < pixels.size(); ++i)
         c.Set(256 + static_cast<int>(i), 256, TInk::Paletted(pixels[i].Index, pixels[i].Tag, pixels[i].Alpha));
-    return MakeFrame(c, false);
+    return FrameFromCanvas(c, false, TestPalette);
 }
 
 class WorkSprites : public ::testing::Test {
@@ -187,7 +173,7 @@ TEST_F(WorkSprites, MaskUploadsShadowsFourTexelsAligned) {
     TFrameCanvas c(16, 8, 250, 252);
     for (int x = 0; x < 5; ++x)
         c.Set(256 + x, 256, TInk::Shade(static_cast<uint8_t>(x * 3)));
-    const auto frame = MakeFrame(c, true);
+    const auto frame = FrameFromCanvas(c, true, nullptr);
     DrawSpriteWorkMask(*frame, 300, 200, 77, nullptr);
     const TUpload &u = OnlyUpload();
     EXPECT_EQ(u.Format, GL_ALPHA);
@@ -208,7 +194,7 @@ TEST_F(WorkSprites, FramesOutsideTheViewOrTooBigAreNotDrawn) {
     DrawSpriteWorkMode(*frame, -3, 200, 1, 1, 1, 1, false, nullptr); // x0 + 2 < 0
     TFrameCanvas wide(140, 4, 200, 255);
     wide.FillRect(200, 256, 327, 256, TInk::Paletted(1, 1));
-    const auto big = MakeFrame(wide, false); // 128 wide: a box of 129
+    const auto big = FrameFromCanvas(wide, false, TestPalette); // 128 wide: a box of 129
     DrawSpriteWorkMode(*big, 300, 200, 1, 1, 1, 1, false, nullptr);
     EXPECT_TRUE(Uploads.empty());
     EXPECT_TRUE(Recorded.Fans.empty());

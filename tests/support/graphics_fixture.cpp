@@ -2,6 +2,8 @@
 
 #include "core/err_sites.h"
 
+#include <cstring>
+
 TFrameCanvas SampleCanvas(int variant, bool paletted) {
     TFrameCanvas c(96, 96, 208, 208);
     const int d = variant * 3;
@@ -74,4 +76,17 @@ void ClearGraphicsState() {
         p.reset();
     for (int32_t &site : ErrSiteRing)
         site = 0;
+}
+
+std::unique_ptr<TFrameRec> FrameFromCanvas(const TFrameCanvas &canvas, bool shadow, const uint8_t *palette) {
+    const TEncodedStream s = shadow ? EncodeShadow(canvas) : EncodePaletted(canvas);
+    auto f = std::make_unique<TFrameRec>();
+    f->Left = s.Left, f->Top = s.Top, f->Right = s.Right, f->Bottom = s.Bottom;
+    f->RowCount = s.RowCount;
+    f->PixelSize = static_cast<uint32_t>(s.Bytes.size());
+    f->Pixels = std::make_unique<uint8_t[]>(s.Bytes.size());
+    std::memcpy(f->Pixels.get(), s.Bytes.data(), s.Bytes.size());
+    (shadow ? f->IsShadow : f->IsPaletted) = 1;
+    f->Palette = shadow ? nullptr : palette;
+    return f;
 }

@@ -1,6 +1,7 @@
 // Small graphics files for tests: sample frames drawn with the data tools' canvas and writers.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ TFc3FrameData SampleFc3Frame(const std::string &name, int variant, bool lists);
 TSmallFrameData SamplePalettedFrame(int variant);
 TSmallFrameData SampleShadowFrame(int variant);
 TPaletteBytes SamplePalette(int variant);
+
+// A frame record as the loader leaves it, from a paletted or shadow canvas.
+std::unique_ptr<TFrameRec> FrameFromCanvas(const TFrameCanvas &canvas, bool shadow, const uint8_t *palette);
 
 // Empties every graphics set, frame slot and palette (tests may share one process).
 void ClearGraphicsState();
