@@ -95,8 +95,8 @@ TEST(Program, AnArrowKeyHeldInAScriptMovesTheHero) {
     ASSERT_TRUE(HeroPosition(ReadTextFile(dir.File("run.log")), x0, y0));
     ASSERT_EQ(RunProgram(dir, common + " --input-script input.txt"), 0) << ReadTextFile(dir.File("run.log"));
     ASSERT_TRUE(HeroPosition(ReadTextFile(dir.File("run.log")), x1, y1));
-    EXPECT_GT(x1, x0 + 50);
-    EXPECT_EQ(y1, y0);
+    // Two seconds of walking right, sliding past whatever stands in the way.
+    EXPECT_GT(x1, x0 + 100);
 }
 
 TEST(Program, RefusesABadCommandLine) {
