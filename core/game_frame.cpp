@@ -71,7 +71,8 @@ void KillDisconnectedClients() {
         const tServer_Connection &client = NetClients[c];
         if (client.Connected)
             continue;
-        for (int32_t player : {int32_t{client.FirstPlayer}, client.TwoPlayers ? int32_t{client.SecondPlayer} : -1})
+        for (int32_t player :
+             {int32_t{client.FirstPlayer}, client.TwoPlayers ? int32_t{client.SecondPlayer} : -1})
             if (player >= 0 && player < PlayersInPlay() && !PlayerRecords[player].IsOut)
                 PlayerDies(static_cast<uint16_t>(player), -1, 0, player, 0, 0);
     }
@@ -182,7 +183,8 @@ void FinishMovement(uint16_t i, TPlayerRec &p) {
         DetectFootsteps(static_cast<int16_t>(i), p.StridePos, 0.0f);
     if (p.HeroClass == HeroOrc) {
         const int32_t delta = 15 * FrameTicks;
-        p.TracksAlpha = static_cast<int16_t>(std::clamp<int32_t>(p.TracksAlpha + (p.TracksOn ? delta : -delta), 0, 255));
+        p.TracksAlpha =
+            static_cast<int16_t>(std::clamp<int32_t>(p.TracksAlpha + (p.TracksOn ? delta : -delta), 0, 255));
     }
 }
 

@@ -11,8 +11,8 @@
 #include "core/tutorial.h"
 #include "core/use_targets.h"
 #include "core/window_layout.h"
-#include "creatures/path_finding.h"
 #include "creatures/walk_data.h"
+#include "creatures/walk_paths.h"
 #include "data/map_data.h"
 #include "net/network.h"
 #include "world/floors.h"
@@ -32,7 +32,8 @@ bool IsWheelCode(uint16_t code) {
 void StartPathWalk(TPlayerRec &p) {
     p.PathEntry = static_cast<int16_t>(static_cast<int32_t>(p.WalkPath.size()) - 1);
     const int32_t entry = p.PathEntry;
-    if (entry >= 0 && p.WalkPath[static_cast<size_t>(entry)] < std::min<uint32_t>(WalkPointCount, WalkPointTableSize)) {
+    if (entry >= 0 &&
+        p.WalkPath[static_cast<size_t>(entry)] < std::min<uint32_t>(WalkPointCount, WalkPointTableSize)) {
         const TWalkPoint &w = WalkPoints[p.WalkPath[static_cast<size_t>(entry)]];
         p.Waypoint[0] = w.X;
         p.Waypoint[1] = w.Y;
@@ -61,9 +62,12 @@ bool WalkToUse(TPlayerRec &p, uint16_t kind, int32_t index) {
         const TSwitch &s = Switches[index];
         int16_t count = 0;
         float length = 0;
-        if (!FindWalkPath(p.X, p.Y, p.Floor, s.ApproachPoint.X, s.ApproachPoint.Y, static_cast<uint8_t>(s.Floor),
-                          p.WalkPath, count, length))
+        if (!FindWalkPath(p.X, p.Y, p.Floor, s.ApproachPoint.X, s.ApproachPoint.Y,
+                          static_cast<uint8_t>(s.Floor), p.WalkPath, count, length))
             return false;
+        // The list ends in the path search's start mark; the walk needs the points before it.
+        p.WalkPath.resize(
+            static_cast<size_t>(std::clamp<int32_t>(count, 0, static_cast<int32_t>(p.WalkPath.size()))));
         p.PathLength = length;
         p.UseSpot[0] = s.UsePoint.X;
         p.UseSpot[1] = s.UsePoint.Y;
@@ -95,7 +99,8 @@ int32_t SlotScrollSign(int32_t direction) {
 }
 
 void ClampSelectedSlot(TPlayerRec &p) {
-    p.SelectedSlot = static_cast<int16_t>(p.InventoryCount == 0 ? 0 : std::clamp<int32_t>(p.SelectedSlot, 0, p.InventoryCount - 1));
+    p.SelectedSlot = static_cast<int16_t>(
+        p.InventoryCount == 0 ? 0 : std::clamp<int32_t>(p.SelectedSlot, 0, p.InventoryCount - 1));
 }
 
 void ChooseSlotAtContainer(TPlayerRec &p) {
@@ -155,7 +160,8 @@ void KeyboardActions(TPlayerRec &p) {
 void MouseActions(TPlayerRec &p) {
     if (p.LeftPress || (p.LeftHeld && p.ActiveUseKind == 0)) {
         if (p.UsingContainer) {
-            const bool sameTarget = p.PointerTargetKind == p.ActiveUseKind && p.PointerTarget == p.ActiveUseIndex;
+            const bool sameTarget =
+                p.PointerTargetKind == p.ActiveUseKind && p.PointerTarget == p.ActiveUseIndex;
             if (p.ActiveUseKind == 1) {
                 const int32_t slot = InventorySlotAtPointer(p.Index);
                 if (slot >= 0)
@@ -277,9 +283,10 @@ void KeyDirection(const TPlayerRec &p, int32_t &Direction, int32_t &Speed) {
     const struct {
         bool match;
         int32_t direction;
-    } rules[] = {{left && !up && !down, 270}, {right && !up && !down, 90}, {up && !left && !right, 0},
-                 {down && !left && !right, 180}, {left && up, 315}, {left && down, 225},
-                 {right && up, 45}, {right && down, 135}};
+    } rules[] = {{left && !up && !down, 270}, {right && !up && !down, 90},
+                 {up && !left && !right, 0},  {down && !left && !right, 180},
+                 {left && up, 315},           {left && down, 225},
+                 {right && up, 45},           {right && down, 135}};
     for (const auto &r : rules)
         if (r.match) {
             Direction = r.direction;

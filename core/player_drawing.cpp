@@ -70,7 +70,11 @@ int32_t HeroShadowFrame(int32_t heroClass, int32_t animFrame) {
         return -1;
     if (animFrame < 0 || animFrame > 1500)
         return 0;
-    const int range = animFrame < 300 ? 0 : animFrame < 500 ? 1 : animFrame < 900 ? 2 : animFrame < 1000 ? 3 : 4;
+    const int range = animFrame < 300    ? 0
+                      : animFrame < 500  ? 1
+                      : animFrame < 900  ? 2
+                      : animFrame < 1000 ? 3
+                                         : 4;
     const int32_t off = offsets[heroClass][range];
     return off == None ? 0 : animFrame + off;
 }
@@ -133,8 +137,7 @@ void DrawPlayer(uint16_t Player, bool WaterPass) {
         // The light's green and blue go to the figure's blue and green.
         GetLightColorAt(x, y, red, blue, green);
     } else {
-        const uint8_t level =
-            MapHasHeights ? 170 : static_cast<uint8_t>(LightCycleLevel * 120 / 255 + 100);
+        const uint8_t level = MapHasHeights ? 170 : static_cast<uint8_t>(LightCycleLevel * 120 / 255 + 100);
         red = green = blue = level;
     }
     if (p.KnockBack && p.ShockKnock) {

@@ -46,10 +46,10 @@ void NextWaypoint(TPlayerRec &p) {
 // A sub-step the walk-space test allowed: a computer player may still veto it; the cost is paid
 // either way.
 void TakeStep(TPlayerRec &p, double toX, double toY, uint8_t floor, double cost, double length) {
-    p.Moving = AiStepAllowed(p.Index, p.X, p.Y, p.Floor, static_cast<int32_t>(toX), static_cast<int32_t>(toY),
-                             floor)
-                   ? 1
-                   : 0;
+    p.Moving =
+        AiStepAllowed(p.Index, p.X, p.Y, p.Floor, static_cast<int32_t>(toX), static_cast<int32_t>(toY), floor)
+            ? 1
+            : 0;
     if (p.Moving) {
         // The ring keeps the movement itself: new position less old.
         RecordStepVector(p, toX, toY, p.ExactX, p.ExactY);
@@ -73,11 +73,13 @@ void Slide(TPlayerRec &p, bool ignorePlayers, uint8_t &stopped) {
         const int32_t dir = ((heading + k) % DirectionCount + DirectionCount) % DirectionCount;
         const double toX = p.ExactX + DirCos[dir], toY = p.ExactY + DirSin[dir];
         uint8_t floor = p.Floor;
-        if (!TryFloorMove(p.Index, static_cast<int32_t>(toX), static_cast<int32_t>(toY), floor, ignorePlayers))
+        if (!TryFloorMove(p.Index, static_cast<int32_t>(toX), static_cast<int32_t>(toY), floor,
+                          ignorePlayers))
             continue;
         double length = 0;
         uint16_t depth = 0;
-        const double cost = StepCost(p.Index, p.Floor, length, depth, p.StepSpeed, p.ExactX, p.ExactY, toX, toY);
+        const double cost =
+            StepCost(p.Index, p.Floor, length, depth, p.StepSpeed, p.ExactX, p.ExactY, toX, toY);
         if (cost <= p.MoveBudget) {
             TakeStep(p, toX, toY, floor, cost, length);
             stopped = 0;
@@ -241,8 +243,8 @@ double StepCost(uint16_t Player, int32_t Floor, double &Length, uint16_t &WaterD
     const bool vaporized = Player < PlayerRecordCapacity && PlayerRecords[Player].HeroClass == HeroFogWoman &&
                            PlayerRecords[Player].SpecialPowerOn;
     uint16_t depth = 0, area = 0;
-    if (!vaporized && IsWaterAt(Floor, static_cast<int32_t>(FromX), static_cast<int32_t>(FromY - hFrom), depth,
-                                area)) {
+    if (!vaporized &&
+        IsWaterAt(Floor, static_cast<int32_t>(FromX), static_cast<int32_t>(FromY - hFrom), depth, area)) {
         WaterDepth = depth;
         cost *= depth / 370.0 + 1.0;
     }
@@ -288,7 +290,8 @@ void StepPlayer(uint16_t Player, uint8_t &Stopped, int32_t StepTime) {
     double candY = p.ExactY + (p.Waypoint[1] - p.ExactY) / (2 * d);
     double length = 0;
     uint16_t depth = 0;
-    const double cost = StepCost(Player, p.Floor, length, depth, p.StepSpeed, p.ExactX, p.ExactY, candX, candY);
+    const double cost =
+        StepCost(Player, p.Floor, length, depth, p.StepSpeed, p.ExactX, p.ExactY, candX, candY);
     p.WaterDepth = static_cast<int16_t>(depth);
     p.MagnetOwner = 255;
     float pullX = static_cast<float>(candX), pullY = static_cast<float>(candY);
@@ -298,7 +301,8 @@ void StepPlayer(uint16_t Player, uint8_t &Stopped, int32_t StepTime) {
     const bool ignorePlayers = PlayerOverlapsOther(Player);
 
     uint8_t floor = p.Floor;
-    if (TryFloorMove(Player, static_cast<int32_t>(candX), static_cast<int32_t>(candY), floor, ignorePlayers)) {
+    if (TryFloorMove(Player, static_cast<int32_t>(candX), static_cast<int32_t>(candY), floor,
+                     ignorePlayers)) {
         if (cost <= p.MoveBudget)
             TakeStep(p, candX, candY, floor, cost, length);
         else

@@ -55,8 +55,8 @@ void TeleportView(TPlayerRec &p, int32_t &ox, int32_t &oy, int32_t &w, int32_t &
     h = ViewSpan(ViewPortHeight, p.ZoomFraction);
     const int32_t *from = p.TeleportFrom, *to = p.TeleportTo;
     ox = Wrap16(static_cast<int32_t>((to[0] - from[0]) * f) + from[0] - w / 2);
-    oy = Wrap16(static_cast<int32_t>(((to[1] - to[2]) - (from[1] - from[2])) * f) + from[1] - from[2] - h / 2 -
-                30);
+    oy = Wrap16(static_cast<int32_t>(((to[1] - to[2]) - (from[1] - from[2])) * f) + from[1] - from[2] -
+                h / 2 - 30);
     p.ZoomAnimating = 0;
 }
 

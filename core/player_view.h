@@ -7,8 +7,8 @@
 #include "core/window_layout.h" // ViewPortWidth, ViewPortHeight
 
 // The view being drawn (or computed): loaded from a player's view by LoadPlayerView.
-extern float Zoom;             // the view shows (1 - Zoom) x the view port size
-extern int32_t ViewX, ViewY;   // map position of the view's top-left corner
+extern float Zoom;           // the view shows (1 - Zoom) x the view port size
+extern int32_t ViewX, ViewY; // map position of the view's top-left corner
 extern int16_t ViewWidth, ViewHeight;
 extern int16_t ClipWidth, ClipHeight; // ViewWidth - 1, ViewHeight - 1
 // Brightness of the view being drawn, 0..255 (255 = no fade); every alpha of the map drawing goes

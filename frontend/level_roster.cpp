@@ -50,8 +50,8 @@ const TStartPoint &StartPointForNextPlayer() {
 bool AddPlayerAtStart(const std::string &name, bool isComputer, int difficulty, int heroClass, int palette,
                       bool firstDevice, bool splitView, bool upperView) {
     const TStartPoint &s = StartPointForNextPlayer();
-    return AddPlayer(name, isComputer, difficulty, heroClass, palette, static_cast<uint8_t>(s.Floor), s.X, s.Y,
-                     s.Facing, firstDevice, splitView, upperView);
+    return AddPlayer(name, isComputer, difficulty, heroClass, palette, static_cast<uint8_t>(s.Floor), s.X,
+                     s.Y, s.Facing, firstDevice, splitView, upperView);
 }
 
 } // namespace
@@ -116,8 +116,8 @@ void StartSinglePlayerLevel(tSP_SaveGame Hero, int16_t Level) {
     const int16_t bonus = OpponentBonus(difficulty, level);
     for (int i = 0; i < count; ++i) {
         const int name = 6 * (roster.Heroes[i] - 1) + roster.NameIndex[i];
-        if (!AddPlayerAtStart(BotNames[name], true, difficulty, roster.Heroes[i], roster.Palettes[i], false, false,
-                              false))
+        if (!AddPlayerAtStart(BotNames[name], true, difficulty, roster.Heroes[i], roster.Palettes[i], false,
+                              false, false))
             return;
         AdjustPlayerStats(PlayerRecords[i + 1], bonus, bonus);
     }

@@ -8,7 +8,8 @@ struct tPlayers_List_Player {
     std::string Name;
     uint8_t Hero = 0;    // hero class 1..7; 0 while a client's hero is not yet known
     uint8_t Palette = 0; // colour variant 0..2
-    uint16_t ClientIndex = 65535; // the client's record in NetClients; 65535 for the host's and computer players
+    uint16_t ClientIndex =
+        65535; // the client's record in NetClients; 65535 for the host's and computer players
     uint8_t Ready = 0;
     uint8_t Connected = 0;
     uint8_t IsComputer = 0;

@@ -87,7 +87,9 @@ void MenuFrame() {
         StartRequestedGame();
 }
 
-void RunTransition() { TransitionActive = 0; }
+void RunTransition() {
+    TransitionActive = 0;
+}
 
 void RunBhEffect() {
     BhEffectRunning = 0;
@@ -96,7 +98,9 @@ void RunBhEffect() {
 
 // The logo screens are not built yet: they end at once, and like their real end they read the
 // settings again and write them back, so the file holds every key after the first run.
-void StartLogos() { LogosRunning = 1; }
+void StartLogos() {
+    LogosRunning = 1;
+}
 
 void RunLogos() {
     LogosRunning = 0;
@@ -110,7 +114,9 @@ void StartTransition() {
     OneStepNext = 1;
 }
 
-void SkipLogos() { LogosRunning = 0; }
+void SkipLogos() {
+    LogosRunning = 0;
+}
 
 std::string MapListName = "Last played";
 

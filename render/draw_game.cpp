@@ -32,8 +32,8 @@ void DrawPlacedFrames() {
                     continue;
                 const int32_t x = f.X - ViewX - 256, y = f.Y - f.Height - ViewY - 256;
                 BindSpriteTexture(r->Texture);
-                EmitQuadI(x + r->Left, y + r->Top, x + r->Right + 1, y + r->Bottom + 1, r->U0, r->V0, r->U1, r->V1,
-                          255, 255, 255, 255);
+                EmitQuadI(x + r->Left, y + r->Top, x + r->Right + 1, y + r->Bottom + 1, r->U0, r->V0, r->U1,
+                          r->V1, 255, 255, 255, 255);
             }
         }
 }
@@ -43,7 +43,8 @@ void DrawHeroes() {
     int order[PlayerRecordCapacity];
     for (int i = 0; i < count; ++i)
         order[i] = i;
-    std::stable_sort(order, order + count, [](int a, int b) { return PlayerRecords[a].Y < PlayerRecords[b].Y; });
+    std::stable_sort(order, order + count,
+                     [](int a, int b) { return PlayerRecords[a].Y < PlayerRecords[b].Y; });
     for (int i = 0; i < count; ++i)
         DrawPlayerShadow(static_cast<uint16_t>(i));
     for (int k = 0; k < count; ++k)

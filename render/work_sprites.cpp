@@ -39,8 +39,8 @@ template <typename F> void ForPalettedPixels(const TFrameRec &frame, int32_t mar
     WalkPixelStream(frame, [&](const TPixelSpan &span) {
         const uint8_t *alphas = span.Body + 2 * span.Count;
         for (int32_t i = 0; i < span.Count; ++i)
-            visit(TPalettedPixel{span.X + i - frame.Left + margin, span.Y - frame.Top + margin, span.Body[2 * i],
-                                 span.Body[2 * i + 1], Nibble(alphas, i), i});
+            visit(TPalettedPixel{span.X + i - frame.Left + margin, span.Y - frame.Top + margin,
+                                 span.Body[2 * i], span.Body[2 * i + 1], Nibble(alphas, i), i});
     });
 }
 
@@ -87,7 +87,8 @@ struct TWorkBox {
 
 bool Skipped(const TWorkBox &box, bool testY) {
     return box.X0 > ClipWidth || (testY && box.Y0 > ClipHeight) || box.X0 + box.Width < 0 ||
-           box.Y0 + box.Height < 0 || box.Width > Size || box.Height > Size || box.Width <= 0 || box.Height <= 0;
+           box.Y0 + box.Height < 0 || box.Width > Size || box.Height > Size || box.Width <= 0 ||
+           box.Height <= 0;
 }
 
 bool ClearBox(const TWorkBox &box) {
@@ -107,7 +108,8 @@ void Upload(const TWorkBox &box) {
 // The quad of the plain members: the box less its spare row and column.
 void DrawPlainQuad(const TWorkBox &box, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     EmitQuadI(box.X0, box.Y0, box.X0 + box.Width - 1, box.Y0 + box.Height - 1, 0.0f, 0.0f,
-              static_cast<float>(box.Width - 1) / Size, static_cast<float>(box.Height - 1) / Size, r, g, b, a);
+              static_cast<float>(box.Width - 1) / Size, static_cast<float>(box.Height - 1) / Size, r, g, b,
+              a);
 }
 
 TWorkBox PlainBox(const TFrameRec &f, int32_t x, int32_t y, bool alpha) {
@@ -216,7 +218,8 @@ void SoftenWorkBuffer(uint8_t *Buffer, int32_t Width, int32_t Height) {
 }
 
 void DrawSpriteWorkTinted(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green,
-                          uint8_t Blue, uint8_t Alpha, int32_t TagMin, int32_t TagMax, const uint8_t *Palette) {
+                          uint8_t Blue, uint8_t Alpha, int32_t TagMin, int32_t TagMax,
+                          const uint8_t *Palette) {
     SetErrSite(3303);
     const TWorkBox box = PlainBox(Frame, X, Y, false);
     if (Skipped(box, true) || !ClearBox(box))
@@ -226,8 +229,8 @@ void DrawSpriteWorkTinted(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t 
     DrawPlainQuad(box, Red, Green, Blue, Alpha);
 }
 
-void DrawSpriteWorkMode(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
-                        uint8_t Alpha, bool Tint, const uint8_t *Palette) {
+void DrawSpriteWorkMode(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green,
+                        uint8_t Blue, uint8_t Alpha, bool Tint, const uint8_t *Palette) {
     SetErrSite(3304);
     const TWorkBox box = PlainBox(Frame, X, Y, false);
     if (Skipped(box, true) || !ClearBox(box))
@@ -249,7 +252,8 @@ void DrawSpriteWorkAlpha(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t R
     DrawPlainQuad(box, Red, Green, Blue, AlphaTable[AlphaIndex]);
 }
 
-void DrawSpriteWorkMask(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t AlphaIndex, const uint8_t *Palette) {
+void DrawSpriteWorkMask(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t AlphaIndex,
+                        const uint8_t *Palette) {
     SetErrSite(3306);
     TWorkBox box = PlainBox(Frame, X, Y, true);
     // Rows of the alpha texture are uploaded 4-byte aligned.

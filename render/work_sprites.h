@@ -21,14 +21,16 @@ void DecodePalettedFade(const TFrameRec &Frame, int32_t BoxWidth, int32_t TagMin
 void SoftenWorkBuffer(uint8_t *Buffer, int32_t Width, int32_t Height);
 
 void DrawSpriteWorkTinted(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green,
-                          uint8_t Blue, uint8_t Alpha, int32_t TagMin, int32_t TagMax, const uint8_t *Palette);
-void DrawSpriteWorkMode(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
-                        uint8_t Alpha, bool Tint, const uint8_t *Palette);
+                          uint8_t Blue, uint8_t Alpha, int32_t TagMin, int32_t TagMax,
+                          const uint8_t *Palette);
+void DrawSpriteWorkMode(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green,
+                        uint8_t Blue, uint8_t Alpha, bool Tint, const uint8_t *Palette);
 void DrawSpriteWorkAlpha(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green,
                          uint8_t Blue, uint8_t AlphaIndex, int32_t TagMin, int32_t TagMax, uint8_t FadeBase,
                          const uint8_t *Palette);
 // A shadow frame in black.
-void DrawSpriteWorkMask(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t AlphaIndex, const uint8_t *Palette);
+void DrawSpriteWorkMask(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t AlphaIndex,
+                        const uint8_t *Palette);
 // A soft glowing silhouette of the tagged pixels, at half the alpha.
 void DrawSpriteGlow(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
                     uint8_t AlphaIndex, int32_t TagMin, int32_t TagMax, const uint8_t *Palette);

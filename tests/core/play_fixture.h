@@ -52,7 +52,9 @@ public:
         return PlayerRecords[PlayerCount - 1];
     }
     // Holds (or releases) the key bound to a control of player 0.
-    void Hold(TCtrlKey key, bool down = true) { KeyDownTable[PlayerRecords[0].KeyBindings[key]] = down ? 1 : 0; }
+    void Hold(TCtrlKey key, bool down = true) {
+        KeyDownTable[PlayerRecords[0].KeyBindings[key]] = down ? 1 : 0;
+    }
     void Tick(int n = 1) {
         for (int i = 0; i < n; ++i) {
             GameFrame();

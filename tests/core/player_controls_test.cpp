@@ -12,12 +12,12 @@ TEST(PlayerControls, KeyDirectionTakesTheLastMatchingRule) {
         int32_t direction, speed;
     };
     const Case cases[] = {
-        {false, false, false, false, -1, 0}, {true, false, false, false, 0, 1000},
-        {false, false, false, true, 90, 1000}, {false, true, false, false, 180, 1000},
+        {false, false, false, false, -1, 0},    {true, false, false, false, 0, 1000},
+        {false, false, false, true, 90, 1000},  {false, true, false, false, 180, 1000},
         {false, false, true, false, 270, 1000}, {true, false, true, false, 315, 1000},
-        {true, true, true, false, 225, 1000}, {false, true, false, true, 135, 1000},
-        {true, false, false, true, 45, 1000},  {false, false, true, true, 90, 1000},
-        {true, true, false, false, 180, 1000}, {true, true, true, true, 135, 1000},
+        {true, true, true, false, 225, 1000},   {false, true, false, true, 135, 1000},
+        {true, false, false, true, 45, 1000},   {false, false, true, true, 90, 1000},
+        {true, true, false, false, 180, 1000},  {true, true, true, true, 135, 1000},
     };
     for (const Case &c : cases) {
         TPlayerRec p;

@@ -69,9 +69,9 @@ TEST(HeroShadowFrames, FollowTheTableOfEachClassAndRange) {
     struct Case {
         int heroClass, frame, shadow;
     };
-    const Case cases[] = {{5, 10, 474}, {4, 600, 0}, {7, 899, 0}, {1, 0, 384}, {1, 300, 656}, {1, 950, 802},
-                          {2, 700, 800}, {3, 510, 522}, {6, 1000, 0}, {6, 1500, 500}, {3, 1501, 0},
-                          {2, 999, 595}, {0, 10, -1}, {8, 10, -1}};
+    const Case cases[] = {{5, 10, 474},  {4, 600, 0},   {7, 899, 0},   {1, 0, 384},  {1, 300, 656},
+                          {1, 950, 802}, {2, 700, 800}, {3, 510, 522}, {6, 1000, 0}, {6, 1500, 500},
+                          {3, 1501, 0},  {2, 999, 595}, {0, 10, -1},   {8, 10, -1}};
     for (const Case &c : cases)
         EXPECT_EQ(HeroShadowFrame(c.heroClass, c.frame), c.shadow) << c.heroClass << " " << c.frame;
 }

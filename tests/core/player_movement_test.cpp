@@ -38,8 +38,8 @@ TEST(PlayerMovement, AKeyboardHeroWalksTheDistanceItsSpeedGives) {
     const double speed = HeroWalkSpeed[1]; // the Beast Master's 1.3904
     struct Case {
         TCtrlKey key;
-        double cost;       // of one half-unit sub-step
-        double perStep;    // about
+        double cost;    // of one half-unit sub-step
+        double perStep; // about
         bool vertical;
     };
     const Case cases[] = {{CtrlRight, 0.5 / speed, 1.39, false},

@@ -9,9 +9,10 @@ TEST(PlayerView, ZoomKeysAndTheWheelStopAtTheViewsLimits) {
         bool split, wheel, in;
         float limit;
     };
-    const Case cases[] = {{false, false, true, 0.5f},  {false, false, false, 0.0f}, {true, false, true, 0.2f},
-                          {true, false, false, -0.3f}, {false, true, true, 0.5f},   {false, true, false, 0.0f},
-                          {true, true, true, 0.2f},    {true, true, false, -0.3f}};
+    const Case cases[] = {{false, false, true, 0.5f}, {false, false, false, 0.0f},
+                          {true, false, true, 0.2f},  {true, false, false, -0.3f},
+                          {false, true, true, 0.5f},  {false, true, false, 0.0f},
+                          {true, true, true, 0.2f},   {true, true, false, -0.3f}};
     for (const Case &c : cases) {
         PlayFixture play;
         NetGame = c.split;
@@ -22,9 +23,11 @@ TEST(PlayerView, ZoomKeysAndTheWheelStopAtTheViewsLimits) {
             // The keys are held; a wheel notch comes every 40 steps.
             p.WheelZoomIn = p.WheelZoomOut = 0;
             if (!c.wheel || t % 40 == 0)
-                (c.wheel ? (c.in ? p.WheelZoomIn : p.WheelZoomOut) : (c.in ? p.ZoomInHeld : p.ZoomOutHeld)) = 1;
+                (c.wheel ? (c.in ? p.WheelZoomIn : p.WheelZoomOut) : (c.in ? p.ZoomInHeld : p.ZoomOutHeld)) =
+                    1;
             UpdatePlayerView(0);
-            const float lo = c.split ? SplitZoomMin : SingleZoomMin, hi = c.split ? SplitZoomMax : SingleZoomMax;
+            const float lo = c.split ? SplitZoomMin : SingleZoomMin,
+                        hi = c.split ? SplitZoomMax : SingleZoomMax;
             ASSERT_GE(p.ZoomFraction, lo);
             ASSERT_LE(p.ZoomFraction, hi);
         }
@@ -65,8 +68,10 @@ TEST(PlayerView, ATeleportClosesTheViewInAndPansToTheArrival) {
         uint16_t fade;
         float zoom;
     };
-    for (const Case &c : {Case{0, 0, 0.0f}, Case{25, 50, 0.8f * EaseTable[127]}, Case{49, 98, 0.8f * EaseTable[249]},
-                          Case{50, 100, 0.8f}, Case{75, 150, 0.8f * (1 - EaseTable[127])}, Case{99, 198, 0.8f * (1 - EaseTable[249])}}) {
+    for (const Case &c :
+         {Case{0, 0, 0.0f}, Case{25, 50, 0.8f * EaseTable[127]}, Case{49, 98, 0.8f * EaseTable[249]},
+          Case{50, 100, 0.8f}, Case{75, 150, 0.8f * (1 - EaseTable[127])},
+          Case{99, 198, 0.8f * (1 - EaseTable[249])}}) {
         p.TeleportTime = c.t;
         UpdatePlayerView(0);
         EXPECT_EQ(p.ViewFade, c.fade) << c.t;

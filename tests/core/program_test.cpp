@@ -17,7 +17,8 @@ int RunProgram(const TempDir &dir, const std::string &args) {
     std::filesystem::copy_file(std::string(DUSKVORTH_BINARY_DIR) + "/duskvorth", dir.File("duskvorth"),
                                std::filesystem::copy_options::overwrite_existing);
     // The GL driver keeps allocations of its own until exit; leaks are checked by the unit tests.
-    std::string cmd = "cd '" + dir.Path() + "' && ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 "
+    std::string cmd = "cd '" + dir.Path() +
+                      "' && ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 "
                       "DUSKVORTH_ASSUME_ACCELERATED=1 ALSOFT_DRIVERS=null ./duskvorth " +
                       args + " > run.log 2>&1";
     int status = std::system(cmd.c_str());
@@ -27,7 +28,8 @@ int RunProgram(const TempDir &dir, const std::string &args) {
 TEST(Program, StartsAndShutsDownHeadlessWritingTheSettings) {
     TempDir dir;
     std::filesystem::create_directory(dir.File("data"));
-    ASSERT_EQ(RunProgram(dir, "--exit-after 200 --fixed-step --seed 7"), 0) << ReadTextFile(dir.File("run.log"));
+    ASSERT_EQ(RunProgram(dir, "--exit-after 200 --fixed-step --seed 7"), 0)
+        << ReadTextFile(dir.File("run.log"));
     std::string ini = ReadTextFile(dir.File("game.ini"));
     EXPECT_NE(ini.find("[Game initialization]"), std::string::npos);
     EXPECT_NE(ini.find("ESC_Logos=1"), std::string::npos);
@@ -49,14 +51,16 @@ TEST(Program, ScriptedInputTakesAScreenshotAndClosesTheWindow) {
 void LinkDemoData(const TempDir &dir) {
     std::filesystem::create_directory(dir.File("data"));
     for (const char *pak : {"01", "21", "25"})
-        std::filesystem::create_symlink(std::string(DUSKVORTH_BINARY_DIR) + "/data/" + pak, dir.File("data/") + pak);
+        std::filesystem::create_symlink(std::string(DUSKVORTH_BINARY_DIR) + "/data/" + pak,
+                                        dir.File("data/") + pak);
 }
 
 // The hero's position from the state line --play prints at exit: "... p0 class,x,y,floor ...".
 bool HeroPosition(const std::string &log, int &x, int &y) {
     const size_t at = log.find(" p0 ");
     int heroClass = 0, floor = 0;
-    return at != std::string::npos && std::sscanf(log.c_str() + at, " p0 %d,%d,%d,%d", &heroClass, &x, &y, &floor) == 4;
+    return at != std::string::npos &&
+           std::sscanf(log.c_str() + at, " p0 %d,%d,%d,%d", &heroClass, &x, &y, &floor) == 4;
 }
 
 class PlayEveryLevel : public ::testing::TestWithParam<std::string> {};

@@ -10,8 +10,8 @@
 #include "data/screenshots.h"
 #include "render/work_sprites.h"
 #include "tests/render/gl_window.h"
-#include "tests/support/png_file.h"
 #include "tests/support/graphics_fixture.h"
+#include "tests/support/png_file.h"
 
 namespace {
 

@@ -16,7 +16,9 @@ struct TUpload {
     GLsizei Width, Height;
     GLenum Format;
     std::vector<uint8_t> Bytes;
-    const uint8_t *Rgba(int x, int y) const { return Bytes.data() + (static_cast<size_t>(y) * Width + x) * 4; }
+    const uint8_t *Rgba(int x, int y) const {
+        return Bytes.data() + (static_cast<size_t>(y) * Width + x) * 4;
+    }
     uint8_t Alpha(int x, int y) const { return Bytes[static_cast<size_t>(y) * Width + x]; }
 };
 std::vector<TUpload> Uploads;
@@ -31,7 +33,8 @@ struct TPx {
 std::unique_ptr<TFrameRec> RowFrame(const std::vector<TPx> &pixels) {
     TFrameCanvas c(64, 8, 240, 252);
     for (size_t i = 0; i < pixels.size(); ++i)
-        c.Set(256 + static_cast<int>(i), 256, TInk::Paletted(pixels[i].Index, pixels[i].Tag, pixels[i].Alpha));
+        c.Set(256 + static_cast<int>(i), 256,
+              TInk::Paletted(pixels[i].Index, pixels[i].Tag, pixels[i].Alpha));
     return FrameFromCanvas(c, false, TestPalette);
 }
 
@@ -72,8 +75,8 @@ TEST_F(WorkSprites, PlainDecodeKeepsOnlyTheTaggedPixelsAndDrawsTheBox) {
         int tagMin, tagMax;
         uint8_t alphas[3];
     };
-    const Case cases[] = {{0, 1000, {255, 143, 15}}, {5, 10, {0, 143, 0}}, {100, 200, {0, 0, 0}},
-                          {-500, 500, {255, 143, 15}}};
+    const Case cases[] = {
+        {0, 1000, {255, 143, 15}}, {5, 10, {0, 143, 0}}, {100, 200, {0, 0, 0}}, {-500, 500, {255, 143, 15}}};
     for (const Case &c : cases) {
         Uploads.clear();
         Recorded = TGlRecord{};
@@ -115,10 +118,10 @@ TEST_F(WorkSprites, FadingDecodeCapsTheAlphaAndStepsDownBelowTheTopTag) {
     const auto frame = RowFrame({{1, 5, 255}, {1, 4, 255}, {1, 0, 255}, {1, 9, 255}});
     DrawSpriteWorkAlpha(*frame, 300, 200, 9, 9, 9, 200, 0, 5, 255, nullptr);
     const TUpload &u = OnlyUpload();
-    EXPECT_EQ(u.Rgba(0, 0)[3], 159);             // (255 x 160) shr 8 at the top tag
-    EXPECT_EQ(u.Rgba(1, 0)[3], 159 - 159 / 8);   // one tag below: an eighth less
-    EXPECT_EQ(u.Rgba(2, 0)[3], 60);              // five below: 159 - (5 x 159) shr 3
-    EXPECT_EQ(u.Rgba(3, 0)[3], 0);               // outside the range
+    EXPECT_EQ(u.Rgba(0, 0)[3], 159);                   // (255 x 160) shr 8 at the top tag
+    EXPECT_EQ(u.Rgba(1, 0)[3], 159 - 159 / 8);         // one tag below: an eighth less
+    EXPECT_EQ(u.Rgba(2, 0)[3], 60);                    // five below: 159 - (5 x 159) shr 3
+    EXPECT_EQ(u.Rgba(3, 0)[3], 0);                     // outside the range
     EXPECT_EQ(Recorded.Fans.at(0).Vertices[0].A, 200); // through AlphaTable
 
     Uploads.clear();
@@ -147,9 +150,9 @@ TEST_F(WorkSprites, GlowIsABrightGreySilhouetteWithASoftFringe) {
     EXPECT_EQ(lit[3], 255); // alpha 255 raised to 255 - 0 div 8
     // The untagged pixel gets no alpha of its own, so the first softening pass fills it.
     EXPECT_EQ(u.Rgba(5, 4)[3], 255 / 2);
-    EXPECT_GT(u.Rgba(3, 4)[3], 0);  // one texel out: first pass
-    EXPECT_GT(u.Rgba(2, 4)[3], 0);  // two out: second pass
-    EXPECT_EQ(u.Rgba(1, 4)[3], 0);  // three out: untouched
+    EXPECT_GT(u.Rgba(3, 4)[3], 0); // one texel out: first pass
+    EXPECT_GT(u.Rgba(2, 4)[3], 0); // two out: second pass
+    EXPECT_EQ(u.Rgba(1, 4)[3], 0); // three out: untouched
     const auto &v = Recorded.Fans.at(0).Vertices;
     EXPECT_EQ(v[0].X, 296);
     EXPECT_EQ(v[2].X, 296 + 11);
@@ -164,7 +167,7 @@ TEST_F(WorkSprites, ScaledGlowCoversTheScaledFrame) {
     EXPECT_EQ(u.Rgba(4, 4)[3], 143); // the plain alpha, no softening
     EXPECT_EQ(u.Rgba(3, 4)[3], 0);
     const auto &v = Recorded.Fans.at(0).Vertices;
-    EXPECT_EQ(v[0].X, 300);         // 300 - (256 - 256) x 128 div 256
+    EXPECT_EQ(v[0].X, 300); // 300 - (256 - 256) x 128 div 256
     EXPECT_EQ(v[2].X, 300 + 2 * 128 / 256);
     EXPECT_EQ(v[0].A, 80);
 }
