@@ -44,22 +44,26 @@ TMouseState MouseState;
 std::string ChatText;
 
 namespace {
-// Key events are gathered only for game steps; in menus and while paused nothing drains the queue.
+// Key events are applied by game steps; in menus and while paused no step drains the queue.
 bool StepsRun() { return !InMenu && !Paused; }
-
-// Appends to the event queue; a full queue drops the event.
-void QueueKey(uint16_t code, uint8_t raw) {
-    KeyRawDown[code] = raw;
-    if (!StepsRun() || KeyEventCount >= KeyQueueSize)
-        return;
-    KeyEventQueue[KeyEventCount++] = code;
-}
 
 bool InEventQueue(uint16_t code) {
     for (int32_t i = 0; i < KeyEventCount; ++i)
         if (KeyEventQueue[i] == code)
             return true;
     return false;
+}
+
+// Appends to the event queue. The step applies the raw table's state of every queued code, so one
+// entry per key carries its last state: while no step runs (and whenever the queue is full) a code
+// already queued is not queued again. A release is never lost that way, and the queue holds at most
+// one entry per key however long the menu or the pause lasts.
+void QueueKey(uint16_t code, uint8_t raw) {
+    KeyRawDown[code] = raw;
+    if ((!StepsRun() || KeyEventCount >= KeyQueueSize) && InEventQueue(code))
+        return;
+    if (KeyEventCount < KeyQueueSize)
+        KeyEventQueue[KeyEventCount++] = code;
 }
 
 bool GameShown() { return !InMenu && !TransitionActive && !BhEffectRunning; }
@@ -184,7 +188,9 @@ void FormKeyUp(uint16_t Key, uint8_t Shift) {
     if (!InputEnabled)
         return;
     uint16_t code = IsNumLockOn() ? MapKeypadKey(Key) : Key;
-    if (InEventQueue(code)) {
+    // Deferring a release only keeps a tap visible for one step; while no step runs the release is
+    // simply the key's last state.
+    if (StepsRun() && InEventQueue(code)) {
         // The key-down has not been seen by a step yet: release it one step later.
         if (KeyUpCount < KeyQueueSize)
             KeyUpQueue[KeyUpCount++] = code;

@@ -18,6 +18,7 @@
 #include "render/draw_game.h"
 #include "world/world_tint.h"
 
+#include <algorithm>
 #include <exception>
 
 IdleTimer Timer1;
@@ -269,10 +270,18 @@ void UseFixedStepClock() {
     PerfFrequency = 1000;
 }
 
+int64_t CounterToMs(int64_t counter, int64_t frequency) {
+    if (frequency <= 0)
+        frequency = 1000;
+    // counter * 1000 would overflow after about 107 days of a nanosecond counter: whole seconds and
+    // the rest are turned into milliseconds apart.
+    return counter / frequency * 1000 + counter % frequency * 1000 / frequency;
+}
+
 void UpdateGameClock() {
     int64_t counter = ReadPerfCounter();
     ClockPrevMs = ClockNowMs;
-    ClockNowMs = counter * 1000 / (PerfFrequency > 0 ? PerfFrequency : 1000);
+    ClockNowMs = CounterToMs(counter, PerfFrequency);
     // A counter that went back, or the first reading, counts no time.
     if (ClockNowMs < ClockPrevMs || ClockPrevMs == 0)
         ClockPrevMs = ClockNowMs;
@@ -281,7 +290,10 @@ void UpdateGameClock() {
         FrameTicks = 1;
         ResumeRequested = 0;
     } else {
-        ClockRemainder = static_cast<int32_t>(ClockRemainder + (ClockNowMs - ClockPrevMs));
+        // A gap of weeks (a machine woken from sleep) must not wrap the 32-bit sum: past the stall
+        // limit every gap counts the same.
+        const int64_t gap = std::min<int64_t>(ClockNowMs - ClockPrevMs, 1000000);
+        ClockRemainder = static_cast<int32_t>(ClockRemainder + gap);
         FrameTicks = ClockRemainder / 10;
         ClockRemainder = ClockRemainder % 10;
     }

@@ -30,6 +30,8 @@ bool Timer1Timer();
 void InitGameClock();
 void UpdateGameClock();
 void UpdateFpsStats();
+// A counter reading in milliseconds, exact for any counter and frequency up to about 9 x 10^15 per second.
+int64_t CounterToMs(int64_t counter, int64_t frequency);
 void ReadDebugOptions();
 
 // The clock's source of time; replaced by the fixed-step mode and by tests.

@@ -39,6 +39,7 @@ bool LoadingPanelVisible = false;
 bool MainFormClosed = false;
 bool KeepWindowed = false;
 std::vector<std::string> ShutdownTrace;
+HostNameSource ReadHostName = &LocalHostName;
 
 namespace {
 std::string FolderOf(const std::string &path) {
@@ -176,7 +177,7 @@ void RestoreScreenSaver() { SetScreenSaverEnabled(SaverWasActive != 0); }
 
 void GetComputerIdentity() {
     SetErrSite(11);
-    ComputerName = LocalHostName().substr(0, 15);
+    ComputerName = ReadHostName().substr(0, 15);
     LocalIP.clear();
     std::string host;
     GetLocalIP(host, LocalIP);
@@ -184,7 +185,7 @@ void GetComputerIdentity() {
 
 bool GetLocalIP(std::string &HostName, std::string &Address) {
     SetErrSite(12);
-    HostName = LocalHostName();
+    HostName = ReadHostName();
     if (HostName.empty())
         return false;
     Address = LocalIPv4Address();

@@ -36,6 +36,9 @@ void RestoreDisplayMode();
 void DisableScreenSaver();
 void RestoreScreenSaver();
 void GetComputerIdentity();
+// Where GetComputerIdentity and GetLocalIP read this computer's name (tests give longer names).
+using HostNameSource = std::string (*)();
+extern HostNameSource ReadHostName;
 bool GetLocalIP(std::string &HostName, std::string &Address);
 void ShutdownGame();
 // The form's close events: both run the shut-down, which runs once; then the message loop ends.

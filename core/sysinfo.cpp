@@ -26,19 +26,40 @@ constexpr FlagBit ExtendedBits[] = {{cf3DNow, 31}, {cfExt3DNow, 30}, {cfAmdMMX, 
 // The clock is measured against the monotonic clock over a short window and scaled to one second.
 constexpr int64_t MeasureWindowDivisor = 10; // 100 ms
 
+// One reading of the cycle counter paired with the monotonic clock. The pair is taken between two
+// clock readings and kept only when they lie close together, so that the thread being put aside
+// between the two counters (a busy machine) cannot skew the measurement.
+struct ClockPair {
+    int64_t Time;
+    uint64_t Cycles;
+};
+
+ClockPair ReadClockPair() {
+    ClockPair best{QueryPerformanceCounter(), ReadCycleCounter()};
+    int64_t bestGap = INT64_MAX;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int64_t before = QueryPerformanceCounter();
+        const uint64_t cycles = ReadCycleCounter();
+        const int64_t after = QueryPerformanceCounter();
+        if (after - before < bestGap) {
+            bestGap = after - before;
+            best = {before + (after - before) / 2, cycles};
+        }
+    }
+    return best;
+}
+
 uint64_t MeasureCyclesPerSecond() {
-    int64_t freq = QueryPerformanceFrequency();
-    int64_t window = freq / MeasureWindowDivisor;
-    int64_t t0 = QueryPerformanceCounter();
-    uint64_t c0 = ReadCycleCounter();
-    int64_t t1 = t0;
-    while (t1 - t0 < window)
-        t1 = QueryPerformanceCounter();
-    uint64_t c1 = ReadCycleCounter();
-    if (c1 <= c0 || t1 <= t0)
+    const int64_t freq = QueryPerformanceFrequency();
+    const int64_t window = freq / MeasureWindowDivisor;
+    const ClockPair start = ReadClockPair();
+    while (QueryPerformanceCounter() - start.Time < window) {
+    }
+    const ClockPair stop = ReadClockPair();
+    if (stop.Cycles <= start.Cycles || stop.Time <= start.Time)
         return 0;
-    return static_cast<uint64_t>(static_cast<double>(c1 - c0) * static_cast<double>(freq) /
-                                 static_cast<double>(t1 - t0));
+    return static_cast<uint64_t>(static_cast<double>(stop.Cycles - start.Cycles) * static_cast<double>(freq) /
+                                 static_cast<double>(stop.Time - start.Time));
 }
 } // namespace
 

@@ -67,8 +67,37 @@ TEST_F(InputTest, QueueIsBoundedAndIdleInMenus) {
     InMenu = 1;
     for (int i = 0; i < 2000; ++i)
         FormKeyDown('Q', 0);
-    EXPECT_EQ(KeyEventCount, 0);
+    EXPECT_EQ(KeyEventCount, 1); // one entry per key while no step runs
     EXPECT_EQ(LastKey, 'Q'); // menus read single presses
+}
+
+TEST_F(InputTest, KeysChangedWhileNoStepRunsHaveTheirLastStateAfterwards) {
+    uint8_t *const flags[] = {&Paused, &InMenu};
+    for (uint8_t *flag : flags) {
+        InitKeyQueues();
+        FormKeyDown('W', 0); // held into the pause or the menu
+        FormKeyDown('E', 0);
+        UpdateKeyStates();
+        UpdateKeyStates();
+        ASSERT_EQ(KeyDownTable['W'], 1);
+        *flag = 1;
+        FormKeyUp('W', 0);            // released meanwhile
+        FormKeyUp('E', 0);            // released,
+        FormKeyDown('E', 0);          // pressed again and held
+        FormKeyDown('T', 0);          // tapped meanwhile
+        FormKeyUp('T', 0);
+        for (int i = 0; i < 600; ++i) // auto-repeat
+            FormKeyDown('R', 0);
+        *flag = 0;
+        UpdateKeyStates();
+        EXPECT_EQ(KeyDownTable['W'], 0) << (flag == &Paused ? "pause" : "menu");
+        EXPECT_EQ(KeyDownTable['E'], 1);
+        EXPECT_EQ(KeyDownTable['T'], 0);
+        EXPECT_EQ(KeyDownTable['R'], 1);
+        UpdateKeyStates();
+        EXPECT_EQ(KeyDownTable['E'], 1);
+        EXPECT_EQ(KeyDownTable['R'], 1);
+    }
 }
 
 TEST_F(InputTest, WheelNotchIsOnePressAndOneRelease) {

@@ -96,6 +96,36 @@ TEST_F(MainLoopTest, CounterGoingBackCountsNoTime) {
     EXPECT_EQ(FrameTicks, 3);
 }
 
+TEST_F(MainLoopTest, ClockHoldsAfterMonthsOfUptime) {
+    // A nanosecond counter after 107 days and more: counter x 1000 no longer fits 64 bits.
+    constexpr int64_t NsPerDay = 86400LL * 1000000000LL;
+    struct Case {
+        int64_t counter, frequency, ms;
+    };
+    const Case cases[] = {
+        {108 * NsPerDay + 25000000, 1000000000, 108 * 86400000LL + 25},
+        {INT64_MAX, 1000000000, INT64_MAX / 1000000},
+        {INT64_MAX, 3579545, INT64_MAX / 3579545 * 1000 + INT64_MAX % 3579545 * 1000 / 3579545},
+        {12345, 1000, 12345},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CounterToMs(c.counter, c.frequency), c.ms) << c.counter;
+
+    PerfFrequency = 1000000000;
+    FakeNow = 200 * NsPerDay;
+    UpdateGameClock();
+    ClockRemainder = 0;
+    FakeNow += 25000000;
+    UpdateGameClock();
+    EXPECT_EQ(FrameTicks, 2);
+    EXPECT_EQ(ClockRemainder, 5);
+    // Weeks between two readings still count as a stall, not as a wrapped sum.
+    FakeNow += 30 * NsPerDay;
+    UpdateGameClock();
+    EXPECT_GT(FrameTicks, 100);
+    EXPECT_GE(ClockRemainder, 0);
+}
+
 TEST_F(MainLoopTest, ShortTickRunsNothingAfterTheClock) {
     EXPECT_EQ(TickAfter(9), (Strings{"net"}));
 }

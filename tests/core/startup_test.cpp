@@ -5,6 +5,7 @@
 #include "data/game_graphics.h"
 #include "data/graphics_sets.h"
 #include "data/paks.h"
+#include "platform/net_address.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/demo_data.h"
 
@@ -59,7 +60,21 @@ TEST(Startup, DisplayModeFallsBackToTheOtherDepthWithoutAMatchingMode) {
 }
 
 TEST(Startup, ComputerNameKeepsFifteenCharacters) {
-    GetComputerIdentity();
-    EXPECT_LE(ComputerName.size(), 15u);
+    struct Case {
+        std::string (*host)();
+        const char *expected;
+    };
+    const Case cases[] = {
+        {[] { return std::string("build-machine-number-42.example.org"); }, "build-machine-n"},
+        {[] { return std::string("fifteen-chars15"); }, "fifteen-chars15"},
+        {[] { return std::string("short"); }, "short"},
+        {[] { return std::string(); }, ""},
+    };
+    for (const Case &c : cases) {
+        ReadHostName = c.host;
+        GetComputerIdentity();
+        EXPECT_EQ(ComputerName, c.expected);
+    }
+    ReadHostName = &LocalHostName;
 }
 } // namespace

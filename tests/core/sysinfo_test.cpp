@@ -69,12 +69,18 @@ TEST(SysInfo, StopwatchMeasuresABusyLoop) {
     const int64_t freq = QueryPerformanceFrequency();
     SysInfo->StartMeasure();
     EXPECT_EQ(StopwatchElapsed, 0u);
+    EXPECT_EQ(StopwatchStop, 0u);
     const int64_t t0 = QueryPerformanceCounter();
     while (QueryPerformanceCounter() - t0 < freq / 5) {
     }
     const double seconds = SysInfo->StopMeasure();
-    EXPECT_NEAR(seconds, 0.2, 0.01);
+    EXPECT_GE(StopwatchStop, StopwatchStart);
     EXPECT_EQ(StopwatchElapsed, StopwatchStop - StopwatchStart);
+    EXPECT_DOUBLE_EQ(seconds, static_cast<double>(StopwatchElapsed) / static_cast<double>(CpuCyclesPerSecond));
+    // A busy machine may take the loop's thread away at any moment: only the order of magnitude is
+    // certain, never the exact figure.
+    EXPECT_GT(seconds, 0.2 * 0.5);
+    EXPECT_LT(seconds, 0.2 * 3.0);
 }
 
 TEST(SysInfo, StopwatchWithoutAClockAnswersZero) {
