@@ -68,6 +68,12 @@ uint8_t ClampHero(int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v
 uint8_t ClampPalette(int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 2)); }
 uint16_t ClampKey(int64_t v) { return (v < 0 || v > 65535) ? 0 : static_cast<uint16_t>(v); }
 
+void ReportSettingsDamage(const std::string &what) {
+    const std::string text = "Settings file " + GameIniPath + ": " + what;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    ReportError(text);
+}
+
 std::string ThreeDigits(int n) {
     char buf[8];
     std::snprintf(buf, sizeof(buf), "%03d", n);
@@ -100,6 +106,11 @@ void LoadGameIni() {
     SetErrSite(41);
     IniLoaded = 1;
     TIniFile ini(GameIniPath);
+    if (ini.Truncated())
+        ReportSettingsDamage("only the first " + std::to_string(MaxIniFileSize / 1024) +
+                             " KB were read; later settings keep their defaults");
+    if (ini.DroppedLines() > 0)
+        ReportSettingsDamage(std::to_string(ini.DroppedLines()) + " over-long lines were ignored");
 
     GameConfig.ColorDepth = ini.ReadInteger(Section, "Color Depth", 0) == 0 ? 16 : 32;
     GameConfig.EscSkipsLogos = static_cast<int32_t>(ini.ReadInteger(Section, "ESC_Logos", 0));

@@ -5,19 +5,26 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
 std::string Trim(const std::string &s) {
     size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n'))
+    while (a < b && IsBlank(s[a]))
         ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n'))
+    while (b > a && IsBlank(s[b - 1]))
         --b;
     return s.substr(a, b - a);
 }
 
-bool SameName(const std::string &a, const std::string &b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+std::string Lower(const std::string &s) {
+    std::string out = s;
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
 
 // Keys and values cannot hold line breaks; a value that did would add lines to the file.
 std::string OneLine(const std::string &s) {
@@ -27,35 +34,69 @@ std::string OneLine(const std::string &s) {
         out += (c == '\r' || c == '\n') ? ' ' : c;
     return out;
 }
+
+// Reads at most `limit` bytes of the file; `more` tells whether the file went on.
+bool ReadFilePrefix(const std::string &path, size_t limit, std::string &out, bool &more) {
+    out.clear();
+    more = false;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    out.resize(limit + 1);
+    size_t got = std::fread(out.data(), 1, limit + 1, f);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (got > limit) {
+        more = true;
+        got = limit;
+    }
+    out.resize(got);
+    return ok;
+}
 } // namespace
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path_, bytes))
+    std::string text;
+    bool more = false;
+    if (!ReadFilePrefix(path_, MaxIniFileSize, text, more))
         return;
     loaded_ = true;
-    std::string text(bytes.begin(), bytes.end());
+    if (more) {
+        // The part line cut by the limit is not read either.
+        truncated_ = true;
+        size_t lastBreak = text.find_last_of("\r\n");
+        text.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
+    }
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+    Parse(text);
+}
+
+void TIniFile::Parse(const std::string &text) {
     Section *current = nullptr;
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
+        size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos)
             end = text.size();
         std::string line = Trim(text.substr(pos, end - pos));
         pos = end + 1;
+        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n')
+            ++pos; // CR LF
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line[0] == '[') {
             size_t close = line.find(']');
             std::string name = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-            current = nullptr;
-            for (auto &s : sections_)
-                if (SameName(s.name, name))
-                    current = &s;
-            if (current == nullptr) {
-                sections_.push_back({name, {}});
-                current = &sections_.back();
+            if (name.size() > MaxIniItemLength) {
+                // The keys under a dropped section belong to no section the game knows.
+                ++dropped_;
+                current = nullptr;
+                continue;
             }
+            current = FindSection(name);
+            if (current == nullptr)
+                current = &AddSection(name);
             continue;
         }
         size_t eq = line.find('=');
@@ -63,24 +104,44 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
             continue;
         std::string key = Trim(line.substr(0, eq));
         std::string value = Trim(line.substr(eq + 1));
-        bool replaced = false;
-        for (auto &e : current->entries)
-            if (SameName(e.key, key)) {
-                e.value = value; // a repeated key: the last one counts
-                replaced = true;
-            }
-        if (!replaced)
-            current->entries.push_back({key, value});
+        if (key.size() > MaxIniItemLength || value.size() > MaxIniItemLength) {
+            ++dropped_;
+            continue;
+        }
+        Set(*current, key, value); // a repeated key: the last one counts
     }
 }
 
+TIniFile::Section *TIniFile::FindSection(const std::string &section) {
+    auto it = sectionIndex_.find(Lower(section));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+const TIniFile::Section *TIniFile::FindSection(const std::string &section) const {
+    auto it = sectionIndex_.find(Lower(section));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+TIniFile::Section &TIniFile::AddSection(const std::string &section) {
+    sectionIndex_.emplace(Lower(section), sections_.size());
+    sections_.push_back({section, {}, {}});
+    return sections_.back();
+}
+
+void TIniFile::Set(Section &sec, const std::string &key, const std::string &value) {
+    auto [it, added] = sec.index.emplace(Lower(key), sec.entries.size());
+    if (added)
+        sec.entries.push_back({key, value});
+    else
+        sec.entries[it->second].value = value;
+}
+
 const TIniFile::Entry *TIniFile::Find(const std::string &section, const std::string &key) const {
-    for (const auto &s : sections_)
-        if (SameName(s.name, section))
-            for (const auto &e : s.entries)
-                if (SameName(e.key, key))
-                    return &e;
-    return nullptr;
+    const Section *sec = FindSection(section);
+    if (sec == nullptr)
+        return nullptr;
+    auto it = sec->index.find(Lower(key));
+    return it == sec->index.end() ? nullptr : &sec->entries[it->second];
 }
 
 bool TIniFile::KeyExists(const std::string &section, const std::string &key) const {
@@ -146,28 +207,19 @@ bool TIniFile::ReadBool(const std::string &section, const std::string &key, bool
     const Entry *e = Find(section, key);
     if (e == nullptr)
         return def;
-    if (SameName(e->value, "true"))
+    if (Lower(e->value) == "true")
         return true;
-    if (SameName(e->value, "false"))
+    if (Lower(e->value) == "false")
         return false;
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
 void TIniFile::WriteString(const std::string &section, const std::string &key, const std::string &value) {
-    Section *sec = nullptr;
-    for (auto &s : sections_)
-        if (SameName(s.name, section))
-            sec = &s;
-    if (sec == nullptr) {
-        sections_.push_back({OneLine(section), {}});
-        sec = &sections_.back();
-    }
-    for (auto &e : sec->entries)
-        if (SameName(e.key, key)) {
-            e.value = OneLine(value);
-            return;
-        }
-    sec->entries.push_back({OneLine(key), OneLine(value)});
+    const std::string name = OneLine(section);
+    Section *sec = FindSection(name);
+    if (sec == nullptr)
+        sec = &AddSection(name);
+    Set(*sec, OneLine(key), OneLine(value));
 }
 
 void TIniFile::WriteInteger(const std::string &section, const std::string &key, int64_t value) {

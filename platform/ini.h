@@ -1,10 +1,20 @@
 // A small INI file reader and writer: sections and keys are found ignoring case, values are kept as
 // text. Changes are written back with `UpdateFile`, through a temporary file and a rename.
+//
+// The file is outside input: lines may end in CR, LF or CR LF, a leading UTF-8 byte-order mark is
+// skipped, only the first MaxIniFileSize bytes are read (`Truncated` tells), and a line whose key or
+// value is longer than MaxIniItemLength is dropped. Look-ups are hashed, so a file of many keys costs
+// no more than reading it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+constexpr size_t MaxIniFileSize = 1 << 20;
+constexpr size_t MaxIniItemLength = 4096;
 
 class TIniFile {
 public:
@@ -12,6 +22,11 @@ public:
 
     const std::string &Path() const { return path_; }
     bool Loaded() const { return loaded_; }
+    // The file was longer than MaxIniFileSize: what follows the last whole line before the limit was
+    // not read.
+    bool Truncated() const { return truncated_; }
+    // Lines dropped for an over-long key or value.
+    size_t DroppedLines() const { return dropped_; }
 
     bool KeyExists(const std::string &section, const std::string &key) const;
     std::string ReadString(const std::string &section, const std::string &key, const std::string &def) const;
@@ -38,10 +53,20 @@ private:
     };
     struct Section {
         std::string name;
-        std::vector<Entry> entries;
+        std::vector<Entry> entries;                    // in file order
+        std::unordered_map<std::string, size_t> index; // lower-case key -> entry
     };
+    Section *FindSection(const std::string &section);
+    const Section *FindSection(const std::string &section) const;
+    Section &AddSection(const std::string &section);
     const Entry *Find(const std::string &section, const std::string &key) const;
+    void Set(Section &sec, const std::string &key, const std::string &value);
+    void Parse(const std::string &text);
+
     std::string path_;
-    std::vector<Section> sections_;
+    std::vector<Section> sections_;                       // in file order
+    std::unordered_map<std::string, size_t> sectionIndex_; // lower-case name -> section
     bool loaded_ = false;
+    bool truncated_ = false;
+    size_t dropped_ = 0;
 };

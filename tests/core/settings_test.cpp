@@ -1,4 +1,5 @@
 #include "core/settings.h"
+#include "platform/ini.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,52 @@ TEST_F(SettingsTest, DamagedFilesLoadWithDefaults) {
         EXPECT_GE(GameConfig.IPBookCount, 0) << body;
         EXPECT_LE(GameConfig.IPBookCount, IPBookMaxEntries) << body;
     }
+}
+
+TEST_F(SettingsTest, AnyLineEndAndAByteOrderMarkKeepTheSettings) {
+    struct Case {
+        const char *name, *start, *eol;
+    };
+    const Case cases[] = {
+        {"CR LF", "", "\r\n"}, {"LF", "", "\n"}, {"CR", "", "\r"}, {"BOM, CR LF", "\xEF\xBB\xBF", "\r\n"},
+        {"BOM, CR", "\xEF\xBB\xBF", "\r"}, {"mixed", "", "\r\n\n\r"},
+    };
+    for (const Case &c : cases) {
+        const std::string eol = c.eol;
+        WriteTextFile(GameIniPath, c.start + std::string("[Game initialization]") + eol + "P1Name=Zed" + eol +
+                                       "Music_Volume=17" + eol + "Dev_Mouse_T1=65" + eol);
+        LoadGameIni();
+        EXPECT_EQ(P1Name, "Zed") << c.name;
+        EXPECT_EQ(MusicVolume, 17) << c.name;
+        EXPECT_EQ(GameConfig.KeySets1[DeviceMouse].T1, 65) << c.name;
+        SaveGameIni(); // written back as read, not as the defaults
+        const std::string saved = Saved();
+        EXPECT_NE(saved.find("\r\nP1Name=Zed\r\n"), std::string::npos) << c.name;
+        EXPECT_NE(saved.find("\r\nMusic_Volume=17\r\n"), std::string::npos) << c.name;
+        EXPECT_EQ(saved.find("\xEF\xBB\xBF"), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(SettingsTest, OverLongLinesAndFilesAreCut) {
+    const std::string longText(MaxIniItemLength + 1, 'x');
+    Write("P1Name=" + longText + "\r\nP2Name=Ann\r\n" + longText + "=1\r\nMusic_Volume=17\r\n");
+    LoadGameIni();
+    EXPECT_EQ(P1Name, "Player1"); // dropped, not kept
+    EXPECT_EQ(P2Name, "Ann");
+    EXPECT_EQ(MusicVolume, 17);
+    SaveGameIni();
+    std::string saved = Saved();
+    EXPECT_EQ(saved.find(longText), std::string::npos); // and not written back
+    EXPECT_NE(saved.find("\r\nP1Name=Player1\r\n"), std::string::npos);
+
+    // Past the size limit nothing more is read: the later key keeps its default.
+    std::string big = "Music_Volume=17\r\n";
+    while (big.size() < MaxIniFileSize)
+        big += "Filler_" + std::to_string(big.size()) + "=1\r\n";
+    Write(big + "Music_Style=0\r\n");
+    LoadGameIni();
+    EXPECT_EQ(MusicVolume, 17);
+    EXPECT_EQ(MusicStyle, 2);
 }
 
 TEST_F(SettingsTest, IPBookDropsInvalidEntriesAndIsCappedAt100) {
