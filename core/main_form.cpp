@@ -1,5 +1,6 @@
 #include "core/main_form.h"
 
+#include "core/err_sites.h"
 #include "core/input.h"
 #include "core/startup.h"
 #include "platform/window.h"
@@ -28,5 +29,7 @@ void InstallWindowHandlers() {
             FormMouseWheelUp();
     };
     handlers.CloseRequest = [] { CloseMainForm(); };
+    // As in the tick: the crash report is written and shown, and the game goes on.
+    handlers.Error = [](const std::string &message) { ShowCrashReport(message); };
     SetWindowEventHandlers(handlers);
 }

@@ -234,23 +234,32 @@ bool TickBody() {
 }
 } // namespace
 
+namespace {
+// Runs `body`; an exception it throws is reported as the crash report and counts as work done.
+template <typename Body> bool RunReported(Body body) {
+    try {
+        return body();
+    } catch (const std::exception &e) {
+        ShowCrashReport(e.what());
+    } catch (...) {
+        ShowCrashReport("Unknown error");
+    }
+    return true;
+}
+} // namespace
+
 bool Timer1Timer() {
     SetErrSite(SiteTimer1Timer);
     ++TickCount;
+    // Scripted events run the window's handlers, which report their own exceptions like the tick.
     if (ScriptedInput)
-        ApplyInputScript(TickCount);
+        RunReported([] {
+            ApplyInputScript(TickCount);
+            return true;
+        });
     if (MainFormClosed)
         return false;
-    bool didWork = false;
-    try {
-        didWork = TickBody();
-    } catch (const std::exception &e) {
-        ShowCrashReport(e.what());
-        didWork = true;
-    } catch (...) {
-        ShowCrashReport("Unknown error");
-        didWork = true;
-    }
+    bool didWork = RunReported(TickBody);
     if (ExitAfterTicks > 0 && TickCount >= ExitAfterTicks && !MainFormClosed) {
         Timer1.SetEnabled(false);
         CloseMainForm();

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 uint8_t ModifierState();
@@ -18,7 +19,7 @@ WindowEventHandlers Handlers;
 std::function<void()> BeforeSwap;
 bool VideoReady = false;
 
-void Dispatch(const SDL_Event &e) {
+void DispatchUnguarded(const SDL_Event &e) {
     switch (e.type) {
     case SDL_QUIT:
         if (Handlers.CloseRequest)
@@ -68,6 +69,23 @@ void Dispatch(const SDL_Event &e) {
         break;
     default:
         break;
+    }
+}
+void ReportHandlerError(const std::string &message) {
+    if (Handlers.Error)
+        Handlers.Error(message);
+    else
+        std::fprintf(stderr, "Error in a window event: %s\n", message.c_str());
+}
+
+// The one place where the game's handlers run: whatever they throw ends here.
+void Dispatch(const SDL_Event &e) {
+    try {
+        DispatchUnguarded(e);
+    } catch (const std::exception &ex) {
+        ReportHandlerError(ex.what());
+    } catch (...) {
+        ReportHandlerError("Unknown error");
     }
 }
 } // namespace
@@ -203,6 +221,7 @@ void SwapGameWindow() {
 void SetBeforeSwapHook(std::function<void()> hook) { BeforeSwap = std::move(hook); }
 
 void SetWindowEventHandlers(WindowEventHandlers handlers) { Handlers = std::move(handlers); }
+WindowEventHandlers GetWindowEventHandlers() { return Handlers; }
 
 bool PumpWindowEvents() {
     bool any = false;

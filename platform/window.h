@@ -19,6 +19,10 @@ struct WindowEventHandlers {
     // Windows convention: +120 per notch away from the user, -120 towards.
     std::function<void(int delta)> MouseWheel;
     std::function<void()> CloseRequest;
+    // An exception thrown by any handler above is caught around the dispatch of its event and handed
+    // here with its message; without this handler it is printed on stderr. Events never throw out of
+    // the message loop.
+    std::function<void(const std::string &message)> Error;
 };
 
 struct GlContextAttribs {
@@ -50,6 +54,7 @@ void SwapGameWindow();
 void SetBeforeSwapHook(std::function<void()> hook);
 
 void SetWindowEventHandlers(WindowEventHandlers handlers);
+WindowEventHandlers GetWindowEventHandlers();
 // Dispatches every waiting event to the handlers; true when there was at least one.
 bool PumpWindowEvents();
 bool EventsWaiting();

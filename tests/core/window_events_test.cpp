@@ -1,11 +1,16 @@
 // Events from the window system reach the game's key tables, mouse record and joystick codes.
+#include "core/err_sites.h"
+#include "core/game_error.h"
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/joystick.h"
 #include "core/main_form.h"
+#include "core/main_loop.h"
 #include "core/startup.h"
 #include "platform/joystick.h"
+#include "platform/message_box.h"
 #include "platform/window.h"
+#include "tests/support/temp_dir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -84,6 +89,38 @@ TEST_F(WindowEventsTest, CloseEventAndQuitPathShutDownOnce) {
     EXPECT_TRUE(MainFormClosed);
     EXPECT_EQ(ShutdownTrace, (std::vector<std::string>{"timer", "netstats", "sound", "network", "ini",
                                                          "opengl", "display", "screensaver"}));
+}
+
+TEST_F(WindowEventsTest, ExceptionsInHandlersAreReportedLikeTheTick) {
+    TempDir dir;
+    DataPath = dir.Path();
+    std::vector<std::string> shown;
+    SetMessageBoxHook([&](const std::string &, const std::string &text) {
+        shown.push_back(text);
+        return true;
+    });
+    Timer1.SetEnabled(true);
+    WindowEventHandlers handlers = GetWindowEventHandlers();
+    handlers.KeyDown = [](uint16_t, uint8_t, bool) {
+        SetErrSite(777);
+        throw GameError("key handler failed");
+    };
+    handlers.MouseButton = [](int, bool, int, int) { throw 42; };
+    SetWindowEventHandlers(handlers);
+    Key(SDL_SCANCODE_A, SDLK_a, true);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&e);
+    Key(SDL_SCANCODE_B, SDLK_b, false); // events after the failing ones still arrive
+    EXPECT_NO_THROW(PumpWindowEvents());
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0], "key handler failed");
+    EXPECT_EQ(shown[1].rfind("Error Detected. Last Error Site: 777", 0), 0u) << shown[1];
+    EXPECT_EQ(shown[2], "Unknown error");
+    EXPECT_EQ(ReadTextFile(dir.File("Error Map.txt")).rfind("Last Err_Site: 777\r\n", 0), 0u);
+    EXPECT_TRUE(Timer1.Enabled()); // the game goes on
+    SetMessageBoxHook(nullptr);
 }
 
 TEST_F(WindowEventsTest, VirtualJoystickButtonsBecomeKeyCodes) {
