@@ -49,7 +49,7 @@ void ShowCrashReport(const std::string &exceptionMessage) {
     Timer1.SetEnabled(false);
     // Whatever happens while reporting, the timer must run again or the game freezes.
     try {
-        std::string fileName = NativePath(DataPath + "Error Map.txt");
+        std::string fileName = NativePath(UserDataFolder() + "Error Map.txt");
         WriteErrorMap(fileName);
         ShowMessageBox(MessageBoxKind::Error, "Umbrathorn - Duskvorth", exceptionMessage);
         ShowMessageBox(MessageBoxKind::Error, "Umbrathorn - Duskvorth", CrashDialogText(fileName));
@@ -105,7 +105,7 @@ void WriteTrailFromSignal(int /*signal*/) {
 } // namespace
 
 void InstallCrashSignalHandler() {
-    std::string path = NativePath(DataPath + "Error Map.txt");
+    std::string path = NativePath(UserDataFolder() + "Error Map.txt");
     std::strncpy(CrashFilePath, path.c_str(), sizeof(CrashFilePath) - 1);
     InstallFatalSignalHandler(&WriteTrailFromSignal);
 }

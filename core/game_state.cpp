@@ -1,5 +1,9 @@
 #include "core/game_state.h"
 
+#include "platform/files.h"
+
+#include <cstdio>
+
 uint8_t StartupPending = 1;
 uint8_t StartupAborted = 0;
 uint8_t InputEnabled = 0;
@@ -42,3 +46,44 @@ std::string MusicPakName;
 
 // Entry 137 of the menu texts.
 std::string HostGameName = "My Game";
+
+std::string UserPath;
+std::string UserDataPath;
+
+namespace {
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
+    return folder;
+}
+
+// The preferred folder when a file can be written there, else the user's fallback folder.
+std::string WritableOr(const std::string &preferred, const std::string &fallback, const char *what) {
+    const std::string native = NativePath(preferred);
+    if (FolderWritable(native))
+        return preferred;
+    if (!fallback.empty() && MakeDirs(NativePath(fallback)) && FolderWritable(NativePath(fallback)))
+        return fallback;
+    std::fprintf(stderr, "Cannot write %s to %s%s%s: they will not be kept\n", what, preferred.c_str(),
+                 fallback.empty() ? "" : " nor to ", fallback.c_str());
+    return preferred;
+}
+} // namespace
+
+std::string UserFolder() { return UserPath.empty() ? WithSlash(ExecutableDir()) : UserPath; }
+
+std::string UserDataFolder() { return UserDataPath.empty() ? DataPath : UserDataPath; }
+
+std::string UserFallbackFolder() {
+    const std::string home = UserDataHome();
+    return home.empty() ? std::string() : home + "duskvorth/";
+}
+
+void ChooseUserFolders(const std::string &programFolder) {
+    const std::string fallback = UserFallbackFolder();
+    UserPath = WithSlash(WritableOr(WithSlash(programFolder), fallback, "the settings and screenshots"));
+    UserDataPath = WritableOr(DataPath, fallback, "saves, play lists and the crash report");
+    for (const std::string &dir : {UserPath, UserPath + "Screenshots", UserDataPath, UserDataPath + "Saves",
+                                   UserDataPath + "MapLists", UserDataPath + "Records"})
+        RemoveStaleTempFiles(NativePath(dir));
+}

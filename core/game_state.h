@@ -54,5 +54,22 @@ extern std::string DefaultDataPath;
 extern std::string PakPath;
 extern std::string MusicPakName;
 
+// Where the files the game writes and reads back go. The settings and the screenshots belong beside
+// the program, the saves, play lists, replays, statistics and the crash report in the data folder;
+// where that folder is not writable (an installed copy) they all go to the user's folder
+// $XDG_DATA_HOME/duskvorth/ (~/.local/share/duskvorth/) instead. Empty until ChooseUserFolders ran.
+extern std::string UserPath;
+extern std::string UserDataPath;
+// The folder for files beside the program: UserPath once chosen, else the program's folder.
+std::string UserFolder();
+// The folder for files of the data folder: UserDataPath once chosen, else DataPath.
+std::string UserDataFolder();
+// Chooses UserPath (the program's folder, ending in '/', or the fallback) and UserDataPath (DataPath,
+// which must be known, or the fallback) and removes the temporary files a killed run left there. A
+// folder that cannot be written, even in the fallback, is reported on stderr.
+void ChooseUserFolders(const std::string &programFolder);
+// $XDG_DATA_HOME/duskvorth/, or ~/.local/share/duskvorth/.
+std::string UserFallbackFolder();
+
 // The name under which a hosted network game is announced.
 extern std::string HostGameName;

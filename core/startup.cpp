@@ -25,6 +25,7 @@
 #include "render/gl_context.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,6 +55,15 @@ std::string WithBackslash(std::string folder) {
         folder += '\\';
     return folder;
 }
+// The game carries on without its data (black and silent), so the user is told why on the terminal.
+void ReportDataFolderProblem(const std::string &besideProgram) {
+    const std::string native = NativePath(DataPath);
+    if (!DirExists(native))
+        std::fprintf(stderr, "No data folder: neither %s nor %s exists\n", NativePath(besideProgram).c_str(),
+                     native.c_str());
+    else if (!FolderReadable(native))
+        std::fprintf(stderr, "The data folder %s cannot be read\n", native.c_str());
+}
 } // namespace
 
 void FormCreate() {
@@ -70,12 +80,15 @@ void FormCreate() {
 
     ExeName = ExecutablePath();
     DataPath = WithBackslash(FolderOf(ExeName)) + "data\\";
+    const std::string besideProgram = DataPath;
     if (!DirExists(NativePath(DataPath)))
         DataPath = DefaultDataPath;
+    ReportDataFolderProblem(besideProgram);
     PakPath = DataPath;
     MusicPakName = PakPath + "02";
-    MakeDir(NativePath(DataPath + "MapLists"));
-    GameIniPath = FolderOf(ExeName) + "game.ini";
+    ChooseUserFolders(FolderOf(ExeName));
+    MakeDir(NativePath(UserDataFolder() + "MapLists"));
+    GameIniPath = UserFolder() + "game.ini";
 
     LoadGameIni();
     InitSystem();
@@ -199,7 +212,7 @@ void ShutdownGame() {
     ShutdownDone = 1;
     Timer1.SetEnabled(false);
     ShutdownTrace.push_back("timer");
-    WriteNetStatsLog(DataPath + "CL_Info.txt");
+    WriteNetStatsLog(UserDataFolder() + "CL_Info.txt");
     ShutdownTrace.push_back("netstats");
     StopAllSounds();
     StopMusic();

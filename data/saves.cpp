@@ -70,7 +70,7 @@ void FailRecord(tSP_SaveGame &Save) {
 } // namespace
 
 std::string SaveFolder() {
-    return DataPath + "Saves\\";
+    return UserDataFolder() + "Saves\\";
 }
 
 std::string SaveFileName(int n) {

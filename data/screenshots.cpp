@@ -2,6 +2,7 @@
 
 #include "core/err_sites.h"
 #include "core/game_error.h"
+#include "core/game_state.h"
 #include "core/settings.h"
 #include "core/window_layout.h"
 #include "data/bmp_file.h"
@@ -54,7 +55,7 @@ std::string NextScreenshotPath(const std::string &folder) {
 }
 
 std::string ScreenshotFolder() {
-    std::string dir = ExecutableDir();
+    std::string dir = NativePath(UserFolder());
     if (dir.empty() || dir.back() != '/')
         dir += '/';
     return dir + "Screenshots/";

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <csignal>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -95,6 +97,14 @@ bool DirExists(const std::string &path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool FolderReadable(const std::string &path) {
+    DIR *d = opendir(path.c_str());
+    if (d == nullptr)
+        return false;
+    closedir(d);
+    return true;
+}
+
 bool MakeDir(const std::string &path) {
     if (DirExists(path))
         return true;
@@ -151,15 +161,48 @@ std::vector<std::string> ListFiles(const std::string &dir) {
     return names;
 }
 
+namespace {
+constexpr const char *TempMark = ".tmp";
+
+std::string FolderOfPath(const std::string &path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SyncFolder(const std::string &dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+// The process id of a temporary name "<target>.tmp<digits>"; 0 when the name is not one.
+long TempFileOwner(const std::string &name) {
+    size_t mark = name.rfind(TempMark);
+    if (mark == std::string::npos || mark == 0)
+        return 0;
+    const std::string digits = name.substr(mark + std::strlen(TempMark));
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stol(digits);
+}
+} // namespace
+
 bool WriteFileAtomic(const std::string &path, const void *data, size_t size) {
-    std::string tmp = path + ".tmp" + std::to_string(getpid());
+    std::string tmp = path + TempMark + std::to_string(getpid());
+    struct stat old {};
+    const bool replacing = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
+    // The file replaces the old one with its permissions (a settings file kept private stays so).
+    bool ok = !replacing || fchmod(fd, old.st_mode & 07777) == 0;
     const char *p = static_cast<const char *>(data);
     size_t left = size;
-    bool ok = true;
-    while (left > 0) {
+    while (ok && left > 0) {
         ssize_t n = write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR)
@@ -176,9 +219,56 @@ bool WriteFileAtomic(const std::string &path, const void *data, size_t size) {
         ok = false;
     if (ok && rename(tmp.c_str(), path.c_str()) != 0)
         ok = false;
-    if (!ok)
+    if (!ok) {
         unlink(tmp.c_str());
-    return ok;
+        return false;
+    }
+    SyncFolder(FolderOfPath(path));
+    return true;
+}
+
+int RemoveStaleTempFiles(const std::string &dir) {
+    int removed = 0;
+    for (const std::string &name : ListFiles(dir)) {
+        const long owner = TempFileOwner(name);
+        if (owner <= 0 || owner == static_cast<long>(getpid()))
+            continue;
+        // A file of a game still running (another copy writing the same folder) is left alone.
+        if (kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH)
+            continue;
+        std::string full = (dir.empty() ? std::string(".") : dir);
+        if (full.back() != '/')
+            full += '/';
+        if (unlink((full + name).c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+bool FolderWritable(const std::string &dir) {
+    if (!DirExists(dir))
+        return false;
+    std::string probe = dir;
+    if (probe.back() != '/')
+        probe += '/';
+    probe += ".duskvorth-write-test" + std::to_string(getpid());
+    int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+std::string UserDataHome() {
+    std::string home;
+    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/')
+        home = xdg;
+    else if (const char *h = std::getenv("HOME"); h != nullptr && h[0] == '/')
+        home = std::string(h) + "/.local/share";
+    if (!home.empty() && home.back() != '/')
+        home += '/';
+    return home;
 }
 
 void WriteFileFromSignal(const char *path, const char *data, size_t size) {

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 int RunProgram(const TempDir &dir, const std::string &args) {
@@ -101,6 +103,38 @@ TEST(Program, AnArrowKeyHeldInAScriptMovesTheHero) {
     ASSERT_TRUE(HeroPosition(ReadTextFile(dir.File("run.log")), x1, y1));
     // Two seconds of walking right, sliding past whatever stands in the way.
     EXPECT_GT(x1, x0 + 100);
+}
+
+TEST(Program, AReadOnlyCopyKeepsItsFilesInTheUsersFolder) {
+    TempDir dir;
+    const std::string app = dir.File("app/"), xdg = dir.File("xdg/");
+    std::filesystem::create_directories(app + "data");
+    std::filesystem::create_directories(xdg);
+    std::filesystem::copy_file(std::string(DUSKVORTH_BINARY_DIR) + "/duskvorth", app + "duskvorth");
+    WriteTextFile(dir.File("input.txt"), "20 keydown 122\n21 keyup 122\n40 close\n");
+    // The game runs as a user who cannot write the program's folder: as root, the user nobody.
+    std::string asUser;
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "setpriv is needed to run the game as another user";
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    chmod(dir.Path().c_str(), 0755);
+    chmod(xdg.c_str(), 0777);
+    chmod((app + "data").c_str(), 0555);
+    chmod(app.c_str(), 0555);
+    const std::string cmd = "cd '" + app + "' && XDG_DATA_HOME='" + xdg + "' ASAN_OPTIONS=detect_leaks=0 " +
+                            "SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 DUSKVORTH_ASSUME_ACCELERATED=1 " +
+                            "ALSOFT_DRIVERS=null " + asUser + "./duskvorth --fixed-step --exit-after 5000 " +
+                            "--input-script ../input.txt > '" + xdg + "run.log' 2>&1";
+    const int status = std::system(cmd.c_str());
+    chmod(app.c_str(), 0755);
+    chmod((app + "data").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadTextFile(xdg + "run.log");
+    EXPECT_TRUE(std::filesystem::exists(xdg + "duskvorth/game.ini")) << ReadTextFile(xdg + "run.log");
+    EXPECT_TRUE(std::filesystem::exists(xdg + "duskvorth/Screenshots/Screenshot 000.bmp"));
+    EXPECT_TRUE(std::filesystem::is_directory(xdg + "duskvorth/MapLists"));
+    EXPECT_FALSE(std::filesystem::exists(app + "game.ini"));
 }
 
 TEST(Program, RefusesABadCommandLine) {

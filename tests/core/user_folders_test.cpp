@@ -1,0 +1,117 @@
+// Where the files the game writes go: beside the program and in the data folder, or in the user's
+// folder when those cannot be written.
+#include "core/err_sites.h"
+#include "core/game_state.h"
+#include "core/settings.h"
+#include "data/saves.h"
+#include "data/screenshots.h"
+#include "platform/files.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+class UserFoldersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("XDG_DATA_HOME", dir.File("xdg").c_str(), 1);
+        MakeDirs(dir.File("program/data"));
+        WriteTextFile(dir.File("plain"), "x"); // folders below a plain file can never be written
+    }
+    void TearDown() override {
+        unsetenv("XDG_DATA_HOME");
+        UserPath.clear();
+        UserDataPath.clear();
+    }
+    TempDir dir;
+};
+
+TEST_F(UserFoldersTest, UnwritableFoldersFallBackToTheUsersFolder) {
+    const std::string fallback = dir.File("xdg/duskvorth/");
+    struct Case {
+        const char *program, *data;
+        std::string userPath, userDataPath;
+    };
+    const Case cases[] = {
+        {"program/", "program/data\\", dir.File("program/"), dir.File("program/data\\")},
+        {"plain/program/", "program/data\\", fallback, dir.File("program/data\\")},
+        {"program/", "plain/data\\", dir.File("program/"), fallback},
+        {"plain/program", "plain/data\\", fallback, fallback},
+    };
+    for (const Case &c : cases) {
+        DataPath = dir.File(c.data);
+        ChooseUserFolders(dir.File(c.program));
+        EXPECT_EQ(UserPath, c.userPath) << c.program;
+        EXPECT_EQ(UserDataPath, c.userDataPath) << c.data;
+        EXPECT_EQ(UserFolder(), c.userPath);
+        EXPECT_EQ(UserDataFolder(), c.userDataPath);
+    }
+    // Without XDG_DATA_HOME the fallback is ~/.local/share/duskvorth/.
+    const char *home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", dir.File("home").c_str(), 1);
+    EXPECT_EQ(UserFallbackFolder(), dir.File("home/.local/share/duskvorth/"));
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST_F(UserFoldersTest, EveryFileTheGameWritesFollowsTheChoice) {
+    DataPath = dir.File("plain/data\\");
+    ChooseUserFolders(dir.File("plain/program/"));
+    const std::string user = dir.File("xdg/duskvorth/");
+    GameIniPath = UserFolder() + "game.ini"; // as the start-up sets it
+    LoadGameIni();
+    SaveGameIni();
+    EXPECT_TRUE(FileExists(user + "game.ini"));
+    tSP_SaveGame hero;
+    hero.Name = "Ann";
+    hero.Hero = 2;
+    WriteNewSave(hero);
+    EXPECT_TRUE(FileExists(user + "Saves/00.save"));
+    EXPECT_TRUE(FindSave("Ann", 2)); // and read back from there
+    EXPECT_EQ(ScreenshotFolder(), user + "Screenshots/");
+    ErrorMapWritten = 0;
+    WriteErrorMap(NativePath(UserDataFolder() + "Error Map.txt"));
+    EXPECT_TRUE(FileExists(user + "Error Map.txt"));
+}
+
+TEST_F(UserFoldersTest, StaleTemporaryFilesOfKilledRunsAreRemovedAtStartUp) {
+    const std::string program = dir.File("program/");
+    const std::string own = ".tmp" + std::to_string(getpid());
+    const char *stale[] = {"game.ini.tmp4999999", "Screenshots/Screenshot 001.bmp.tmp4999998",
+                           "data/Saves/00.save.tmp4999997", "data/Error Map.txt.tmp4999996"};
+    const std::string kept[] = {"game.ini" + own, "notes.tmp", "game.ini.tmp", "data/Saves/01.save",
+                                "data/Saves/x.tmp12a"};
+    for (const char *name : stale) {
+        MakeDirs(std::filesystem::path(program + name).parent_path().string());
+        WriteTextFile(program + name, "half");
+    }
+    for (const std::string &name : kept)
+        WriteTextFile(program + name, "keep");
+    DataPath = program + "data/";
+    ChooseUserFolders(program);
+    for (const char *name : stale)
+        EXPECT_FALSE(FileExists(program + name)) << name;
+    for (const std::string &name : kept)
+        EXPECT_TRUE(FileExists(program + name)) << name;
+}
+
+TEST(AtomicWrite, KeepsTheOldFilesPermissions) {
+    TempDir dir;
+    const std::string path = dir.File("game.ini");
+    WriteTextFile(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_TRUE(WriteFileAtomic(path, "new", 3));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadTextFile(path), "new");
+    EXPECT_EQ(ListFiles(dir.Path()), std::vector<std::string>{"game.ini"});
+}
+} // namespace
