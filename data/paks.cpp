@@ -6,6 +6,11 @@
 #include "data/binio.h"
 #include "platform/files.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
 TFileStream Pak01Stream, Pak21Stream, Pak25Stream;
 TPakDir Pak01Dir, Pak21Dir, Pak25Dir;
 TFileStream *PakStream = nullptr;
@@ -23,46 +28,65 @@ const TPakEntry *FindEntry(const TPakDir &dir, const std::string &upperName) {
     return nullptr;
 }
 
+// A pak the game goes on without is said once on the terminal, with its path and the reason: a broken
+// installation would otherwise only show a black, silent game.
+void ReportRefusedPak(const std::string &path, const std::string &reason) {
+    static std::set<std::string> reported;
+    ReportError("Data pak error: " + path + ": " + reason);
+    if (reported.insert(path + '\n' + reason).second)
+        std::fprintf(stderr, "Data pak %s not used: %s\n", path.c_str(), reason.c_str());
+}
+
 // Reads one pak's directory. A pak that is missing, or whose directory or entries do not fit in the
 // file, is left closed with an empty directory so that the game goes on without it.
 void OpenOnePak(const std::string &name, TFileStream &stream, TPakDir &dir) {
     SetErrSite(2006);
     stream.Close();
     dir = TPakDir{};
-    if (!stream.Open(NativePath(PakPath + name))) {
-        ReportError("Data pak missing: " + name);
+    const std::string path = NativePath(PakPath + name);
+    if (!stream.Open(path)) {
+        ReportRefusedPak(path, std::strerror(errno));
         return;
     }
     const uint64_t fileSize = stream.Size();
+    std::string damage;
     uint8_t countBytes[4];
-    bool ok = stream.Read(countBytes, 4) == 4;
     uint32_t count = 0;
-    if (ok) {
+    if (stream.Read(countBytes, 4) != 4) {
+        damage = "shorter than its entry count (" + std::to_string(fileSize) + " bytes)";
+    } else {
         BinReader r(countBytes, 4);
         count = r.U32();
         // Checked before allocating: a damaged count must not ask for gigabytes.
-        ok = 4 + static_cast<uint64_t>(count) * PakEntryBytes <= fileSize;
+        if (4 + static_cast<uint64_t>(count) * PakEntryBytes > fileSize)
+            damage = "a directory of " + std::to_string(count) + " entries does not fit in its " +
+                     std::to_string(fileSize) + " bytes";
     }
     std::vector<uint8_t> raw;
-    if (ok) {
+    if (damage.empty()) {
         raw.resize(static_cast<size_t>(count) * PakEntryBytes);
-        ok = stream.Read(raw.data(), raw.size()) == raw.size();
+        if (stream.Read(raw.data(), raw.size()) != raw.size())
+            damage = "the directory cannot be read";
     }
-    if (ok) {
+    if (damage.empty()) {
         DescramblePakDirectory(raw.data(), raw.data(), raw.size());
         BinReader r(raw);
         dir.Entries.reserve(count);
-        for (uint32_t i = 0; i < count && ok; ++i) {
+        for (uint32_t i = 0; i < count && damage.empty(); ++i) {
             TPakEntry e;
             e.Name = r.ShortString(PakNameLength);
             e.Size = r.U32();
             e.Offset = r.U32();
-            ok = r.Ok() && static_cast<uint64_t>(e.Offset) + e.Size <= fileSize;
+            if (!r.Ok())
+                damage = "entry " + std::to_string(i) + " has a name longer than " +
+                         std::to_string(PakNameLength) + " characters";
+            else if (static_cast<uint64_t>(e.Offset) + e.Size > fileSize)
+                damage = "entry " + std::to_string(i) + " runs past the end of the file";
             dir.Entries.push_back(std::move(e));
         }
     }
-    if (!ok) {
-        ReportError("Data pak error: damaged pak " + name);
+    if (!damage.empty()) {
+        ReportRefusedPak(path, damage);
         stream.Close();
         dir = TPakDir{};
         return;

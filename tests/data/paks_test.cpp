@@ -22,9 +22,15 @@ TEST(Paks, LookUpOrderPrefersLaterPaksAndMapsSkipPak25) {
     PakFixture paks;
     paks.Pak01 = {MakePakFile("SHARED.FC3", "from01"), MakePakFile("M.MPK", "map01"),
                   MakePakFile("ONLY01.PAL", "pal01")};
-    paks.Pak21 = {MakePakFile("M.MPK", "map21")};
-    paks.Pak25 = {MakePakFile("SHARED.FC3", "from25"), MakePakFile("ONLY25.MPK", "map25")};
+    paks.Pak21 = {MakePakFile("M.MPK", "map21"), MakePakFile("IN2125.PAL", "from21")};
+    paks.Pak25 = {MakePakFile("SHARED.FC3", "from25"), MakePakFile("ONLY25.MPK", "map25"),
+                  MakePakFile("IN2125.PAL", "from25")};
     paks.Open();
+
+    // An entry in "25" and "21": "25" is looked at first.
+    ASSERT_TRUE(SeekInPaks("IN2125.PAL"));
+    EXPECT_EQ(PakStream, &Pak25Stream);
+    EXPECT_EQ(ReadTextFromPakStream(6), "from25");
 
     ASSERT_TRUE(SeekInPaks("SHARED.FC3"));
     EXPECT_EQ(PakStream, &Pak25Stream);
@@ -35,7 +41,7 @@ TEST(Paks, LookUpOrderPrefersLaterPaksAndMapsSkipPak25) {
     ASSERT_TRUE(SeekMapInPaks("M.MPK", offset, size));
     EXPECT_EQ(PakStream, &Pak21Stream);
     EXPECT_EQ(size, 5u);
-    EXPECT_EQ(offset, 4u + 44u); // one entry's directory, then the data
+    EXPECT_EQ(offset, 4u + 2 * 44u); // two entries' directory, then the data
     EXPECT_EQ(ReadTextFromPakStream(size), "map21");
 
     ASSERT_TRUE(SeekInPaks("ONLY01.PAL"));
@@ -191,7 +197,13 @@ TEST(Paks, DamagedPaksAreSkippedAndTheOthersStillServe) {
         std::string path = paks.Dir().File("21");
         ASSERT_TRUE(WriteFileAtomic(path, c.image.data(), c.image.size()));
         ClearErrorTrail();
+        testing::internal::CaptureStderr();
         paks.Open();
+        CloseDataPaks();
+        paks.Open(); // opened again: said once
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("Data pak " + path + " not used: "), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_TRUE(ErrorReported());
         EXPECT_FALSE(Pak21Stream.IsOpen());
         EXPECT_EQ(Pak21Dir.Count, 0u);
@@ -204,6 +216,19 @@ TEST(Paks, DamagedPaksAreSkippedAndTheOthersStillServe) {
         EXPECT_EQ(ReadTextFromPakStream(6), "good25");
         CloseDataPaks();
     }
+}
+
+TEST(Paks, MissingPaksAreSaidOnTheTerminalWithTheirPath) {
+    PakFixture paks;
+    paks.Pak25 = {MakePakFile("A.FC3", "a")};
+    testing::internal::CaptureStderr();
+    paks.Open();
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const char *name : {"01", "21"})
+        EXPECT_NE(said.find("Data pak " + paks.Dir().File(name) + " not used: No such file or directory\n"),
+                  std::string::npos)
+            << said;
+    EXPECT_EQ(said.find(paks.Dir().File("25")), std::string::npos) << said;
 }
 
 TEST(Paks, EntriesThatEndExactlyAtTheEndOfFileAreAccepted) {
