@@ -21,8 +21,10 @@ constexpr size_t FileNameLength = 32;  // string[32]
 constexpr size_t FrameNameLength = 34; // string[34]
 constexpr uint32_t PageKindAlpha = 1;  // only the alpha of the placed frames is uploaded
 constexpr uint32_t PageKindColour = 0;
-// The largest page side the game accepts (a texture beyond this is refused, not allocated).
-constexpr uint32_t MaxPageSide = 8192;
+// Layouts are outside input: a layout with a page side beyond this, or whose pages need more than
+// MaxLayoutBytes of page buffers in all, is refused whole before anything is allocated.
+constexpr uint32_t MaxPageSide = 4096;
+constexpr uint64_t MaxLayoutBytes = uint64_t{64} << 20; // four bytes per pixel
 
 } // namespace atlasfmt
 

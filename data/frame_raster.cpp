@@ -3,6 +3,7 @@
 #include "core/err_sites.h"
 #include "data/pixel_streams.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -159,17 +160,40 @@ void BleedAtlasBorders(std::vector<uint8_t> &Page, int32_t W, int32_t H, const T
     if (Page.size() < pixels * 4)
         return;
 
-    // Which page pixels lie inside some entry's rectangle: one look-up instead of a scan of all entries.
+    // Which page pixels lie inside some entry's rectangle (clipped to the page). Built row by row from
+    // the rectangles' edges, so that many large, overlapping rectangles cost no more than one pass
+    // over the page: every rectangle adds one at its left column and takes it away after its right.
     std::vector<uint8_t> inside(pixels, 0);
-    auto clampX = [W](int64_t v) { return v < 0 ? 0 : (v > W - 1 ? W - 1 : v); };
-    auto clampY = [H](int64_t v) { return v < 0 ? 0 : (v > H - 1 ? H - 1 : v); };
+    struct TSpan {
+        int64_t X0, X1, Y0, Y1;
+    };
+    std::vector<TSpan> spans;
+    spans.reserve(static_cast<size_t>(N));
     for (int32_t e = 0; e < N; ++e) {
         const TAtlasEntry &r = Entries[e];
         if (r.X1 < r.X0 || r.Y1 < r.Y0 || r.X1 < 0 || r.Y1 < 0 || r.X0 >= W || r.Y0 >= H)
             continue;
-        for (int64_t y = clampY(r.Y0); y <= clampY(r.Y1); ++y)
-            for (int64_t x = clampX(r.X0); x <= clampX(r.X1); ++x)
-                inside[static_cast<size_t>(y) * W + x] = 1;
+        spans.push_back({std::max<int64_t>(r.X0, 0), std::min<int64_t>(r.X1, W - 1), std::max<int64_t>(r.Y0, 0),
+                         std::min<int64_t>(r.Y1, H - 1)});
+    }
+    std::vector<int32_t> edges(static_cast<size_t>(W) + 1);
+    for (int64_t y = 0; y < H; ++y) {
+        std::fill(edges.begin(), edges.end(), 0);
+        bool any = false;
+        for (const TSpan &sp : spans)
+            if (y >= sp.Y0 && y <= sp.Y1) {
+                ++edges[static_cast<size_t>(sp.X0)];
+                --edges[static_cast<size_t>(sp.X1) + 1];
+                any = true;
+            }
+        if (!any)
+            continue;
+        int32_t depth = 0;
+        uint8_t *row = inside.data() + static_cast<size_t>(y) * W;
+        for (int64_t x = 0; x < W; ++x) {
+            depth += edges[static_cast<size_t>(x)];
+            row[x] = depth > 0 ? 1 : 0;
+        }
     }
     auto isInside = [&](int64_t x, int64_t y) {
         return x >= 0 && y >= 0 && x < W && y < H && inside[static_cast<size_t>(y) * W + x] != 0;

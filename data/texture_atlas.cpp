@@ -13,6 +13,7 @@
 #include "platform/gl.h"
 
 #include <algorithm>
+#include <cstdio>
 
 uint8_t MenuTexturesCaching = 0;
 std::vector<TMenuTexturePage> MenuTexturePages;
@@ -48,31 +49,64 @@ bool ReadLayoutBytes(const std::string &Name, uint8_t FromPaks, std::vector<uint
     return true;
 }
 
+// A layout refused whole is said on the terminal too: the frames it would have placed stay invisible.
+void ReportRefusedLayout(const std::string &Name, const std::string &why) {
+    const std::string text = "Atlas layout " + Name + atlasfmt::Extension + " refused: " + why;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    ReportError(text);
+}
+
+// Page sizes come from the file: every page within MaxPageSide, all of them within MaxLayoutBytes.
+bool LayoutSizeOk(const std::string &Name, const TAtlasLayout &layout) {
+    uint64_t bytes = 0;
+    for (const TAtlasPageLayout &page : layout.Pages) {
+        if (page.Width > atlasfmt::MaxPageSide || page.Height > atlasfmt::MaxPageSide) {
+            ReportRefusedLayout(Name, "a page of " + std::to_string(page.Width) + " x " +
+                                          std::to_string(page.Height) + " pixels");
+            return false;
+        }
+        bytes += uint64_t{page.Width} * page.Height * 4;
+    }
+    if (bytes > atlasfmt::MaxLayoutBytes) {
+        ReportRefusedLayout(Name, "pages of " + std::to_string(bytes >> 20) + " MB in all");
+        return false;
+    }
+    return true;
+}
+
+bool LoadLayoutImage(const std::string &Name, const std::vector<uint8_t> &bytes, TAtlasLayout &layout) {
+    BinReader r(bytes);
+    if (!ReadAtlasLayout(r, layout))
+        ReportError("Atlas layout damaged: " + Name + atlasfmt::Extension);
+    return LayoutSizeOk(Name, layout);
+}
+
 bool LoadLayout(const std::string &Name, uint8_t FromPaks, TAtlasLayout &layout) {
     std::vector<uint8_t> bytes;
     if (!ReadLayoutBytes(Name, FromPaks, bytes))
         return false;
-    BinReader r(bytes);
-    if (!ReadAtlasLayout(r, layout))
-        ReportError("Atlas layout damaged: " + Name + atlasfmt::Extension);
-    return true;
+    return LoadLayoutImage(Name, bytes, layout);
 }
 
-// W x H comes from the file: a page the GL cannot take (or that would need a huge buffer) is refused.
+// An empty page holds nothing to upload.
 bool PageSizeOk(const std::string &Name, const TAtlasPageLayout &page) {
-    if (page.Width >= 1 && page.Height >= 1 && page.Width <= atlasfmt::MaxPageSide &&
-        page.Height <= atlasfmt::MaxPageSide)
+    if (page.Width >= 1 && page.Height >= 1)
         return true;
     ReportError("Atlas page size refused: " + Name + " " + std::to_string(page.Width) + " x " +
                 std::to_string(page.Height));
     return false;
 }
 
+// Moves the rectangle in by one pixel on every side; a coordinate at the end of its range stays there
+// (such an entry lies on no page anyway).
 void MoveIn(TAtlasEntry &e) {
-    ++e.X0;
-    ++e.Y0;
-    --e.X1;
-    --e.Y1;
+    auto step = [](int32_t &v, int32_t d) {
+        v = static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + d, INT32_MIN, INT32_MAX));
+    };
+    step(e.X0, 1);
+    step(e.Y0, 1);
+    step(e.X1, -1);
+    step(e.Y1, -1);
 }
 
 // An entry must lie on its page; one that does not is neither drawn nor bound.
@@ -90,8 +124,9 @@ void BindFrameGeometry(TFrameRec &f, const TAtlasEntry &e, const TAtlasPageLayou
     const float w = static_cast<float>(page.Width), h = static_cast<float>(page.Height);
     f.PageWidth = static_cast<uint16_t>(page.Width);
     f.PageHeight = static_cast<uint16_t>(page.Height);
-    f.Width = static_cast<int16_t>(f.Right - f.Left + 1);
-    f.Height = static_cast<int16_t>(f.Bottom - f.Top + 1);
+    // The box comes from a graphics file: its sums are taken in 64 bits.
+    f.Width = static_cast<int16_t>(int64_t{f.Right} - f.Left + 1);
+    f.Height = static_cast<int16_t>(int64_t{f.Bottom} - f.Top + 1);
     f.U0 = static_cast<float>(e.X0) / w;
     f.V0 = static_cast<float>(e.Y0) / h;
     f.AtlasU = f.U0;
@@ -268,8 +303,14 @@ void LoadAtlasPage(ttexturelist &list, const std::string &Name, TAtlasPageLayout
         format = GL_ALPHA;
         components = 4;
     } else if (!rgb) {
-        if (page.Border)
-            BleedAtlasBorders(pixels, w, h, page.Entries.data(), static_cast<int32_t>(page.Entries.size()));
+        if (page.Border) {
+            // Only the rectangles of the frames drawn hold pixels to bleed.
+            std::vector<TAtlasEntry> drawn;
+            drawn.reserve(placed.size());
+            for (const TPlaced &p : placed)
+                drawn.push_back(page.Entries[p.Entry]);
+            BleedAtlasBorders(pixels, w, h, drawn.data(), static_cast<int32_t>(drawn.size()));
+        }
         format = GL_RGBA;
         components = 4;
     } else {
@@ -316,9 +357,17 @@ void LoadAtlasPage(ttexturelist &list, const std::string &Name, TAtlasPageLayout
 void ttexturelist::LoadTextures(const std::string &Name, uint32_t Filter, float Brightness, float Saturation,
                                 uint8_t FromPaks) {
     SetErrSite(SiteLoadTextures);
+    std::vector<uint8_t> bytes;
+    if (ReadLayoutBytes(Name, FromPaks, bytes))
+        LoadTexturesFromImage(Name, bytes, Filter, Brightness, Saturation);
+}
+
+void ttexturelist::LoadTexturesFromImage(const std::string &Name, const std::vector<uint8_t> &Image,
+                                         uint32_t Filter, float Brightness, float Saturation) {
+    SetErrSite(SiteLoadTextures);
     const bool logos = LowerAscii(Name) == "logos";
     TAtlasLayout layout;
-    if (!LoadLayout(Name, FromPaks, layout) || !GlReady())
+    if (!LoadLayoutImage(Name, Image, layout) || !GlReady())
         return;
     for (TAtlasPageLayout &page : layout.Pages)
         LoadAtlasPage(*this, Name, page, Filter, Brightness, Saturation, logos);

@@ -28,6 +28,9 @@ public:
     // Atlases (data/texture_atlas.cpp). Filter is the GL minification and magnification filter.
     void LoadTextures(const std::string &Name, uint32_t Filter, float Brightness, float Saturation,
                       uint8_t FromPaks);
+    // The same from the layout's file image, already read (Name names it in reports).
+    void LoadTexturesFromImage(const std::string &Name, const std::vector<uint8_t> &Image, uint32_t Filter,
+                               float Brightness, float Saturation);
     void ReadTextureAtlas(const std::string &Name, uint8_t FromPaks);
     void LoadMenuTextures(uint8_t Reread);
     void CacheMenuTextures();

@@ -2,8 +2,13 @@
 
 #include <stdexcept>
 
+#include "core/game_state.h"
 #include "data/binio.h"
+#include "data/graphics_files.h"
 #include "data/texture_atlas.h"
+#include "data/texture_list.h"
+#include "platform/gl.h"
+#include "tests/support/graphics_fixture.h"
 #include "tools/lib/atlas_writer.h"
 
 namespace {
@@ -154,4 +159,40 @@ TEST(AtlasNames, ColourKeepingSetsAndFogFrames) {
     EXPECT_FALSE(IsFogFrame("02_forest_fog.psp", rock));
 }
 
+} // namespace
+
+namespace {
+// Layout values at the ends of their ranges: rectangles moved in from INT32_MAX and INT32_MIN, and a
+// frame whose box spans the whole 32-bit range. Nothing may overflow (the sanitizer run checks).
+TEST(AtlasLayout, ExtremeRectanglesAndFrameBoxesAreSafe) {
+    ClearGraphicsState();
+    FillGlTableWithNoOps(gl);
+    DataPath = "";
+    TFc3FrameData wide;
+    wide.Name = "wide";
+    wide.Left = INT32_MIN;
+    wide.Top = INT32_MIN;
+    wide.Right = INT32_MAX;
+    wide.Bottom = INT32_MAX;
+    TFrameCanvas small(2, 2, 256, 256);
+    small.Fill(TInk::Rgb(1, 2, 3, 255));
+    const std::vector<uint8_t> set = WriteFc3File({wide, MakeFc3Frame("ok", small)});
+    BinReader r(set);
+    ASSERT_TRUE(ReadFrameSetFc3(r, "Edge.fc3", 30, 0, false, false));
+
+    TAtlasLayout layout;
+    TAtlasPageLayout page;
+    page.Width = page.Height = 8;
+    page.Border = 1;
+    page.Entries = {{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, "Edge.fc3", "ok"},
+                    {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, "Edge.fc3", "ok"},
+                    {0, 0, 3, 3, "Edge.fc3", "wide"}};
+    layout.Pages.push_back(page);
+    ttexturelist list;
+    list.LoadTexturesFromImage("Edge", WriteAtlasFile(layout), GL_LINEAR, 1.0f, 1.0f);
+    EXPECT_EQ(0, GetFrame(30, 1)->InAtlas); // off the page, however it is moved
+    EXPECT_EQ(1, GetFrame(30, 0)->InAtlas);
+    EXPECT_EQ(1, list.Count);
+    ClearGraphicsState();
+}
 } // namespace

@@ -202,21 +202,57 @@ TEST_F(TextureAtlas, DamagedLayoutsAreRefusedSafely) {
     paks.Pak25->push_back(Fct("Menu", {Page(16, 16, 0,
                                             {{14, 14, 17, 17, "Menu.fc3", "a.ppq"},
                                              {-3, 0, 0, 1, "Menu.fc3", "a.ppq"},
-                                             {2, 2, 3, 3, "Menu.fc3", "b.ppq"}}),
-                                       Page(100000, 4, 0, {{0, 0, 1, 1, "Menu.fc3", "a.ppq"}})}));
+                                             {2, 2, 3, 3, "Menu.fc3", "b.ppq"}})}));
+    const TAtlasEntry a{0, 0, 1, 1, "Menu.fc3", "a.ppq"};
+    // Page sides and the layout's total pixels are bounded; a layout past either is refused whole.
+    paks.Pak25->push_back(Fct("Wide", {Page(16, 16, 0, {a}), Page(100000, 4, 0, {a})}));
+    paks.Pak25->push_back(Fct("Tall", {Page(16, 16, 0, {a}), Page(4, atlasfmt::MaxPageSide + 1, 0, {a})}));
+    paks.Pak25->push_back(Fct("Huge", std::vector<TAtlasPageLayout>(8, Page(8192, 8192, 0, {a}))));
+    paks.Pak25->push_back(Fct("Many", std::vector<TAtlasPageLayout>(17, Page(1024, 1024, 0, {a}))));
+    paks.Pak25->push_back(Fct("Edge", {Page(atlasfmt::MaxPageSide, 4, 0, {a})}));
     Open();
     ASSERT_TRUE(LoadFrameSet("Menu", SetMenu, 0, 1));
     TextureList.LoadTextures("Menu", GL_LINEAR, 1.0f, 1.0f, 1);
-    // Entries off the page are neither drawn nor bound; later ones still are. The huge page is refused.
+    // Entries off the page are neither drawn nor bound; later ones still are.
     ASSERT_EQ(1u, TexRecord.Uploads.size());
     EXPECT_EQ(0, GetFrame(SetMenu, 0)->InAtlas);
     EXPECT_EQ(1, GetFrame(SetMenu, 1)->InAtlas);
     EXPECT_EQ(1, TextureList.Count);
 
+    for (const char *name : {"Wide", "Tall", "Huge", "Many"}) {
+        testing::internal::CaptureStderr();
+        TextureList.LoadTextures(name, GL_LINEAR, 1.0f, 1.0f, 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind("Atlas layout " + std::string(name) + ".fct refused: ", 0), 0u) << said;
+        EXPECT_EQ(1u, TexRecord.Uploads.size()) << name;
+        EXPECT_EQ(0, GetFrame(SetMenu, 0)->InAtlas) << name;
+    }
+    TextureList.LoadTextures("Edge", GL_LINEAR, 1.0f, 1.0f, 1);
+    ASSERT_EQ(2u, TexRecord.Uploads.size());
+    EXPECT_EQ(static_cast<GLsizei>(atlasfmt::MaxPageSide), TexRecord.Uploads[1].Width);
+
     // A layout missing from the paks loads nothing; a missing loose layout is an error of the data.
     TextureList.LoadTextures("Nowhere", GL_LINEAR, 1.0f, 1.0f, 1);
-    EXPECT_EQ(1u, TexRecord.Uploads.size());
+    EXPECT_EQ(2u, TexRecord.Uploads.size());
     EXPECT_THROW(TextureList.LoadTextures("Nowhere", GL_LINEAR, 1.0f, 1.0f, 0), GameError);
+}
+
+TEST_F(TextureAtlas, OnlyTheFramesDrawnBleedIntoTheirBorders) {
+    // The second entry names a frame that is not loaded: it ends the page before it is drawn, so its
+    // rectangle over the whole page must not hide the first frame's border ring.
+    paks.Pak25->push_back(Fc3("Menu", {Solid("a.ppq", 2, 2, Red)}));
+    paks.Pak25->push_back(Fct("Menu", {Page(8, 8, 1,
+                                            {{1, 1, 4, 4, "Menu.fc3", "a.ppq"},
+                                             {0, 0, 7, 7, "Menu.fc3", "missing.ppq"}})}));
+    Open();
+    ASSERT_TRUE(LoadFrameSet("Menu", SetMenu, 0, 1));
+    TextureList.LoadTextures("Menu", GL_LINEAR, 1.0f, 1.0f, 1);
+    ASSERT_EQ(1u, TexRecord.Uploads.size());
+    const TRecordedUpload &page = TexRecord.Uploads[0];
+    ExpectRgba(page.At(2, 2), 200, 10, 20, 255); // the frame
+    ExpectRgba(page.At(1, 1), 200, 10, 20, 255); // its ring, filled from it
+    ExpectRgba(page.At(4, 3), 200, 10, 20, 255);
+    ExpectRgba(page.At(6, 6), 0, 0, 0, 0);       // the rest of the page stays empty
 }
 
 TEST_F(TextureAtlas, FreeingASetDeletesEachSharedPageOnce) {
