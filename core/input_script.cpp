@@ -5,68 +5,113 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <sstream>
+#include <charconv>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 std::vector<TScriptEvent> Script;
 size_t ScriptPos = 0;
 
-bool InRange(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
+// Words of a line, split at blanks (spaces, tabs, CR).
+std::vector<std::string> Words(const std::string &line) {
+    std::vector<std::string> words;
+    size_t pos = 0;
+    while (true) {
+        pos = line.find_first_not_of(" \t\r\v\f", pos);
+        if (pos == std::string::npos)
+            return words;
+        size_t end = line.find_first_of(" \t\r\v\f", pos);
+        words.push_back(line.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        pos = end;
+    }
+}
+
+// A whole decimal number within lo..hi; anything else (a sign on its own, letters after the digits,
+// a value past 64 bits) is refused.
+bool Number(const std::string &word, int64_t lo, int64_t hi, int64_t &out) {
+    int64_t v = 0;
+    const char *first = word.data(), *last = word.data() + word.size();
+    if (first != last && *first == '+')
+        ++first;
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last || first == last || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
 } // namespace
 
 bool ParseInputScript(const std::string &text, std::vector<TScriptEvent> &events, std::string &error) {
     events.clear();
-    std::istringstream in(text);
-    std::string line;
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
         ++lineNo;
         size_t hash = line.find('#');
         if (hash != std::string::npos)
             line.erase(hash);
-        std::istringstream words(line);
-        int64_t tick;
-        std::string what;
-        if (!(words >> tick))
+        const std::vector<std::string> w = Words(line);
+        if (w.empty())
             continue; // blank line
         auto fail = [&](const std::string &why) {
             error = "line " + std::to_string(lineNo) + ": " + why;
             return false;
         };
-        if (tick < 0 || !(words >> what))
-            return fail("expected a tick and an event");
         TScriptEvent e;
-        e.Tick = tick;
-        int64_t a = 0, b = 0, c = 0;
+        if (!Number(w[0], 0, INT64_MAX, e.Tick))
+            return fail("the tick must be a whole number from 0, not \"" + w[0] + "\"");
+        if (w.size() < 2)
+            return fail("expected a tick and an event");
+        const std::string &what = w[1];
+        // The event's arguments: at least `least`, at most `most` words, each a number in its range.
+        int64_t args[3] = {0, 0, 0};
+        auto arguments = [&](size_t least, size_t most, std::initializer_list<std::pair<int64_t, int64_t>> ranges) {
+            const size_t n = w.size() - 2;
+            if (n < least || n > most)
+                return false;
+            size_t i = 0;
+            for (auto [lo, hi] : ranges) {
+                if (i >= n)
+                    break;
+                if (!Number(w[2 + i], lo, hi, args[i]))
+                    return false;
+                ++i;
+            }
+            return true;
+        };
         if (what == "keydown" || what == "keyup") {
             e.Type = what == "keydown" ? TScriptEvent::KeyDown : TScriptEvent::KeyUp;
-            if (!(words >> a) || !InRange(a, 1, 65535))
-                return fail("key code must be 1..65535");
-            if (words >> b && !InRange(b, 0, 7))
-                return fail("shift must be 0..7");
+            if (!arguments(1, 2, {{1, 65535}, {0, 7}}))
+                return fail("expected a key code 1..65535 and an optional shift 0..7");
         } else if (what == "mousemove") {
             e.Type = TScriptEvent::MouseMove;
-            if (!(words >> a >> b) || !InRange(a, -32768, 32767) || !InRange(b, -32768, 32767))
+            if (!arguments(2, 2, {{-32768, 32767}, {-32768, 32767}}))
                 return fail("expected x y");
         } else if (what == "mousedown" || what == "mouseup") {
             e.Type = what == "mousedown" ? TScriptEvent::MouseDown : TScriptEvent::MouseUp;
-            if (!(words >> a >> b >> c) || !InRange(a, 1, 3) || !InRange(b, -32768, 32767) ||
-                !InRange(c, -32768, 32767))
+            if (!arguments(3, 3, {{1, 3}, {-32768, 32767}, {-32768, 32767}}))
                 return fail("expected button (1-3) x y");
         } else if (what == "wheel") {
-            std::string dir;
-            words >> dir;
-            if (dir != "up" && dir != "down")
+            if (w.size() != 3 || (w[2] != "up" && w[2] != "down"))
                 return fail("wheel takes up or down");
-            e.Type = dir == "up" ? TScriptEvent::WheelUp : TScriptEvent::WheelDown;
+            e.Type = w[2] == "up" ? TScriptEvent::WheelUp : TScriptEvent::WheelDown;
         } else if (what == "close") {
+            if (w.size() != 2)
+                return fail("close takes nothing");
             e.Type = TScriptEvent::Close;
         } else {
             return fail("unknown event " + what);
         }
-        e.A = static_cast<int32_t>(a);
-        e.B = static_cast<int32_t>(b);
-        e.C = static_cast<int32_t>(c);
+        e.A = static_cast<int32_t>(args[0]);
+        e.B = static_cast<int32_t>(args[1]);
+        e.C = static_cast<int32_t>(args[2]);
         events.push_back(e);
     }
     std::stable_sort(events.begin(), events.end(),

@@ -21,12 +21,28 @@ TEST(InputScript, ParsesEventsInTickOrder) {
 
 TEST(InputScript, RefusesBadLines) {
     for (const char *bad : {"5 keydown 70000\n", "5 keydown 0\n", "-1 close\n", "5 mousedown 4 1 1\n",
-                            "5 wheel sideways\n", "5 jump\n", "5 keydown 65 9\n", "5\n"}) {
+                            "5 wheel sideways\n", "5 jump\n", "5 keydown 65 9\n", "5\n",
+                            // overflowing numbers are refused, not cut to something in range
+                            "1 keydown 65 99999999999999999999\n", "1 keydown 99999999999999999999\n",
+                            "99999999999999999999 close\n", "1 mousemove 10 99999999999999999999\n",
+                            // a tick that is no number is no blank line
+                            "abc keydown 65\n", "x\n", "1x close\n", "+ close\n",
+                            // nothing may follow an event's arguments
+                            "1 keydown 65 1 2\n", "1 keydown 65x\n", "1 close now\n", "1 wheel up 2\n",
+                            "1 mousedown 1 2 3 4\n", "1 keydown\n"}) {
         std::vector<TScriptEvent> events;
         std::string error;
         EXPECT_FALSE(ParseInputScript(bad, events, error)) << bad;
         EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << bad;
     }
+    // The line number counts every line, blank ones and comments too.
+    std::vector<TScriptEvent> events;
+    std::string error;
+    EXPECT_FALSE(ParseInputScript("1 close\n\n# note\r\n  \t\nnot-a-tick keydown 65\n", events, error));
+    EXPECT_EQ(error.rfind("line 5: ", 0), 0u) << error;
+    EXPECT_TRUE(ParseInputScript("1 keydown 65 +3\r\n\t2 keyup 65 # done\r\n", events, error)) << error;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].B, 3);
 }
 
 TEST(InputScript, ApplyFeedsTheHandlersWhenTheirTickComes) {
