@@ -2,6 +2,7 @@
 #include "platform/idle_loop.h"
 #include "platform/ini.h"
 #include "platform/keycodes.h"
+#include "platform/message_box.h"
 #include "tests/support/temp_dir.h"
 
 #include <SDL.h>
@@ -63,6 +64,33 @@ TEST(Files, CaseInsensitiveLookUpAndBackslashes) {
     WriteTextFile(dir.File("Data/Saves/01.save"), "x");
     EXPECT_EQ(NativePath(dir.Path() + "data\\SAVES\\01.SAVE"), dir.File("Data/Saves/01.save"));
     EXPECT_EQ(NativePath(dir.Path() + "data\\new.txt"), dir.File("Data/new.txt"));
+}
+
+TEST(MessageBoxText, LongMessagesAreBrokenIntoLinesOfSeventyCharacters) {
+    const std::string question =
+        "No hardware acceleration was found for OpenGL: the game will run very slowly with the software "
+        "renderer. Do you want to continue anyway?";
+    struct Case {
+        std::string text, wrapped;
+    };
+    const Case cases[] = {
+        {"short", "short"},
+        {"", ""},
+        {question, "No hardware acceleration was found for OpenGL: the game will run very\n"
+                   "slowly with the software renderer. Do you want to continue anyway?"},
+        {std::string(75, 'x') + " end", std::string(70, 'x') + "\n" + "xxxxx end"},
+        {"first line\nsecond line", "first line\nsecond line"},
+        {std::string(69, 'a') + "  b", std::string(69, 'a') + "\nb"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WrapMessageText(c.text), c.wrapped) << c.text;
+    std::string path = "Error Detected. Last Error Site: 1417. Error Map Written To File: /home/user/" +
+                       std::string(120, 'p') + "/Error Map.txt";
+    std::string wrapped = WrapMessageText(path);
+    size_t start = 0;
+    for (size_t nl; (nl = wrapped.find('\n', start)) != std::string::npos; start = nl + 1)
+        EXPECT_LE(nl - start, 70u);
+    EXPECT_LE(wrapped.size() - start, 70u);
 }
 
 TEST(IdleTimer, NeverReentersAndStopsWhenDisabled) {
