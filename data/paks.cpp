@@ -33,7 +33,7 @@ const TPakEntry *FindEntry(const TPakDir &dir, const std::string &upperName) {
 void ReportRefusedPak(const std::string &path, const std::string &reason) {
     static std::set<std::string> reported;
     ReportError("Data pak error: " + path + ": " + reason);
-    if (reported.insert(path + '\n' + reason).second)
+    if (reported.insert(path).second)
         std::fprintf(stderr, "Data pak %s not used: %s\n", path.c_str(), reason.c_str());
 }
 

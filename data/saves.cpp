@@ -141,8 +141,15 @@ bool ReadSaveFile(const std::string &FileName, tSP_SaveGame &Save) {
     // Anything bigger than the largest save was not written by the game: refused without reading.
     const int64_t size = FileSize(path);
     std::vector<uint8_t> file;
-    if (size < 2 || size > MaxSaveFileSize || !ReadWholeFile(path, file) || file.size() < 2 ||
-        file[0] != SaveMarker) {
+    if (size < 2 || size > MaxSaveFileSize || !ReadWholeFile(path, file)) {
+        FailRecord(Save);
+        return false;
+    }
+    return ReadSaveBytes(file, Save);
+}
+
+bool ReadSaveBytes(const std::vector<uint8_t> &file, tSP_SaveGame &Save) {
+    if (file.size() < 2 || file.size() > static_cast<size_t>(MaxSaveFileSize) || file[0] != SaveMarker) {
         FailRecord(Save);
         return false;
     }

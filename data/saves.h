@@ -26,6 +26,8 @@ std::string SaveFolder();
 void WriteNewSave(tSP_SaveGame &Save);
 // Reads one save file (a game path); on failure the record holds SaveReadFailedName and false is returned.
 bool ReadSaveFile(const std::string &FileName, tSP_SaveGame &Save);
+// The same over a whole file image.
+bool ReadSaveBytes(const std::vector<uint8_t> &File, tSP_SaveGame &Save);
 bool FindSave(const std::string &Name, uint8_t Hero);
 void LoadSave();
 void DeleteSave(const tSP_SaveGame &Save);

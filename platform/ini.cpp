@@ -5,11 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trim(const std::string &s) {
+std::string_view Trim(std::string_view s) {
     size_t a = 0, b = s.size();
     while (a < b && IsBlank(s[a]))
         ++a;
@@ -42,15 +43,17 @@ bool ReadFilePrefix(const std::string &path, size_t limit, std::string &out, boo
     FILE *f = std::fopen(path.c_str(), "rb");
     if (f == nullptr)
         return false;
-    out.resize(limit + 1);
-    size_t got = std::fread(out.data(), 1, limit + 1, f);
+    // In pieces, so that a small file costs what it holds.
+    char buf[16384];
+    size_t n;
+    while (out.size() <= limit && (n = std::fread(buf, 1, sizeof(buf), f)) > 0)
+        out.append(buf, n);
     bool ok = !std::ferror(f);
     std::fclose(f);
-    if (got > limit) {
+    if (out.size() > limit) {
         more = true;
-        got = limit;
+        out.resize(limit);
     }
-    out.resize(got);
     return ok;
 }
 } // namespace
@@ -73,42 +76,44 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
 }
 
 void TIniFile::Parse(const std::string &text) {
+    const std::string_view all(text);
     Section *current = nullptr;
     size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = Trim(text.substr(pos, end - pos));
+    while (pos < all.size()) {
+        size_t end = all.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = all.size();
+        const std::string_view line = Trim(all.substr(pos, end - pos));
         pos = end + 1;
-        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n')
+        if (end < all.size() && all[end] == '\r' && pos < all.size() && all[pos] == '\n')
             ++pos; // CR LF
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line[0] == '[') {
             size_t close = line.find(']');
-            std::string name = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? close : close - 1));
             if (name.size() > MaxIniItemLength) {
                 // The keys under a dropped section belong to no section the game knows.
                 ++dropped_;
                 current = nullptr;
                 continue;
             }
-            current = FindSection(name);
+            const std::string sectionName(name);
+            current = FindSection(sectionName);
             if (current == nullptr)
-                current = &AddSection(name);
+                current = &AddSection(sectionName);
             continue;
         }
         size_t eq = line.find('=');
-        if (eq == std::string::npos || current == nullptr)
+        if (eq == std::string_view::npos || current == nullptr)
             continue;
-        std::string key = Trim(line.substr(0, eq));
-        std::string value = Trim(line.substr(eq + 1));
+        const std::string_view key = Trim(line.substr(0, eq));
+        const std::string_view value = Trim(line.substr(eq + 1));
         if (key.size() > MaxIniItemLength || value.size() > MaxIniItemLength) {
             ++dropped_;
             continue;
         }
-        Set(*current, key, value); // a repeated key: the last one counts
+        Set(*current, std::string(key), std::string(value)); // a repeated key: the last one counts
     }
 }
 

@@ -1,0 +1,223 @@
+#include "tools/lib/fuzz_seeds.h"
+
+#include <cstdio>
+
+#include "core/settings.h"
+#include "data/saves.h"
+#include "platform/files.h"
+#include "tools/lib/atlas_writer.h"
+#include "tools/lib/graphics_writers.h"
+#include "tools/lib/pak_writer.h"
+
+namespace {
+
+// A small figure: a filled rectangle with a half-transparent ring and a line across.
+TFrameCanvas Figure(int w, int h, int variant, bool paletted) {
+    TFrameCanvas c(w, h, 256 - w / 2, 256 - h / 2);
+    auto ink = [&](int k, uint8_t a) {
+        return paletted ? TInk::Paletted(static_cast<uint8_t>(k * 20 + variant), static_cast<uint8_t>(k), a)
+                        : TInk::Rgb(static_cast<uint8_t>(60 * k), static_cast<uint8_t>(200 - 40 * k),
+                                    static_cast<uint8_t>(30 * variant), a);
+    };
+    c.FillRect(256 - w / 4, 256 - h / 4, 256 + w / 4, 256 + h / 4, ink(1, 255));
+    c.Line(256 - w / 2, 256 + h / 2 - 1, 256 + w / 2 - 1, 256 - h / 2, ink(2, 160));
+    c.Outline(ink(3, 96));
+    return c;
+}
+
+TFrameCanvas Shadow(int w, int h, int variant) {
+    TFrameCanvas c(w, h, 256 - w / 2, 256 - h / 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x + y + variant) % 5 != 0)
+                c.Set(256 - w / 2 + x, 256 - h / 2 + y, TInk::Shade(static_cast<uint8_t>((x + 3 * y) % 16)));
+    return c;
+}
+
+TPaletteBytes Palette(int variant) {
+    TPaletteBytes p{};
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = static_cast<uint8_t>(i * 5 + variant * 31);
+    return p;
+}
+
+TFc3FrameData FrameWithLists(const std::string &name) {
+    TFc3FrameData f = MakeFc3Frame(name, Figure(12, 10, 1, false));
+    SetFrameLayerAndKind(f, 2, 105);
+    f.Shapes1 = {ShapeRect(-6, -5, 6, 5)};
+    f.Shapes2 = {ShapeRect(-2, -2, 2, 2)};
+    f.Shapes3 = {ShapeRect(0, 0, 1, 1)};
+    SetGridMesh(f, 2, 2);
+    f.HeightQuads = {HeightRect(-4, -4, 4, 4, 12)};
+    return f;
+}
+
+struct TSeedWriter {
+    std::string Dir;
+    bool Ok = true;
+
+    void Folder(const std::string &name) {
+        if (!MakeDirs(Dir + name)) {
+            std::fprintf(stderr, "make_fuzz_seeds: cannot create %s%s\n", Dir.c_str(), name.c_str());
+            Ok = false;
+        }
+    }
+    void File(const std::string &name, const std::vector<uint8_t> &bytes) {
+        if (!WriteFileAtomic(Dir + name, bytes.data(), bytes.size())) {
+            std::fprintf(stderr, "make_fuzz_seeds: cannot write %s%s\n", Dir.c_str(), name.c_str());
+            Ok = false;
+        }
+    }
+    void Text(const std::string &name, const std::string &text) {
+        File(name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+};
+
+void WritePakSeeds(TSeedWriter &w) {
+    w.Folder("read_pak");
+    std::vector<uint8_t> pak;
+    const std::vector<PakFile> files = {
+        {"MAP01_01.MPK", {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"MENU.FC3", FuzzAtlasFrameSet()},
+        {"HERO01.PAL", WritePalFile(Palette(1))},
+        {"EMPTY.BIN", {}},
+    };
+    if (BuildPak(files, pak))
+        w.File("read_pak/four_entries", pak);
+    if (BuildPak({}, pak))
+        w.File("read_pak/empty", pak);
+    if (BuildPak({{std::string(35, 'N'), {9, 9, 9}}}, pak))
+        w.File("read_pak/long_name", pak);
+}
+
+void WriteSaveSeeds(TSeedWriter &w) {
+    w.Folder("read_save");
+    tSP_SaveGame hero;
+    hero.Name = "Ann";
+    hero.Hero = 3;
+    hero.Palette = 1;
+    hero.LevelReached = 7;
+    hero.Points = 2;
+    hero.StrengthPoints = 4;
+    hero.SpeedPoints = 1;
+    hero.Level = 7;
+    hero.WorldVideos = 2;
+    hero.Difficulty = 1;
+    w.File("read_save/ann.save", BuildSaveFile(hero));
+    hero.Name = std::string(255, 'z');
+    hero.Hero = 7;
+    hero.LevelReached = 20;
+    w.File("read_save/long_name.save", BuildSaveFile(hero));
+    std::vector<uint8_t> shortFile = BuildSaveFile(hero);
+    shortFile.resize(shortFile.size() - 2); // written by an older game: no videos, no difficulty
+    w.File("read_save/short.save", shortFile);
+}
+
+void WriteGraphicsSeeds(TSeedWriter &w) {
+    w.Folder("load_fc3");
+    w.File("load_fc3/plain.fc3", WriteFc3File({MakeFc3Frame("plain.ppq", Figure(10, 8, 0, false))}));
+    w.File("load_fc3/lists.fc3", WriteFc3File({FrameWithLists("lists.ppq"),
+                                                MakeFc3Frame("second.ppq", Figure(6, 14, 2, false))}));
+    w.File("load_fc3/atlas_set.fc3", FuzzAtlasFrameSet());
+
+    w.Folder("load_fcz");
+    w.File("load_fcz/two.fcZ",
+           WriteFcZFile(Palette(0), {MakePalettedFrame(Figure(10, 8, 0, true)),
+                                     MakePalettedFrame(Figure(20, 6, 1, true))}));
+    w.File("load_fcz/wide.fcZ", WriteFcZFile(Palette(2), {MakePalettedFrame(Figure(300, 3, 2, true))}));
+
+    w.Folder("load_fcs");
+    w.File("load_fcs/two.fcS", WriteFcSFile({MakeShadowFrame(Shadow(9, 7, 0)), MakeShadowFrame(Shadow(3, 12, 1))}));
+
+    w.Folder("load_pal");
+    w.File("load_pal/one.pal", WritePalFile(Palette(3)));
+}
+
+void WriteAtlasSeeds(TSeedWriter &w) {
+    w.Folder("load_atlas");
+    const std::vector<std::string> names = FuzzAtlasFrameNames();
+    std::vector<TAtlasItem> items;
+    const int sizes[][2] = {{10, 8}, {12, 10}, {5, 5}, {8, 8}};
+    for (size_t i = 0; i < names.size(); ++i)
+        items.push_back({FuzzAtlasSetFile, names[i], sizes[i % 4][0], sizes[i % 4][1]});
+    struct Variant {
+        const char *file;
+        uint32_t side, kind, scale;
+        bool border;
+    };
+    const Variant variants[] = {
+        {"border.fct", 64, atlasfmt::PageKindColour, 100, true},
+        {"plain.fct", 64, atlasfmt::PageKindColour, 100, false},
+        {"half.fct", 32, atlasfmt::PageKindColour, 50, true},
+        {"alpha.fct", 64, atlasfmt::PageKindAlpha, 100, false},
+        {"small_pages.fct", 16, atlasfmt::PageKindColour, 100, true},
+    };
+    for (const Variant &v : variants) {
+        TAtlasPackOptions options;
+        options.MaxPageSide = v.side;
+        options.Kind = v.kind;
+        options.Scale = v.scale;
+        options.Border = v.border;
+        w.File(std::string("load_atlas/") + v.file, WriteAtlasFile(PackAtlas(items, options)));
+    }
+}
+
+void WriteSettingsSeeds(TSeedWriter &w) {
+    w.Folder("load_settings");
+    // Written by the game itself: the defaults, then a changed set with an IP book.
+    const std::string saved = GameIniPath;
+    GameIniPath = w.Dir + "load_settings/defaults.ini";
+    DeleteFile(GameIniPath);
+    LoadGameIni();
+    SaveGameIni();
+    GameIniPath = w.Dir + "load_settings/changed.ini";
+    DeleteFile(GameIniPath);
+    LoadGameIni();
+    P1Name = "Zed";
+    MusicVolume = 17;
+    GammaCorrection = 1.25f;
+    GameConfig.Device1 = DeviceKeybOnly;
+    GameConfig.IPBook[0] = {"192.0.2.7", "home", 2350};
+    GameConfig.IPBook[1] = {"10.1.2.3", "office", 2351};
+    GameConfig.IPBookCount = 2;
+    SaveGameIni();
+    GameIniPath = saved;
+    w.Text("load_settings/line_ends.ini",
+           "\xEF\xBB\xBF[Game initialization]\rP1Name=Ann\nMusic_Volume=40\r\nColor Depth=1\r");
+}
+
+void WriteScriptSeeds(TSeedWriter &w) {
+    w.Folder("parse_input_script");
+    w.Text("parse_input_script/keys.txt", "# keys\n10 keydown 65\n12 keyup 65 1\n20 keydown 122 4\n21 keyup 122\n");
+    w.Text("parse_input_script/mouse.txt",
+           "5 mousemove 400 300\n6 mousedown 1 400 300\n7 mouseup 1 401 299\n8 wheel up\n9 wheel down\n"
+           "40 close\n");
+}
+
+} // namespace
+
+std::vector<std::string> FuzzAtlasFrameNames() {
+    return {"a.ppq", "b.ppq", "c.ppq", "02_forest_fog.ppq"};
+}
+
+std::vector<uint8_t> FuzzAtlasFrameSet() {
+    const std::vector<std::string> names = FuzzAtlasFrameNames();
+    std::vector<TFc3FrameData> frames;
+    frames.push_back(MakeFc3Frame(names[0], Figure(10, 8, 0, false)));
+    frames.push_back(FrameWithLists(names[1]));
+    frames.push_back(MakeFc3Frame(names[2], Figure(5, 5, 1, false)));
+    frames.push_back(MakeFc3Frame(names[3], Figure(8, 8, 2, false)));
+    return WriteFc3File(frames);
+}
+
+bool WriteFuzzSeeds(const std::string &dir) {
+    TSeedWriter w{dir.empty() || dir.back() == '/' ? dir : dir + "/"};
+    w.Folder("");
+    WritePakSeeds(w);
+    WriteSaveSeeds(w);
+    WriteGraphicsSeeds(w);
+    WriteAtlasSeeds(w);
+    WriteSettingsSeeds(w);
+    WriteScriptSeeds(w);
+    return w.Ok;
+}

@@ -1,0 +1,19 @@
+// Seed inputs for the fuzz targets of the game's readers, written with the data tools' own writers,
+// and the fixed graphics the atlas-layout target places its frames from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The graphics file whose frames the atlas-layout seeds name, and that the atlas target loads first.
+constexpr const char *FuzzAtlasSetFile = "Fuzz.fc3";
+// The frame names of that file, in order.
+std::vector<std::string> FuzzAtlasFrameNames();
+// The ".fc3" image of that file.
+std::vector<uint8_t> FuzzAtlasFrameSet();
+
+// Writes one folder of seeds per reader into `dir` (a Linux path), named after the fuzz target
+// without its "fuzz_" prefix: read_pak, read_save, load_fc3, load_fcz, load_fcs, load_pal, load_atlas,
+// load_settings, parse_input_script. False (with a message on stderr) when a file cannot be written.
+bool WriteFuzzSeeds(const std::string &dir);
