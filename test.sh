@@ -21,22 +21,17 @@ if [ "${DUSKVORTH_SKIP_SANITIZE:-0}" != "1" ]; then
             -DDUSKVORTH_BENCH=OFF
     fi
     cmake --build build-sanitize -j "$JOBS"
-    (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    # Every sanitizer finding fails its test: leaks, memory faults and undefined behaviour alike.
+    (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+        UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
         ctest --output-on-failure -j "$JOBS" -L "$SANITIZE_GROUPS")
 fi
 
-# The map loader under libFuzzer for a bounded time, seeded with maps from our own writer.
+# Every reader of outside input under libFuzzer for a bounded time each (the maps, paks, saved heroes,
+# graphics files, atlas layouts, settings and input scripts), seeded with files from our own writers.
+# tools/fuzz.sh runs them for longer.
 if [ "${DUSKVORTH_SKIP_FUZZ:-0}" != "1" ]; then
-    if [ ! -f build-fuzz/build.ninja ]; then
-        CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DDUSKVORTH_FUZZ=ON -DDUSKVORTH_TESTS=OFF -DDUSKVORTH_BENCH=OFF
-    fi
-    cmake --build build-fuzz -j "$JOBS" --target fuzz_load_map make_map_seeds
-    rm -rf build-fuzz/map-seeds build-fuzz/map-corpus
-    ASAN_OPTIONS=detect_leaks=0 build-fuzz/make_map_seeds build-fuzz/map-seeds
-    mkdir -p build-fuzz/map-corpus
-    (cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 ./fuzz_load_map -max_total_time=60 -rss_limit_mb=2048 \
-        map-corpus map-seeds)
+    FUZZ_FRESH=1 tools/fuzz.sh "${DUSKVORTH_FUZZ_SECONDS:-25}"
 fi
 
 if [ ! -f build/build.ninja ]; then

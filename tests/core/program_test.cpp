@@ -19,8 +19,9 @@ int RunProgram(const TempDir &dir, const std::string &args) {
     std::filesystem::copy_file(std::string(DUSKVORTH_BINARY_DIR) + "/duskvorth", dir.File("duskvorth"),
                                std::filesystem::copy_options::overwrite_existing);
     // The GL driver keeps allocations of its own until exit; leaks are checked by the unit tests.
-    std::string cmd = "cd '" + dir.Path() +
-                      "' && ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 "
+    // Files that fall back to the user's folder stay in the test's folder.
+    std::string cmd = "cd '" + dir.Path() + "' && XDG_DATA_HOME='" + dir.File("xdg") +
+                      "' ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 "
                       "DUSKVORTH_ASSUME_ACCELERATED=1 ALSOFT_DRIVERS=null ./duskvorth " +
                       args + " > run.log 2>&1";
     int status = std::system(cmd.c_str());
@@ -135,6 +136,15 @@ TEST(Program, AReadOnlyCopyKeepsItsFilesInTheUsersFolder) {
     EXPECT_TRUE(std::filesystem::exists(xdg + "duskvorth/Screenshots/Screenshot 000.bmp"));
     EXPECT_TRUE(std::filesystem::is_directory(xdg + "duskvorth/MapLists"));
     EXPECT_FALSE(std::filesystem::exists(app + "game.ini"));
+}
+
+TEST(Program, AMissingDataFolderAndItsPaksAreSaidOnTheTerminal) {
+    TempDir dir; // no data folder beside the program
+    ASSERT_EQ(RunProgram(dir, "--exit-after 50 --fixed-step --seed 3"), 0) << ReadTextFile(dir.File("run.log"));
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_NE(log.find("No data folder: neither " + dir.File("data/")), std::string::npos) << log;
+    for (const char *pak : {"01", "21", "25"})
+        EXPECT_NE(log.find("/" + std::string(pak) + " not used: "), std::string::npos) << log;
 }
 
 TEST(Program, RefusesABadCommandLine) {
