@@ -58,8 +58,18 @@ run_one() {
 }
 
 declare -A STATUS
-running=0
 declare -A PIDS
+running=0
+# Waits for one of the running targets and records its exit status.
+reap() {
+    local done_pid rc
+    set +e
+    wait -n -p done_pid
+    rc=$?
+    set -e
+    STATUS[${PIDS[$done_pid]}]=$rc
+    running=$((running - 1))
+}
 for t in "${TARGETS[@]}"; do
     if [ ! -d "$OUT/seeds/$t" ]; then
         echo "fuzz: no seeds for $t" >&2
@@ -69,21 +79,11 @@ for t in "${TARGETS[@]}"; do
     PIDS[$!]="$t"
     running=$((running + 1))
     if [ "$running" -ge "$JOBS" ]; then
-        set +e
-        wait -n -p done_pid
-        rc=$?
-        set -e
-        STATUS[${PIDS[$done_pid]}]=$rc
-        running=$((running - 1))
+        reap
     fi
 done
 while [ "$running" -gt 0 ]; do
-    set +e
-    wait -n -p done_pid
-    rc=$?
-    set -e
-    STATUS[${PIDS[$done_pid]}]=$rc
-    running=$((running - 1))
+    reap
 done
 
 stat() { sed -n "s/^stat::$2: *//p" "$OUT/logs/$1.log" | tail -1; }
