@@ -37,7 +37,12 @@ void WriteErrorMap(const std::string &fileName) {
         std::fprintf(stderr, "Could not write the crash report %s\n", fileName.c_str());
 }
 
-void ReportError(const std::string &) { SetErrSite(SiteReportError); }
+uint32_t ReportedErrorCount = 0;
+
+void ReportError(const std::string &) {
+    SetErrSite(SiteReportError);
+    ++ReportedErrorCount;
+}
 
 std::string CrashDialogText(const std::string &fileName) {
     return "Error Detected. Last Error Site: " + std::to_string(LastErrSite) +

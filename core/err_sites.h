@@ -34,6 +34,8 @@ std::string ErrorMapText();
 void WriteErrorMap(const std::string &fileName);
 // Data-consistency errors: recorded in the trail only.
 void ReportError(const std::string &message);
+// How many data errors have been reported in this run (the trail keeps only the latest sites).
+extern uint32_t ReportedErrorCount;
 // Called by the main loop's exception handler with the exception's message.
 void ShowCrashReport(const std::string &exceptionMessage);
 // The dialog text of a crash.

@@ -15,6 +15,7 @@
 #include "world/map_objects.h"
 #include "world/ramps.h"
 #include "world/rivers.h"
+#include "world/traps.h"
 #include "world/water.h"
 #include "world/world_tables.h"
 
@@ -202,6 +203,13 @@ void FreeMap() {
     MapHasHeights = 0;
     RampCount = 0;
     AnimClockCount = 0;
+    TrapCount = 0;
+    PointsOfInterest = {};
+    PointOfInterestCount = 0;
+    SwaySprites = {};
+    SwaySpriteCount = 0;
+    // A map without a gate must not keep the last map's.
+    ExitGate = TExitGate{};
     LightCycleTime = 0;
 
     // The level's interface state.

@@ -1,6 +1,11 @@
-// The exit gate's sparkles.
+// The level's exit gate.
 #pragma once
 
 #include <cstdint>
 
+// Places the single exit gate (a later call replaces an earlier one): its point, floor and wide-entry
+// flag, the ground height there, and by world its glow centre, the point the computer players walk
+// to, the arch outline and the light streaks.
+void PlaceExitGate(int32_t X, int32_t Y, int32_t Floor, uint8_t Wide);
+// The gate's sparkles, once per tick.
 void TickExitGate();

@@ -1,5 +1,10 @@
 // The map's wall switches.
 #pragma once
 
+#include <cstdint>
+
 // At level set-up: applies the stored state of every switch to its targets.
 void ApplySwitchStates();
+// The first switch with exactly that floor, position and kind (compared as 16-bit words); -1 when
+// there is none.
+int16_t FindSwitchByPosition(int16_t Floor, int16_t X, int16_t Y, int16_t Kind);

@@ -12,6 +12,10 @@ extern TDoor Doors[DoorCapacity];
 extern int32_t DoorCount;
 extern TFloorZone FloorZones[FloorZoneCapacity];
 extern int32_t ZoneCount;
+// The map's Mana Pools, in the order the map-object pass found them.
+extern std::vector<TPointOfInterest> PointsOfInterest;
+extern uint16_t PointOfInterestCount;
+
 extern TExitGate ExitGate;
 extern int32_t CurrentFloor;
 // The map's swaying sprites, indexed by the object link of their placed frames.

@@ -69,6 +69,32 @@ struct TFloorZone {
     int32_t CrossEdge[4] = {0, 0, 0, 0};
 };
 
+// A mechanical trap striking in a fixed rhythm: guillotine, spears, nippers or steam by world.
+// Created by the map-object pass; run by the trap cycle.
+struct TTrap {
+    uint8_t Active = 1; // runs its cycle; when cleared it finishes the running cycle and rests
+    uint16_t Floor = 0;
+    int16_t X = 0, Y = 0;
+    float Progress = 0.0f; // strike position 0..1 read by the drawing
+    int16_t Phase = 0;     // step of the cycle, 0 at rest
+    int16_t Cycle = 0;
+    int16_t FrameRect[4] = {0, 0, 0, 0}; // the frame's box: left, top, right, bottom
+    int16_t ClientSteps = 0;             // network client: steps left before the next host frame
+    uint8_t SafeToPass = 0;
+    int16_t BlamedPlayer = -1; // the player who switched it on; -1 none
+    int16_t BlameTime = 0;
+    int16_t KillBox[4] = {0, 0, 0, 0}; // left, top, right, bottom, edges inside
+    uint16_t Kind = 0;                 // object kind of its frame: 11, 333, 550 or 730
+};
+
+constexpr int TrapCapacity = 51;
+
+// A Mana Pool: a hero standing near it refills mana.
+struct TPointOfInterest {
+    int32_t X = 0, Y = 0;
+    int32_t Floor = 0;
+};
+
 // A container a player can search: chest, barrel, skeleton and the like.
 struct TContainer {
     int16_t Floor = 0;

@@ -1,5 +1,7 @@
 #include "tests/support/prep_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -57,4 +59,13 @@ bool TakeReport() {
     }
     ErrSitePos = 0;
     return found;
+}
+
+uint32_t ReportsOfLoad(const MapBuilder &b, bool menuScene) {
+    uint32_t before = ReportedErrorCount;
+    EXPECT_TRUE(LoadBuiltMap(MapBuilder(0, 1, 1), menuScene));
+    const uint32_t bare = ReportedErrorCount - before;
+    before = ReportedErrorCount;
+    EXPECT_TRUE(LoadBuiltMap(b, menuScene));
+    return ReportedErrorCount - before - bare;
 }

@@ -33,3 +33,6 @@ void SetTestFrames(const std::vector<TTestFrame> &frames);
 bool LoadBuiltMap(const MapBuilder &b, bool menuScene = false, const std::string &name = "test.mpk");
 // True when the error-site trail holds a data-error report; clears the trail.
 bool TakeReport();
+// Loads the map and gives the number of data errors the load reported beyond those a load of a bare
+// map reports (tests load without the game's data).
+uint32_t ReportsOfLoad(const MapBuilder &b, bool menuScene = false);
