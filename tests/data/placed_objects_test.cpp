@@ -270,8 +270,9 @@ TEST(PlacedObjects, TrapsOfEveryKind) {
         const TPlacedFrame *f = FrameAt(c.x, c.y, c.kind);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->IsMapObject, c.marked ? 1 : 0);
-        if (c.marked)
+        if (c.marked) {
             EXPECT_EQ(f->ObjectLink(), 0);
+        }
     }
 }
 
@@ -321,10 +322,11 @@ TEST(PlacedObjects, TrapPartsJoinTheirTraps) {
                 FrameAt(BaseX + p.dx, BaseY + p.dy, p.kind, 0, static_cast<int32_t>(p.floor));
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(f->IsMapObject, c.links[i] >= 0 ? 1 : 0);
-            if (c.links[i] >= 0)
+            if (c.links[i] >= 0) {
                 EXPECT_EQ(f->ObjectLink(), c.links[i]);
-            else if (p.kind == 552)
+            } else if (p.kind == 552) {
                 EXPECT_EQ(f->ObjectLink(), 0); // a link past the trap table is cleared
+            }
         }
     }
 }
@@ -704,10 +706,12 @@ TEST(PlacedObjects, FullTablesRefuseTheRestOnce) {
                     }
             // Doors and clocks mark their frames; zones and ramps never do; refused trap frames and
             // door frames become plain.
-            if (kind == 22 || kind == 30)
+            if (kind == 22 || kind == 30) {
                 EXPECT_EQ(objects, capacity) << kind;
-            if (kind == 22 || kind == 11 || kind == 30)
+            }
+            if (kind == 22 || kind == 11 || kind == 30) {
                 EXPECT_EQ(plain, 2) << kind;
+            }
         }
     }
 }
