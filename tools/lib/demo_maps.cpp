@@ -6,19 +6,20 @@
 
 #include "tools/lib/demo_graphics.h"
 #include "tools/lib/demo_paks.h"
+#include "tools/lib/demo_world_graphics.h"
 #include "tools/lib/map_builder.h"
 
 namespace {
 
 // The frames of a world set by role; the world graphics give each its layer and object kind.
 enum DemoFrameRole {
-    RoleGround = 0,
-    RoleWall = 1,
-    RoleExitGate = 2,
-    RoleContainer = 3,
-    RoleDoor = 4,
-    RoleManaPool = 5,
-    RoleBridge = 6
+    RoleGround = WorldRoleGround,
+    RoleWall = WorldRoleWall,
+    RoleExitGate = WorldRoleExitGate,
+    RoleContainer = WorldRoleContainer,
+    RoleDoor = WorldRoleDoor,
+    RoleManaPool = WorldRoleManaPool,
+    RoleBridge = WorldRoleBridge
 };
 
 std::string WorldSetFile(unsigned world) {
@@ -105,6 +106,52 @@ void ShapeSlopes(MapBuilder &b, int w, int h) {
         }
 }
 
+// More of the objects map preparation makes from frames: two more containers of the world's kinds
+// (one mirrored; the rocks' mirrored and scaled ones turn their geometry), a lid, one door of two
+// frames, a trap with its parts worked by a switch, and in the forest swaying trees with a shadow, two
+// of them standing where the forest gate's trees are.
+void PlaceMapObjects(MapBuilder &b, unsigned world, int w, int h) {
+    const std::string set = WorldSetFile(world);
+    auto place = [&](int role, int32_t x, int32_t y, int16_t scale = 256, bool mirrored = false) {
+        if (DemoWorldRoleProps(world, role).ObjectKind != 0 || role == WorldRoleSwayShadow)
+            b.PlaceFrame(0, set, WorldFrame(world, role), x, y, 0, scale, mirrored);
+    };
+    const TDemoMapObjects at = DemoMapObjectPoints(world, w, h);
+    place(WorldRoleContainer2, at.Container2X, at.Container2Y, 256, world == 3);
+    place(WorldRoleLid, at.Container2X, at.Container2Y);
+    place(WorldRoleContainer3, at.Container3X, at.Container3Y, world == 3 ? 320 : 256, true);
+    if (world == 3) // a rocks door: its fixed frame, then its two leaves
+        place(WorldRoleDoor, at.DoorX, at.DoorY);
+    place(WorldRoleDoorPairA, at.DoorX, at.DoorY);
+    place(WorldRoleDoorPairB, at.DoorX, at.DoorY + (world == 3 ? 0 : 128));
+    place(WorldRoleTrap, at.TrapX, at.TrapY);
+    // The caves' trap parts stand 17 below the trap's point; the forest's overlay jaw is met before its
+    // trap and joins the trap made next.
+    const int32_t partY = at.TrapY + (world == 1 ? 17 : 0);
+    place(WorldRoleTrapPart, at.TrapX, partY);
+    place(WorldRoleTrapPart2, at.TrapX, partY);
+    place(WorldRoleSwitch, at.SwitchX, at.SwitchY);
+    TSwitch lever;
+    lever.X = static_cast<uint16_t>(at.SwitchX);
+    lever.Y = static_cast<uint16_t>(at.SwitchY);
+    lever.Kind = DemoWorldRoleProps(world, WorldRoleSwitch).ObjectKind;
+    lever.State = 1;
+    TSwitchTarget trap;
+    trap.Kind = DemoWorldRoleProps(world, WorldRoleTrap).ObjectKind;
+    trap.X = static_cast<uint16_t>(at.TrapX);
+    trap.Y = static_cast<uint16_t>(at.TrapY);
+    lever.Targets.push_back(trap);
+    b.AddSwitch(lever);
+    if (world == 2) {
+        for (const auto &[x, y] : {std::pair{300, 100}, std::pair{420, 100}}) {
+            place(WorldRoleSway, x, y);
+            place(WorldRoleSwayShadow, x, y);
+        }
+        place(WorldRoleSwaySmall, 150, 110);
+        place(WorldRoleSwayShadow, 150, 110);
+    }
+}
+
 std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
     const int w = 12 + static_cast<int>(level), h = 10;
     MapBuilder b(world, static_cast<uint32_t>(w), h, 1);
@@ -122,7 +169,8 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
         {200, 200}, {static_cast<int16_t>(w * 32), 400}, {static_cast<int16_t>(w * 64 - 200), 200}};
     for (const auto &c : containers)
         b.PlaceFrame(0, set, WorldFrame(world, RoleContainer), c[0], c[1]);
-    b.PlaceFrame(0, set, WorldFrame(world, RoleExitGate), w * 64 - 160, h * 64 - 160);
+    // The prisons' gate is entered 53 right of its point: every gate opens at the same place.
+    b.PlaceFrame(0, set, WorldFrame(world, RoleExitGate), w * 64 - 160 - (world == 0 ? 53 : 0), h * 64 - 160);
     b.PlaceFrame(0, set, WorldFrame(world, RoleManaPool), w * 32, h * 32);
     for (int k = 0; k < 3; ++k) {
         TMapItem part;
@@ -145,10 +193,10 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
         key.Blue = 40;
         key.ContainerLinks.push_back(
             TItemSpot{0, static_cast<uint16_t>(containers[0][0]), static_cast<uint16_t>(containers[0][1])});
-        const uint16_t doorKind = world == 0 ? 22 : world == 1 ? 331 : 720;
-        key.DoorLinks.push_back(TDoorLink{0, doorX, static_cast<uint16_t>(doorY), doorKind});
+        key.DoorLinks.push_back(DemoKeyDoorLink(world, doorX, doorY));
         b.AddMapItem(key);
     }
+    PlaceMapObjects(b, world, w, h);
     for (int i = 0; i < 7; ++i)
         b.AddStartPoint(160 + i * 64, h * 64 - 180, 0, 0);
     for (int i = 0; i < 14; ++i)
@@ -211,4 +259,30 @@ void AddDemoMaps(DemoPakContents &paks) {
         }
     paks.Pak01.push_back(PakFile{"TUTORIAL", TutorialMap()});
     paks.Pak01.push_back(PakFile{"MENU03.MPK", MenuSceneMap()});
+}
+
+TDemoMapObjects DemoMapObjectPoints(unsigned world, int w, int h) {
+    TDemoMapObjects at;
+    at.Container2X = 520;
+    at.Container2Y = 120;
+    at.Container3X = 340;
+    at.Container3Y = world == 2 ? 170 : 150;
+    // One door of two frames near the right wall: a rocks door's leaves stand at its point.
+    at.DoorX = w * 64 - 150 - (world == 3 ? 65 : 0);
+    at.DoorY = 240;
+    // The trap along the bottom wall, its kill box clear of the start points; the switch beside it.
+    static const int32_t trapY[4] = {548, 515, 540, 535};
+    at.TrapX = world == 3 ? 380 : 330;
+    at.TrapY = trapY[world < 4 ? world : 0];
+    at.SwitchX = 480;
+    at.SwitchY = h * 64 - 145;
+    return at;
+}
+
+TDoorLink DemoKeyDoorLink(unsigned world, int16_t doorX, int16_t doorY) {
+    // The prisons name a door of kind 22 by its point 22 further down with the link word 21; the
+    // other worlds by its point and its own kind.
+    static const uint16_t words[4] = {21, 331, 0, 720};
+    const uint16_t word = words[world < 4 ? world : 0];
+    return TDoorLink{0, doorX, static_cast<uint16_t>(doorY + (world == 0 ? 22 : 0)), word};
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "world/world_types.h"
+
 struct DemoPakContents;
 
 void AddDemoMaps(DemoPakContents &paks);
@@ -19,3 +21,16 @@ struct TDemoBridge {
     int32_t X = 0, Y = 0;
 };
 std::optional<TDemoBridge> DemoMapBridge(unsigned level);
+
+// Where a campaign map of the world, w x h cells, has its further objects: two more containers, one
+// door of two frames, a trap and the switch that works it.
+struct TDemoMapObjects {
+    int32_t Container2X = 0, Container2Y = 0;
+    int32_t Container3X = 0, Container3Y = 0;
+    int32_t DoorX = 0, DoorY = 0;
+    int32_t TrapX = 0, TrapY = 0;
+    int32_t SwitchX = 0, SwitchY = 0;
+};
+TDemoMapObjects DemoMapObjectPoints(unsigned world, int w, int h);
+// The door link of the key of a campaign map's locked door at (doorX, doorY).
+TDoorLink DemoKeyDoorLink(unsigned world, int16_t doorX, int16_t doorY);

@@ -159,45 +159,64 @@ TFc3FrameData Wall(unsigned world, const TWorldLook &look, const std::string &na
     return f;
 }
 
-// An arch with a glowing opening, from (-48, -96) to (48, 8).
-TFc3FrameData ExitGate(const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
-    TFrameCanvas c = AroundAnchor(50, 100, 50, 12);
-    Texture(c, look, -48, -96, 47, 8, look.WallTop, 21);
+// An arch with a glowing opening, from (-48, -96) to (48, 8) about its centre. The prisons' gate is
+// entered 53 right of its point, so its arch stands there.
+TFc3FrameData ExitGate(unsigned world, const TWorldLook &look, const std::string &name,
+                       TDemoFrameProps props) {
+    const int m = world == 0 ? 53 : 0;
+    TFrameCanvas c = AroundAnchor(50, 100, 50 + m, 12);
+    Texture(c, look, m - 48, -96, m + 47, 8, look.WallTop, 21);
     const TInk glow = look.Ink(TInk::Rgb(240, 200, 90, 230));
-    c.FillCircle(Anchor, Anchor - 50, 28, glow);
-    c.FillRect(Anchor - 28, Anchor - 50, Anchor + 28, Anchor + 6, glow);
-    c.FillCircle(Anchor, Anchor - 40, 12, look.Ink(TInk::Rgb(255, 245, 200)));
+    c.FillCircle(Anchor + m, Anchor - 50, 28, glow);
+    c.FillRect(Anchor + m - 28, Anchor - 50, Anchor + m + 28, Anchor + 6, glow);
+    c.FillCircle(Anchor + m, Anchor - 40, 12, look.Ink(TInk::Rgb(255, 245, 200)));
     c.Outline(TInk::Rgb(20, 20, 20, 200));
     TFc3FrameData f = Finish(name, c, props, 2, 2);
     // The pillars block; the opening stays walkable.
-    f.Shapes2.push_back(ShapeRect(-48, -8, -30, 8));
-    f.Shapes2.push_back(ShapeRect(30, -8, 48, 8));
+    f.Shapes2.push_back(ShapeRect(m - 48, -8, m - 30, 8));
+    f.Shapes2.push_back(ShapeRect(m + 30, -8, m + 48, 8));
     return f;
 }
 
-// The box of each world's container kind, around its approach and use points (anchor-relative).
+// Anchor-relative boxes: left, top, right, bottom.
 struct TBox {
     int L, T, R, B;
 };
-TBox ContainerBox(unsigned world) {
-    switch (world) {
-    case 0:
-        return {0, 0, 32, 30}; // kind 200: approach points 22 units around this box
-    case 1:
-        return {-12, -10, 12, 8}; // kind 347: used at the anchor
-    case 2:
-        return {-14, -24, 14, 12}; // kind 600
-    default:
-        return {-20, -30, 14, 8}; // kind 740
-    }
+
+// A container's picture and the block quad it stands on. The block keeps clear of the kind's approach
+// points by more than the walk space grows blocks (16), so none of them is dropped.
+struct TContainerArt {
+    TBox Body, Block;
+};
+TContainerArt ContainerArt(unsigned world, int role) {
+    const int k = role == WorldRoleContainer ? 0 : role == WorldRoleContainer2 ? 1 : 2;
+    static const TContainerArt art[4][3] = {
+        // prisons 200, 202, 204: boxes with their points 22 around them
+        {{{0, 0, 32, 30}, {0, 0, 32, 30}},
+         {{0, 0, 44, 22}, {0, 0, 44, 22}},
+         {{0, 0, 34, 38}, {0, 0, 34, 38}}},
+        // caves 347, 351, 355
+        {{{-12, -10, 12, 8}, {-3, -3, 3, 3}},
+         {{0, 0, 36, 28}, {0, 0, 36, 28}},
+         {{-14, -10, 14, 8}, {-6, -4, 6, 4}}},
+        // forest 600, 610, 603
+        {{{-14, -24, 14, 12}, {-10, -18, 10, 2}},
+         {{-14, -12, 14, 10}, {-6, -5, 6, 5}},
+         {{-16, -16, 16, 10}, {-10, -12, 10, 6}}},
+        // rocks 740, 743, 751
+        {{{-20, -30, 14, 8}, {-16, -18, 12, 6}},
+         {{-24, -26, 24, 8}, {-20, -20, 20, 4}},
+         {{-16, -16, 16, 8}, {-8, -6, 8, 2}}},
+    };
+    return art[world < 4 ? world : 0][k];
 }
 
 // A chest (prisons, caves), a tree stump (forest) or a rock crate (rocks) with a height and a block quad.
 TFc3FrameData Container(unsigned world, const TWorldLook &look, const std::string &name,
-                        TDemoFrameProps props) {
-    const TBox b = ContainerBox(world);
+                        TDemoFrameProps props, const TContainerArt &art) {
+    const TBox b = art.Body;
     constexpr int high = 20;
-    TFrameCanvas c = AroundAnchor(40, 60, 40, 40);
+    TFrameCanvas c = AroundAnchor(40, 60, 60, 50);
     const TInk body = world == 3 ? look.WallTop : look.Wood;
     Texture(c, look, b.L, b.T - high, b.R, b.B, body, 31 + world);
     Texture(c, look, b.L, b.T - high, b.R, b.T, body, 35 + world, 50);
@@ -205,42 +224,94 @@ TFc3FrameData Container(unsigned world, const TWorldLook &look, const std::strin
                look.Ink(TInk::Rgb(210, 180, 60)));
     c.Outline(TInk::Rgb(15, 10, 5, 220));
     TFc3FrameData f = Finish(name, c, props, 1, 2);
-    f.Shapes2.push_back(ShapeRect(b.L, b.T, b.R, b.B));
-    f.HeightQuads.push_back(HeightRect(static_cast<int16_t>(b.L), static_cast<int16_t>(b.T),
-                                       static_cast<int16_t>(b.R), static_cast<int16_t>(b.B), high));
+    const TBox k = art.Block;
+    f.Shapes2.push_back(ShapeRect(k.L, k.T, k.R, k.B));
+    f.HeightQuads.push_back(HeightRect(static_cast<int16_t>(k.L), static_cast<int16_t>(k.T),
+                                       static_cast<int16_t>(k.R), static_cast<int16_t>(k.B), high));
     return f;
 }
 
-// The door panel sits where the door's closed quad will be; the door itself blocks the way in play.
-TFc3FrameData Door(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
-    TBox b;
-    switch (world) {
-    case 0:
-        b = {64, -16, 91, 39};
-        break;
-    case 1:
-        b = {49, -26, 79, 39};
-        break;
-    case 3:
-        b = {45, 23, 85, 108};
-        break;
-    default:
-        b = {-16, -16, 16, 16};
-        break; // forest: a log lying on the grass
-    }
-    TFrameCanvas c = AroundAnchor(40, 80, 100, 112);
-    if (world == 2) {
-        Texture(c, look, b.L, b.T + 8, b.R, b.B - 8, look.Wood, 41);
-        c.Outline(TInk::Rgb(20, 15, 10, 200));
-        TFc3FrameData f = Finish(name, c, props, 1, 1);
-        f.Shapes2.push_back(ShapeRect(b.L, b.T + 8, b.R, b.B - 8));
-        return f;
-    }
-    Texture(c, look, b.L, b.T - 40, b.R, b.B, look.Wood, 42 + world);
+// The raised lid of a prisons chest of the second kind, drawn over the chest.
+TFc3FrameData Lid(const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
+    const TBox b = ContainerArt(0, WorldRoleContainer2).Body;
+    TFrameCanvas c = AroundAnchor(40, 60, 60, 50);
+    Texture(c, look, b.L, b.T - 34, b.R, b.T - 22, look.Wood, 39, 40);
+    c.Outline(TInk::Rgb(15, 10, 5, 220));
+    return Finish(name, c, props, 1, 1);
+}
+
+// A door panel where the door's closed quad (anchor-relative) will be; the door blocks the way in play.
+TFc3FrameData Door(const TWorldLook &look, const std::string &name, TDemoFrameProps props, TBox b,
+                   uint32_t seed) {
+    TFrameCanvas c = AroundAnchor(60, 130, 120, 130);
+    Texture(c, look, b.L, b.T - 40, b.R, b.B, look.Wood, seed);
     for (int y = b.T - 34; y < b.B; y += 14)
         c.Line(Anchor + b.L, Anchor + y, Anchor + b.R, Anchor + y, look.Ink(look.Metal));
     c.Outline(TInk::Rgb(20, 15, 10, 220));
     return Finish(name, c, props, 1, 2);
+}
+
+// The closed quad of each door role's kind (prisons 22, 24, 25; caves 331, 334, 335; rocks 720 and its
+// two leaves, each half of the door).
+TBox DoorBox(unsigned world, int role) {
+    const int k = role == WorldRoleDoor ? 0 : role == WorldRoleDoorPairA ? 1 : 2;
+    static const TBox boxes[4][3] = {{{64, -16, 91, 39}, {-16, 39, 44, 112}, {-16, -89, 44, -16}},
+                                     {{49, -26, 79, 39}, {-35, 94, 35, 112}, {-35, -34, 35, -16}},
+                                     {{-16, -16, 16, 16}, {-16, -16, 16, 16}, {-16, -16, 16, 16}},
+                                     {{45, 23, 85, 108}, {45, 23, 65, 108}, {65, 23, 85, 108}}};
+    return boxes[world < 4 ? world : 0][k];
+}
+
+// A log lying on the grass: the forest's stand-in for a door role.
+TFc3FrameData Log(const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
+    TFrameCanvas c = AroundAnchor(40, 40, 40, 40);
+    Texture(c, look, -16, -8, 16, 8, look.Wood, 41);
+    c.Outline(TInk::Rgb(20, 15, 10, 200));
+    TFc3FrameData f = Finish(name, c, props, 1, 1);
+    f.Shapes2.push_back(ShapeRect(-16, -8, 16, 8));
+    return f;
+}
+
+// A trap drawn over its kill box (guillotine, spears, nippers or steam vent) and its parts: the
+// prisons' blade and frame, the caves' spear rows, the forest's jaws.
+TFc3FrameData Trap(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props,
+                   int part) {
+    static const TBox killBoxes[4] = {
+        {0, -15, 100, -2}, {15, 10, 115, 24}, {0, -10, 80, 10}, {-24, -21, 27, 19}};
+    const TBox k = killBoxes[world < 4 ? world : 0];
+    TFrameCanvas c = AroundAnchor(40, 80, 130, 40);
+    const TInk metal = look.Ink(look.Metal), dark = look.Ink(look.GroundEdge, -30);
+    if (part == 0) { // the slot in the ground the trap strikes
+        c.FillRect(Anchor + k.L, Anchor + k.T, Anchor + k.R, Anchor + k.B, dark);
+        if (world == 3)
+            for (int x = k.L + 3; x < k.R; x += 6)
+                c.Line(Anchor + x, Anchor + k.T, Anchor + x, Anchor + k.B, metal);
+    } else if (world == 0) { // the blade (part 1) and its two posts (part 2)
+        if (part == 1)
+            c.FillRect(Anchor + k.L + 4, Anchor + k.T - 40, Anchor + k.R - 4, Anchor + k.T - 28, metal);
+        else
+            for (int x : {k.L, k.R - 6})
+                c.FillRect(Anchor + x, Anchor + k.T - 60, Anchor + x + 6, Anchor + k.B, look.Ink(look.Wood));
+    } else if (world == 1) { // a row of spear points
+        for (int x = k.L + 4 + (part - 1) * 6; x < k.R; x += 12)
+            c.Line(Anchor + x, Anchor + k.B, Anchor + x + 2, Anchor + k.T - 12, metal);
+    } else { // a jaw of the nippers
+        const int top = part == 1 ? k.T - 8 : k.B;
+        for (int x = k.L; x < k.R; x += 10)
+            c.Line(Anchor + x, Anchor + top, Anchor + x + 5, Anchor + top + 8, metal);
+    }
+    c.Outline(TInk::Rgb(10, 10, 10, 200));
+    return Finish(name, c, props, 1, 1);
+}
+
+// A lever on a plate, used from below.
+TFc3FrameData Switch(const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
+    TFrameCanvas c = AroundAnchor(20, 50, 40, 20);
+    Texture(c, look, 2, -24, 26, 8, look.WallTop, 44);
+    c.Line(Anchor + 14, Anchor - 8, Anchor + 22, Anchor - 30, look.Ink(look.Metal));
+    c.FillCircle(Anchor + 22, Anchor - 30, 3, look.Ink(TInk::Rgb(200, 40, 30)));
+    c.Outline(TInk::Rgb(10, 10, 10, 200));
+    return Finish(name, c, props, 1, 1);
 }
 
 // A blue pool; on prisons maps its point lies 66 units right of and below the anchor.
@@ -333,21 +404,21 @@ TFc3FrameData Prop(const TWorldLook &look, const std::string &name, int i, bool 
 }
 
 // Forest trees: two swaying crowns (kinds 500 and 501) and the layer-0 shadow placed under a tree.
-TFc3FrameData Tree(const TWorldLook &look, const std::string &name, int i) {
+TFc3FrameData Tree(const TWorldLook &look, const std::string &name, int i, TDemoFrameProps props) {
     TFrameCanvas c = AroundAnchor(56, 150, 56, 30);
     if (i == 2) {
         for (int y = -20; y <= 20; ++y)
             for (int x = -50; x <= 50; ++x)
                 if ((x / 50.0) * (x / 50.0) + (y / 20.0) * (y / 20.0) <= 1.0)
                     c.Set(Anchor + x + 20, Anchor + y, TInk::Rgb(0, 0, 0, 90));
-        return Finish(name, c, {LayerShadow, 0}, 1, 1);
+        return Finish(name, c, props, 1, 1);
     }
     Texture(c, look, -6, -60, 6, 4, look.Wood, 60 + i);
     for (int k = 0; k < 5; ++k)
         c.FillCircle(Anchor - 24 + k * 12, Anchor - 90 - (k % 2) * 16, 26 - i * 4,
                      look.Ink(look.Wall, k * 8 - 10));
     c.Outline(TInk::Rgb(10, 30, 10, 180));
-    TFc3FrameData f = Finish(name, c, {LayerStanding, static_cast<uint16_t>(500 + i)}, 2, 3);
+    TFc3FrameData f = Finish(name, c, props, 2, 3);
     f.Shapes2.push_back(ShapeRect(-6, -4, 6, 4));
     return f;
 }
@@ -378,7 +449,9 @@ std::vector<TFc3FrameData> ExtraSet(unsigned world, const TWorldLook &look, cons
         if (file == "001a" || file == "001b")
             frames.push_back(Prop(look, name, i, file == "001b"));
         else if (file == "003_Trees")
-            frames.push_back(Tree(look, name, i));
+            frames.push_back(Tree(look, name, i,
+                                  i == 2 ? TDemoFrameProps{LayerShadow, 0}
+                                         : TDemoFrameProps{LayerStanding, static_cast<uint16_t>(500 + i)}));
         else if (file == "003_Stones")
             frames.push_back(Stone(look, name, i));
         else if (file.find("_Effects") != std::string::npos)
@@ -411,19 +484,40 @@ std::vector<TFc3FrameData> MainSet(unsigned world, const TWorldLook &look) {
             frames.push_back(Wall(world, look, name, props));
             break;
         case WorldRoleExitGate:
-            frames.push_back(ExitGate(look, name, props));
+            frames.push_back(ExitGate(world, look, name, props));
             break;
         case WorldRoleContainer:
-            frames.push_back(Container(world, look, name, props));
+        case WorldRoleContainer2:
+        case WorldRoleContainer3:
+            frames.push_back(Container(world, look, name, props, ContainerArt(world, role)));
+            break;
+        case WorldRoleLid:
+            frames.push_back(Lid(look, name, props));
             break;
         case WorldRoleDoor:
-            frames.push_back(Door(world, look, name, props));
+        case WorldRoleDoorPairA:
+        case WorldRoleDoorPairB:
+            if (world == 2)
+                frames.push_back(Log(look, name, props));
+            else
+                frames.push_back(Door(look, name, props, DoorBox(world, role), 42 + world + role));
             break;
         case WorldRoleManaPool:
             frames.push_back(ManaPool(world, look, name, props));
             break;
-        default:
+        case WorldRoleBridge:
             frames.push_back(Bridge(world, look, name, props));
+            break;
+        case WorldRoleTrap:
+        case WorldRoleTrapPart:
+        case WorldRoleTrapPart2:
+            frames.push_back(Trap(world, look, name, props, role - WorldRoleTrap));
+            break;
+        case WorldRoleSwitch:
+            frames.push_back(Switch(look, name, props));
+            break;
+        default:
+            frames.push_back(Tree(look, name, role - WorldRoleSway, props));
             break;
         }
     }
@@ -439,30 +533,47 @@ std::string DemoWorldSet(unsigned world) {
 }
 
 TDemoFrameProps DemoWorldRoleProps(unsigned world, int role) {
-    // Object kinds by world: exit gate, container, door (the forest has no doors nor a gate of its own).
-    static const uint16_t gate[4] = {100, 330, 100, 700};
-    static const uint16_t container[4] = {200, 347, 600, 740};
-    static const uint16_t door[4] = {22, 331, 0, 720};
-    if (world >= 4)
+    // Object kinds by world, prisons, caves, forest, rocks; 0 where the world has no such object (the
+    // forest has no doors nor a gate of its own).
+    static const uint16_t kinds[WorldRoleCount][4] = {
+        {0, 0, 0, 0},                              // ground
+        {5, 0, 0, 0},                              // wall
+        {100, 330, 100, 700},                      // exit gate
+        {200, 347, 600, 740},                      // container
+        {22, 331, 0, 720},                         // door
+        {101, 101, 101, 101},                      // Mana Pool
+        {530, 530, 530, 530},                      // bridge
+        {202, 351, 610, 743},                      // second container
+        {204, 355, 603, 751},                      // third container
+        {205, 0, 0, 0},                            // lid
+        {24, 334, 0, 722},                         // one door's two frames
+        {25, 335, 0, 723},    {11, 333, 550, 730}, // trap
+        {12, 336, 551, 0},                         // its parts
+        {13, 337, 552, 0},    {50, 50, 50, 50},    // switch
+        {0, 0, 500, 0},                            // trees
+        {0, 0, 501, 0},       {0, 0, 0, 0},        // a tree's shadow
+    };
+    if (world >= 4 || role < 0 || role >= WorldRoleCount)
         return {};
+    int16_t layer = LayerStanding;
     switch (role) {
     case WorldRoleGround:
-        return {LayerGround, 0};
-    case WorldRoleWall:
-        return {LayerStanding, static_cast<uint16_t>(world == 0 ? 5 : 0)};
-    case WorldRoleExitGate:
-        return {LayerStanding, gate[world]};
-    case WorldRoleContainer:
-        return {LayerStanding, container[world]};
-    case WorldRoleDoor:
-        return {LayerStanding, door[world]};
+        layer = LayerGround;
+        break;
     case WorldRoleManaPool:
-        return {LayerDecal, 101};
     case WorldRoleBridge:
-        return {LayerDecal, 530};
+        layer = LayerDecal;
+        break;
+    case WorldRoleSwayShadow:
+        layer = LayerShadow;
+        break;
+    case WorldRoleTrapPart2: // the forest's overlay jaw lies on layer 0
+        layer = world == 2 ? LayerShadow : LayerStanding;
+        break;
     default:
-        return {};
+        break;
     }
+    return {layer, kinds[role][world]};
 }
 
 std::vector<std::string> DemoWorldSetFiles(unsigned world) {

@@ -18,7 +18,20 @@ enum TDemoWorldRole {
     WorldRoleDoor = 4, // a plain decoration in the forest, which has no doors
     WorldRoleManaPool = 5,
     WorldRoleBridge = 6, // a ramp (object kind 530): its walk quad is the ramp's quad
-    WorldRoleCount = 7
+    // Further map objects; a role the world has no kind for is a plain decoration there.
+    WorldRoleContainer2 = 7, // containers of two more of the world's kinds
+    WorldRoleContainer3 = 8,
+    WorldRoleLid = 9,        // prisons: the lid of the second container kind
+    WorldRoleDoorPairA = 10, // the two frames of one door (rocks: two leaves of a door)
+    WorldRoleDoorPairB = 11,
+    WorldRoleTrap = 12,
+    WorldRoleTrapPart = 13,
+    WorldRoleTrapPart2 = 14, // forest: the overlay jaw, placed before its trap
+    WorldRoleSwitch = 15,
+    WorldRoleSway = 16, // forest: the swaying trees, large and small sway, and a tree's shadow
+    WorldRoleSwaySmall = 17,
+    WorldRoleSwayShadow = 18,
+    WorldRoleCount = 19
 };
 
 // The bridge's walk quad around its point: corners (-w, -l), (w, -l), (w, l), (-w, l) as drawn.

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "core/err_sites.h"
+#include "core/walk_tests.h"
+#include "data/graphics_files.h"
+#include "data/map_data.h"
+#include "data/map_loader.h"
+#include "data/placed_containers.h"
+#include "tests/support/pak_fixture.h"
+#include "tools/lib/demo_maps.h"
+#include "tools/lib/demo_paks.h"
+#include "tools/lib/demo_world_graphics.h"
+#include "tools/lib/map_builder.h"
+#include "world/map_objects.h"
+#include "world/ramps.h"
+#include "world/traps.h"
+#include "world/world_tables.h"
+
+namespace {
+
+template <typename F> void ForEachFrame(F visit) {
+    for (uint32_t floor = 0; floor < MapLayerCount; ++floor)
+        for (int32_t x = 0; x <= MapMaxX; ++x)
+            for (int32_t y = 0; y <= MapMaxY; ++y)
+                if (TMapCell *cell = MapCellAt(static_cast<int32_t>(floor), x, y))
+                    for (TPlacedFrame &f : cell->Frames)
+                        visit(f);
+}
+
+uint16_t RecordKind(const TPlacedFrame &f) {
+    return FrameObjectKind(*f.FrameRec);
+}
+
+// The door a key's link names: prisons by link word 21 at the point 22 below a door of kind 22 or
+// 23, the caves and rocks by the door's own point.
+int32_t KeyDoor(unsigned world, const TDoorLink &link) {
+    for (int32_t i = 0; i < DoorCount; ++i) {
+        const TDoor &d = Doors[i];
+        if (d.Floor != link.Floor || d.PlaceX != link.X)
+            continue;
+        if (world == 0 && link.Door == 21 && d.PlaceY + 22 == link.Y &&
+            (d.DoorType == 22 || d.DoorType == 23))
+            return i;
+        if (world != 0 && d.PlaceY == link.Y)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// Every demo level map prepares into the objects its world has: at least three containers of the
+// world's kinds (mirrored ones among them, every container frame made into one), a door of two frames
+// and a key door, the exit gate, a Mana Pool, a trap with its parts and the switch that works it,
+// lids in the prisons, swaying trees in the forest and the bridge's ramp, all without a report.
+TEST(DemoObjects, EveryLevelMapHasItsWorldsObjects) {
+    DemoPakContents paks;
+    AddDemoMaps(paks);
+    ASSERT_TRUE(AddDemoWorldGraphics(paks));
+    PakFixture fixture;
+    fixture.Pak01 = paks.Pak01;
+    fixture.Pak25 = paks.Pak25;
+    fixture.Open();
+    const std::set<int16_t> containerKinds[4] = {
+        {200, 202, 204}, {347, 351, 355}, {600, 603, 610}, {740, 743, 751}};
+    const uint16_t trapKinds[4] = {11, 333, 550, 730};
+    int maps = 0;
+    for (const PakFile &file : paks.Pak01) {
+        if (file.Name.rfind("MAP0", 0) != 0)
+            continue;
+        SCOPED_TRACE(file.Name);
+        ++maps;
+        const unsigned world = DemoMapWorld(static_cast<unsigned>(file.Name[4] - '0'));
+        const unsigned level = static_cast<unsigned>(file.Name[7] - '0');
+        // Maps loaded without graphics find their frames in the menu's map set.
+        ASSERT_TRUE(LoadFrameSet(DemoWorldSet(world), SetMenuMap, 0, 1));
+        uint32_t before = ReportedErrorCount;
+        ASSERT_TRUE(LoadMapFromBytes("bare.mpk", MapBuilder(world, 1, 1).Bytes(), false, false));
+        const uint32_t bare = ReportedErrorCount - before;
+        before = ReportedErrorCount;
+        ASSERT_TRUE(LoadMapFromBytes(file.Name, file.Bytes, false, false));
+        EXPECT_EQ(ReportedErrorCount - before, bare);
+
+        // Containers: every container frame made one, of the world's kinds, mirrored ones too.
+        int containerFrames = 0, mirrored = 0, lids = 0, trapParts = 0, shadows = 0;
+        ForEachFrame([&](const TPlacedFrame &f) {
+            const uint16_t kind = RecordKind(f);
+            if (IsContainerKind(kind)) {
+                ++containerFrames;
+                EXPECT_EQ(f.IsMapObject, 1) << kind << " at " << f.X << "," << f.Y;
+                mirrored += f.Mirrored;
+            }
+            lids += kind >= 205 && kind <= 208 && f.IsMapObject ? 1 : 0;
+            const bool trapPart =
+                kind == 12 || kind == 13 || (kind >= 336 && kind <= 339) || (kind >= 551 && kind <= 553);
+            if (trapPart && f.IsMapObject && f.ObjectLink() < TrapCount)
+                ++trapParts;
+            if (world == 2 && f.Layer == 0 && f.IsMapObject && f.ObjectLink() < SwaySpriteCount)
+                ++shadows;
+        });
+        EXPECT_EQ(ContainerCount, containerFrames);
+        EXPECT_GE(ContainerCount, 3);
+        EXPECT_GE(mirrored, 1);
+        for (int16_t i = 0; i < ContainerCount; ++i)
+            EXPECT_EQ(containerKinds[world].count(Containers[i].Kind), 1u) << Containers[i].Kind;
+        EXPECT_EQ(lids, world == 0 ? 1 : 0);
+        EXPECT_EQ(std::count_if(Containers, Containers + ContainerCount,
+                                [](const TContainer &c) { return c.HasLid; }),
+                  world == 0 ? 1 : 0);
+
+        // Doors: one of two frames and a locked one its key names; the forest has none.
+        if (world == 2) {
+            EXPECT_EQ(DoorCount, 0);
+        } else {
+            EXPECT_GE(DoorCount, 2);
+            EXPECT_TRUE(
+                std::any_of(Doors, Doors + DoorCount, [](const TDoor &d) { return d.PartCount >= 2; }));
+            int keyDoors = 0;
+            for (uint32_t i = 0; i < MapItemCount; ++i)
+                for (const TDoorLink &link : MapItems[i].DoorLinks) {
+                    EXPECT_GE(KeyDoor(world, link), 0);
+                    ++keyDoors;
+                }
+            EXPECT_GE(keyDoors, 1);
+        }
+
+        // The exit gate stands on one of the map's gate frames; a Mana Pool.
+        bool gateFrame = false;
+        ForEachFrame([&](const TPlacedFrame &f) {
+            gateFrame = gateFrame || (f.IsMapObject && f.X == ExitGate.X && f.Y == ExitGate.Y &&
+                                      (RecordKind(f) == 100 || RecordKind(f) == 330 || RecordKind(f) == 700 ||
+                                       RecordKind(f) == 701));
+        });
+        EXPECT_TRUE(gateFrame);
+        EXPECT_GE(PointOfInterestCount, 1);
+
+        // A trap of the world's kind with its parts, and a switch whose frame completed it and whose
+        // target is that trap.
+        ASSERT_GE(TrapCount, 1);
+        EXPECT_EQ(Traps[0].Kind, trapKinds[world]);
+        EXPECT_EQ(trapParts, world == 3 ? 0 : 2);
+        ASSERT_GE(SwitchCount, 1u);
+        for (uint32_t i = 0; i < SwitchCount; ++i) {
+            const TSwitch &s = Switches[i];
+            EXPECT_NE(s.PointerRect[2], 0);
+            EXPECT_TRUE(InWalkSpace(s.ApproachPoint.X, s.ApproachPoint.Y, s.Floor));
+            for (const TSwitchTarget &t : s.Targets)
+                EXPECT_NE(FindTrapByPosition(static_cast<int16_t>(t.Floor), static_cast<int16_t>(t.X),
+                                             static_cast<int16_t>(t.Y + (world == 1 ? 17 : 0))),
+                          -1);
+        }
+
+        // Forest trees sway, their shadows with them; the bridge is a ramp.
+        if (world == 2) {
+            EXPECT_GE(SwaySpriteCount, 3);
+            EXPECT_GE(shadows, 3);
+        } else {
+            EXPECT_EQ(SwaySpriteCount, 0);
+        }
+        EXPECT_EQ(RampCount, DemoMapBridge(level) ? 1 : 0);
+    }
+    EXPECT_EQ(maps, 20);
+}
