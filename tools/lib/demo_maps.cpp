@@ -274,7 +274,7 @@ TDemoMapObjects DemoMapObjectPoints(unsigned world, int w, int h) {
     static const int32_t trapY[4] = {548, 515, 540, 535};
     at.TrapX = world == 3 ? 380 : 330;
     at.TrapY = trapY[world < 4 ? world : 0];
-    at.SwitchX = 480;
+    at.SwitchX = 560;
     at.SwitchY = h * 64 - 145;
     return at;
 }
