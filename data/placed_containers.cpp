@@ -1,5 +1,7 @@
 #include "data/placed_containers.h"
 
+#include <algorithm>
+
 #include "core/err_sites.h"
 #include "core/walk_tests.h"
 #include "data/map_data.h"
@@ -122,20 +124,21 @@ void RefuseFrame(TPlacedFrame &f) {
 // Natural size: the pointer rectangle is the frame's box on the map; the points come from the table.
 void PlainGeometry(TContainer &c, const TPlacedFrame &f, const TContainerShape &shape) {
     const TFrameRec &r = *f.FrameRec;
-    const int32_t x = f.X, y = f.Y;
+    // The frame's box and shapes come from a graphics file: sums are taken wide, results cut to 16 bits.
+    const int64_t x = f.X, y = f.Y;
     c.PointerRect[0] = static_cast<int16_t>(x - 256 + r.Left);
     c.PointerRect[1] = static_cast<int16_t>(y - 256 + r.Top);
     c.PointerRect[2] = static_cast<int16_t>(x - 256 + r.Right);
     c.PointerRect[3] = static_cast<int16_t>(y - 256 + r.Bottom);
-    int32_t useX = shape.Use[0], useY = shape.Use[1];
+    int64_t useX = shape.Use[0], useY = shape.Use[1];
     if (shape.UseAt == TUseAt::ShapeCentre && r.ShapeCount2 > 0 && r.ShapeQuads2) {
         const TShapeQuad &q = r.ShapeQuads2[0];
-        useX = (q.P[0].X + q.P[1].X + q.P[2].X + q.P[3].X) / 4;
-        useY = (q.P[0].Y + q.P[1].Y + q.P[2].Y + q.P[3].Y) / 4;
+        useX = (int64_t{q.P[0].X} + q.P[1].X + q.P[2].X + q.P[3].X) / 4;
+        useY = (int64_t{q.P[0].Y} + q.P[1].Y + q.P[2].Y + q.P[3].Y) / 4;
     }
-    int32_t shift = 0; // kind 210 is used in the middle of its frame's width
+    int64_t shift = 0; // kind 210 is used in the middle of its frame's width
     if (shape.UseAt == TUseAt::FrameMiddle)
-        shift = useX = (r.Left + r.Right) / 2 - 256;
+        shift = useX = (int64_t{r.Left} + r.Right) / 2 - 256;
     c.UsePoint = {static_cast<int16_t>(x + useX), static_cast<int16_t>(y + useY)};
 
     const int16_t(*points)[2] = shape.Points;
@@ -152,8 +155,9 @@ void PlainGeometry(TContainer &c, const TPlacedFrame &f, const TContainerShape &
     c.ApproachPointCount = static_cast<int16_t>(count);
 }
 
+// v x factor, truncated; a value from a damaged frame far beyond the map is held at a billion.
 int32_t Scaled(int32_t v, float factor) {
-    return static_cast<int32_t>(static_cast<float>(v) * factor);
+    return static_cast<int32_t>(std::clamp(static_cast<float>(v) * factor, -1e9f, 1e9f));
 }
 
 // The rocks' kinds: x offsets scale by f (negated on a mirrored frame), y offsets by a.
@@ -162,8 +166,13 @@ void ScaledGeometry(TContainer &c, const TPlacedFrame &f, const TContainerShape 
     const int32_t x = f.X, y = f.Y;
     const float a = static_cast<float>(f.Scale) / 256.0f;
     const float m = f.Mirrored ? -a : a;
-    const int32_t l = r.Left - 256, t = r.Top - 256, b = r.Bottom - 256;
-    const int32_t rr = shape.Kind == 750 ? (r.Right - 256) + (r.Right - r.Left) : r.Right - 256;
+    const auto side = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, -1000000, 1000000));
+    };
+    const int32_t l = side(int64_t{r.Left} - 256), t = side(int64_t{r.Top} - 256),
+                  b = side(int64_t{r.Bottom} - 256);
+    const int32_t rr = side(shape.Kind == 750 ? int64_t{r.Right} - 256 + (int64_t{r.Right} - r.Left)
+                                              : int64_t{r.Right} - 256);
     const int32_t rect[4] = {m >= 0 ? x + Scaled(l, m) : x + Scaled(rr, m), y + Scaled(t, m >= 0 ? m : a),
                              m >= 0 ? x + Scaled(rr, m) : x + Scaled(l, m), y + Scaled(b, m >= 0 ? m : a)};
     for (int i = 0; i < 4; ++i)

@@ -63,9 +63,13 @@ void Link(TPlacedFrame &f, int32_t index) {
 struct TBox {
     int32_t L, T, R, B;
 };
+// The box comes from a graphics file: it is taken wide and held to the 16-bit range its users store.
 TBox FrameBox(const TPlacedFrame &f) {
     const TFrameRec &r = *f.FrameRec;
-    return {f.X - 256 + r.Left, f.Y - 256 + r.Top, f.X - 256 + r.Right, f.Y - 256 + r.Bottom};
+    const auto at = [](int64_t point, int32_t side) {
+        return static_cast<int32_t>(std::clamp<int64_t>(point - 256 + side, INT16_MIN, INT16_MAX));
+    };
+    return {at(f.X, r.Left), at(f.Y, r.Top), at(f.X, r.Right), at(f.Y, r.Bottom)};
 }
 
 template <typename T> void SetRect(T (&out)[4], int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -372,7 +376,11 @@ void RampFrame(const TPlacedFrame &f) {
     ramp = TRamp{};
     const TShapeQuad &q = r.ShapeQuads1[0];
     for (int i = 0; i < 4; ++i) {
-        const int32_t x = q.P[i].X + f.X, y = q.P[i].Y + f.Y;
+        // Corners from a graphics file, held well inside 32 bits.
+        const auto at = [](int64_t v) {
+            return static_cast<int32_t>(std::clamp<int64_t>(v, -1000000, 1000000));
+        };
+        const int32_t x = at(int64_t{q.P[i].X} + f.X), y = at(int64_t{q.P[i].Y} + f.Y);
         ramp.CornerHeights[i] = GetFloorHeight(CurrentFloor, x, y);
         ramp.Corners[i] = {x, y - f.Lift};
     }
