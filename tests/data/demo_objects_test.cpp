@@ -5,16 +5,12 @@
 
 #include "core/err_sites.h"
 #include "core/walk_tests.h"
-#include "data/graphics_files.h"
 #include "data/map_data.h"
 #include "data/map_loader.h"
 #include "data/placed_containers.h"
-#include "tests/support/pak_fixture.h"
+#include "tests/support/prep_fixture.h"
 #include "tools/lib/demo_maps.h"
-#include "tools/lib/demo_paks.h"
-#include "tools/lib/demo_world_graphics.h"
 #include "tools/lib/map_builder.h"
-#include "world/map_objects.h"
 #include "world/ramps.h"
 #include "world/traps.h"
 #include "world/world_tables.h"
@@ -57,26 +53,12 @@ int32_t KeyDoor(unsigned world, const TDoorLink &link) {
 // and a key door, the exit gate, a Mana Pool, a trap with its parts and the switch that works it,
 // lids in the prisons, swaying trees in the forest and the bridge's ramp, all without a report.
 TEST(DemoObjects, EveryLevelMapHasItsWorldsObjects) {
-    DemoPakContents paks;
-    AddDemoMaps(paks);
-    ASSERT_TRUE(AddDemoWorldGraphics(paks));
-    PakFixture fixture;
-    fixture.Pak01 = paks.Pak01;
-    fixture.Pak25 = paks.Pak25;
-    fixture.Open();
     const std::set<int16_t> containerKinds[4] = {
         {200, 202, 204}, {347, 351, 355}, {600, 603, 610}, {740, 743, 751}};
     const uint16_t trapKinds[4] = {11, 333, 550, 730};
     int maps = 0;
-    for (const PakFile &file : paks.Pak01) {
-        if (file.Name.rfind("MAP0", 0) != 0)
-            continue;
-        SCOPED_TRACE(file.Name);
+    ForEachDemoLevelMap([&](const PakFile &file, unsigned world, unsigned level) {
         ++maps;
-        const unsigned world = DemoMapWorld(static_cast<unsigned>(file.Name[4] - '0'));
-        const unsigned level = static_cast<unsigned>(file.Name[7] - '0');
-        // Maps loaded without graphics find their frames in the menu's map set.
-        ASSERT_TRUE(LoadFrameSet(DemoWorldSet(world), SetMenuMap, 0, 1));
         uint32_t before = ReportedErrorCount;
         ASSERT_TRUE(LoadMapFromBytes("bare.mpk", MapBuilder(world, 1, 1).Bytes(), false, false));
         const uint32_t bare = ReportedErrorCount - before;
@@ -161,6 +143,6 @@ TEST(DemoObjects, EveryLevelMapHasItsWorldsObjects) {
             EXPECT_EQ(SwaySpriteCount, 0);
         }
         EXPECT_EQ(RampCount, DemoMapBridge(level) ? 1 : 0);
-    }
+    });
     EXPECT_EQ(maps, 20);
 }

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "data/graphics_files.h"
 #include "data/map_data.h"
 #include "data/map_loader.h"
 #include "data/map_prepare.h"
-#include "tests/support/pak_fixture.h"
 #include "tests/support/prep_fixture.h"
 #include "tools/lib/demo_maps.h"
-#include "tools/lib/demo_paks.h"
-#include "tools/lib/demo_world_graphics.h"
 #include "world/floors.h"
 
 namespace {
@@ -151,20 +147,7 @@ TEST(MapPrepare, UsedRectSpansTheGroundOfAllFloors) {
 // the ground rows, the used rectangle inside the walls, and on the caves lit vertices and meshes that
 // follow the ground.
 TEST(MapPrepare, DemoLevelMapsPrepare) {
-    DemoPakContents paks;
-    AddDemoMaps(paks);
-    ASSERT_TRUE(AddDemoWorldGraphics(paks));
-    PakFixture fixture;
-    fixture.Pak01 = paks.Pak01;
-    fixture.Pak25 = paks.Pak25;
-    fixture.Open();
-    for (const PakFile &file : paks.Pak01) {
-        if (file.Name.rfind("MAP0", 0) != 0)
-            continue;
-        SCOPED_TRACE(file.Name);
-        const unsigned world = DemoMapWorld(static_cast<unsigned>(file.Name[4] - '0'));
-        // Maps loaded without graphics find their frames in the menu's map set.
-        ASSERT_TRUE(LoadFrameSet(DemoWorldSet(world), SetMenuMap, 0, 1));
+    ForEachDemoLevelMap([](const PakFile &file, unsigned world, unsigned level) {
         ASSERT_TRUE(LoadMapFromBytes(file.Name, file.Bytes, false, false));
         const int32_t w = static_cast<int32_t>(MapWidth), h = static_cast<int32_t>(MapHeight);
         for (int32_t x = 1; x < w - 1; ++x)
@@ -187,15 +170,15 @@ TEST(MapPrepare, DemoLevelMapsPrepare) {
                                           static_cast<int16_t>((w - 1) * 64),
                                           static_cast<int16_t>((h - 1) * 64 - row(h - 2).second)}));
         if (world != 1)
-            continue;
+            return;
         const size_t stride = MapWidth + 1;
         EXPECT_GT(LightGrid[0][static_cast<size_t>(h / 2) * stride + static_cast<size_t>(w / 2)].LightCount,
                   0);
         EXPECT_EQ(LightGrid[0][stride + 1].LightCount, -1); // a corner of the walls
         // The level with a bridge has sloped ground: its meshes rise with it.
-        const bool sloped = DemoMapBridge(static_cast<unsigned>(file.Name[7] - '0')).has_value();
+        const bool sloped = DemoMapBridge(level).has_value();
         const TPlacedFrame &middle = MapCellAt(0, w / 2, h / 2)->Frames[0];
         ASSERT_FALSE(middle.MeshVerts.empty());
         EXPECT_EQ(middle.MeshVerts[0].Z[0] > middle.FrameRec->Quads[0].Space[0].Z, sloped);
-    }
+    });
 }

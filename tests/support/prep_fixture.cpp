@@ -7,7 +7,12 @@
 #include <memory>
 
 #include "core/err_sites.h"
+#include "data/graphics_files.h"
 #include "data/map_loader.h"
+#include "tests/support/pak_fixture.h"
+#include "tools/lib/demo_maps.h"
+#include "tools/lib/demo_paks.h"
+#include "tools/lib/demo_world_graphics.h"
 
 namespace {
 
@@ -68,4 +73,23 @@ uint32_t ReportsOfLoad(const MapBuilder &b, bool menuScene) {
     before = ReportedErrorCount;
     EXPECT_TRUE(LoadBuiltMap(b, menuScene));
     return ReportedErrorCount - before - bare;
+}
+
+void ForEachDemoLevelMap(
+    const std::function<void(const PakFile &file, unsigned world, unsigned level)> &visit) {
+    DemoPakContents paks;
+    AddDemoMaps(paks);
+    ASSERT_TRUE(AddDemoWorldGraphics(paks));
+    PakFixture fixture;
+    fixture.Pak01 = paks.Pak01;
+    fixture.Pak25 = paks.Pak25;
+    fixture.Open();
+    for (const PakFile &file : paks.Pak01) {
+        if (file.Name.rfind("MAP0", 0) != 0)
+            continue;
+        SCOPED_TRACE(file.Name);
+        const unsigned world = DemoMapWorld(static_cast<unsigned>(file.Name[4] - '0'));
+        ASSERT_TRUE(LoadFrameSet(DemoWorldSet(world), SetMenuMap, 0, 1));
+        visit(file, world, static_cast<unsigned>(file.Name[7] - '0'));
+    }
 }

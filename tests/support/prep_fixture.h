@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "data/graphics_sets.h"
 #include "tools/lib/map_builder.h"
+#include "tools/lib/pak_writer.h"
 
 // One frame of the test set. The box is the frame's canvas box (the anchor is canvas point 256, 256);
 // shapes, heights and mesh are anchor-relative.
@@ -36,3 +38,8 @@ bool TakeReport();
 // Loads the map and gives the number of data errors the load reported beyond those a load of a bare
 // map reports (tests load without the game's data).
 uint32_t ReportsOfLoad(const MapBuilder &b, bool menuScene = false);
+// Opens paks holding the demo data's maps and world graphics and calls visit for every campaign map
+// (map0D_nn), its world and level, with the world's main set put in the menu's map set, where a map
+// loaded without graphics finds its frames.
+void ForEachDemoLevelMap(
+    const std::function<void(const PakFile &file, unsigned world, unsigned level)> &visit);
