@@ -286,7 +286,7 @@ TFc3FrameData Trap(unsigned world, const TWorldLook &look, const std::string &na
         if (world == 3)
             for (int x = k.L + 3; x < k.R; x += 6)
                 c.Line(Anchor + x, Anchor + k.T, Anchor + x, Anchor + k.B, metal);
-    } else if (world == 0) { // the blade (part 1) and its two posts (part 2)
+    } else if (world == 0) { // the blade, then its two posts
         if (part == 1)
             c.FillRect(Anchor + k.L + 4, Anchor + k.T - 40, Anchor + k.R - 4, Anchor + k.T - 28, metal);
         else
