@@ -23,6 +23,9 @@ struct TBeastRec {
     int32_t X = 0, Y = 0;
     int32_t Z = 0; // height above the ground
     int32_t Kind = 0;
+    uint8_t Moving = 0;    // walking, flying (bat) or jumping (frog)
+    uint8_t InWater = 0;   // the frog is swimming
+    uint8_t Attacking = 0; // a leap, dive, strike or attack jump is under way
     std::unique_ptr<TGhostFlight> Ghost; // ghosts only
 };
 

@@ -11,3 +11,6 @@ void FreeCastBeasts(uint16_t player) {
 // Casting is not built yet: there are no cast beasts to move or draw.
 void UpdateCastBeasts() {}
 void DrawCastingBeasts(uint16_t, bool) {}
+
+// Cast beasts are not drawn yet.
+void DrawCastBeast(const TCastBeast *) {}

@@ -10,9 +10,11 @@
 #include "creatures/walk_data.h"
 #include "net/network.h"
 #include "render/light_lists.h"
+#include "world/draw_list.h"
 #include "world/level_effects.h"
 #include "world/light_cycle.h"
 #include "world/map_objects.h"
+#include "world/pickups.h"
 #include "world/ramps.h"
 #include "world/rivers.h"
 #include "world/traps.h"
@@ -184,6 +186,7 @@ void FreeMap() {
     PlayerCount = 0;
     LevelOver = 0;
 
+    ClearDrawList();
     ClearMapObjects(); // also drops the emitters
     FreeWalkData();
     ClearKeyTables();
@@ -202,6 +205,8 @@ void FreeMap() {
     CurGroundFrameRows = nullptr;
     MapHasHeights = 0;
     RampCount = 0;
+    TrapCount = 0;
+    PickupCount = 0;
     AnimClockCount = 0;
     TrapCount = 0;
     PointsOfInterest = {};

@@ -3,3 +3,7 @@
 // Bombs are not built yet: there are none.
 void TickBombs() {}
 void BurnPlayersInBombs() {}
+
+// Bombs are not drawn yet.
+void DrawBombFlame(int32_t, int32_t) {}
+void DrawBombFuses() {}

@@ -6,3 +6,7 @@
 void TickBombs();
 // Damages every player standing in a bomb fire (once per step).
 void BurnPlayersInBombs();
+// One flame of a burning bomb: BombIndex counts the bombs from the head of the list.
+void DrawBombFlame(int32_t BombIndex, int32_t FlameIndex);
+// The fuses of the bombs on the current floor that have not gone off yet.
+void DrawBombFuses();

@@ -29,3 +29,6 @@ void ApplyEmitterLights() {
 
 // The emitters' cycle is not built yet: they keep their state.
 void TickEmitters() {}
+
+// The flames are not drawn yet.
+void DrawEmitters(int16_t) {}

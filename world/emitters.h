@@ -1,6 +1,8 @@
 // The map's emitters: fire jets and launchers.
 #pragma once
 
+#include <cstdint>
+
 #include "world/map_object_types.h"
 
 // At level set-up: the area each emitter covers, from the map objects of the cells carrying its id.
@@ -16,3 +18,5 @@ void ApplyEmitterLights();
 
 // Updates every emitter (once per step).
 void TickEmitters();
+// The flame of one emitter (a draw-list node).
+void DrawEmitters(int16_t Emitter);

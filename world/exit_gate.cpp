@@ -84,3 +84,6 @@ void PlaceExitGate(int32_t X, int32_t Y, int32_t Floor, uint8_t Wide) {
 
 // The gate's sparkles are not built yet.
 void TickExitGate() {}
+
+// The gate's glow is not drawn yet: the gate shows its picture only.
+void DrawExitGate() {}

@@ -9,3 +9,5 @@
 void PlaceExitGate(int32_t X, int32_t Y, int32_t Floor, uint8_t Wide);
 // The gate's sparkles, once per tick.
 void TickExitGate();
+// The gate's streaks and glow; the terrain drawing calls it when it reaches the gate.
+void DrawExitGate();

@@ -2,3 +2,8 @@
 
 // Fire traps are not built yet.
 void TickFireTraps() {}
+
+// Fire traps are not drawn yet.
+void DrawFireTrap(int32_t) {}
+void DrawFireTrapFlame(int32_t, int32_t) {}
+void DrawFireTraps(int16_t) {}

@@ -5,3 +5,8 @@
 
 // Arms the fire traps and springs them on a victim (once per step).
 void TickFireTraps();
+// The centre and one small flame of a burning trap.
+void DrawFireTrap(int32_t Index);
+void DrawFireTrapFlame(int32_t Index, int32_t Flame);
+// The plates of the traps on the current floor, as the view's player sees them.
+void DrawFireTraps(int16_t ViewPlayer);

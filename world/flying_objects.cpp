@@ -7,3 +7,6 @@ void InitFlyingObjectLanes() {}
 
 // Flying objects are not built yet.
 void TickFlyingObjects() {}
+
+// Flying objects are not drawn yet.
+void DrawFlyingObject(const TFlyingObject *) {}

@@ -18,3 +18,5 @@ extern TFlyingObject *FlyingObjects;
 void InitFlyingObjectLanes();
 // On a host, moves the flying objects (once per step).
 void TickFlyingObjects();
+// One flying object (a draw-list node).
+void DrawFlyingObject(const TFlyingObject *Object);

@@ -7,3 +7,7 @@ void TickFootprints();
 // Called as a walking player's stride phase advances by Advance (the caller then adds it); Advance 0
 // when the player stops.
 void DetectFootsteps(int16_t Player, float &Phase, float Advance);
+// The footprints of the current floor.
+void DrawFootprints();
+// The prints only the Sleuth sees, for his view.
+void DrawSeenFootprints(int16_t Viewer, uint8_t Alpha);

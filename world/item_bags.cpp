@@ -3,3 +3,6 @@
 // Item bags are not built yet: there are none.
 void TickItemBags() {}
 void PickUpItemBags() {}
+
+// Item bags are not drawn yet.
+void DrawItemBags(uint8_t) {}

@@ -7,3 +7,6 @@ void UpdateContainerReach(bool) {}
 // Containers and item flights are not built yet: nothing moves.
 void TickItemFlies() {}
 void TickContainers() {}
+
+// Keys are not drawn yet.
+void DrawKeys(int16_t) {}

@@ -1,6 +1,8 @@
 // Keys and containers.
 #pragma once
 
+#include <cstdint>
+
 // At level set-up: puts every key of the map into one of its containers.
 void BindKeysToContainers();
 // Marks each container reachable that has an approach point in the walk graph's reach; with Reset,
@@ -10,3 +12,5 @@ void UpdateContainerReach(bool Reset);
 void TickItemFlies();
 // Closes opened containers over time.
 void TickContainers();
+// The markers of the door keys lying on the current floor.
+void DrawKeys(int16_t ViewPlayer);

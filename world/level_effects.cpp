@@ -48,3 +48,9 @@ void InitFogLayerWorld3(TFogLayer &Fog, int32_t) {
 
 // The quake itself is not built yet: the armed quake waits and nothing shakes.
 void TickEarthquake() {}
+
+// The fog layers are not built yet: nothing drifts and nothing is drawn.
+void TickFogLayerWorld3(TFogLayer &, float) {}
+void DrawFogLayerWorld3(TFogLayer &) {}
+void TickFogLayerWorld2(TFogLayer &) {}
+void DrawFogLayerWorld2(TFogLayer &, uint8_t) {}

@@ -38,3 +38,8 @@ void InitFogLayerWorld3(TFogLayer &Fog, int32_t Unused);
 
 // The earthquake's timer and shaking, once per tick.
 void TickEarthquake();
+// The fog and cloud layers: advanced and drawn by the map view, once per view drawn.
+void TickFogLayerWorld3(TFogLayer &Layer, float Factor);
+void DrawFogLayerWorld3(TFogLayer &Layer);
+void TickFogLayerWorld2(TFogLayer &Layer);
+void DrawFogLayerWorld2(TFogLayer &Layer, uint8_t ViewFade);

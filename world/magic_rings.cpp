@@ -15,3 +15,6 @@ const TBurstOffset BurstOffsets[16] = {
 
 // Particle bursts are not built yet.
 void TickParticleBursts() {}
+
+// Bursts are not drawn yet.
+void DrawParticleBursts(int16_t) {}

@@ -13,3 +13,5 @@ struct TBurstOffset {
 extern const TBurstOffset BurstOffsets[16];
 // Moves the sparks of every burst (once per step).
 void TickParticleBursts();
+// The bursts of one owner, or of every owner for -1, on the current floor.
+void DrawParticleBursts(int16_t Owner);

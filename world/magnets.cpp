@@ -6,3 +6,6 @@ bool FindMagnetPull(int32_t, int32_t &, float &, float &, float &) {
     return false;
 }
 void ApplyMagnetPull(int16_t, float &, float &) {}
+
+// Magnets are not drawn yet.
+void DrawMagnets(int16_t) {}

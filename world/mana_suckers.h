@@ -5,3 +5,5 @@
 
 void TickManaSuckerFlights();
 void TickManaSuckerShots();
+void DrawManaSuckerFlight(int32_t Index);
+void DrawManaSuckerShot(int32_t Index);

@@ -1,9 +1,12 @@
 #include "world/pickups.h"
 
-// Pickups are still to come: the level starts without any.
-void InitPickups() {}
+TPickup Pickups[PickupCapacity];
+uint16_t PickupCount = 0;
 
-// Pickups are not built yet: there are none.
+// Pickups are not built yet: the level starts without any, and none is drawn.
+void InitPickups() {}
 void TickPickups() {}
 void TickPickupRespawn() {}
 void PickUpPickups() {}
+void DrawPickup(int32_t, uint8_t) {}
+void DrawPickups(uint8_t) {}

@@ -1,6 +1,24 @@
 // Pickups and boosts.
 #pragma once
 
+#include <cstdint>
+
+constexpr int PickupCapacity = 101;
+
+// A pickup lying on the map.
+struct TPickup {
+    uint8_t Kind = 0; // 0 sword, 1 shield, 2 mana, 3 boots, 4 vision
+    uint16_t X = 0, Y = 0;
+    uint16_t Height = 0;
+    uint8_t Floor = 0;
+    int16_t Fade = 0;
+    int16_t Phase = 0;
+    uint16_t SpawnPoint = 0;
+};
+
+extern TPickup Pickups[PickupCapacity];
+extern uint16_t PickupCount;
+
 // At level set-up: clears the containers' boosts and places the first pickups.
 void InitPickups();
 // Pickup fade-in and animation, and the boosts flying to the panel.
@@ -9,3 +27,6 @@ void TickPickups();
 void TickPickupRespawn();
 // A player near a pickup on its floor takes it (once per movement).
 void PickUpPickups();
+// One pickup, and the ground pass of the pickups of the current floor (all kinds but mana).
+void DrawPickup(int32_t Index, uint8_t Alpha);
+void DrawPickups(uint8_t Alpha);

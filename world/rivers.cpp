@@ -31,3 +31,6 @@ void PrepareRiver(TRiver &River) {
 
 // River scrolling is not built yet.
 void TickRivers() {}
+
+// Rivers are not drawn yet.
+void DrawRivers() {}

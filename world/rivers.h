@@ -10,3 +10,5 @@ extern TRiver Rivers[RiverTableSize]; // count: RiverCount (data/map_data.h)
 void PrepareRiver(TRiver &River);
 // Scrolls the river textures.
 void TickRivers();
+// The rivers in the view, whatever the floor.
+void DrawRivers();

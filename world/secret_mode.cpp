@@ -1,4 +1,8 @@
 #include "world/secret_mode.h"
 
-// The secret mode is not built yet.
+// The secret mode is not built yet: it is never on.
 void TickSecretEffect() {}
+void AddSecretSprites() {}
+void DrawSecretSprite(int32_t, int32_t, int32_t, int32_t) {}
+void DrawMapEffectWorld3() {}
+void DrawMapEffectWorld2() {}

@@ -4,3 +4,9 @@
 #include <cstdint>
 
 void TickSecretEffect();
+// Adds the secret sprites of the current map and floor to the draw list.
+void AddSecretSprites();
+void DrawSecretSprite(int32_t X, int32_t Y, int32_t Index, int32_t Sub);
+// The per-map effects of the rock and forest worlds.
+void DrawMapEffectWorld3();
+void DrawMapEffectWorld2();

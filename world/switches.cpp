@@ -19,3 +19,6 @@ int16_t FindSwitchByPosition(int16_t Floor, int16_t X, int16_t Y, int16_t Kind) 
     }
     return -1;
 }
+
+// The switches' own sprites are not drawn yet.
+void DrawSwitch(int16_t) {}

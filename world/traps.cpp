@@ -8,10 +8,8 @@
 TTrap Traps[TrapCapacity];
 uint16_t TrapCount = 0;
 
-// Traps are still to come: nothing to complete.
+// Traps are still to come: nothing to complete, tick or draw.
 void InitTraps() {}
-
-// Traps are not built yet.
 void TickAllTraps() {}
 
 int16_t FindTrapByPosition(int16_t Floor, int16_t X, int16_t Y) {
@@ -23,3 +21,5 @@ int16_t FindTrapByPosition(int16_t Floor, int16_t X, int16_t Y) {
             return static_cast<int16_t>(i);
     return -1;
 }
+
+void DrawSteamTrap(int16_t) {}

@@ -16,3 +16,5 @@ void TickAllTraps();
 // The first trap on the floor at (X, Y); on a cave map the trap's own point lies 17 units above the
 // given one (a trap's further parts stand 17 below it). -1 when there is none.
 int16_t FindTrapByPosition(int16_t Floor, int16_t X, int16_t Y);
+// The steam cloud of a rock-world trap (a draw-list node).
+void DrawSteamTrap(int16_t Trap);

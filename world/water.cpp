@@ -16,3 +16,6 @@ bool IsWaterAt(int32_t, int32_t, int32_t, uint16_t &, uint16_t &) {
 }
 
 void TickPlayersInWater() {}
+
+// Water is not drawn yet.
+void DrawWaterAreas() {}

@@ -13,3 +13,5 @@ void ClearWaterRipples();
 bool IsWaterAt(int32_t Floor, int32_t X, int32_t Y, uint16_t &Depth, uint16_t &AreaIndex);
 // Splashes of wading, moving players.
 void TickPlayersInWater();
+// The water of the current floor in the view.
+void DrawWaterAreas();

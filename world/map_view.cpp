@@ -1,0 +1,301 @@
+#include "world/map_view.h"
+
+#include <algorithm>
+
+#include "core/debug_form.h"
+#include "core/err_sites.h"
+#include "core/player_drawing.h"
+#include "core/player_view.h"
+#include "core/players.h"
+#include "core/use_targets.h"
+#include "creatures/beast_drawing.h"
+#include "data/map_data.h"
+#include "platform/gl.h"
+#include "render/lights.h"
+#include "render/map_sprites.h"
+#include "render/mesh_sprites.h"
+#include "world/bombs.h"
+#include "world/draw_list.h"
+#include "world/fire_traps.h"
+#include "world/footprints.h"
+#include "world/item_bags.h"
+#include "world/keys_containers.h"
+#include "world/level_effects.h"
+#include "world/magic_rings.h"
+#include "world/magnets.h"
+#include "world/pickups.h"
+#include "world/ramps.h"
+#include "world/rivers.h"
+#include "world/secret_mode.h"
+#include "world/teleports.h"
+#include "world/terrain_drawing.h"
+#include "world/thrown_stones.h"
+#include "world/traps.h"
+#include "world/water.h"
+#include "world/world_tables.h"
+
+namespace {
+
+constexpr int32_t SiteGetViewRanges = 2820;
+constexpr int32_t SiteDrawMapView = 2821;
+constexpr float DegreesToRadians = 3.14159265358979323846f / 180.0f;
+
+int32_t PlayerLimit() {
+    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+}
+
+bool ValidPlayer(int16_t p) {
+    return p >= 0 && p < PlayerLimit();
+}
+
+// A placed frame of a cell's lower frames (layers up to 5) and where it lands on the view.
+struct TCellFrame {
+    const TPlacedFrame &F;
+    int32_t X, Y;
+    bool Blend; // an earlier ground tile of the same cell lies under it
+};
+
+// Visits the lower frames of every cell of the sweep, rows outer, columns inner, each cell's frames in
+// order. Within a cell the ground tiles after its first layer-2 tile blend by the floor's alphas.
+template <typename F> void ForLowerFrames(const TViewRanges &r, F visit) {
+    for (int32_t cy = r.FirstRow; cy <= r.LastRow; ++cy)
+        for (int32_t cx = r.FirstColumn; cx <= r.LastColumn; ++cx) {
+            const TMapCell *cell = MapCellAt(CurrentFloor, cx, cy);
+            if (cell == nullptr)
+                continue;
+            const int32_t last = std::min<int32_t>(cell->LowerLast, cell->FrameCount() - 1);
+            bool blend = false;
+            for (int32_t i = 0; i <= last; ++i) {
+                const TPlacedFrame &f = cell->Frames[static_cast<size_t>(i)];
+                visit(*cell, TCellFrame{f, f.X - ViewX, f.Y - ViewY, blend});
+                if (f.Layer == 2)
+                    blend = true;
+            }
+        }
+}
+
+bool IsGround(const TPlacedFrame &f) {
+    return f.Layer == 1 || f.Layer == 2;
+}
+bool IsLowerObject(const TPlacedFrame &f) {
+    return f.Layer >= 3;
+}
+
+// A container frame of the ground pass whose container the view's player is shown.
+bool MarkedContainer(const TPlacedFrame &f, int16_t viewPlayer, int16_t &owner) {
+    const uint16_t link = f.ObjectLink();
+    if (f.IsMapObject == 0 || link >= std::min<int32_t>(ContainerCount, ContainerCapacity))
+        return false;
+    if (!ContainerShownFor(link, viewPlayer) && !(ValidPlayer(viewPlayer) && PlayerRecords[viewPlayer].LookUpLevel > 0))
+        return false;
+    const TContainer &c = Containers[link];
+    owner = c.SuckerOwnerCount > 0 ? static_cast<int16_t>(c.SuckerOwners[0]) : -1;
+    return true;
+}
+
+void DrawGroundWorld0(const TViewRanges &r) {
+    ForLowerFrames(r, [](const TMapCell &, const TCellFrame &c) {
+        if (IsGround(c.F))
+            DrawGroundMeshLit(c.F.FrameRec, c.X, c.Y, &c.F, c.Blend);
+    });
+    ForLowerFrames(r, [](const TMapCell &, const TCellFrame &c) {
+        if (IsLowerObject(c.F))
+            DrawGroundMeshLit(c.F.FrameRec, c.X, c.Y, &c.F, false);
+    });
+}
+
+void DrawGroundWorld1(const TViewRanges &r, int16_t viewPlayer) {
+    LightGridCells(r.FirstColumn, r.FirstRow, r.LastColumn + 1, r.LastRow + 1);
+    ForLowerFrames(r, [](const TMapCell &cell, const TCellFrame &c) {
+        if (IsGround(c.F))
+            DrawGroundMesh(c.F.FrameRec, c.X, c.Y, c.Blend, cell.FlipDiagonal != 0);
+    });
+    ForLowerFrames(r, [viewPlayer](const TMapCell &, const TCellFrame &c) {
+        if (!IsLowerObject(c.F))
+            return;
+        const uint16_t kind = c.F.ObjectKind();
+        int16_t owner = -1;
+        if (kind >= 347 && kind <= 361 && MarkedContainer(c.F, viewPlayer, owner))
+            DrawContainerObjectMesh(static_cast<int16_t>(c.F.Set), static_cast<int16_t>(c.F.Frame), c.X, c.Y, &c.F,
+                                    owner, viewPlayer);
+        else
+            DrawObjectMeshLit(static_cast<int16_t>(c.F.Set), static_cast<int16_t>(c.F.Frame), c.X, c.Y, &c.F);
+    });
+}
+
+void DrawGroundWorld2(const TViewRanges &r, int16_t viewPlayer) {
+    LightGridCellsShade(r.FirstColumn, r.FirstRow, r.LastColumn + 1, r.LastRow + 1);
+    ForLowerFrames(r, [](const TMapCell &, const TCellFrame &c) {
+        if (IsGround(c.F))
+            DrawGroundQuad(c.F.FrameRec, c.X, c.Y, c.Blend);
+    });
+    DrawRivers();
+    ForLowerFrames(r, [viewPlayer](const TMapCell &, const TCellFrame &c) {
+        if (!IsLowerObject(c.F))
+            return;
+        const uint16_t kind = c.F.ObjectKind();
+        const bool mirror = c.F.Mirrored != 0;
+        int16_t owner = -1;
+        if ((kind == 610 || kind == 611) && MarkedContainer(c.F, viewPlayer, owner))
+            DrawContainerScaled(c.F.FrameRec, c.X, c.Y - c.F.Lift, mirror, &c.F, c.F.Scale, owner, viewPlayer);
+        else
+            DrawSpriteScaledRaised(c.F.FrameRec, c.X, c.Y, mirror, &c.F, c.F.Scale);
+    });
+}
+
+// The rock world's frames stand Height units above their points.
+void DrawScaledGroundFrame(const TCellFrame &c) {
+    DrawMeshScaledLit(c.F.FrameRec, c.X, c.Y - c.F.Height, c.F.Mirrored != 0, &c.F, true, c.F.Scale, c.Blend);
+}
+
+void DrawGroundWorld3(const TViewRanges &r, int16_t viewPlayer) {
+    TickFogLayerWorld3(FogWorld3, 0.8f);
+    DrawFogLayerWorld3(FogWorld3);
+    DrawMapEffectWorld3();
+    // Layer 1 row by row, each row followed by the dissolving heroes standing in it.
+    for (int32_t cy = r.FirstRow; cy <= r.LastRow; ++cy) {
+        TViewRanges row = r;
+        row.FirstRow = row.LastRow = cy;
+        ForLowerFrames(row, [](const TMapCell &, const TCellFrame &c) {
+            if (c.F.Layer == 1)
+                DrawScaledGroundFrame(c);
+        });
+        for (int32_t p = 0; p < PlayerLimit(); ++p) {
+            const TPlayerRec &pl = PlayerRecords[p];
+            if (pl.Dying != 0 && pl.IsOut != 0 && pl.Floor == CurrentFloor && pl.Y / CellSize == cy)
+                DrawPlayer(static_cast<uint16_t>(p), false);
+        }
+    }
+    ForLowerFrames(r, [](const TMapCell &, const TCellFrame &c) {
+        if (c.F.Layer == 2)
+            DrawScaledGroundFrame(c);
+    });
+    ForLowerFrames(r, [viewPlayer](const TMapCell &, const TCellFrame &c) {
+        if (IsLowerObject(c.F))
+            DrawTerrain(c.F, viewPlayer);
+    });
+}
+
+void DrawMarks(int16_t viewPlayer) {
+    DrawKeys(viewPlayer);
+    DrawTeleports(viewPlayer);
+    DrawMagnets(viewPlayer);
+    DrawFireTraps(viewPlayer);
+    DrawFootprints();
+    DrawSeenFootprints(viewPlayer, 60);
+    DrawBombFuses();
+    DrawItemBags(255);
+    DrawBeastsOnGround();
+    DrawPickups(255);
+}
+
+// Layer 0: plain overlays in white; object overlays sway, or swing with their trap.
+void DrawOverlays(const TViewRanges &r) {
+    ForLowerFrames(r, [](const TMapCell &, const TCellFrame &c) {
+        if (c.F.Layer != 0)
+            return;
+        const uint16_t kind = c.F.ObjectKind(), link = c.F.ObjectLink();
+        if (c.F.IsMapObject == 0) {
+            DrawSpriteScaledWhite(c.F.FrameRec, c.X, c.Y, &c.F, c.F.Scale);
+            return;
+        }
+        if ((kind == 552 || kind == 553) && link < std::min<int32_t>(TrapCount, TrapCapacity)) {
+            const float e = EaseInCos(Traps[link].Progress);
+            const float degrees = kind == 552 ? (1.0f - e) * 60.0f + 280.0f : e * 30.0f + 325.0f;
+            DrawSpriteRotatedLit(static_cast<int16_t>(c.F.Set), static_cast<int16_t>(c.F.Frame), c.F.X, c.F.Y,
+                                 c.F.Scale, &c.F, degrees * DegreesToRadians);
+        } else if (link < std::min<size_t>(static_cast<size_t>(std::max(SwaySpriteCount, 0)), SwaySprites.size())) {
+            DrawSwayingSprite(c.F.FrameRec, c.X, c.Y, &c.F, c.F.Scale);
+        } else {
+            DrawSpriteScaledWhite(c.F.FrameRec, c.X, c.Y, &c.F, c.F.Scale);
+        }
+    });
+}
+
+// The walls and objects in raster order, each node of the draw list drawn after the terrain before it.
+void Sweep(const TViewRanges &r, int16_t viewPlayer) {
+    int32_t px = r.Left, py = r.Top;
+    int32_t drawn = 0;
+    for (const TDrawNode *n = DrawList; n != nullptr && drawn < DrawNodeCount; n = n->Next, ++drawn) {
+        TerrainCalls.Rect(px, py, n->X, n->Y, r.FirstColumn, r.LastColumn, viewPlayer);
+        DrawListNode(*n);
+        px = n->X;
+        py = n->Y;
+    }
+    TerrainCalls.Rect(px, py, r.Right, r.Bottom, r.FirstColumn, r.LastColumn, viewPlayer);
+}
+
+} // namespace
+
+TViewRanges GetViewRanges(int16_t) {
+    SetErrSite(SiteGetViewRanges);
+    TViewRanges r;
+    const int32_t margin = WorldNumber == 3 ? 256 : 192;
+    r.Left = std::max(ViewX - margin, 0);
+    r.Top = std::max(ViewY - margin, 0);
+    r.Right = std::min(ViewX + ViewWidth + (WorldNumber == 3 ? 256 : 128), static_cast<int32_t>(MapWidth) * CellSize - 1);
+    // Ground raised by its heights can come from further below.
+    r.Bottom = std::min(ViewY + ViewHeight + 256 + (MapHasHeights != 0 ? 256 : 0),
+                        static_cast<int32_t>(MapHeight) * CellSize - 1);
+    const auto column = [](int32_t x) { return std::clamp(x / CellSize, 0, std::max(MapMaxX, 0)); };
+    const auto row = [](int32_t y) { return std::clamp(y / CellSize, 0, std::max(MapMaxY, 0)); };
+    r.FirstColumn = column(r.Left);
+    r.LastColumn = column(r.Right + 1);
+    r.FirstRow = row(r.Top);
+    r.LastRow = row(r.Bottom + 1);
+    r.ViewFirstColumn = column(ViewX);
+    r.ViewLastColumn = column(ViewX + ViewWidth);
+    r.ViewFirstRow = row(ViewY);
+    r.ViewLastRow = row(ViewY + ViewHeight);
+    return r;
+}
+
+void DrawMapView(int16_t ViewPlayer) {
+    SetErrSite(SiteDrawMapView);
+    if (CurrentFloor < 0 || static_cast<uint32_t>(CurrentFloor) >= MapLayerCount || MapCells[CurrentFloor] == nullptr)
+        return;
+    CurMapCells = MapCells[CurrentFloor];
+    const TViewRanges r = GetViewRanges(ViewPlayer);
+
+    switch (WorldNumber) {
+    case 1:
+        DrawGroundWorld1(r, ViewPlayer);
+        break;
+    case 2:
+        DrawGroundWorld2(r, ViewPlayer);
+        break;
+    case 3:
+        DrawGroundWorld3(r, ViewPlayer);
+        break;
+    default:
+        DrawGroundWorld0(r);
+        break;
+    }
+    DrawMarks(ViewPlayer);
+    DrawOverlays(r);
+
+    // Shadows and stones fall only where the depth buffer says the ground lies in front.
+    gl.DepthFunc(GL_GEQUAL);
+    for (int32_t p = 0; p < PlayerLimit(); ++p)
+        DrawPlayerShadow(static_cast<uint16_t>(p));
+    DrawProjectiles();
+    gl.DepthFunc(GL_ALWAYS);
+
+    DrawWaterAreas();
+    DrawPlayersSorted();
+    if (WorldNumber == 2)
+        DrawMapEffectWorld2();
+
+    Sweep(r, ViewPlayer);
+
+    DrawSeenFootprints(ViewPlayer, 60);
+    DrawItemBags(170);
+    DrawParticleBursts(-1);
+    if (WorldNumber == 2) {
+        TickFogLayerWorld2(FogWorld2);
+        DrawFogLayerWorld2(FogWorld2,
+                           static_cast<uint8_t>(ValidPlayer(ViewPlayer) ? PlayerRecords[ViewPlayer].ViewFade : 255));
+    }
+    if (Form2.CheckBox11)
+        DrawRampOutlines();
+}
