@@ -114,13 +114,15 @@ TEST_F(DemoWorldGraphics, FramesCarryTheShapesPlayAndLightingNeed) {
         EXPECT_EQ(2, FrameLayer(*GetFrame(WorldGraphicsFirstSet, WorldRoleGround)));
         const TFrameRec *ground = GetFrame(WorldGraphicsFirstSet, WorldRoleGround);
         ASSERT_NE(nullptr, ground);
-        // A ground tile fills its cell around the anchor and all of it is walkable.
+        // A ground tile fills its cell around the anchor (in the forest, right of and below it) and all of
+        // it is walkable.
+        const int32_t first = world == 2 ? 0 : -32;
         EXPECT_EQ(64, ground->Width);
         EXPECT_EQ(64, ground->Height);
-        EXPECT_EQ(256 - 32, ground->Left);
+        EXPECT_EQ(256 + first, ground->Left);
         ASSERT_EQ(1, ground->ShapeCount1);
-        EXPECT_EQ(-32, ground->ShapeQuads1[0].P[0].X);
-        EXPECT_EQ(32, ground->ShapeQuads1[0].P[2].Y);
+        EXPECT_EQ(first, ground->ShapeQuads1[0].P[0].X);
+        EXPECT_EQ(first + 64, ground->ShapeQuads1[0].P[2].Y);
         const TFrameRec *wall = GetFrame(WorldGraphicsFirstSet, WorldRoleWall);
         ASSERT_NE(nullptr, wall);
         EXPECT_EQ(1, wall->ShapeCount2);

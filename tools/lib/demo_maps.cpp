@@ -60,36 +60,48 @@ std::vector<RoomLight> RoomLights(int w, int h) {
     return lights;
 }
 
-// Ground everywhere but the border, walls on the border, each light linked to the ground tiles it
-// reaches.
-void BuildRoom(MapBuilder &b, unsigned world, uint32_t floor, int w, int h) {
+// The lights of a room as placed on its floor.
+struct PlacedLight {
+    uint32_t Index;
+    RoomLight Light;
+};
+
+// Places a frame and links it to every light of the room that reaches its cell.
+void PlaceLit(MapBuilder &b, uint32_t floor, const std::vector<PlacedLight> &lights, const std::string &set,
+              const std::string &frame, int32_t x, int32_t y, int16_t scale = 256, bool mirrored = false) {
+    const uint32_t idx = b.PlaceFrame(floor, set, frame, x, y, 0, scale, mirrored);
+    const uint32_t cx = static_cast<uint32_t>(x / 64), cy = static_cast<uint32_t>(y / 64);
+    for (const PlacedLight &l : lights) {
+        const int64_t dx = x - l.Light.x, dy = y - l.Light.y;
+        const int64_t reach = l.Light.radius + 46; // to the cell's far corner
+        if (dx * dx + dy * dy <= reach * reach)
+            b.LinkLight(floor, l.Index, cx, cy, idx);
+    }
+}
+
+// Ground everywhere but the border, walls on the border, each frame linked to the lights that reach it.
+std::vector<PlacedLight> BuildRoom(MapBuilder &b, unsigned world, uint32_t floor, int w, int h) {
     const std::string set = WorldSetFile(world);
-    const std::vector<RoomLight> roomLights = RoomLights(w, h);
-    std::vector<uint32_t> lights;
-    for (const RoomLight &r : roomLights) {
+    std::vector<PlacedLight> lights;
+    for (const RoomLight &r : RoomLights(w, h)) {
         const uint32_t i = b.AddLight(floor, r.x, r.y, r.z, r.radius, r.red, r.green, r.blue);
         TLightRec &l = b.Def().Floors.at(floor).Lights.at(i).Light;
         l.JitterX = l.JitterY = r.jitter;
         l.JitterZ = r.jitter / 2;
         l.IntensityMin = r.dimmest;
-        lights.push_back(i);
+        lights.push_back({i, r});
     }
     for (int cy = 0; cy < h; ++cy)
         for (int cx = 0; cx < w; ++cx) {
             if (CornerCell(world, cx, cy, w, h))
                 continue;
             const bool border = cx == 0 || cy == 0 || cx == w - 1 || cy == h - 1;
-            const uint32_t idx = b.PlaceFrame(floor, set, WorldFrame(world, border ? RoleWall : RoleGround),
-                                              cx * 64 + 32, cy * 64 + 32);
-            if (border)
-                continue;
-            for (size_t k = 0; k < roomLights.size(); ++k) {
-                const int64_t dx = cx * 64 + 32 - roomLights[k].x, dy = cy * 64 + 32 - roomLights[k].y;
-                const int64_t reach = roomLights[k].radius + 46; // to the cell's far corner
-                if (dx * dx + dy * dy <= reach * reach)
-                    b.LinkLight(floor, lights[k], static_cast<uint32_t>(cx), static_cast<uint32_t>(cy), idx);
-            }
+            // Forest ground tiles stand at their cell's top-left corner, everything else at its centre.
+            const int at = world == 2 && !border ? 0 : 32;
+            PlaceLit(b, floor, lights, set, WorldFrame(world, border ? RoleWall : RoleGround), cx * 64 + at,
+                     cy * 64 + at);
         }
+    return lights;
 }
 
 // Ground rising gently eastwards, 36 lower along the ravine's vertex rows and darker there.
@@ -110,11 +122,11 @@ void ShapeSlopes(MapBuilder &b, int w, int h) {
 // (one mirrored; the rocks' mirrored and scaled ones turn their geometry), a lid, one door of two
 // frames, a trap with its parts worked by a switch, and in the forest swaying trees with a shadow, two
 // of them standing where the forest gate's trees are.
-void PlaceMapObjects(MapBuilder &b, unsigned world, int w, int h) {
+void PlaceMapObjects(MapBuilder &b, const std::vector<PlacedLight> &lights, unsigned world, int w, int h) {
     const std::string set = WorldSetFile(world);
     auto place = [&](int role, int32_t x, int32_t y, int16_t scale = 256, bool mirrored = false) {
         if (DemoWorldRoleProps(world, role).ObjectKind != 0 || role == WorldRoleSwayShadow)
-            b.PlaceFrame(0, set, WorldFrame(world, role), x, y, 0, scale, mirrored);
+            PlaceLit(b, 0, lights, set, WorldFrame(world, role), x, y, scale, mirrored);
     };
     const TDemoMapObjects at = DemoMapObjectPoints(world, w, h);
     place(WorldRoleContainer2, at.Container2X, at.Container2Y, 256, world == 3);
@@ -156,22 +168,23 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
     const int w = 12 + static_cast<int>(level), h = 10;
     MapBuilder b(world, static_cast<uint32_t>(w), h, 1);
     b.Def().Names = {"demo"};
-    BuildRoom(b, world, 0, w, h);
+    const std::vector<PlacedLight> lights = BuildRoom(b, world, 0, w, h);
     b.FlatGrids();
     const std::string set = WorldSetFile(world);
     if (const std::optional<TDemoBridge> bridge = DemoMapBridge(level)) {
         ShapeSlopes(b, w, h);
-        b.PlaceFrame(0, set, WorldFrame(world, RoleBridge), bridge->X, bridge->Y);
+        PlaceLit(b, 0, lights, set, WorldFrame(world, RoleBridge), bridge->X, bridge->Y);
     }
     // Three containers holding the gate-key parts, the exit gate at the far side. The middle one stands
     // clear of the row of start points below it.
     const int16_t containers[3][2] = {
         {200, 200}, {static_cast<int16_t>(w * 32), 400}, {static_cast<int16_t>(w * 64 - 200), 200}};
     for (const auto &c : containers)
-        b.PlaceFrame(0, set, WorldFrame(world, RoleContainer), c[0], c[1]);
+        PlaceLit(b, 0, lights, set, WorldFrame(world, RoleContainer), c[0], c[1]);
     // The prisons' gate is entered 53 right of its point: every gate opens at the same place.
-    b.PlaceFrame(0, set, WorldFrame(world, RoleExitGate), w * 64 - 160 - (world == 0 ? 53 : 0), h * 64 - 160);
-    b.PlaceFrame(0, set, WorldFrame(world, RoleManaPool), w * 32, h * 32);
+    PlaceLit(b, 0, lights, set, WorldFrame(world, RoleExitGate), w * 64 - 160 - (world == 0 ? 53 : 0),
+             h * 64 - 160);
+    PlaceLit(b, 0, lights, set, WorldFrame(world, RoleManaPool), w * 32, h * 32);
     for (int k = 0; k < 3; ++k) {
         TMapItem part;
         part.ItemType = static_cast<int16_t>(100 + k);
@@ -185,7 +198,7 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
     // A locked door with its key, except in the forest, which has no doors.
     if (world != 2) {
         const int16_t doorX = static_cast<int16_t>(w * 64 - 320), doorY = static_cast<int16_t>(h * 32);
-        b.PlaceFrame(0, set, WorldFrame(world, RoleDoor), doorX, doorY);
+        PlaceLit(b, 0, lights, set, WorldFrame(world, RoleDoor), doorX, doorY);
         TMapItem key;
         key.ItemType = 0;
         key.Red = 200;
@@ -196,7 +209,7 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
         key.DoorLinks.push_back(DemoKeyDoorLink(world, doorX, doorY));
         b.AddMapItem(key);
     }
-    PlaceMapObjects(b, world, w, h);
+    PlaceMapObjects(b, lights, world, w, h);
     for (int i = 0; i < 7; ++i)
         b.AddStartPoint(160 + i * 64, h * 64 - 180, 0, 0);
     for (int i = 0; i < 14; ++i)

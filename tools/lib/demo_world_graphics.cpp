@@ -110,9 +110,12 @@ TFc3FrameData Finish(const std::string &name, const TFrameCanvas &c, TDemoFrameP
     return f;
 }
 
+// A ground tile filling one cell. The forest draws its ground cell by cell from the tile's anchor, so its
+// tiles have the anchor at their top-left corner; elsewhere the anchor is the cell's centre.
 TFc3FrameData Ground(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
-    TFrameCanvas c = AroundAnchor(Half, Half, Half, Half);
-    Texture(c, look, -Half, -Half, Half - 1, Half - 1, look.Ground, world + 1, world == 2 ? 40 : 28);
+    const int o = world == 2 ? Half : 0; // anchor-relative shift of the picture
+    TFrameCanvas c = AroundAnchor(Half - o, Half - o, Half + o, Half + o);
+    Texture(c, look, o - Half, o - Half, o + Half - 1, o + Half - 1, look.Ground, world + 1, world == 2 ? 40 : 28);
     if (world == 0) { // four flagstones with mortar lines
         for (int k = -Half; k < Half; ++k)
             for (int m : {-Half, 0}) {
@@ -121,7 +124,7 @@ TFc3FrameData Ground(unsigned world, const TWorldLook &look, const std::string &
             }
     } else if (world == 2) { // grass blades
         for (int i = 0; i < 24; ++i) {
-            const int x = Noise(i, 1, 7) % 60 - 30, y = Noise(i, 2, 7) % 56 - 26;
+            const int x = Noise(i, 1, 7) % 60 - 30 + o, y = Noise(i, 2, 7) % 56 - 26 + o;
             c.Line(Anchor + x, Anchor + y, Anchor + x + (i % 3) - 1, Anchor + y - 5,
                    look.Ink(look.GroundEdge));
         }
@@ -133,7 +136,7 @@ TFc3FrameData Ground(unsigned world, const TWorldLook &look, const std::string &
         }
     }
     TFc3FrameData f = Finish(name, c, props, 2, 2);
-    f.Shapes1.push_back(ShapeRect(-Half, -Half, Half, Half)); // the whole cell is walkable
+    f.Shapes1.push_back(ShapeRect(o - Half, o - Half, o + Half, o + Half)); // the whole cell is walkable
     return f;
 }
 
@@ -470,6 +473,15 @@ std::vector<TFc3FrameData> ExtraSet(unsigned world, const TWorldLook &look, cons
     return frames;
 }
 
+// The prisons light their meshes by the lights' height over surfaces facing up; the other worlds take
+// their corners' colour from the light grid (a normal pointing down asks for it) or from the lights in space.
+void FaceUp(std::vector<TFc3FrameData> &frames) {
+    for (TFc3FrameData &f : frames)
+        for (TFrameQuad &q : f.Quads)
+            for (TMeshNormal &n : q.Normal)
+                n = {0.0f, 0.0f, 1.0f};
+}
+
 std::vector<TFc3FrameData> MainSet(unsigned world, const TWorldLook &look) {
     const std::string file = DemoWorldSet(world);
     std::vector<TFc3FrameData> frames;
@@ -599,8 +611,10 @@ bool AddDemoWorldGraphics(DemoPakContents &paks) {
         for (unsigned world = 0; world < static_cast<unsigned>(WorldCount); ++world) {
             const TWorldLook look = Look(world);
             for (const std::string &file : DemoWorldSetFiles(world)) {
-                const std::vector<TFc3FrameData> frames =
+                std::vector<TFc3FrameData> frames =
                     file == DemoWorldSet(world) ? MainSet(world, look) : ExtraSet(world, look, file);
+                if (world == 0)
+                    FaceUp(frames);
                 paks.Pak25.push_back(
                     PakFile{PakEntryName(file + gfxfmt::ExtTrueColour), WriteFc3File(frames)});
             }

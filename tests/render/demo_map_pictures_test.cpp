@@ -1,0 +1,176 @@
+// The first view of demo maps drawn on a real (offscreen) GL context, as a game frame draws the map of a
+// single view, and compared with stored pictures downscaled six times. Set DUSKVORTH_UPDATE_PICTURES=1
+// to store them again after a deliberate change; the full-size views are then written beside the build
+// as demo_view_<map>.png, to be looked at before the pictures are committed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "core/player_view.h"
+#include "core/random.h"
+#include "core/window_layout.h"
+#include "data/map_data.h"
+#include "data/map_loader.h"
+#include "data/map_prepare.h"
+#include "data/paks.h"
+#include "data/screenshots.h"
+#include "render/gl_context.h"
+#include "render/lights.h"
+#include "tests/render/gl_window.h"
+#include "tests/support/png_file.h"
+#include "world/draw_list.h"
+#include "world/floors.h"
+#include "world/map_view.h"
+
+namespace {
+
+constexpr int ViewW = 720, ViewH = 534;
+constexpr int Scale = 6;
+constexpr int PictureW = ViewW / Scale, PictureH = ViewH / Scale;
+
+std::string PicturePath(const std::string &map) {
+    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/render/fixtures/demo_views/" + map + ".png";
+}
+
+bool Updating() {
+    const char *update = std::getenv("DUSKVORTH_UPDATE_PICTURES");
+    return update != nullptr && *update == '1';
+}
+
+// The view a player standing on the map's first start point sees when the level begins: centred on him,
+// 30 units above his feet, kept inside the used part of a forest map.
+void PlaceFirstView() {
+    const TStartPoint &s = StartPoints[0];
+    SelectFloor(s.Floor);
+    const int32_t w = GameViewWidth, h = GameViewHeight;
+    const int32_t g = MapHasHeights ? GetFloorHeight(s.Floor, s.X, s.Y) : 0;
+    int32_t x = s.X - w / 2, y = s.Y - h / 2 - 30 - g;
+    if (WorldNumber == 2) {
+        x = std::min(std::max<int32_t>(x, MapUsedRect[0]), MapUsedRect[2] - w);
+        y = std::min(std::max<int32_t>(y, MapUsedRect[1]), MapUsedRect[3] - h);
+    }
+    ViewX = x, ViewY = y;
+    ViewWidth = static_cast<int16_t>(w), ViewHeight = static_cast<int16_t>(h);
+    ClipWidth = static_cast<int16_t>(w - 1), ClipHeight = static_cast<int16_t>(h - 1);
+    Zoom = 0.0f;
+    FadeLevel = 255;
+    for (int i = 0; i < 256; ++i)
+        AlphaTable[i] = static_cast<uint8_t>(i);
+}
+
+// The map of one single view, with the GL state a game frame sets for it.
+void DrawFirstView() {
+    gl.Viewport(0, 0, ScreenWidth, ScreenHeight);
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.DepthFunc(GL_ALWAYS);
+    gl.Enable(GL_ALPHA_TEST);
+    gl.AlphaFunc(GL_GREATER, 0.0f);
+    if (WorldNumber == 3)
+        gl.Enable(GL_DEPTH_TEST);
+    else
+        gl.Disable(GL_DEPTH_TEST);
+    gl.MatrixMode(GL_PROJECTION);
+    gl.LoadIdentity();
+    gl.Ortho(0, ScreenWidth, ScreenHeight, 0, 0, 1000);
+    gl.MatrixMode(GL_MODELVIEW);
+    gl.LoadIdentity();
+    gl.Disable(GL_DITHER);
+    gl.Enable(GL_TEXTURE_2D);
+    gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BoundTexture = -1;
+    GatherLights(-1);
+    UpdateLightFlicker();
+    BuildDrawList(-1);
+    DrawMapView(-1);
+}
+
+std::vector<uint8_t> Downscaled(const std::vector<uint8_t> &full) {
+    std::vector<uint8_t> out(static_cast<size_t>(PictureW) * PictureH * 4, 255);
+    for (int y = 0; y < PictureH; ++y)
+        for (int x = 0; x < PictureW; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < Scale; ++dy)
+                    for (int dx = 0; dx < Scale; ++dx)
+                        sum += full[((static_cast<size_t>(y) * Scale + dy) * ViewW + x * Scale + dx) * 4 + c];
+                out[(static_cast<size_t>(y) * PictureW + x) * 4 + c] = static_cast<uint8_t>(sum / (Scale * Scale));
+            }
+    return out;
+}
+
+class DemoMapPictures : public GlWindowTest, public ::testing::WithParamInterface<const char *> {
+protected:
+    void SetUp() override {
+        GlWindowTest::SetUp();
+        InitWindowLayout();
+        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
+        PakPath = DataPath;
+        OpenDataPaks();
+        RandSeed = 12345;
+        InMenu = 0;
+        NetGame = 0;
+    }
+    void TearDown() override {
+        FreeMap();
+        CloseDataPaks();
+        GlWindowTest::TearDown();
+    }
+};
+
+TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
+    const std::string map = GetParam();
+    ASSERT_TRUE(LoadMap(DataPath + map + ".mpk", true, false, false)) << map;
+    ASSERT_GT(StartPointCount, 0u);
+    PlaceFirstView();
+    DrawFirstView();
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
+    const std::vector<uint8_t> picture = Downscaled(full);
+    if (Updating()) {
+        std::vector<uint8_t> opaque = full;
+        for (size_t i = 3; i < opaque.size(); i += 4)
+            opaque[i] = 255;
+        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + map + ".png", ViewW, ViewH, opaque.data());
+        ASSERT_TRUE(SavePng(PicturePath(map), PictureW, PictureH, picture.data()));
+        GTEST_SKIP() << "stored " << PicturePath(map);
+    }
+    int width = 0, height = 0;
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(LoadPng(PicturePath(map), width, height, stored)) << PicturePath(map);
+    ASSERT_EQ(PictureW, width);
+    ASSERT_EQ(PictureH, height);
+
+    // Rasterizers may differ on the odd edge pixel; the picture as a whole must not.
+    int differing = 0;
+    long total = 0;
+    for (size_t i = 0; i < picture.size(); i += 4) {
+        int worst = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            const int d = std::abs(picture[i + c] - stored[i + c]);
+            worst = std::max(worst, d);
+            total += d;
+        }
+        differing += worst > 12;
+    }
+    const int pixels = PictureW * PictureH;
+    EXPECT_LE(differing, pixels / 400) << "pixels differing by more than 12";
+    EXPECT_LE(static_cast<double>(total) / (pixels * 3), 1.0) << "mean difference per channel";
+    if (HasFailure())
+        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + map + "_actual.png", PictureW, PictureH,
+                picture.data());
+}
+
+// The first level of each world (prisons, forest, caves, rocks) and a level with sloped ground and a
+// bridge.
+INSTANTIATE_TEST_SUITE_P(FirstLevels, DemoMapPictures,
+                         ::testing::Values("map01_01", "map02_01", "map03_01", "map04_01", "map01_02"));
+
+} // namespace
