@@ -1,5 +1,5 @@
-// The first view of demo maps drawn on a real (offscreen) GL context, as a game frame draws the map of a
-// single view, and compared with stored pictures downscaled six times. Set DUSKVORTH_UPDATE_PICTURES=1
+// The first view of demo maps, a hero on the first start point, drawn on a real (offscreen) GL context as
+// a game frame draws the map of a single view, and compared with stored pictures downscaled six times. Set DUSKVORTH_UPDATE_PICTURES=1
 // to store them again after a deliberate change; the full-size views are then written beside the build
 // as demo_view_<map>.png, to be looked at before the pictures are committed.
 #include <gtest/gtest.h>
@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/players.h"
 #include "core/player_view.h"
 #include "core/random.h"
 #include "core/window_layout.h"
+#include "data/game_graphics.h"
 #include "data/map_data.h"
 #include "data/map_loader.h"
-#include "data/map_prepare.h"
 #include "data/paks.h"
 #include "data/screenshots.h"
 #include "render/gl_context.h"
@@ -41,25 +42,15 @@ bool Updating() {
     return update != nullptr && *update == '1';
 }
 
-// The view a player standing on the map's first start point sees when the level begins: centred on him,
-// 30 units above his feet, kept inside the used part of a forest map.
-void PlaceFirstView() {
+// A Knight on the map's first start point, the player of this computer, with the view the game gives
+// him when the level begins.
+void PlaceHero() {
     const TStartPoint &s = StartPoints[0];
-    SelectFloor(s.Floor);
-    const int32_t w = GameViewWidth, h = GameViewHeight;
-    const int32_t g = MapHasHeights ? GetFloorHeight(s.Floor, s.X, s.Y) : 0;
-    int32_t x = s.X - w / 2, y = s.Y - h / 2 - 30 - g;
-    if (WorldNumber == 2) {
-        x = std::min(std::max<int32_t>(x, MapUsedRect[0]), MapUsedRect[2] - w);
-        y = std::min(std::max<int32_t>(y, MapUsedRect[1]), MapUsedRect[3] - h);
-    }
-    ViewX = x, ViewY = y;
-    ViewWidth = static_cast<int16_t>(w), ViewHeight = static_cast<int16_t>(h);
-    ClipWidth = static_cast<int16_t>(w - 1), ClipHeight = static_cast<int16_t>(h - 1);
-    Zoom = 0.0f;
-    FadeLevel = 255;
-    for (int i = 0; i < 256; ++i)
-        AlphaTable[i] = static_cast<uint8_t>(i);
+    ASSERT_TRUE(AddPlayer("Hero", false, 0, 6, 0, static_cast<uint8_t>(s.Floor), s.X, s.Y, s.Facing, true,
+                          false, false));
+    LocalPlayer1 = 0;
+    UpdatePlayerView(0);
+    LoadPlayerView(0);
 }
 
 // The map of one single view, with the GL state a game frame sets for it.
@@ -85,10 +76,12 @@ void DrawFirstView() {
     gl.Enable(GL_BLEND);
     gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     BoundTexture = -1;
-    GatherLights(-1);
+    SelectFloor(PlayerRecords[0].Floor);
+    GatherLights(0);
     UpdateLightFlicker();
-    BuildDrawList(-1);
-    DrawMapView(-1);
+    BuildDrawList(0);
+    SetViewFade(0);
+    DrawMapView(0);
 }
 
 std::vector<uint8_t> Downscaled(const std::vector<uint8_t> &full) {
@@ -113,6 +106,7 @@ protected:
         DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
         PakPath = DataPath;
         OpenDataPaks();
+        LoadStartupGraphics();
         RandSeed = 12345;
         InMenu = 0;
         NetGame = 0;
@@ -128,7 +122,7 @@ TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
     const std::string map = GetParam();
     ASSERT_TRUE(LoadMap(DataPath + map + ".mpk", true, false, false)) << map;
     ASSERT_GT(StartPointCount, 0u);
-    PlaceFirstView();
+    PlaceHero();
     DrawFirstView();
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
