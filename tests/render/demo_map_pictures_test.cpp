@@ -22,9 +22,11 @@
 #include "render/gl_context.h"
 #include "render/lights.h"
 #include "tests/render/gl_window.h"
+#include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
 #include "world/draw_list.h"
 #include "world/floors.h"
+#include "world/light_cycle.h"
 #include "world/map_view.h"
 
 namespace {
@@ -35,11 +37,6 @@ constexpr int PictureW = ViewW / Scale, PictureH = ViewH / Scale;
 
 std::string PicturePath(const std::string &map) {
     return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/render/fixtures/demo_views/" + map + ".png";
-}
-
-bool Updating() {
-    const char *update = std::getenv("DUSKVORTH_UPDATE_PICTURES");
-    return update != nullptr && *update == '1';
 }
 
 // A Knight on the map's first start point, the player of this computer, with the view the game gives
@@ -122,13 +119,15 @@ TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
     const std::string map = GetParam();
     ASSERT_TRUE(LoadMap(DataPath + map + ".mpk", true, false, false)) << map;
     ASSERT_GT(StartPointCount, 0u);
+    FrameTicks = 0;
+    TickLightCycle(); // the level's first glow and ambient light
     PlaceHero();
     DrawFirstView();
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     const std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
     const std::vector<uint8_t> picture = Downscaled(full);
-    if (Updating()) {
+    if (UpdatingPictures()) {
         std::vector<uint8_t> opaque = full;
         for (size_t i = 3; i < opaque.size(); i += 4)
             opaque[i] = 255;
@@ -136,30 +135,9 @@ TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
         ASSERT_TRUE(SavePng(PicturePath(map), PictureW, PictureH, picture.data()));
         GTEST_SKIP() << "stored " << PicturePath(map);
     }
-    int width = 0, height = 0;
-    std::vector<uint8_t> stored;
-    ASSERT_TRUE(LoadPng(PicturePath(map), width, height, stored)) << PicturePath(map);
-    ASSERT_EQ(PictureW, width);
-    ASSERT_EQ(PictureH, height);
-
-    // Rasterizers may differ on the odd edge pixel; the picture as a whole must not.
-    int differing = 0;
-    long total = 0;
-    for (size_t i = 0; i < picture.size(); i += 4) {
-        int worst = 0;
-        for (size_t c = 0; c < 3; ++c) {
-            const int d = std::abs(picture[i + c] - stored[i + c]);
-            worst = std::max(worst, d);
-            total += d;
-        }
-        differing += worst > 12;
-    }
-    const int pixels = PictureW * PictureH;
-    EXPECT_LE(differing, pixels / 400) << "pixels differing by more than 12";
-    EXPECT_LE(static_cast<double>(total) / (pixels * 3), 1.0) << "mean difference per channel";
-    if (HasFailure())
-        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + map + "_actual.png", PictureW, PictureH,
-                picture.data());
+    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(map),
+                               {PictureW * PictureH / 400, 1.0},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + map + "_actual.png");
 }
 
 // The first level of each world (prisons, forest, caves, rocks) and a level with sloped ground and a

@@ -20,6 +20,7 @@
 #include "tests/render/gl_window.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
 #include "world/floors.h"
 #include "world/world_tables.h"
@@ -162,34 +163,13 @@ TEST_F(MapScenePicture, MatchesTheStoredPicture) {
     std::vector<uint8_t> picture = ReadBackBufferTopLeft(SceneWidth, SceneHeight);
     for (size_t i = 3; i < picture.size(); i += 4)
         picture[i] = 255; // the window's alpha is not part of the picture
-    if (const char *update = std::getenv("DUSKVORTH_UPDATE_PICTURES"); update != nullptr && *update == '1') {
+    if (UpdatingPictures()) {
         ASSERT_TRUE(SavePng(PicturePath(), SceneWidth, SceneHeight, picture.data()));
         GTEST_SKIP() << "stored " << PicturePath();
     }
-    int width = 0, height = 0;
-    std::vector<uint8_t> stored;
-    ASSERT_TRUE(LoadPng(PicturePath(), width, height, stored)) << PicturePath();
-    ASSERT_EQ(width, SceneWidth);
-    ASSERT_EQ(height, SceneHeight);
-
-    // Rasterizers may differ on the odd edge pixel; the picture as a whole must not.
-    int differing = 0;
-    long total = 0;
-    for (size_t i = 0; i < picture.size(); i += 4) {
-        int worst = 0;
-        for (size_t c = 0; c < 3; ++c) {
-            const int d = std::abs(picture[i + c] - stored[i + c]);
-            worst = std::max(worst, d);
-            total += d;
-        }
-        differing += worst > 12;
-    }
-    const int pixels = SceneWidth * SceneHeight;
-    EXPECT_LE(differing, pixels / 100) << "pixels differing by more than 12";
-    EXPECT_LE(static_cast<double>(total) / (pixels * 3), 1.5) << "mean difference per channel";
-    if (HasFailure())
-        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/map_scene_actual.png", SceneWidth, SceneHeight,
-                picture.data());
+    ExpectMatchesStoredPicture(picture, SceneWidth, SceneHeight, PicturePath(),
+                               {SceneWidth * SceneHeight / 100, 1.5},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/map_scene_actual.png");
 }
 
 } // namespace
