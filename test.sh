@@ -13,14 +13,23 @@ unset DISPLAY || true
 
 JOBS="$(nproc)"
 # The test groups of the code that reads outside input (files, the network, settings).
-SANITIZE_GROUPS='^(core|data|platform|world|creatures|media|net)$'
+SANITIZE_LIST="core data platform world creatures media net"
+SANITIZE_GROUPS="^($(echo $SANITIZE_LIST | tr ' ' '|'))\$"
 
 if [ "${DUSKVORTH_SKIP_SANITIZE:-0}" != "1" ]; then
+    # Optimised a little and with line tables only: sanitized code runs several times faster than
+    # unoptimised, stack traces keep their lines, and the build and its links stay small.
     if [ ! -f build-sanitize/build.ninja ]; then
         cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUSKVORTH_SANITIZE=ON \
-            -DDUSKVORTH_BENCH=OFF
+            -DDUSKVORTH_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
     fi
-    cmake --build build-sanitize -j "$JOBS"
+    # Only what those groups run: their test programs, the game (the program tests start it) and the
+    # data and pak tools they read.
+    SANITIZE_TARGETS=(duskvorth demo_data make_pak)
+    for group in $SANITIZE_LIST; do
+        [ -d "tests/$group" ] && SANITIZE_TARGETS+=("tests_$group")
+    done
+    cmake --build build-sanitize -j "$JOBS" --target "${SANITIZE_TARGETS[@]}"
     # Every sanitizer finding fails its test: leaks, memory faults and undefined behaviour alike.
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
         UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
@@ -35,7 +44,7 @@ if [ "${DUSKVORTH_SKIP_FUZZ:-0}" != "1" ]; then
 fi
 
 if [ ! -f build/build.ninja ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
 cmake --build build -j "$JOBS"
 (cd build && ctest --output-on-failure -j "$JOBS")

@@ -43,7 +43,7 @@ TEST(DemoLevels, StartPointsReachContainersAndTheGate) {
     int prepared = 0;
     for (int world = 1; world <= 4; ++world)
         for (int level = 1; level <= 5; ++level) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "MAP0%d_%02d.MPK", world, level);
             SCOPED_TRACE(name);
             ASSERT_TRUE(LoadMap(DataPath + name, true, false, false));
