@@ -26,7 +26,7 @@ namespace {
 constexpr int PictureX = 600, PictureY = 480, PictureW = 260, PictureH = 240;
 
 std::string PicturePath() {
-    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/world/fixtures/last_attacker.png";
+    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/render/fixtures/last_attacker.png";
 }
 
 class LastAttackerPicture : public GlWindowTest {
