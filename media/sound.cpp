@@ -13,3 +13,7 @@ void StopSound(int32_t &Handle) {
     if (Handle >= 0)
         Handle = -1;
 }
+
+int32_t PlayHeroHeee(uint16_t) {
+    return -1;
+}

@@ -11,3 +11,5 @@ void StopMusic();
 void SoundsInit();
 // Stops a playing sound and sets its handle to -1; nothing for a negative handle.
 void StopSound(int32_t &Handle);
+// The hero class's long shout, also its victory voice; returns the sound's handle (-1 none).
+int32_t PlayHeroHeee(uint16_t Hero);

@@ -4,3 +4,5 @@
 void SayChatMessage(int32_t, const std::string &, uint8_t, int32_t) {}
 void SendPauseRequest() {}
 void AgeMessageLines() {}
+void DrawNetPlayerList() {}
+void DrawNetPlayerListSplit(int32_t) {}

@@ -8,3 +8,7 @@ void SayChatMessage(int32_t Phrase, const std::string &Text, uint8_t Player, int
 void SendPauseRequest();
 // Ages the message lines, once per tick.
 void AgeMessageLines();
+// The message lines, the line being typed and the left-player notice over the status panel of the single
+// view, or of one split-screen half.
+void DrawNetPlayerList();
+void DrawNetPlayerListSplit(int32_t Player);
