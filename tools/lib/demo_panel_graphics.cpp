@@ -345,7 +345,7 @@ TFc3FrameData SplitPanelFrame(const std::string &f, int i) {
     case 0: { // the inner edge: a band with a lip around the key column (mirrored for the spell slots)
         TFrameCanvas c(84, 384, 0, 0);
         auto inLip = [](int x, int y) {
-            if (x < 22)
+            if (x < 34)
                 return true;
             for (int k = 0; k < 6; ++k) {
                 const int dx = x - (SplitKeyX[k] - 158), dy = y - SplitKeyY[k];
