@@ -217,6 +217,25 @@ void DrawUseMarker(TPlayerRec &p) {
     DrawSpriteScaledF(SetCursors, frame, static_cast<float>(sx), static_cast<float>(sy), 255, g, b, alpha, scale);
 }
 
+// A black quad from the view origin at depth z: the split clearing quad and the fade mask.
+void DepthQuad(float w, float h, float z, uint8_t alpha) {
+    gl.Begin(GL_TRIANGLE_FAN);
+    gl.Color4ub(0, 0, 0, alpha);
+    gl.Vertex3f(0, 0, z);
+    gl.Vertex3f(w, 0, z);
+    gl.Vertex3f(w, h, z);
+    gl.Vertex3f(0, h, z);
+    gl.End();
+}
+
+// A split half's masks reach past the view by half, enough for its widest zoom.
+float SplitMaskWidth() {
+    return std::trunc(SplitViewWidth * 1.5f);
+}
+float SplitMaskHeight() {
+    return std::trunc(SplitViewHeight * 1.5f);
+}
+
 void PresentFrame() {
     if (!MenuNeedsInit)
         gl.Finish();
@@ -253,14 +272,7 @@ std::vector<TStatisticsLine> StatisticsLines() {
 void ClearSplitDepth() {
     gl.Disable(GL_ALPHA_TEST);
     gl.Disable(GL_TEXTURE_2D);
-    const float w = std::trunc(SplitViewWidth * 1.5f), h = std::trunc(SplitViewHeight * 1.5f);
-    gl.Begin(GL_TRIANGLE_FAN);
-    gl.Color4ub(0, 0, 0, FadeLevel == 255 ? 255 : 0);
-    gl.Vertex3f(0, 0, -100);
-    gl.Vertex3f(w, 0, -100);
-    gl.Vertex3f(w, h, -100);
-    gl.Vertex3f(0, h, -100);
-    gl.End();
+    DepthQuad(SplitMaskWidth(), SplitMaskHeight(), -100, FadeLevel == 255 ? 255 : 0);
     gl.Enable(GL_TEXTURE_2D);
     gl.Enable(GL_ALPHA_TEST);
 }
@@ -269,16 +281,10 @@ void DrawFadeMask() {
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LESS);
     gl.Disable(GL_TEXTURE_2D);
-    const bool split = SplitInForce();
-    const float w = split ? std::trunc(SplitViewWidth * 1.5f) : GameViewWidth;
-    const float h = split ? std::trunc(SplitViewHeight * 1.5f) : GameViewHeight;
-    gl.Begin(GL_TRIANGLE_FAN);
-    gl.Color4ub(0, 0, 0, 255);
-    gl.Vertex3f(0, 0, -1);
-    gl.Vertex3f(w, 0, -1);
-    gl.Vertex3f(w, h, -1);
-    gl.Vertex3f(0, h, -1);
-    gl.End();
+    if (SplitInForce())
+        DepthQuad(SplitMaskWidth(), SplitMaskHeight(), -1, 255);
+    else
+        DepthQuad(GameViewWidth, GameViewHeight, -1, 255);
     gl.Disable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_ALWAYS);
     gl.Enable(GL_TEXTURE_2D);

@@ -21,6 +21,7 @@
 #include "platform/window.h"
 #include "render/draw_game.h"
 #include "render/gl_context.h"
+#include "render/quad.h"
 #include "tests/render/frame_recorder.h"
 #include "tests/render/gl_window.h"
 #include "tests/support/font_fixture.h"
@@ -451,22 +452,24 @@ TEST_F(Pointer, NoMarkerForAComputerNoTargetOrATargetBeyondTheTables) {
 class FadeMaskPixels : public GlWindowTest {
 protected:
     static void Quad(float x0, float y0, float x1, float y1, GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
-        gl.Begin(GL_TRIANGLE_FAN);
-        gl.Color4ub(r, g, b, a);
-        gl.Vertex2f(x0, y0);
-        gl.Vertex2f(x1, y0);
-        gl.Vertex2f(x1, y1);
-        gl.Vertex2f(x0, y1);
-        gl.End();
+        EmitQuadF(x0, y0, x1, y1, 0, 0, 0, 0, r, g, b, a);
     }
     static std::vector<uint8_t> Pixel(int x, int y) {
         const std::vector<uint8_t> all = ReadBackBufferTopLeft(800, 600);
         const size_t i = (static_cast<size_t>(y) * 800 + x) * 4;
         return {all[i], all[i + 1], all[i + 2]};
     }
-    static void StartMap() {
+    // A blue window (what the previous frame left), then a view's map space with the depth test on.
+    static void StartMap(int viewportY, int viewportH, double left, double right, double bottom, double zNear) {
+        gl.Viewport(0, 0, 800, 600);
         gl.ClearColor(0, 0, 1, 1);
-        gl.Clear(GL_COLOR_BUFFER_BIT); // what the previous frame left
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        gl.Viewport(0, viewportY, 800, viewportH);
+        gl.MatrixMode(GL_PROJECTION);
+        gl.LoadIdentity();
+        gl.Ortho(left, right, bottom, 0, zNear, 1000);
+        gl.MatrixMode(GL_MODELVIEW);
+        gl.LoadIdentity();
         gl.Disable(GL_TEXTURE_2D);
         gl.Enable(GL_BLEND);
         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -480,14 +483,8 @@ protected:
 TEST_F(FadeMaskPixels, TheSingleViewBlackensWhatTheMapLeftInsideTheGameView) {
     InitWindowLayout();
     NetGame = SplitScreen = 0;
-    gl.Viewport(0, 0, 800, 600);
-    StartMap();
+    StartMap(0, 600, 0, 800, 600, 0);
     gl.Clear(GL_DEPTH_BUFFER_BIT);
-    gl.MatrixMode(GL_PROJECTION);
-    gl.LoadIdentity();
-    gl.Ortho(0, 800, 600, 0, 0, 1000);
-    gl.MatrixMode(GL_MODELVIEW);
-    gl.LoadIdentity();
     Quad(100, 100, 200, 200, 255, 0, 0, 255);
     Quad(300, 100, 400, 200, 0, 255, 0, 0); // fully faded: discarded, stores no depth
     DrawFadeMask();
@@ -502,13 +499,7 @@ TEST_F(FadeMaskPixels, TheSingleViewBlackensWhatTheMapLeftInsideTheGameView) {
 TEST_F(FadeMaskPixels, ASplitHalfClearsItsDepthWithAQuadAndMasksTheRest) {
     InitWindowLayout();
     NetGame = SplitScreen = 1;
-    gl.Viewport(0, 300, 800, 300);
-    StartMap();
-    gl.MatrixMode(GL_PROJECTION);
-    gl.LoadIdentity();
-    gl.Ortho(-180, 844, 383, 0, -10, 1000);
-    gl.MatrixMode(GL_MODELVIEW);
-    gl.LoadIdentity();
+    StartMap(300, 300, -180, 844, 383, -10);
     FadeLevel = 100;
     ClearSplitDepth(); // transparent: keeps the colour, resets the depth
     gl.Disable(GL_TEXTURE_2D);

@@ -252,6 +252,32 @@ TFc3FrameData SmallBadge(const std::string &file, int index) {
     return Finish(file, index, c, 512, 512);
 }
 
+// The frames both panel sets have, at their own numbers in each.
+struct TGaugeFrames {
+    int Foot, Glass, Cap, Tick, FirstBubble;
+};
+constexpr TGaugeFrames SingleGauge = {4, 5, 6, 11, 7}, SplitGauge = {3, 5, 7, 6, 8};
+
+bool GaugeOrIconFrame(const std::string &f, int i, const TGaugeFrames &g, TFc3FrameData &out) {
+    if (i == g.Foot)
+        out = BottleFoot(f, i, 80, 40);
+    else if (i == g.Glass)
+        out = GaugeGlass(f, i);
+    else if (i == g.Cap)
+        out = GaugeCap(f, i);
+    else if (i == g.Tick)
+        out = GaugeTick(f, i);
+    else if (i >= g.FirstBubble && i < g.FirstBubble + 4)
+        out = Bubble(f, i, i - g.FirstBubble);
+    else if (i == 25 || i == 26)
+        out = BoostIcon(f, i, i - 25);
+    else if (i == 30 || i == 31)
+        out = BoostIcon(f, i, i - 28);
+    else
+        return false;
+    return true;
+}
+
 // Centres of the single panel's spell slots: a gentle arc on the right of the bottom strip.
 constexpr int SingleSlotX[6] = {436, 481, 527, 575, 624, 673};
 constexpr int SingleSlotY[6] = {518, 520, 521, 519, 513, 507};
@@ -295,28 +321,11 @@ TFc3FrameData SinglePanelFrame(const std::string &f, int i) {
         Channel(c, 73, 100, 92, 206);
         return Finish(f, i, c);
     }
-    case 4:
-        return BottleFoot(f, i, 80, 40);
-    case 5:
-        return GaugeGlass(f, i);
-    case 6:
-        return GaugeCap(f, i);
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-        return Bubble(f, i, i - 7);
-    case 11:
-        return GaugeTick(f, i);
-    case 25:
-    case 26:
-        return BoostIcon(f, i, i - 25);
-    case 30:
-    case 31:
-        return BoostIcon(f, i, i - 28);
     default:
         break;
     }
+    if (TFc3FrameData common; GaugeOrIconFrame(f, i, SingleGauge, common))
+        return common;
     if (i >= 12 && i <= 17) { // placed by their box on the screen
         const int k = i - 12;
         TFrameCanvas c(SlotSize, SlotSize, SingleSlotX[k] - SlotSize / 2, SingleSlotY[k] - SlotSize / 2);
@@ -373,27 +382,8 @@ TFc3FrameData SplitPanelFrame(const std::string &f, int i) {
         Channel(c, 66, 18, 87, 310);
         return Finish(f, i, c);
     }
-    case 3:
-        return BottleFoot(f, i, 80, 40);
     case 4:
         return BottleNeck(f, i, 84, 14);
-    case 5:
-        return GaugeGlass(f, i);
-    case 6:
-        return GaugeTick(f, i);
-    case 7:
-        return GaugeCap(f, i);
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-        return Bubble(f, i, i - 8);
-    case 25:
-    case 26:
-        return BoostIcon(f, i, i - 25);
-    case 30:
-    case 31:
-        return BoostIcon(f, i, i - 28);
     case 32: { // a corner of the bottom rim
         TFrameCanvas c(12, 7, 0, 0);
         c.Fill(Bronze);
@@ -409,6 +399,8 @@ TFc3FrameData SplitPanelFrame(const std::string &f, int i) {
     default:
         break;
     }
+    if (TFc3FrameData common; GaugeOrIconFrame(f, i, SplitGauge, common))
+        return common;
     if (i >= 12 && i <= 17) {
         TFrameCanvas c(SlotSize, SlotSize, 0, 0);
         SlotIcon(c, SlotSize / 2, SlotSize / 2, SlotSize - 4, i - 12);
