@@ -27,7 +27,7 @@
 #include "frontend/texts.h"
 #include "render/draw_game.h"
 #include "tests/render/gl_window.h"
-#include "tests/support/picture_check.h"
+#include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"
 #include "world/world_tint.h"
@@ -75,18 +75,8 @@ protected:
             ASSERT_TRUE(SavePng(PicturePath(name), PictureW, PictureH, picture.data()));
             GTEST_SKIP() << "stored " << PicturePath(name);
         }
-        int width = 0, height = 0;
-        std::vector<uint8_t> stored;
-        ASSERT_TRUE(LoadPng(PicturePath(name), width, height, stored)) << PicturePath(name);
-        ASSERT_EQ(width, PictureW);
-        ASSERT_EQ(height, PictureH);
-        // Rasterizers may differ on the odd edge pixel; the picture as a whole must not.
-        const TPictureDifference d = ComparePictures(picture, stored, 12);
-        EXPECT_LE(d.Differing, PictureW * PictureH / 400) << "pixels differing by more than 12";
-        EXPECT_LE(d.MeanChannel, 1.0) << "mean difference per channel";
-        if (HasFailure())
-            SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/first_frame_" + name + "_actual.png", 800, 600,
-                    full.data());
+        ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(name), {PictureW * PictureH / 400, 1.0},
+                                   std::string(DUSKVORTH_BINARY_DIR) + "/first_frame_" + name + "_actual.png");
     }
     TempDir dir;
 };

@@ -2,6 +2,7 @@
 // and the level, which scrolls under the hero as he walks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,16 +21,38 @@ TBmpPicture ReadShot(const std::string &path) {
     return picture;
 }
 
-// Mean difference per channel of picture a at (x, y) and picture b at (x - dx, y) over the map area.
-double ShiftedDifference(const TBmpPicture &a, const TBmpPicture &b, int dx) {
+// Mean difference per channel of picture a at (x, y) and picture b at (x - dx, y - dy) over the map area,
+// every step-th pixel.
+double ShiftedDifference(const TBmpPicture &a, const TBmpPicture &b, int dx, int dy, int step) {
     long total = 0, count = 0;
-    for (int y = 40; y < 420; y += 2)
-        for (int x = std::max(200, dx); x < 700; x += 2) {
-            total += std::abs(a.R(x, y) - b.R(x - dx, y)) + std::abs(a.G(x, y) - b.G(x - dx, y)) +
-                     std::abs(a.B(x, y) - b.B(x - dx, y));
+    for (int y = std::max(40, dy); y < std::min(420, 600 + dy); y += step)
+        for (int x = std::max(200, dx); x < 700; x += step) {
+            total += std::abs(a.R(x, y) - b.R(x - dx, y - dy)) + std::abs(a.G(x, y) - b.G(x - dx, y - dy)) +
+                     std::abs(a.B(x, y) - b.B(x - dx, y - dy));
             count += 3;
         }
-    return count == 0 ? 1e9 : static_cast<double>(total) / count;
+    return count < 3000 ? 1e9 : static_cast<double>(total) / count;
+}
+
+struct TShift {
+    int Dx = 0, Dy = 0;
+    double Difference = 1e9;
+};
+
+// The shift of the level between two shots: a coarse search, then a fine one around its best.
+TShift BestShift(const TBmpPicture &a, const TBmpPicture &b) {
+    TShift best;
+    for (int dy = -160; dy <= 160; dy += 8)
+        for (int dx = 0; dx <= 480; dx += 8)
+            if (const double d = ShiftedDifference(a, b, dx, dy, 4); d < best.Difference)
+                best = {dx, dy, d};
+    const TShift coarse = best;
+    best.Difference = 1e9;
+    for (int dy = coarse.Dy - 6; dy <= coarse.Dy + 6; dy += 2)
+        for (int dx = std::max(0, coarse.Dx - 6); dx <= coarse.Dx + 6; dx += 2)
+            if (const double d = ShiftedDifference(a, b, dx, dy, 2); d < best.Difference)
+                best = {dx, dy, d};
+    return best;
 }
 
 TEST(ScreenshotRun, TwoShotsShowThePanelAndTheLevelMovingUnderTheHero) {
@@ -59,16 +82,13 @@ TEST(ScreenshotRun, TwoShotsShowThePanelAndTheLevelMovingUnderTheHero) {
     EXPECT_GT(brightness / (95 * 180 * 3), 25) << "the panel is drawn";
     EXPECT_EQ(changed, 0);
 
-    // The view follows the hero: the second shot shows the level moved left by his walk.
-    int bestShift = 0;
-    double best = ShiftedDifference(first, second, 0);
-    const double unshifted = best;
-    for (int dx = 4; dx <= 480; dx += 2)
-        if (const double d = ShiftedDifference(first, second, dx); d < best)
-            best = d, bestShift = dx;
+    // The view follows the hero: the second shot shows the level moved left (and a little up or down)
+    // by his walk. The light he carries moves with him, so even the best shift leaves a difference.
+    const double unshifted = ShiftedDifference(first, second, 0, 0, 2);
+    const TShift best = BestShift(first, second);
     EXPECT_GT(unshifted, 3.0) << "the map area changed between the shots";
-    EXPECT_GE(bestShift, 60);
-    EXPECT_LT(best, unshifted / 2) << "shifted by " << bestShift;
+    EXPECT_GE(best.Dx, 60);
+    EXPECT_LT(best.Difference, unshifted * 0.7) << "shifted by " << best.Dx << ", " << best.Dy;
 }
 
 } // namespace
