@@ -47,3 +47,7 @@ bool TutorialSpecialAllowed() {
 bool TutorialItemAllowed(int32_t Slot) {
     return !InTutorial() || TutorialStep - Slot >= 17;
 }
+
+// The steps and their markers are not built yet.
+void TutorialFrame() {}
+void TutorialOverlay() {}

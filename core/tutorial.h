@@ -28,3 +28,6 @@ void TutorialSetStep(int32_t Step);
 bool TutorialSpecialAllowed();
 // Hero-item slot 0..5 may be used: always outside the tutorial, in it from step 17 + Slot on.
 bool TutorialItemAllowed(int32_t Slot);
+// Once per drawn frame, from the status panel: runs the current step, then ages and draws the markers.
+void TutorialFrame();
+void TutorialOverlay();

@@ -25,3 +25,9 @@ void CheckLevelExit();
 // The container holds mana suckers and they are shown to the player: he laid the first of them, or his
 // vision boost runs. False for a container or player outside the tables.
 bool ContainerShownFor(int32_t Container, int32_t Player);
+// The player carries the three parts of the Skull Key (item types 100, 101 and 102).
+bool HasKeyItems(int32_t Player);
+// The player carries the Skull Key's part of colour 0..2 (item type 100 + Colour).
+bool HasKeyOfColour(int32_t Colour, int32_t Player);
+// Leaves a finished level for the menu; the frame drawing calls it once the end message is shown.
+void EndLevel();

@@ -122,3 +122,8 @@ std::string MapListName = "Last played";
 
 void LoadMapList(const std::string &) {}
 void LoadMenuScene() {}
+
+// No screen is built yet: the in-game menu shows only its dimmed panel.
+void MenuScreens() {}
+// The transitions end at once, so no picture is needed yet.
+void CaptureScreenTexture() {}

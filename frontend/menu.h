@@ -14,6 +14,10 @@ void RunLogos();
 void StartLogos();
 void StartTransition();
 void SkipLogos();
+// Draws and runs the current menu screen (the in-game menu draws it over the game).
+void MenuScreens();
+// Reads the frame just drawn, not yet shown, as the picture a screen transition moves to.
+void CaptureScreenTexture();
 
 // The play list loaded at start-up ("Last played").
 extern std::string MapListName;

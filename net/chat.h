@@ -11,3 +11,7 @@ void AgeMessageLines();
 // A kill notice and its message line: Victim's death by Cause; a cause 0 whose killer is the victim
 // reads as cause 1. A host also sends it.
 void AddKillNotice(uint8_t Cause, int8_t Victim, int8_t Killer);
+// The message lines, the line being typed and the left-player notice over the status panel of the single
+// view, or of one split-screen half.
+void DrawNetPlayerList();
+void DrawNetPlayerListSplit(int32_t Player);

@@ -20,6 +20,11 @@ uint8_t LockstepReady = 0;
 int64_t FrameSizeSum = 0;
 int16_t FrameSizeCount = 0;
 int64_t FrameSizeAvg = 0;
+int32_t SendFPS = 0;
+int32_t ReceiveFPS = 0;
+int32_t NetFrameSize = 0;
+int32_t AvgFrameSize = 0;
+int32_t MaxDroppedFrames = 0;
 
 bool PlayerOfLostClient(int32_t Player) {
     if (!NetGame || !IsServer || Player < 0)

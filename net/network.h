@@ -49,3 +49,11 @@ void ResetNetStats();
 extern int64_t FrameSizeSum;
 extern int16_t FrameSizeCount;
 extern int64_t FrameSizeAvg;
+
+// What the statistics display shows of a network game: frames sent (host) or received (client) per
+// second, the last frame's size, the average size of the last 30 and the most frames dropped in a row.
+extern int32_t SendFPS;
+extern int32_t ReceiveFPS;
+extern int32_t NetFrameSize;
+extern int32_t AvgFrameSize;
+extern int32_t MaxDroppedFrames;

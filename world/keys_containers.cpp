@@ -10,3 +10,8 @@ void TickContainers() {}
 
 // Keys are not drawn yet.
 void DrawKeys(int16_t) {}
+void DrawItemFlies(int16_t) {}
+bool IsItemFlying(int16_t, int16_t) {
+    return false;
+}
+void DrawUseProgress(int32_t) {}

@@ -54,3 +54,5 @@ void TickFogLayerWorld3(TFogLayer &, float) {}
 void DrawFogLayerWorld3(TFogLayer &) {}
 void TickFogLayerWorld2(TFogLayer &) {}
 void DrawFogLayerWorld2(TFogLayer &, uint8_t) {}
+// The flashes are not built yet: nothing lights up.
+void TickLightning() {}

@@ -43,3 +43,5 @@ void TickFogLayerWorld3(TFogLayer &Layer, float Factor);
 void DrawFogLayerWorld3(TFogLayer &Layer);
 void TickFogLayerWorld2(TFogLayer &Layer);
 void DrawFogLayerWorld2(TFogLayer &Layer, uint8_t ViewFade);
+// Advances and draws the lightning flashes; the frame drawing calls it once per frame of a single view.
+void TickLightning();

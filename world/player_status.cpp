@@ -238,3 +238,8 @@ void EndManaTanking(TPlayerRec &p) {
     if (!IsSoundPlaying(p.VoiceHandles[1]))
         p.VoiceHandles[1] = PlayTankingSound(p, EffectSounds.ManaTanking2);
 }
+
+// Nothing to show until the bubbles, boosts and attacks exist.
+void DrawManaBubbles(int16_t, int16_t, int16_t, int16_t) {}
+void DrawBoostIcons(int32_t) {}
+void DrawBoostFlights(int32_t) {}

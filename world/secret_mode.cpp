@@ -6,3 +6,5 @@ void AddSecretSprites() {}
 void DrawSecretSprite(int32_t, int32_t, int32_t, int32_t) {}
 void DrawMapEffectWorld3() {}
 void DrawMapEffectWorld2() {}
+void TriggerSecretFlash(bool) {}
+void DrawSecretFlash(bool) {}

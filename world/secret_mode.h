@@ -10,3 +10,7 @@ void DrawSecretSprite(int32_t X, int32_t Y, int32_t Index, int32_t Sub);
 // The per-map effects of the rock and forest worlds.
 void DrawMapEffectWorld3();
 void DrawMapEffectWorld2();
+// The panel glows of the secret mode: the single panel or upper split half (First), or the lower half.
+// Re-arms the glow unless it still runs.
+void TriggerSecretFlash(bool First);
+void DrawSecretFlash(bool First);

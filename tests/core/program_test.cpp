@@ -1,6 +1,7 @@
 // The real program, started headless.
 #include "core/err_sites.h"
 #include "core/game_state.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,6 @@
 #include <unistd.h>
 
 namespace {
-int RunProgram(const TempDir &dir, const std::string &args) {
-    std::filesystem::copy_file(std::string(DUSKVORTH_BINARY_DIR) + "/duskvorth", dir.File("duskvorth"),
-                               std::filesystem::copy_options::overwrite_existing);
-    // The GL driver keeps allocations of its own until exit; leaks are checked by the unit tests.
-    // Files that fall back to the user's folder stay in the test's folder.
-    std::string cmd = "cd '" + dir.Path() + "' && XDG_DATA_HOME='" + dir.File("xdg") +
-                      "' ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 "
-                      "DUSKVORTH_ASSUME_ACCELERATED=1 ALSOFT_DRIVERS=null ./duskvorth " +
-                      args + " > run.log 2>&1";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(Program, StartsAndShutsDownHeadlessWritingTheSettings) {
     TempDir dir;
@@ -48,14 +37,6 @@ TEST(Program, ScriptedInputTakesAScreenshotAndClosesTheWindow) {
         << ReadTextFile(dir.File("run.log"));
     EXPECT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 000.bmp")));
     EXPECT_TRUE(std::filesystem::exists(dir.File("game.ini")));
-}
-
-// A data folder beside the program that reads the demo data's archives and keeps what the game writes.
-void LinkDemoData(const TempDir &dir) {
-    std::filesystem::create_directory(dir.File("data"));
-    for (const char *pak : {"01", "21", "25"})
-        std::filesystem::create_symlink(std::string(DUSKVORTH_BINARY_DIR) + "/data/" + pak,
-                                        dir.File("data/") + pak);
 }
 
 // The hero's position from the state line --play prints at exit: "... p0 class,x,y,floor ...".

@@ -8,6 +8,9 @@
 // DUSKVORTH_UPDATE_PICTURES=1 asks the picture tests to store their pictures again.
 bool UpdatingPictures();
 
+// The mean of each Scale x Scale block of an RGBA picture, opaque: stored pictures are kept reduced.
+std::vector<uint8_t> DownscalePicture(const std::vector<uint8_t> &Rgba, int Width, int Height, int Scale);
+
 // How far a picture may stray: at most MaxDiffering pixels whose worst channel differs by more than 12,
 // and at most MaxMean as the mean difference per channel. Rasterizers may differ on the odd edge pixel;
 // the picture as a whole must not.

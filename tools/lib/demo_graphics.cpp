@@ -9,6 +9,7 @@
 #include "data/graphics_sets.h"
 #include "tools/lib/demo_font.h"
 #include "tools/lib/demo_paks.h"
+#include "tools/lib/demo_panel_graphics.h"
 #include "tools/lib/graphics_writers.h"
 
 namespace {
@@ -127,16 +128,15 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
         return frames;
     frames.clear();
     for (int i = 0; i < n; ++i) {
-        if (file == "Font de")
+        TFc3FrameData panelFrame;
+        if (DemoPanelFrame(file, i, panelFrame))
+            frames.push_back(std::move(panelFrame));
+        else if (file == "Font de")
             frames.push_back(FontGlyph(i));
         else if (file == "xCursors")
             frames.push_back(Cursor(i));
         else if (file == "ShadeMask")
             frames.push_back(ShadeMask());
-        else if (file == "Game_Menu_Single" && ((i >= 12 && i <= 17) || (i >= 19 && i <= 24)))
-            // Spell slots and their highlights are placed by their box on the screen.
-            frames.push_back(PlacedFrame(file, i, 438 + 40 * ((i - 12) % 7), 500, 36, 26,
-                                         i < 19 ? Hue(i, 6) : TInk::Rgb(255, 255, 200, 120)));
         else if (file == "Menu" || file == "Logos")
             frames.push_back(PlacedFrame(file, i, 0, 0, 200 + 8 * (i % 8), 60 + 4 * (i % 5), Hue(i, n, 255)));
         else

@@ -1,0 +1,143 @@
+// One full frame of play on the largest demo level at 800 x 600 (the views, the map, the heroes, the
+// status panel, the pointer, the swap), against the bare GL work of the same frame: its calls recorded
+// once and replayed with none of the game's work around them. The counters give both times, their ratio
+// and the frames per second. Run it on the software rasterizer as the game ships, for example
+//   LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen build/bench_frame_bench
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/gl_tape.h"
+#include "core/game_frame.h"
+#include "core/game_state.h"
+#include "core/play_aid.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "data/map_data.h"
+#include "data/map_loader.h"
+#include "data/paks.h"
+#include "frontend/menu.h"
+#include "frontend/texts.h"
+#include "platform/window.h"
+#include "render/draw_game.h"
+#include "render/gl_context.h"
+#include "tools/lib/demo_data.h"
+
+namespace {
+
+// The campaign level whose map has the most cells over all its floors.
+int LargestLevel() {
+    int best = 0;
+    uint64_t most = 0;
+    for (int level = 0; level < CampaignLevelCount; ++level) {
+        if (!LoadMap(DataPath + BuiltInMapFiles[level] + ".mpk", false, false, false))
+            continue;
+        const uint64_t cells = static_cast<uint64_t>(MapWidth) * MapHeight * MapLayerCount;
+        if (cells > most)
+            most = cells, best = level;
+    }
+    FreeMap();
+    return best;
+}
+
+// A demo data folder, the game window and the largest level started as the level screen starts it.
+class TFrameScene {
+public:
+    TFrameScene() {
+        dir_ = (std::filesystem::temp_directory_path() / "duskvorth-frame-XXXXXX").string();
+        if (mkdtemp(dir_.data()) == nullptr || !GenerateDemoData(dir_ + "/data")) {
+            error_ = "demo data not written";
+            return;
+        }
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        GameConfig.ColorDepth = 32;
+        if (!CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false)) {
+            error_ = "no window";
+            return;
+        }
+        SetupOpenGL();
+        DataPath = dir_ + "/data/";
+        PakPath = DataPath;
+        GameIniPath = dir_ + "/game.ini";
+        GameStartup();
+        ReloadMenuFont(false);
+        level_ = LargestLevel();
+        RandSeed = 1;
+        RequestPlayLevel(level_);
+        MenuFrame();
+        // A second into the level: the opening frame is behind and the view has settled.
+        for (int i = 0; i < 100; ++i) {
+            GameFrame();
+            Draw_Game();
+            GameTime += FrameTicks;
+        }
+    }
+    ~TFrameScene() {
+        FreeMap();
+        CloseDataPaks();
+        CloseOpenGL();
+        QuitWindowSystem();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    const std::string &Error() const { return error_; }
+    int Level() const { return level_; }
+
+private:
+    std::string dir_, error_;
+    int level_ = 0;
+};
+
+TFrameScene *Scene = nullptr;
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+void FrameAgainstBareGl(benchmark::State &state) {
+    if (!Scene->Error().empty()) {
+        state.SkipWithError(Scene->Error().c_str());
+        return;
+    }
+    StartGlTape();
+    Draw_Game();
+    StopGlTape();
+    double frame = 0, bare = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        Draw_Game();
+        auto t1 = std::chrono::steady_clock::now();
+        Tape.Replay();
+        SwapGameWindow();
+        auto t2 = std::chrono::steady_clock::now();
+        frame += Seconds(t1 - t0);
+        bare += Seconds(t2 - t1);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["level"] = Scene->Level();
+    state.counters["gl_calls"] = static_cast<double>(Tape.Calls.size());
+    state.counters["not_kept"] = static_cast<double>(Tape.NotKept);
+    state.counters["frame_ms"] = frame / n * 1000;
+    state.counters["bare_gl_ms"] = bare / n * 1000;
+    state.counters["ratio"] = bare > 0 ? frame / bare : 0;
+    state.counters["frames_per_s"] = frame > 0 ? n / frame : 0;
+}
+BENCHMARK(FrameAgainstBareGl)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    TFrameScene scene;
+    Scene = &scene;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,13 @@
+// The real program run headless from a test: copied into a temporary folder (so what it writes stays
+// there) with the demo data's archives linked into its data folder.
+#pragma once
+
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+// Runs the game binary in the folder with the given arguments; its output goes to run.log there.
+// Returns the exit status, -1 when it did not exit normally.
+int RunProgram(const TempDir &dir, const std::string &args);
+// A data folder beside the program that reads the demo data's archives and keeps what the game writes.
+void LinkDemoData(const TempDir &dir);
