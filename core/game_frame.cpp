@@ -66,16 +66,9 @@ int16_t DownBy(int32_t value, int32_t steps) {
 
 // A host's client that left during the level: its heroes die at once, without a kill notice.
 void KillDisconnectedClients() {
-    const int clients = std::min<int>(NetClientCount, NetClientCapacity);
-    for (int c = 0; c < clients; ++c) {
-        const tServer_Connection &client = NetClients[c];
-        if (client.Connected)
-            continue;
-        for (int32_t player :
-             {int32_t{client.FirstPlayer}, client.TwoPlayers ? int32_t{client.SecondPlayer} : -1})
-            if (player >= 0 && player < PlayersInPlay() && !PlayerRecords[player].IsOut)
-                PlayerDies(static_cast<uint16_t>(player), -1, 0, player, 0, 0);
-    }
+    for (int i = 0; i < PlayersInPlay(); ++i)
+        if (!PlayerRecords[i].IsOut && PlayerOfLostClient(i))
+            PlayerDies(static_cast<uint16_t>(i), -1, 0, i, 0, 0);
 }
 
 bool UsesSpecialEveryTick(const TPlayerRec &p) {
@@ -86,7 +79,8 @@ void UpdateLivingPlayer(uint16_t i, TPlayerRec &p) {
     EndSpecialsAtManaPool(p);
     CheckContainerOpened(i);
     DrainMana(p);
-    CheckPlayerDeath(i, 0, 0, 0, 1);
+    // A hero drained to death died by its own hand: the notice names nobody else.
+    CheckPlayerDeath(i, 0, 0, 0, i);
     if (p.HeroClass == HeroMagician && !p.Attacking)
         p.LightningActive = 0;
     p.PrevPosition[0] = p.X;

@@ -133,10 +133,7 @@ void AnimateStanding(TPlayerRec &p) {
     if (p.UsingContainer) {
         p.FacingDir16 = DirectionToward(p.UseSpot[0] - p.X, p.UseSpot[1] - p.Y);
     } else if (!p.IsComputer && p.MouseControl) {
-        int32_t py = p.PointerMap[1];
-        if (MapHasHeights)
-            ScreenToMapY(p.Floor, p.PointerMap[0], py);
-        p.FacingDir16 = DirectionToward(p.PointerMap[0] - p.X, py - p.Y);
+        p.FacingDir16 = DirectionTowardPointer(p);
     }
     const int32_t d = p.FacingDir16;
     for (auto &step : p.Footsteps) {
@@ -189,6 +186,13 @@ int32_t DirectionToward(double dx, double dy) {
     while (angle > 360.0)
         angle -= 360.0;
     return static_cast<int32_t>((angle + 11.25) / 22.5) % DirectionCount;
+}
+
+int32_t DirectionTowardPointer(const TPlayerRec &p) {
+    int32_t py = p.PointerMap[1];
+    if (MapHasHeights)
+        ScreenToMapY(p.Floor, p.PointerMap[0], py);
+    return DirectionToward(p.PointerMap[0] - p.X, py - p.Y);
 }
 
 void RecordStepVector(TPlayerRec &p, double FromX, double FromY, double ToX, double ToY) {

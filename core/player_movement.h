@@ -28,5 +28,7 @@ int32_t AverageStepDirection(const TPlayerRec &p);
 // In radians: atan2 of (dy, -dx) of the latest ring vector.
 float LastStepAngle(int16_t Player);
 int32_t DirectionToward(double dx, double dy);
+// The direction from the player to its pointer, the pointer's y taken as ground seen on the screen.
+int32_t DirectionTowardPointer(const TPlayerRec &p);
 // Chooses every player's animation frame, and the facing of standing players; once per tick.
 void UpdatePlayerAnimations();

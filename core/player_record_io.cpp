@@ -15,6 +15,7 @@ struct Out {
             w.Zeros(off - pos);
     }
     void U8(size_t off, const uint8_t &v) { At(off), w.U8(v); }
+    void I8(size_t off, const int8_t &v) { At(off), w.U8(static_cast<uint8_t>(v)); }
     void U16(size_t off, const uint16_t &v) { At(off), w.U16(v); }
     void I16(size_t off, const int16_t &v) { At(off), w.I16(v); }
     void U32(size_t off, const uint32_t &v) { At(off), w.U32(v); }
@@ -32,6 +33,7 @@ struct In {
     size_t base;
     void At(size_t off) { r.Seek(base + off); }
     void U8(size_t off, uint8_t &v) { At(off), v = r.U8(); }
+    void I8(size_t off, int8_t &v) { At(off), v = static_cast<int8_t>(r.U8()); }
     void U16(size_t off, uint16_t &v) { At(off), v = r.U16(); }
     void I16(size_t off, int16_t &v) { At(off), v = r.I16(); }
     void U32(size_t off, uint32_t &v) { At(off), v = r.U32(); }
@@ -75,14 +77,14 @@ template <typename IO, typename Rec> void Fields(IO &io, Rec &p) {
     io.I32(112, p.Score);
     io.F32(116, p.Mana);
     io.F32(120, p.MaxMana);
-    io.U16(124, p.ManaFlow.Delay);
-    io.F32(128, p.ManaFlow.Amount);
-    io.U16(132, p.ManaFlow.Glow);
-    io.U8(134, p.ManaFlow.Active);
-    io.U8(135, p.ManaFlow.RefillPrev);
-    io.U8(136, p.ManaFlow.RefillNow);
-    io.U16(138, p.ManaFlow.PoolTime);
-    io.U16(140, p.ManaFlow.Bubbles);
+    io.I16(124, p.ManaFlowDelay);
+    io.F32(128, p.ManaFlowAmount);
+    io.I16(132, p.ManaFlowGlow);
+    io.U8(134, p.ManaFlowActive);
+    io.U8(135, p.PoolRefillPrev);
+    io.U8(136, p.PoolRefillNow);
+    io.U16(138, p.PoolTime);
+    io.U16(140, p.ManaBubbles);
     io.U16(544, p.BubbleState);
     for (int b = 0; b < 5; ++b)
         for (int k = 0; k < 3; ++k)
@@ -275,7 +277,8 @@ template <typename IO, typename Rec> void Fields(IO &io, Rec &p) {
     io.U8(1630, p.MagnetOwner);
     io.U16(1632, p.MagnetIndex);
     io.I16(1634, p.TurboTime);
-    io.Bytes(1636, p.PanelFlashes, 6);
+    for (int s = 0; s < 6; ++s)
+        io.I8(1636 + s, p.PanelFlashes[s]);
     io.I16(1642, p.CastTime);
     io.I16(1644, p.CastCount);
     io.Pointer(1648);

@@ -51,18 +51,6 @@ struct TAiState {
     uint16_t TargetPlayer = 0;                   // +2114
 };
 
-// Mana refill flow (the 18-byte block at +124).
-struct TManaFlow {
-    uint16_t Delay = 0;     // +124
-    float Amount = 0;       // +128
-    uint16_t Glow = 0;      // +132, 30 when a Mana Pool refill starts
-    uint8_t Active = 0;     // +134
-    uint8_t RefillPrev = 0; // +135
-    uint8_t RefillNow = 0;  // +136
-    uint16_t PoolTime = 0;  // +138
-    uint16_t Bubbles = 0;   // +140
-};
-
 struct TPlayerRec {
     uint16_t Index = 0;
     uint8_t LevelWinner = 0;
@@ -88,7 +76,15 @@ struct TPlayerRec {
     int32_t Score = 0;
     float Mana = 0;
     float MaxMana = 0;
-    TManaFlow ManaFlow;
+    // The mana flow and the Mana Pool refill (the 18-byte block at +124).
+    int16_t ManaFlowDelay = 0;  // +124: steps until a granted flow starts; 0 none waiting
+    float ManaFlowAmount = 0;   // +128: mana still to flow in
+    int16_t ManaFlowGlow = 0;   // +132: 30 when a flow starts, then counting down; the panel glows
+    uint8_t ManaFlowActive = 0; // +134
+    uint8_t PoolRefillPrev = 0; // +135: refilling at a Mana Pool in the previous tick
+    uint8_t PoolRefillNow = 0;  // +136: and in this tick
+    uint16_t PoolTime = 0;      // +138: steps standing still on a Mana Pool
+    uint16_t ManaBubbles = 0;   // +140
     uint16_t BubbleState = 0; // +544
     uint16_t BoostFlights[5][3] = {};
     uint16_t ShieldLevel = 0;
@@ -99,7 +95,7 @@ struct TPlayerRec {
     uint16_t LastAttacker = 0;    // +588
     int16_t LastAttackerTime = 0; // +590
     uint8_t LastAttackFatal = 0;  // +592
-    int32_t ShoutHandle = 0;      // +596
+    int32_t ShoutHandle = -1;     // +596: the shout last played for this player
     float Strength = 0;
     float ZoomFraction = 0;
     uint8_t ZoomAnimating = 0;
@@ -235,7 +231,7 @@ struct TPlayerRec {
     uint8_t MagnetOwner = 0;
     uint16_t MagnetIndex = 0; // +1632
     int16_t TurboTime = 0;
-    uint8_t PanelFlashes[6] = {};
+    int8_t PanelFlashes[6] = {}; // flash time 0..30 of each panel slot
     int16_t CastTime = 0;
     int16_t CastCount = 0;
     TCastBeast *CastBeasts = nullptr; // owned; released through FreeCastBeasts

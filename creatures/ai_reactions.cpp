@@ -4,3 +4,6 @@
 bool AiStepAllowed(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
     return true;
 }
+
+// Nor are their reactions to kills.
+void AiOnPlayerKilled(int32_t, int32_t, int32_t, int32_t) {}

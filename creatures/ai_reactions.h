@@ -6,3 +6,6 @@
 // Whether the player may step from (X0, Y0) on Floor0 to (X1, Y1) on Floor1; always true for a human.
 bool AiStepAllowed(int32_t Player, int32_t X0, int32_t Y0, int32_t Floor0, int32_t X1, int32_t Y1,
                    int32_t Floor1);
+// The computer players react to a kill: Killer is the killing player or -1, Owner the player whose object
+// caused it.
+void AiOnPlayerKilled(int32_t Victim, int32_t Killer, int32_t Cause, int32_t Owner);

@@ -2,13 +2,35 @@
 
 #include "core/players.h"
 
-// No beast is cast yet, so there is nothing to turn into corpses; the list is dropped.
-void FreeCastBeasts(uint16_t player) {
-    if (player < PlayerRecordCapacity)
-        PlayerRecords[player].CastBeasts = nullptr;
+// Cast beasts do not live yet: the list only counts them, and they leave no corpses.
+void CastBeast(int32_t Player) {
+    if (Player < 0 || Player >= PlayerRecordCapacity || CountCastBeasts(Player) >= CastBeastLimit)
+        return;
+    TPlayerRec &p = PlayerRecords[Player];
+    p.CastBeasts = new TCastBeast{p.CastBeasts, static_cast<uint16_t>(Player)};
 }
 
-// Casting is not built yet: there are no cast beasts to move or draw.
+int16_t CountCastBeasts(int32_t Player) {
+    if (Player < 0 || Player >= PlayerRecordCapacity)
+        return 0;
+    int16_t count = 0;
+    for (const TCastBeast *b = PlayerRecords[Player].CastBeasts; b != nullptr; b = b->Next)
+        ++count;
+    return count;
+}
+
+void FreeCastBeasts(uint16_t player) {
+    if (player >= PlayerRecordCapacity)
+        return;
+    TCastBeast *b = PlayerRecords[player].CastBeasts;
+    while (b != nullptr) {
+        TCastBeast *next = b->Next;
+        delete b;
+        b = next;
+    }
+    PlayerRecords[player].CastBeasts = nullptr;
+}
+
 void UpdateCastBeasts() {}
 void DrawCastingBeasts(uint16_t, bool) {}
 

@@ -33,6 +33,18 @@ struct TCastBeast {
     int16_t LeapCooldown = 150;
 };
 
+constexpr int CastBeastLimit = 7;
+
+// One cast beast, in its caster's list (the newest first).
+struct TCastBeast {
+    TCastBeast *Next = nullptr;
+    uint16_t Owner = 0;
+};
+
+// Adds a cast beast to the player's list; nothing when the player already has seven.
+void CastBeast(int32_t Player);
+// The length of the player's list; 0 for a player outside the table.
+int16_t CountCastBeasts(int32_t Player);
 // Turns every cast beast of the player into a corpse and frees the player's list.
 void FreeCastBeasts(uint16_t player);
 // Once per tick: the cast beasts' work, FrameTicks times.

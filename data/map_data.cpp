@@ -6,6 +6,7 @@
 #include "core/err_sites.h"
 #include "core/game_state.h"
 #include "core/input.h"
+#include "core/fights.h"
 #include "core/players.h"
 #include "creatures/walk_data.h"
 #include "net/network.h"
@@ -215,6 +216,8 @@ void FreeMap() {
     SwaySpriteCount = 0;
     // A map without a gate must not keep the last map's.
     ExitGate = TExitGate{};
+    FrameEvents = {};
+    FrameEventCount = 0;
     LightCycleTime = 0;
 
     // The level's interface state.

@@ -4,3 +4,4 @@
 void SayChatMessage(int32_t, const std::string &, uint8_t, int32_t) {}
 void SendPauseRequest() {}
 void AgeMessageLines() {}
+void AddKillNotice(uint8_t, int8_t, int8_t) {}

@@ -17,6 +17,8 @@ struct tServer_Connection {
 };
 constexpr int NetClientCapacity = 8;
 extern tServer_Connection NetClients[NetClientCapacity];
+// On a host: the player belongs to a client computer that left during the level.
+bool PlayerOfLostClient(int32_t Player);
 
 extern uint8_t NetHoldState;
 extern uint16_t NetClientCount;
@@ -26,6 +28,11 @@ extern int32_t ClientStepCount;
 extern uint8_t WaitingForPlayers;
 extern uint8_t ServerLevelFlag;
 extern uint8_t LockstepReady;
+
+// A map point in three bytes: each coordinate plus 300, clamped to 0..4095; byte 0 the low 8 bits of x,
+// byte 2 those of y, byte 1 the top 4 bits of x in its high half and those of y in its low half.
+void PackPosition(int16_t X, int16_t Y, uint8_t Packed[3]);
+void UnpackPosition(const uint8_t Packed[3], int16_t &X, int16_t &Y);
 
 void NetworkTick();
 bool ServerSendFrames(bool Lockstep);

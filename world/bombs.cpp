@@ -7,3 +7,4 @@ void BurnPlayersInBombs() {}
 // Bombs are not drawn yet.
 void DrawBombFlame(int32_t, int32_t) {}
 void DrawBombFuses() {}
+void AddBomb(int16_t, int16_t, int16_t, int16_t, int16_t) {}

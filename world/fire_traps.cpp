@@ -7,3 +7,6 @@ void TickFireTraps() {}
 void DrawFireTrap(int32_t) {}
 void DrawFireTrapFlame(int32_t, int32_t) {}
 void DrawFireTraps(int16_t) {}
+bool AddFireTrap(int16_t, int16_t, int16_t, int16_t) {
+    return true;
+}

@@ -8,3 +8,5 @@ void TickItemBags();
 void PickUpItemBags();
 // The bags of the current floor.
 void DrawItemBags(uint8_t Alpha);
+// The player's carried items fall as an item bag at its place; its inventory becomes empty.
+void DropPlayerItems(int32_t Player);

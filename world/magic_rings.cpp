@@ -18,3 +18,4 @@ void TickParticleBursts() {}
 
 // Bursts are not drawn yet.
 void DrawParticleBursts(int16_t) {}
+void AddParticleBurst(int16_t, uint8_t, int32_t, int32_t, uint16_t, uint16_t) {}

@@ -15,3 +15,5 @@ extern const TBurstOffset BurstOffsets[16];
 void TickParticleBursts();
 // The bursts of one owner, or of every owner for -1, on the current floor.
 void DrawParticleBursts(int16_t Owner);
+// A Knight casts a ring at (X, Y, Z) facing Direction.
+void AddParticleBurst(int16_t Owner, uint8_t Floor, int32_t X, int32_t Y, uint16_t Z, uint16_t Direction);

@@ -7,3 +7,4 @@ void TickSwayAnims() {}
 // Stones are not drawn yet.
 void DrawProjectiles() {}
 void DrawProjectileElement(int32_t, int32_t) {}
+void LaunchProjectile(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint16_t) {}

@@ -10,3 +10,6 @@ void TickSwayAnims();
 void DrawProjectiles();
 // One stone of the throw in a slot.
 void DrawProjectileElement(int32_t Slot, int32_t Stone);
+// A Stone Golem's throw from (X, Y) facing Direction (0..15) toward (TargetX, TargetY).
+void LaunchProjectile(int32_t X, int32_t Y, int32_t Floor, int32_t Direction, int32_t TargetX, int32_t TargetY,
+                      uint16_t Owner);

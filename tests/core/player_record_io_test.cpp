@@ -40,7 +40,7 @@ TPlayerRec SampleRecord() {
     p.Kills = 17;
     p.Score = 77;
     p.Mana = 55.5f;
-    p.ManaFlow.PoolTime = 31;
+    p.PoolTime = 31;
     p.BoostFlights[4][2] = 0xBEEF;
     p.ShieldLevel = 3;
     p.LastAttackerTime = -2;

@@ -1,0 +1,10 @@
+// The event queues are not built yet: nothing is sent.
+#include "net/event_queues.h"
+
+void QueueHeroSpecial(int32_t, int32_t) {}
+void QueueHeroType2Attack(int32_t, int32_t) {}
+void QueueInventoryRefresh(int32_t) {}
+void QueueManaFlow(int32_t) {}
+void QueueManaTanking(int32_t) {}
+void QueuePanelFlash(int32_t, int32_t) {}
+void QueuePlayerHurt(int32_t, int32_t, uint8_t) {}

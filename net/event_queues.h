@@ -1,0 +1,19 @@
+// The host's event queues: what changes in the game is queued for the clients and sent with the next
+// server frame. Every writer does nothing unless this computer hosts a network game.
+#pragma once
+
+#include <cstdint>
+
+// A hero's death or special action, for every client.
+void QueueHeroSpecial(int32_t Player, int32_t Action);
+// A Magician starts its lightning attack, for every client.
+void QueueHeroType2Attack(int32_t Player, int32_t Direction);
+// Marks the inventory of a client's player for re-sending.
+void QueueInventoryRefresh(int32_t Player);
+// Start and end of a mana flow, for the client that owns the player.
+void QueueManaFlow(int32_t Player);
+void QueueManaTanking(int32_t Player);
+// A status-panel slot of the player flashes, for the client that owns the player.
+void QueuePanelFlash(int32_t Player, int32_t Slot);
+// Attacker hurt Victim, for the client that owns the victim.
+void QueuePlayerHurt(int32_t Victim, int32_t Attacker, uint8_t Fatal);
