@@ -54,6 +54,11 @@ int32_t Direction16(int32_t d) {
     return ((d % 16) + 16) % 16;
 }
 
+// The price of the item of a panel slot; the bomb's sits before the unused entry.
+float ItemCost(int slot) {
+    return HeroItemCosts[slot == SlotBomb ? 0 : slot];
+}
+
 void Refuse(int32_t player) {
     PlayMessageSound(static_cast<int16_t>(player));
 }
@@ -176,7 +181,7 @@ void UseTurbo(int32_t i, TPlayerRec &p) {
 void UseLaidItem(int32_t i, TPlayerRec &p, int slot, int32_t kind) {
     if (!p.SlotPressed[slot] || !TutorialItemAllowed(slot))
         return;
-    const float cost = HeroItemCosts[slot - 1];
+    const float cost = ItemCost(slot);
     if (!CanPlaceHeroObject(kind, p.Floor, p.X, p.Y) || p.Mana <= cost) {
         Refuse(i);
         return;
@@ -205,7 +210,7 @@ void UseManaSucker(int32_t i, TPlayerRec &p) {
     if (!press && p.SuckerRepeat < SuckerRepeatSteps)
         return;
     p.SuckerRepeat = static_cast<int16_t>(std::max(p.SuckerRepeat - SuckerRepeatSteps, 0));
-    const float cost = HeroItemCosts[SlotManaSucker - 1];
+    const float cost = ItemCost(SlotManaSucker);
     const bool added = p.Mana > cost && p.UsingContainer && p.ActiveUseKind == 1 &&
                        AddManaSucker(static_cast<int16_t>(i), p.ActiveUseIndex);
     if (!added) {
@@ -223,7 +228,7 @@ void UseMagnet(int32_t i, TPlayerRec &p) {
     const int16_t owner = static_cast<int16_t>(i), x = static_cast<int16_t>(p.X), y = static_cast<int16_t>(p.Y),
                   height = static_cast<int16_t>(p.GroundHeight);
     if (p.SlotPressed[SlotMagnet] && TutorialItemAllowed(SlotMagnet)) {
-        const float cost = HeroItemCosts[SlotMagnet - 1];
+        const float cost = ItemCost(SlotMagnet);
         if (!CanPlaceHeroObject(HeroObjectMagnet, p.Floor, p.X, p.Y) || p.Mana <= cost) {
             Refuse(i);
             return;
@@ -255,7 +260,7 @@ void UseTeleport(int32_t i, TPlayerRec &p) {
         }
         return;
     }
-    const float cost = HeroItemCosts[SlotTeleport - 1];
+    const float cost = ItemCost(SlotTeleport);
     if (p.Mana <= cost) {
         Refuse(i);
         return;

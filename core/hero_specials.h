@@ -6,8 +6,8 @@
 
 #include "core/player_types.h"
 
-// The mana price of the items by panel slot less one: bomb, (unused), fire trap, mana sucker, magnet,
-// teleport. An item needs strictly more mana than its price.
+// The mana price of the items: bomb, (unused), fire trap, mana sucker, magnet, teleport; all but the
+// bomb's sit at their panel slot. An item needs strictly more mana than its price.
 extern const float HeroItemCosts[6];
 
 // Kinds of hero objects for CanPlaceHeroObject.
