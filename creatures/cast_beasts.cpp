@@ -7,7 +7,12 @@ void CastBeast(int32_t Player) {
     if (Player < 0 || Player >= PlayerRecordCapacity || CountCastBeasts(Player) >= CastBeastLimit)
         return;
     TPlayerRec &p = PlayerRecords[Player];
-    p.CastBeasts = new TCastBeast{p.CastBeasts, static_cast<uint16_t>(Player)};
+    auto *beast = new TCastBeast;
+    beast->Next = p.CastBeasts;
+    beast->Owner = static_cast<uint16_t>(Player);
+    if (p.CastBeasts != nullptr)
+        p.CastBeasts->Prev = beast;
+    p.CastBeasts = beast;
 }
 
 int16_t CountCastBeasts(int32_t Player) {

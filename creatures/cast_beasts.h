@@ -35,12 +35,6 @@ struct TCastBeast {
 
 constexpr int CastBeastLimit = 7;
 
-// One cast beast, in its caster's list (the newest first).
-struct TCastBeast {
-    TCastBeast *Next = nullptr;
-    uint16_t Owner = 0;
-};
-
 // Adds a cast beast to the player's list; nothing when the player already has seven.
 void CastBeast(int32_t Player);
 // The length of the player's list; 0 for a player outside the table.
