@@ -118,6 +118,13 @@ void SkipLogos() {
     LogosRunning = 0;
 }
 
+// The outro is not built yet: a finished campaign goes back to the main menu.
+void StartOutroTransition() {
+    MenuState = 0;
+    MenuNeedsInit = 1;
+    InMenu = 1;
+}
+
 std::string MapListName = "Last played";
 
 void LoadMapList(const std::string &) {}

@@ -14,6 +14,8 @@ void RunLogos();
 void StartLogos();
 void StartTransition();
 void SkipLogos();
+// Starts the transition that ends a finished campaign.
+void StartOutroTransition();
 
 // The play list loaded at start-up ("Last played").
 extern std::string MapListName;

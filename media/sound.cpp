@@ -22,3 +22,5 @@ int32_t PlaySound3D(int32_t, uint8_t, bool, int32_t, int32_t, float, float, floa
 bool IsSoundPlaying(int32_t) {
     return false;
 }
+
+void ClearActiveSounds() {}

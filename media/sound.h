@@ -22,3 +22,5 @@ int32_t PlaySound3D(int32_t Sound, uint8_t SoundClass, bool Loop, int32_t Freque
                     float MinDistance, float MaxDistance, float X, float Y, int32_t Height, bool NonPositional,
                     bool Software, int32_t Reserved, int32_t Level);
 bool IsSoundPlaying(int32_t Handle);
+// Empties the list of active sounds.
+void ClearActiveSounds();

@@ -16,6 +16,8 @@
 #include "world/floors.h"
 #include "world/map_view.h"
 
+uint16_t CursorKind = 0;
+
 void Draw_Game() {
     if (!GlContextExists())
         return;

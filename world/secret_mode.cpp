@@ -6,3 +6,4 @@ void AddSecretSprites() {}
 void DrawSecretSprite(int32_t, int32_t, int32_t, int32_t) {}
 void DrawMapEffectWorld3() {}
 void DrawMapEffectWorld2() {}
+void DrawExitGateSecret() {}

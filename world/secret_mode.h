@@ -10,3 +10,5 @@ void DrawSecretSprite(int32_t X, int32_t Y, int32_t Index, int32_t Sub);
 // The per-map effects of the rock and forest worlds.
 void DrawMapEffectWorld3();
 void DrawMapEffectWorld2();
+// The ornament of the exit gate while the mode is on.
+void DrawExitGateSecret();
