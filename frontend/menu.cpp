@@ -126,6 +126,7 @@ void StartOutroTransition() {
 }
 
 std::string MapListName = "Last played";
+TPlayList PlayList;
 
 void LoadMapList(const std::string &) {}
 void LoadMenuScene() {}

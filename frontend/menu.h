@@ -1,6 +1,7 @@
 // The front end's services used by the main loop.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The map a single-player start loads: a full game path, or the literal "tutorial".
@@ -16,6 +17,12 @@ void StartTransition();
 void SkipLogos();
 // Starts the transition that ends a finished campaign.
 void StartOutroTransition();
+
+// The play list of a network series: the games of it already played.
+struct TPlayList {
+    int16_t GamesPlayed = 0;
+};
+extern TPlayList PlayList;
 
 // The play list loaded at start-up ("Last played").
 extern std::string MapListName;

@@ -10,6 +10,7 @@ TNetwork *NetObject = nullptr;
 tServer_Connection NetClients[NetClientCapacity];
 
 uint8_t NetHoldState = 0;
+uint8_t NetBackToMain = 0;
 uint16_t NetClientCount = 0;
 uint8_t ServerFrameReady = 0;
 uint8_t ClientFrameFlag = 0;
@@ -62,3 +63,6 @@ void DestroyNetObject() { NetObject = nullptr; }
 void NetworkShutdown() { DestroyNetObject(); }
 void WriteNetStatsLog(const std::string_view) {}
 void ResetNetStats() {}
+
+// The lobby settings are still to come: there is nothing to copy.
+void CopyLobbySettings() {}

@@ -7,6 +7,7 @@
 #include "core/game_state.h"
 #include "core/player_view.h"
 #include "core/players.h"
+#include "core/use_targets.h"
 #include "data/map_data.h"
 #include "platform/gl.h"
 #include "platform/window.h"
@@ -21,6 +22,11 @@ uint16_t CursorKind = 0;
 void Draw_Game() {
     if (!GlContextExists())
         return;
+    // The end message is still to come: a finished level goes back to the menus at once.
+    if (LevelOver) {
+        EndLevel();
+        return;
+    }
     gl.Viewport(0, 0, ScreenWidth, ScreenHeight);
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/err_sites.h"
+#include "core/fights.h"
 #include "core/game_state.h"
 #include "core/players.h"
 #include "core/tutorial.h"
@@ -13,6 +14,7 @@
 #include "data/map_data.h"
 #include "media/sound.h"
 #include "media/sound_catalogue.h"
+#include "net/event_queues.h"
 #include "world/keys_containers.h"
 #include "world/world_tables.h"
 
@@ -89,8 +91,11 @@ void TickLockedDoor(TDoor &d, int32_t index) {
         if (slot < 0)
             continue;
         RaiseGlow(p.InventoryFlags[slot], 4);
-        if (p.SwitchPress)
-            UseKeyOnDoor(i, slot);
+        if (!p.SwitchPress)
+            continue;
+        UseKeyOnDoor(i, slot);
+        if (NetGame && IsServer && p.RemoteControlled)
+            QueueInventoryRefresh(i);
     }
 }
 
@@ -242,6 +247,9 @@ void UnlockKeyDoors(int32_t Item, int32_t Player) {
         return;
     TMapItem &item = MapItems[Item];
     item.X = UsedKeyX;
+    AddGameEvent(Player, GameEventKeyUsed, Item);
+    // The clients hear of the key once, whatever the number of its doors.
+    QueueKeyUsed(Item);
     for (const TDoorLink &link : item.DoorLinks) {
         TDoor *d = LinkedDoor(link);
         if (d == nullptr)
@@ -255,7 +263,6 @@ void UnlockKeyDoors(int32_t Item, int32_t Player) {
         TutorialSetStep(6);
     else if (InTutorial() && TutorialStep == 11)
         TutorialSetStep(12);
-    (void)Player;
 }
 
 void UnlockKeyDoorsNet(int32_t Item) {
