@@ -69,8 +69,9 @@ TPlayerRec *Player(int32_t player) {
 }
 
 TContainer *ContainerAt(int32_t index) {
-    return index >= 0 && index < std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity) ? &Containers[index]
-                                                                                           : nullptr;
+    return index >= 0 && index < std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity)
+               ? &Containers[index]
+               : nullptr;
 }
 
 TSwitch *SwitchAt(int32_t index) {
@@ -176,8 +177,8 @@ void BiteOpener(uint16_t player, TPlayerRec &p, TContainer &c) {
         o->Mana = std::min(o->Mana, ManaCap);
     FireManaSuckers(static_cast<int16_t>(player), c.SuckerOwnerCount);
     p.KnockDir16 = static_cast<int16_t>((p.FacingDir16 + 8) % 16);
-    KnockBackPlayer(player, p.KnockDir16, false, static_cast<float>((p.KnockDir16 * 22.5 - 90.0) * Pi / 180.0),
-                    false, 1, false);
+    KnockBackPlayer(player, p.KnockDir16, false,
+                    static_cast<float>((p.KnockDir16 * 22.5 - 90.0) * Pi / 180.0), false, 1, false);
 }
 
 void SaveLevelProgress(int32_t winner) {
@@ -256,7 +257,8 @@ void UpdatePointerTarget(uint16_t player) {
         const float scale = 1.0f - p.ZoomFraction;
         const int32_t x = p.PointerView[0] - (split ? 180 : 0);
         p.PointerMap[0] = static_cast<int16_t>(p.ViewOrigin[0] + static_cast<int32_t>(scale * x));
-        p.PointerMap[1] = static_cast<int16_t>(p.ViewOrigin[1] + static_cast<int32_t>(scale * p.PointerView[1]));
+        p.PointerMap[1] =
+            static_cast<int16_t>(p.ViewOrigin[1] + static_cast<int32_t>(scale * p.PointerView[1]));
     }
     if (p.UsingContainer && p.ActiveUseKind == UseKindContainer && InventorySlotAtPointer(player) >= 0) {
         p.PointerTargetKind = PointerOnSlot;
@@ -351,7 +353,8 @@ bool FindContainerApproach(uint16_t player, int32_t container, int32_t &approach
     if (best < 0)
         return false;
     // The list ends in the path search's start mark; the walk needs the points before it.
-    bestPath.resize(static_cast<size_t>(std::clamp<int32_t>(bestCount, 0, static_cast<int32_t>(bestPath.size()))));
+    bestPath.resize(
+        static_cast<size_t>(std::clamp<int32_t>(bestCount, 0, static_cast<int32_t>(bestPath.size()))));
     p.WalkPath = std::move(bestPath);
     p.PathLength = bestLength;
     p.PathGoal[0] = static_cast<uint16_t>(c->ApproachPoints[best].X);
@@ -398,8 +401,8 @@ int32_t StartUse(uint16_t player, int32_t index, uint16_t kind, int32_t time, bo
         } else {
             c->OpenProgress = 0;
             if (!c->LidOpen)
-                PlaySound3D(EffectSounds.CaddyOpen01, SoundClassMapEffect, false, Random(10) + 91, 80, 30, 400,
-                            c->X, c->Y, 0, false, false, 0, c->Floor);
+                PlaySound3D(EffectSounds.CaddyOpen01, SoundClassMapEffect, false, Random(10) + 91, 80, 30,
+                            400, c->X, c->Y, 0, false, false, 0, c->Floor);
             c->LidOpen = 1;
             p.ContainerOpened = 0;
         }
@@ -441,8 +444,8 @@ void ResumePendingUse(uint16_t player, int32_t time) {
 void OpenContainer(uint16_t player) {
     SetErrSite(1749);
     TPlayerRec *pp = Player(player);
-    TContainer *c = pp != nullptr && pp->ActiveUseKind == UseKindContainer ? ContainerAt(pp->ActiveUseIndex)
-                                                                            : nullptr;
+    TContainer *c =
+        pp != nullptr && pp->ActiveUseKind == UseKindContainer ? ContainerAt(pp->ActiveUseIndex) : nullptr;
     if (c == nullptr)
         return;
     TPlayerRec &p = *pp;
@@ -529,7 +532,8 @@ void PutItemInContainer(uint16_t player, int32_t slot) {
 
 bool HasItem(int32_t player, int32_t item) {
     const TPlayerRec *p = Player(player);
-    return p != nullptr && Carries(*p, [](int32_t i, int32_t arg) { return i == arg; }, item);
+    return p != nullptr && Carries(
+                               *p, [](int32_t i, int32_t arg) { return i == arg; }, item);
 }
 
 bool HasKeyOfColour(int32_t player, int32_t colour) {
@@ -544,7 +548,8 @@ bool HasKeyItems(int32_t player) {
 bool HasNonKeyItem(int32_t player) {
     const TPlayerRec *p = Player(player);
     return p != nullptr &&
-           Carries(*p, [](int32_t i, int32_t) { return ItemType(i) >= 0 && ItemType(i) < GateKeyFirst; }, 0);
+           Carries(
+               *p, [](int32_t i, int32_t) { return ItemType(i) >= 0 && ItemType(i) < GateKeyFirst; }, 0);
 }
 
 bool HasAllRequiredItems(int32_t player) {

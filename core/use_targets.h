@@ -48,9 +48,9 @@ bool GiveItem(int32_t item, int32_t player, int32_t screenX, int32_t screenY);
 
 // Tests of what a player carries; false for a player the game does not have.
 bool HasItem(int32_t player, int32_t item);
-bool HasKeyItems(int32_t player);                 // the three Skull Key parts, types 100, 101, 102
+bool HasKeyItems(int32_t player);                    // the three Skull Key parts, types 100, 101, 102
 bool HasKeyOfColour(int32_t player, int32_t colour); // the part of type 100 + colour
-bool HasNonKeyItem(int32_t player);               // an item of a type below 100
+bool HasNonKeyItem(int32_t player);                  // an item of a type below 100
 // Every item of the map but the keys whose first door is open already.
 bool HasAllRequiredItems(int32_t player);
 

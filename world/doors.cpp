@@ -135,14 +135,18 @@ int16_t FindKeyDoor(int32_t Floor, int32_t X, int32_t Y, int32_t Kind) {
         return -1;
     };
     const auto at = [X, Y](const TDoor &d) { return d.PlaceX == X && d.PlaceY == Y; };
-    const auto typed = [](const TDoor &d, int32_t a, int32_t b) { return d.DoorType == a || d.DoorType == b; };
+    const auto typed = [](const TDoor &d, int32_t a, int32_t b) {
+        return d.DoorType == a || d.DoorType == b;
+    };
     int16_t door = -1;
     switch (WorldNumber) {
     case 0:
         if (Kind == 20)
-            door = find([&](const TDoor &d) { return d.PlaceX == X && d.PlaceY + 128 == Y && typed(d, 24, 25); });
+            door = find(
+                [&](const TDoor &d) { return d.PlaceX == X && d.PlaceY + 128 == Y && typed(d, 24, 25); });
         else if (Kind == 21)
-            door = find([&](const TDoor &d) { return d.PlaceX == X && d.PlaceY + 22 == Y && typed(d, 22, 23); });
+            door =
+                find([&](const TDoor &d) { return d.PlaceX == X && d.PlaceY + 22 == Y && typed(d, 22, 23); });
         break;
     case 1:
         if (Kind == 331 || Kind == 332)

@@ -92,8 +92,8 @@ void StartFlight(int32_t player, int32_t slot, int32_t item, int32_t x, int32_t 
     ++p.ItemFlightCount;
     if (player == LocalPlayer1 || player == LocalPlayer2)
         PlaySound3D(pickUp ? EffectSounds.KeyFind : EffectSounds.KeyPut, SoundClassMapEffect, false,
-                    Random(6) + 95, 80, 15, 15, static_cast<float>(p.X), static_cast<float>(p.Y), 0, true, true,
-                    0, 0);
+                    Random(6) + 95, 80, 15, 15, static_cast<float>(p.X), static_cast<float>(p.Y), 0, true,
+                    true, 0, 0);
 }
 
 } // namespace
@@ -147,7 +147,8 @@ void UpdateContainerReach(bool Reset) {
         }
         const int points = std::clamp<int>(c.ApproachPointCount, 0, ContainerApproachCapacity);
         for (int k = 0; k < points && !c.Reachable; ++k)
-            if (CanWalkToStartPoint(static_cast<uint8_t>(c.Floor), c.ApproachPoints[k].X, c.ApproachPoints[k].Y))
+            if (CanWalkToStartPoint(static_cast<uint8_t>(c.Floor), c.ApproachPoints[k].X,
+                                    c.ApproachPoints[k].Y))
                 c.Reachable = 1;
     }
 }
@@ -167,8 +168,8 @@ void TickContainers() {
         }
         if (!inUse) {
             if (c.LidOpen)
-                PlaySound3D(EffectSounds.CaddyClose01, SoundClassMapEffect, false, Random(10) + 91, 80, 30, 400,
-                            c.X, c.Y, 0, false, false, 0, c.Floor);
+                PlaySound3D(EffectSounds.CaddyClose01, SoundClassMapEffect, false, Random(10) + 91, 80, 30,
+                            400, c.X, c.Y, 0, false, false, 0, c.Floor);
             c.LidOpen = 0;
         }
         const int32_t phase = c.OpenProgress + (c.LidOpen ? FrameTicks : -FrameTicks);
@@ -196,10 +197,10 @@ void DrawKeys(int16_t ViewPlayer) {
             const int32_t t = p < 25 ? p : 50 - p;
             scale = static_cast<int32_t>(EaseTable[t * 255 / 25] * 50) + 256;
         }
-        DrawSpriteScaledColorAlpha(GetFrame(SetMapKeys, item.ItemType + 9), static_cast<int16_t>(item.X - ViewX),
-                                   static_cast<int16_t>(item.Y - height - ViewY), static_cast<int16_t>(scale),
-                                   tint(KeyColorR), tint(KeyColorG), tint(KeyColorB),
-                                   static_cast<uint8_t>(std::clamp(170 + glow, 0, 255)));
+        DrawSpriteScaledColorAlpha(
+            GetFrame(SetMapKeys, item.ItemType + 9), static_cast<int16_t>(item.X - ViewX),
+            static_cast<int16_t>(item.Y - height - ViewY), static_cast<int16_t>(scale), tint(KeyColorR),
+            tint(KeyColorG), tint(KeyColorB), static_cast<uint8_t>(std::clamp(170 + glow, 0, 255)));
     }
 }
 
@@ -242,7 +243,8 @@ bool IsItemFlying(int32_t Player, int32_t Item) {
         return false;
     const TPlayerRec &p = PlayerRecords[Player];
     const int count = std::min<int>(p.ItemFlightCount, ItemFlightCapacity);
-    return std::any_of(p.ItemFlights, p.ItemFlights + count, [Item](const TItemFlight &f) { return f.Item == Item; });
+    return std::any_of(p.ItemFlights, p.ItemFlights + count,
+                       [Item](const TItemFlight &f) { return f.Item == Item; });
 }
 
 void DrawItemFlies(int32_t Player) {
@@ -263,7 +265,8 @@ void DrawItemFlies(int32_t Player) {
         const uint8_t r = doorKey ? KeyColorR : item.Red, g = doorKey ? KeyColorG : item.Green,
                       b = doorKey ? KeyColorB : item.Blue;
         const int32_t time = std::clamp<int32_t>(f.Time, 0, ItemFlightSteps);
-        const int32_t scale = f.IsPut ? 255 - time * 128 / ItemFlightSteps : time * 128 / ItemFlightSteps + 128;
+        const int32_t scale =
+            f.IsPut ? 255 - time * 128 / ItemFlightSteps : time * 128 / ItemFlightSteps + 128;
         for (int k = 0; k < TrailImages; ++k) {
             const int32_t t = time - k;
             if (t < 0)

@@ -10,7 +10,6 @@
 #include "core/fights.h"
 #include "core/game_frame.h"
 #include "core/game_state.h"
-#include "core/walk_tests.h"
 #include "core/input.h"
 #include "core/player_controls.h"
 #include "core/players.h"
@@ -18,6 +17,7 @@
 #include "core/settings.h"
 #include "core/tutorial.h"
 #include "core/use_targets.h"
+#include "core/walk_tests.h"
 #include "core/window_layout.h"
 #include "creatures/walk_data.h"
 #include "creatures/walk_paths.h"
@@ -140,8 +140,8 @@ protected:
         const TContainer &box = Containers[c];
         ASSERT_TRUE(WalkTo(box.ApproachPoints[0].X, box.ApproachPoints[0].Y))
             << "at " << Hero().X << "," << Hero().Y << " to " << box.ApproachPoints[0].X << ","
-            << box.ApproachPoints[0].Y << " use " << box.UsePoint.X << "," << box.UsePoint.Y << " box " << box.X
-            << "," << box.Y;
+            << box.ApproachPoints[0].Y << " use " << box.UsePoint.X << "," << box.UsePoint.Y << " box "
+            << box.X << "," << box.Y;
         const int32_t dx = box.UsePoint.X - Hero().X, dy = box.UsePoint.Y - Hero().Y;
         Hold(CtrlLeft, dx < -10);
         Hold(CtrlRight, dx > 10);

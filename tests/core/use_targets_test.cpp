@@ -323,8 +323,11 @@ TEST_F(UseTargets, WinningALevelOpensTheNext) {
         bool tutorial;
         uint8_t points, nextLevel, nextReached;
     };
-    const Case cases[] = {{4, 4, false, 4, 5, 5},   {18, 18, false, 5, 19, 19}, {19, 19, false, 0, 19, 20},
-                          {2, 7, false, 0, 2, 7},   {0, 0, true, 0, 0, 0}};
+    const Case cases[] = {{4, 4, false, 4, 5, 5},
+                          {18, 18, false, 5, 19, 19},
+                          {19, 19, false, 0, 19, 20},
+                          {2, 7, false, 0, 2, 7},
+                          {0, 0, true, 0, 0, 0}};
     for (const Case &k : cases) {
         SCOPED_TRACE(testing::Message() << int{k.level} << "/" << int{k.reached});
         FreePlayers();

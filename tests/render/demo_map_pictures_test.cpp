@@ -1,7 +1,7 @@
 // The first view of demo maps, a hero on the first start point, drawn on a real (offscreen) GL context as
-// a game frame draws the map of a single view, and compared with stored pictures downscaled six times. Set DUSKVORTH_UPDATE_PICTURES=1
-// to store them again after a deliberate change; the full-size views are then written beside the build
-// as demo_view_<map>.png, to be looked at before the pictures are committed.
+// a game frame draws the map of a single view, and compared with stored pictures downscaled six times. Set
+// DUSKVORTH_UPDATE_PICTURES=1 to store them again after a deliberate change; the full-size views are then
+// written beside the build as demo_view_<map>.png, to be looked at before the pictures are committed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "core/players.h"
 #include "core/player_view.h"
+#include "core/players.h"
 #include "core/random.h"
 #include "core/window_layout.h"
 #include "data/game_graphics.h"
@@ -44,7 +44,8 @@ std::string PicturePath(const std::string &map) {
 
 // A Knight at a point of the map, the player of this computer, with the view the game gives him there.
 void PlaceHeroAt(int32_t x, int32_t y, int32_t floor, int32_t facing) {
-    ASSERT_TRUE(AddPlayer("Hero", false, 0, 6, 0, static_cast<uint8_t>(floor), x, y, facing, true, false, false));
+    ASSERT_TRUE(
+        AddPlayer("Hero", false, 0, 6, 0, static_cast<uint8_t>(floor), x, y, facing, true, false, false));
     LocalPlayer1 = 0;
     UpdatePlayerView(0);
     LoadPlayerView(0);
@@ -97,7 +98,8 @@ std::vector<uint8_t> Downscaled(const std::vector<uint8_t> &full) {
                 for (int dy = 0; dy < Scale; ++dy)
                     for (int dx = 0; dx < Scale; ++dx)
                         sum += full[((static_cast<size_t>(y) * Scale + dy) * ViewW + x * Scale + dx) * 4 + c];
-                out[(static_cast<size_t>(y) * PictureW + x) * 4 + c] = static_cast<uint8_t>(sum / (Scale * Scale));
+                out[(static_cast<size_t>(y) * PictureW + x) * 4 + c] =
+                    static_cast<uint8_t>(sum / (Scale * Scale));
             }
     return out;
 }
@@ -110,7 +112,8 @@ void CompareView(const std::string &name) {
         std::vector<uint8_t> opaque = full;
         for (size_t i = 3; i < opaque.size(); i += 4)
             opaque[i] = 255;
-        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + name + ".png", ViewW, ViewH, opaque.data());
+        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + name + ".png", ViewW, ViewH,
+                opaque.data());
         ASSERT_TRUE(SavePng(PicturePath(name), PictureW, PictureH, picture.data()));
         GTEST_SKIP() << "stored " << PicturePath(name);
     }

@@ -67,6 +67,15 @@ protected:
         Doors[d].Closed = 0.0f;
         return d;
     }
+    // A 13 x 13 frame of the keys' set on an atlas page.
+    static void PutKeyFrame(int index) {
+        auto frame = std::make_unique<TFrameRec>();
+        frame->Left = 250, frame->Top = 250, frame->Right = 262, frame->Bottom = 262;
+        frame->Width = frame->Height = 13;
+        frame->Texture = 3;
+        frame->InAtlas = 1;
+        FrameTable[SetMapKeys][index] = std::move(frame);
+    }
     static size_t BlockQuadsAt(int32_t x, int32_t y) {
         return MapCellAt(0, x / CellSize, y / CellSize)->BlockQuads.size();
     }
@@ -193,11 +202,7 @@ TEST_F(KeysAndDoors, GlowClockWraps) {
 
 TEST_F(KeysAndDoors, FlightTrailGrowsToElevenImages) {
     InstallGlRecorder();
-    auto frame = std::make_unique<TFrameRec>();
-    frame->Left = 250, frame->Top = 250, frame->Right = 262, frame->Bottom = 262;
-    frame->Width = frame->Height = 13;
-    frame->Texture = 3;
-    FrameTable[SetMapKeys][21] = std::move(frame);
+    PutKeyFrame(21);
     TPlayerRec &p = map_->AddTestPlayer(0, 0, 0);
     AddKey(100, {});
     MapItems[0].Red = 255;
@@ -225,15 +230,15 @@ TEST_F(KeysAndDoors, GateEntryRectangles) {
         bool in;
     };
     const Case cases[] = {
-        {0, 0, 26, -5, true},  {0, 0, 25, -5, false}, {0, 0, 82, -2, true},  {0, 0, 82, -1, false},
-        {1, 0, -30, -26, true}, {1, 0, 30, -3, true},  {1, 0, 31, -3, false}, {1, 0, 0, -27, false},
-        {2, 0, -25, -10, true}, {2, 0, 25, -1, true},  {2, 0, 0, 0, false},   {3, 1, 50, -1, true},
+        {0, 0, 26, -5, true},   {0, 0, 25, -5, false}, {0, 0, 82, -2, true},   {0, 0, 82, -1, false},
+        {1, 0, -30, -26, true}, {1, 0, 30, -3, true},  {1, 0, 31, -3, false},  {1, 0, 0, -27, false},
+        {2, 0, -25, -10, true}, {2, 0, 25, -1, true},  {2, 0, 0, 0, false},    {3, 1, 50, -1, true},
         {3, 1, 51, -1, false},  {3, 0, 30, -20, true}, {3, 0, 31, -20, false}, {3, 0, 50, -1, false}};
     for (const Case &c : cases) {
         WorldNumber = c.world;
         PlaceExitGate(640, 480, 0, c.wide);
-        SCOPED_TRACE(testing::Message() << "world " << c.world << " wide " << int{c.wide} << " at " << c.dx << ","
-                                        << c.dy);
+        SCOPED_TRACE(testing::Message()
+                     << "world " << c.world << " wide " << int{c.wide} << " at " << c.dx << "," << c.dy);
         EXPECT_EQ(HitExitGate(0, 640 + c.dx, 480 + c.dy), c.in);
         EXPECT_FALSE(HitExitGate(1, 640 + c.dx, 480 + c.dy));
     }
@@ -407,12 +412,7 @@ TEST_F(KeysAndDoors, KeysGlowNearTheirDoorAndOpenItOnUse) {
 
 TEST_F(KeysAndDoors, MarkersOfCarriedKeysPulseAndUsedOnesAreGone) {
     InstallGlRecorder();
-    auto frame = std::make_unique<TFrameRec>();
-    frame->Left = 250, frame->Top = 250, frame->Right = 262, frame->Bottom = 262;
-    frame->Width = frame->Height = 13;
-    frame->Texture = 3;
-    frame->InAtlas = 1;
-    FrameTable[SetMapKeys][9] = std::move(frame);
+    PutKeyFrame(9);
     ViewX = ViewY = 0;
     ViewWidth = 800, ViewHeight = 600;
     ClipWidth = 799, ClipHeight = 599;
