@@ -312,8 +312,6 @@ void UpdateWadingFlags() {
     });
 }
 
-void SetCursorFromTarget() {}
-
 void TogglePause() {
     if (NetGame && !IsServer) {
         SendPauseRequest();

@@ -11,7 +11,5 @@ void UpdatePlayers();
 void MovePlayers();
 // Every player's InWater from the water under it.
 void UpdateWadingFlags();
-// Sets the pointer's look from what it is over.
-void SetCursorFromTarget();
 // The pause key: a client asks its host; a host or a lone game toggles the pause itself.
 void TogglePause();

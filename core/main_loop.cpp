@@ -9,6 +9,7 @@
 #include "core/input_script.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "core/use_targets.h"
 #include "data/texture_list.h"
 #include "frontend/menu.h"
 #include "media/sound.h"

@@ -52,12 +52,13 @@ void RequestPlayLevel(int32_t level) {
 std::string PlayStateLine() {
     std::string line = "play: level " + std::to_string(PlayAidLevel) + " ticks " + std::to_string(TickCount) +
                        " gametime " + std::to_string(GameTime) + " inmenu " + std::to_string(InMenu) +
-                       " players " + std::to_string(PlayerCount);
+                       " over " + std::to_string(LevelOver) + " players " + std::to_string(PlayerCount);
     const int count = std::min<int>(PlayerCount, PlayerRecordCapacity);
     for (int i = 0; i < count; ++i) {
         const TPlayerRec &p = PlayerRecords[i];
         char buf[96];
-        std::snprintf(buf, sizeof buf, " p%d %d,%d,%d,%d", i, p.HeroClass, p.X, p.Y, p.Floor);
+        std::snprintf(buf, sizeof buf, " p%d %d,%d,%d,%d,won %d", i, p.HeroClass, p.X, p.Y, p.Floor,
+                      p.LevelWinner);
         line += buf;
     }
     return line;

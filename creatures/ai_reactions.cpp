@@ -7,3 +7,5 @@ bool AiStepAllowed(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t
 
 // Nor are their reactions to kills.
 void AiOnPlayerKilled(int32_t, int32_t, int32_t, int32_t) {}
+// The computer players' taunts are still to come.
+void AiOnEmptyContainer(int32_t) {}

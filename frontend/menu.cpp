@@ -118,7 +118,15 @@ void SkipLogos() {
     LogosRunning = 0;
 }
 
+// The outro is not built yet: a finished campaign goes back to the main menu.
+void StartOutroTransition() {
+    MenuState = 0;
+    MenuNeedsInit = 1;
+    InMenu = 1;
+}
+
 std::string MapListName = "Last played";
+TPlayList PlayList;
 
 void LoadMapList(const std::string &) {}
 void LoadMenuScene() {}

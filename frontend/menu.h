@@ -1,6 +1,7 @@
 // The front end's services used by the main loop.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The map a single-player start loads: a full game path, or the literal "tutorial".
@@ -18,6 +19,14 @@ void SkipLogos();
 void MenuScreens();
 // Reads the frame just drawn, not yet shown, as the picture a screen transition moves to.
 void CaptureScreenTexture();
+// Starts the transition that ends a finished campaign.
+void StartOutroTransition();
+
+// The play list of a network series: the games of it already played.
+struct TPlayList {
+    int16_t GamesPlayed = 0;
+};
+extern TPlayList PlayList;
 
 // The play list loaded at start-up ("Last played").
 extern std::string MapListName;

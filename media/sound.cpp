@@ -25,3 +25,5 @@ bool IsSoundPlaying(int32_t) {
 int32_t PlayHeroHeee(uint16_t) {
     return -1;
 }
+
+void ClearActiveSounds() {}

@@ -24,3 +24,5 @@ int32_t PlaySound3D(int32_t Sound, uint8_t SoundClass, bool Loop, int32_t Freque
 bool IsSoundPlaying(int32_t Handle);
 // The hero class's long shout, also its victory voice; returns the sound's handle (-1 none).
 int32_t PlayHeroHeee(uint16_t Hero);
+// Empties the list of active sounds.
+void ClearActiveSounds();

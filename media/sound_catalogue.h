@@ -9,6 +9,14 @@ struct TEffectSounds {
     int32_t Nothing = -1;      // "Nothing"
     int32_t ManaTanking = -1;  // "Mana Tanking"
     int32_t ManaTanking2 = -1; // "Mana Tanking 2"
+    int32_t CaddyOpen01 = -1;  // "Caddy Open 01"
+    int32_t CaddyClose01 = -1; // "Caddy Close 01"
+    int32_t DoorOpen01 = -1;   // "DoorOpen 01"
+    int32_t DoorClose01 = -1;  // "DoorClose 01"
+    int32_t DoorOpen = -1;     // "DoorOpen"
+    int32_t DoorClose = -1;    // "DoorClose"
+    int32_t KeyFind = -1;      // "Key Find"
+    int32_t KeyPut = -1;       // "Key Put"
 };
 
 // One hero's sounds; a field the hero's class has no sound for stays -1.

@@ -8,3 +8,5 @@ void QueueManaFlow(int32_t) {}
 void QueueManaTanking(int32_t) {}
 void QueuePanelFlash(int32_t, int32_t) {}
 void QueuePlayerHurt(int32_t, int32_t, uint8_t) {}
+void QueueItemChange(int32_t, int32_t, int32_t, uint8_t) {}
+void QueueKeyUsed(int32_t) {}

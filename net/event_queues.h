@@ -17,3 +17,7 @@ void QueueManaTanking(int32_t Player);
 void QueuePanelFlash(int32_t Player, int32_t Slot);
 // Attacker hurt Victim, for the client that owns the victim.
 void QueuePlayerHurt(int32_t Victim, int32_t Attacker, uint8_t Fatal);
+// An item flies into (Flag 0) or out of (Flag 1) an inventory slot of a client's player.
+void QueueItemChange(int32_t Player, int32_t Slot, int32_t Item, uint8_t Flag);
+// A key was used on its doors, for every client.
+void QueueKeyUsed(int32_t Item);

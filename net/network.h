@@ -21,6 +21,8 @@ extern tServer_Connection NetClients[NetClientCapacity];
 bool PlayerOfLostClient(int32_t Player);
 
 extern uint8_t NetHoldState;
+// The players of a finished network game go back to the main menu rather than to the results.
+extern uint8_t NetBackToMain;
 extern uint16_t NetClientCount;
 extern uint8_t ServerFrameReady;
 extern uint8_t ClientFrameFlag;
@@ -57,3 +59,5 @@ extern int32_t ReceiveFPS;
 extern int32_t NetFrameSize;
 extern int32_t AvgFrameSize;
 extern int32_t MaxDroppedFrames;
+// The host copies the play list into the lobby settings for the clients.
+void CopyLobbySettings();

@@ -21,3 +21,6 @@ bool AddManaSucker(int16_t Player, int16_t Container) {
 }
 
 void AddManaSuckerFlight(int16_t) {}
+
+// The shots are still to come: the suckers' bite is all there is of them.
+void FireManaSuckers(int16_t, int16_t) {}

@@ -12,3 +12,5 @@ constexpr int ManaSuckersPerContainer = 10;
 bool AddManaSucker(int16_t Player, int16_t Container);
 // Starts the laying flight from Player to the container it uses.
 void AddManaSuckerFlight(int16_t Player);
+// Player opened a container holding Count mana suckers of another player: they fly out at him.
+void FireManaSuckers(int16_t Player, int16_t Count);

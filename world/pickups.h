@@ -27,6 +27,12 @@ void TickPickups();
 void TickPickupRespawn();
 // A player near a pickup on its floor takes it (once per movement).
 void PickUpPickups();
+// The player takes one boost of a kind; the screen point is where its flight to the panel starts.
+void TakeSwordPickup(int16_t Player, int16_t ScreenX, int16_t ScreenY);
+void TakeShieldPickup(int16_t Player, int16_t ScreenX, int16_t ScreenY);
+void TakeManaPickup(int16_t Player, int16_t ScreenX, int16_t ScreenY);
+void TakeBootsPickup(int16_t Player, int16_t ScreenX, int16_t ScreenY);
+void TakeVisionPickup(int16_t Player, int16_t ScreenX, int16_t ScreenY);
 // One pickup, and the ground pass of the pickups of the current floor (all kinds but mana).
 void DrawPickup(int32_t Index, uint8_t Alpha);
 void DrawPickups(uint8_t Alpha);

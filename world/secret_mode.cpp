@@ -8,3 +8,4 @@ void DrawMapEffectWorld3() {}
 void DrawMapEffectWorld2() {}
 void TriggerSecretFlash(bool) {}
 void DrawSecretFlash(bool) {}
+void DrawExitGateSecret() {}

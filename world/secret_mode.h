@@ -14,3 +14,5 @@ void DrawMapEffectWorld2();
 // Re-arms the glow unless it still runs.
 void TriggerSecretFlash(bool First);
 void DrawSecretFlash(bool First);
+// The ornament of the exit gate while the mode is on.
+void DrawExitGateSecret();

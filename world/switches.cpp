@@ -5,8 +5,10 @@
 #include "core/err_sites.h"
 #include "data/map_data.h"
 
-// The switches' targets are still to come: the stored states stay as loaded.
+// The switches' targets are still to come: the stored states stay as loaded, and a use changes
+// nothing.
 void ApplySwitchStates() {}
+void UseSwitch(int32_t, int32_t, int32_t) {}
 
 int16_t FindSwitchByPosition(int16_t Floor, int16_t X, int16_t Y, int16_t Kind) {
     SetErrSite(2673);

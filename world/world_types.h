@@ -109,6 +109,7 @@ struct TContainer {
     uint8_t HasLid = 0;
     uint8_t LidOpen = 0;
     int16_t OpenProgress = 0;                 // 0 closed .. 29 fully open
+    uint8_t BoostFlags[5] = {};               // boosts hidden here: mana, shield, sword, boots, vision
     uint8_t Keys[ContainerItemCapacity] = {}; // map-item indexes
     int16_t KeyCount = 0;
     uint8_t SuckerOwners[ContainerItemCapacity] = {}; // mana-sucker owners

@@ -1,7 +1,7 @@
 // The first view of demo maps, a hero on the first start point, drawn on a real (offscreen) GL context as
-// a game frame draws the map of a single view, and compared with stored pictures downscaled six times. Set DUSKVORTH_UPDATE_PICTURES=1
-// to store them again after a deliberate change; the full-size views are then written beside the build
-// as demo_view_<map>.png, to be looked at before the pictures are committed.
+// a game frame draws the map of a single view, and compared with stored pictures downscaled six times. Set
+// DUSKVORTH_UPDATE_PICTURES=1 to store them again after a deliberate change; the full-size views are then
+// written beside the build as demo_view_<map>.png, to be looked at before the pictures are committed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "core/players.h"
 #include "core/player_view.h"
+#include "core/players.h"
 #include "core/random.h"
 #include "core/window_layout.h"
 #include "data/game_graphics.h"
@@ -24,8 +24,11 @@
 #include "tests/render/gl_window.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
+#include "world/doors.h"
 #include "world/draw_list.h"
+#include "world/exit_gate.h"
 #include "world/floors.h"
+#include "world/keys_containers.h"
 #include "world/light_cycle.h"
 #include "world/map_view.h"
 
@@ -39,15 +42,20 @@ std::string PicturePath(const std::string &map) {
     return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/render/fixtures/demo_views/" + map + ".png";
 }
 
+// A Knight at a point of the map, the player of this computer, with the view the game gives him there.
+void PlaceHeroAt(int32_t x, int32_t y, int32_t floor, int32_t facing) {
+    ASSERT_TRUE(
+        AddPlayer("Hero", false, 0, 6, 0, static_cast<uint8_t>(floor), x, y, facing, true, false, false));
+    LocalPlayer1 = 0;
+    UpdatePlayerView(0);
+    LoadPlayerView(0);
+}
+
 // A Knight on the map's first start point, the player of this computer, with the view the game gives
 // him when the level begins.
 void PlaceHero() {
     const TStartPoint &s = StartPoints[0];
-    ASSERT_TRUE(AddPlayer("Hero", false, 0, 6, 0, static_cast<uint8_t>(s.Floor), s.X, s.Y, s.Facing, true,
-                          false, false));
-    LocalPlayer1 = 0;
-    UpdatePlayerView(0);
-    LoadPlayerView(0);
+    PlaceHeroAt(s.X, s.Y, s.Floor, s.Facing);
 }
 
 // The map of one single view, with the GL state a game frame sets for it.
@@ -81,6 +89,24 @@ void DrawFirstView() {
     DrawMapView(0);
 }
 
+// Reads the drawn view back and compares it, downscaled, with the stored picture `name` (or stores it).
+void CompareView(const std::string &name) {
+    const std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
+    const std::vector<uint8_t> picture = DownscalePicture(full, ViewW, ViewH, Scale);
+    if (UpdatingPictures()) {
+        std::vector<uint8_t> opaque = full;
+        for (size_t i = 3; i < opaque.size(); i += 4)
+            opaque[i] = 255;
+        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + name + ".png", ViewW, ViewH,
+                opaque.data());
+        ASSERT_TRUE(SavePng(PicturePath(name), PictureW, PictureH, picture.data()));
+        GTEST_SKIP() << "stored " << PicturePath(name);
+    }
+    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(name),
+                               {PictureW * PictureH / 400, 1.0},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + name + "_actual.png");
+}
+
 class DemoMapPictures : public GlWindowTest, public ::testing::WithParamInterface<const char *> {
 protected:
     void SetUp() override {
@@ -110,20 +136,36 @@ TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
     PlaceHero();
     DrawFirstView();
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    CompareView(map);
+}
 
-    const std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
-    const std::vector<uint8_t> picture = DownscalePicture(full, ViewW, ViewH, Scale);
-    if (UpdatingPictures()) {
-        std::vector<uint8_t> opaque = full;
-        for (size_t i = 3; i < opaque.size(); i += 4)
-            opaque[i] = 255;
-        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + map + ".png", ViewW, ViewH, opaque.data());
-        ASSERT_TRUE(SavePng(PicturePath(map), PictureW, PictureH, picture.data()));
-        GTEST_SKIP() << "stored " << PicturePath(map);
+// The prisons' first level once searched and unlocked: the lidded chest open, both doors open, the key's
+// marker gone, and the gate's light streaks under way; the hero stands in the middle of the room.
+class OpenedObjectsPicture : public DemoMapPictures {};
+
+TEST_F(OpenedObjectsPicture, OpenLidDoorsAndTheGateGlow) {
+    ASSERT_TRUE(LoadMap(DataPath + "map01_01.mpk", true, false, false));
+    FrameTicks = 0;
+    TickLightCycle();
+    for (int32_t c = 0; c < ContainerCount; ++c)
+        if (Containers[c].HasLid) {
+            Containers[c].LidOpen = 1;
+            Containers[c].OpenProgress = LidOpenPhase;
+        }
+    for (uint32_t i = 0; i < MapItemCount; ++i)
+        if (!MapItems[i].DoorLinks.empty())
+            UnlockKeyDoors(static_cast<int32_t>(i), 0);
+    for (int32_t d = 0; d < DoorCount; ++d) {
+        ASSERT_FALSE(Doors[d].Locked);
+        Doors[d].OpenStep = 40;
+        Doors[d].Closed = 0.0f;
     }
-    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(map),
-                               {PictureW * PictureH / 400, 1.0},
-                               std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + map + "_actual.png");
+    FrameTicks = 17;
+    TickExitGate();
+    PlaceHeroAt(static_cast<int32_t>(MapWidth) * 32, static_cast<int32_t>(MapHeight) * 32 + 40, 0, 0);
+    DrawFirstView();
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    CompareView("map01_01_opened");
 }
 
 // The first level of each world (prisons, forest, caves, rocks) and a level with sloped ground and a

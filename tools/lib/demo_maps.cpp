@@ -204,6 +204,9 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
         key.Red = 200;
         key.Green = 180;
         key.Blue = 40;
+        // Its marker floats over the door it opens.
+        key.X = static_cast<int16_t>(doorX + 40);
+        key.Y = static_cast<int16_t>(doorY - 70);
         key.ContainerLinks.push_back(
             TItemSpot{0, static_cast<uint16_t>(containers[0][0]), static_cast<uint16_t>(containers[0][1])});
         key.DoorLinks.push_back(DemoKeyDoorLink(world, doorX, doorY));
