@@ -9,6 +9,7 @@
 #include "data/graphics_sets.h"
 #include "tools/lib/demo_font.h"
 #include "tools/lib/demo_paks.h"
+#include "tools/lib/demo_water.h"
 #include "tools/lib/graphics_writers.h"
 
 namespace {
@@ -137,6 +138,8 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
             // Spell slots and their highlights are placed by their box on the screen.
             frames.push_back(PlacedFrame(file, i, 438 + 40 * ((i - 12) % 7), 500, 36, 26,
                                          i < 19 ? Hue(i, 6) : TInk::Rgb(255, 255, 200, 120)));
+        else if (IsDemoWaterFrame(file, i))
+            frames.push_back(DemoWaterFrame(i));
         else if (file == "Menu" || file == "Logos")
             frames.push_back(PlacedFrame(file, i, 0, 0, 200 + 8 * (i % 8), 60 + 4 * (i % 5), Hue(i, n, 255)));
         else
