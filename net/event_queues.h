@@ -4,5 +4,5 @@
 
 #include <cstdint>
 
-// A splash on water area Kind at (X, Y), for every client.
-void QueueWaterSplash(uint8_t Kind, int16_t X, int16_t Y);
+// A splash at (X, Y) on water area AreaIndex, for every client.
+void QueueWaterSplash(int16_t X, int16_t Y, uint8_t AreaIndex);

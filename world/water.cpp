@@ -208,7 +208,7 @@ void AddWaterSplash(int16_t X, int16_t Y, int16_t AreaIndex, bool Notify, int32_
     AddRipple(area, X, Y);
     PlaySplashSound(area, X, Y, Depth, 40.0f);
     if (Notify && NetGame && IsServer)
-        QueueWaterSplash(static_cast<uint8_t>(AreaIndex), X, Y);
+        QueueWaterSplash(X, Y, static_cast<uint8_t>(AreaIndex));
 }
 
 void AddWaterSplashNet(std::span<const uint8_t> Event) {

@@ -1,7 +1,8 @@
 // The first view of demo maps, a hero on the first start point, drawn on a real (offscreen) GL context as
-// a game frame draws the map of a single view, and compared with stored pictures downscaled six times. Set DUSKVORTH_UPDATE_PICTURES=1
-// to store them again after a deliberate change; the full-size views are then written beside the build
-// as demo_view_<map>.png, to be looked at before the pictures are committed.
+// a game frame draws the map of a single view, and compared with stored pictures downscaled six times;
+// one more of the forest level after its river has flowed and splashes have rippled its pond. Set
+// DUSKVORTH_UPDATE_PICTURES=1 to store them again after a deliberate change; the full-size views are then
+// written beside the build as demo_view_<name>.png, to be looked at before the pictures are committed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,8 @@
 #include "world/floors.h"
 #include "world/light_cycle.h"
 #include "world/map_view.h"
+#include "world/rivers.h"
+#include "world/water.h"
 
 namespace {
 
@@ -95,7 +98,25 @@ std::vector<uint8_t> Downscaled(const std::vector<uint8_t> &full) {
     return out;
 }
 
-class DemoMapPictures : public GlWindowTest, public ::testing::WithParamInterface<const char *> {
+// Compares the drawn view with the stored picture of that name, or stores it again.
+void ExpectViewMatches(const std::string &name) {
+    const std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
+    const std::vector<uint8_t> picture = Downscaled(full);
+    if (UpdatingPictures()) {
+        std::vector<uint8_t> opaque = full;
+        for (size_t i = 3; i < opaque.size(); i += 4)
+            opaque[i] = 255;
+        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + name + ".png", ViewW, ViewH,
+                opaque.data());
+        ASSERT_TRUE(SavePng(PicturePath(name), PictureW, PictureH, picture.data()));
+        GTEST_SKIP() << "stored " << PicturePath(name);
+    }
+    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(name),
+                               {PictureW * PictureH / 400, 1.0},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + name + "_actual.png");
+}
+
+class DemoMapView : public GlWindowTest {
 protected:
     void SetUp() override {
         GlWindowTest::SetUp();
@@ -115,6 +136,8 @@ protected:
     }
 };
 
+class DemoMapPictures : public DemoMapView, public ::testing::WithParamInterface<const char *> {};
+
 TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
     const std::string map = GetParam();
     ASSERT_TRUE(LoadMap(DataPath + map + ".mpk", true, false, false)) << map;
@@ -125,19 +148,39 @@ TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
     DrawFirstView();
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    const std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
-    const std::vector<uint8_t> picture = Downscaled(full);
-    if (UpdatingPictures()) {
-        std::vector<uint8_t> opaque = full;
-        for (size_t i = 3; i < opaque.size(); i += 4)
-            opaque[i] = 255;
-        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + map + ".png", ViewW, ViewH, opaque.data());
-        ASSERT_TRUE(SavePng(PicturePath(map), PictureW, PictureH, picture.data()));
-        GTEST_SKIP() << "stored " << PicturePath(map);
+    ExpectViewMatches(map);
+}
+
+// The forest level's river after it has flowed for a while, and its pond with the ripples of three
+// splashes: one widening and fading, one in its prime, one still fading in.
+TEST_F(DemoMapView, TheForestRiverFlowsAndThePondRipples) {
+    const std::string map = "map02_01";
+    ASSERT_TRUE(LoadMap(DataPath + map + ".mpk", true, false, false));
+    ASSERT_EQ(1u, RiverCount);
+    ASSERT_EQ(1u, WaterAreaCount);
+    struct Splash {
+        int tick;
+        int16_t x, y;
+    };
+    const Splash splashes[] = {{40, 150, 505}, {110, 215, 520}, {170, 250, 500}};
+    FrameTicks = 1;
+    for (int t = 0; t < 180; ++t) {
+        TickRivers();
+        for (const Splash &s : splashes)
+            if (s.tick == t) {
+                uint16_t depth = 0, area = 0;
+                ASSERT_TRUE(IsWaterAt(0, s.x, s.y, depth, area)) << s.x << ", " << s.y;
+                AddWaterSplash(s.x, s.y, static_cast<int16_t>(area), false, depth);
+            }
+        TickWaterRipples();
     }
-    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(map),
-                               {PictureW * PictureH / 400, 1.0},
-                               std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + map + "_actual.png");
+    ASSERT_EQ(3u, WaterAreas[0].Ripples.size());
+    FrameTicks = 0;
+    TickLightCycle();
+    PlaceHero();
+    DrawFirstView();
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ExpectViewMatches(map + "_water");
 }
 
 // The first level of each world (prisons, forest, caves, rocks) and a level with sloped ground and a

@@ -216,7 +216,8 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
     for (int i = 0; i < 14; ++i)
         b.AddPickupSpawn(0, static_cast<uint16_t>(140 + (i % 7) * 90),
                          static_cast<uint16_t>(i < 7 ? 300 : 380));
-    AddDemoPond(b, 80, h * 64 - 152, 592, h * 64 - 68);
+    // A pond in the lower left corner, clear of the trap and the switch along the bottom wall.
+    AddDemoPond(b, 72, h * 64 - 168, 296, h * 64 - 84);
     if (world == 2)
         AddDemoRiver(b, 256, 320);
     b.AddBeastPoint(0, static_cast<int16_t>(w * 32), 200);
