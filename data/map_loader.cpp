@@ -184,8 +184,10 @@ void ReadWaterAreas(BinReader &r) {
         area.ColourR = h.ColourR;
         area.ColourG = h.ColourG;
         area.ColourB = h.ColourB;
-        area.Words.resize(h.WordCount);
-        for (uint16_t &w : area.Words)
+        // The word list is the area's list of static lights; the water code checks each index when it
+        // lights the area.
+        area.LightIndexes.resize(h.WordCount);
+        for (uint16_t &w : area.LightIndexes)
             w = r.U16();
         // Slots past three per triangle can never be filled and stay (-1, -1) for good: only the
         // slots the triangles can reach are kept, so the count cannot ask for any amount of memory.
@@ -273,10 +275,7 @@ void ReadRivers(BinReader &r) {
         Need(r.Ok(), "Map river");
         for (int32_t n : {counts.List1, counts.List2, counts.Points})
             Need(n >= 0 && static_cast<uint64_t>(n) * RiverVertexFileSize <= r.Remaining(), "Map river list");
-        // The river code walks the grid by row and column.
-        Need(river.PointsPerRow >= 0 && river.NumRows >= 0 &&
-                 static_cast<int64_t>(river.PointsPerRow) * river.NumRows <= counts.Points,
-             "Map river grid");
+        // A grid that claims more rows than its points fill loses the rows that do not fit (PrepareRiver).
         for (auto [list, n] : {std::pair{&river.List1, counts.List1}, std::pair{&river.List2, counts.List2},
                                std::pair{&river.Points, counts.Points}}) {
             list->resize(static_cast<size_t>(n));

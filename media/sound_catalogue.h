@@ -17,6 +17,9 @@ struct TEffectSounds {
     int32_t DoorClose = -1;    // "DoorClose"
     int32_t KeyFind = -1;      // "Key Find"
     int32_t KeyPut = -1;       // "Key Put"
+    int32_t WalkWater02 = -1;  // "WalkWater 02"
+    int32_t WalkWater03 = -1;  // "WalkWater 03"
+    int32_t WalkWater04 = -1;  // "WalkWater 04"
 };
 
 // One hero's sounds; a field the hero's class has no sound for stays -1.

@@ -10,3 +10,4 @@ void QueuePanelFlash(int32_t, int32_t) {}
 void QueuePlayerHurt(int32_t, int32_t, uint8_t) {}
 void QueueItemChange(int32_t, int32_t, int32_t, uint8_t) {}
 void QueueKeyUsed(int32_t) {}
+void QueueWaterSplash(int16_t, int16_t, uint8_t) {}

@@ -21,3 +21,5 @@ void QueuePlayerHurt(int32_t Victim, int32_t Attacker, uint8_t Fatal);
 void QueueItemChange(int32_t Player, int32_t Slot, int32_t Item, uint8_t Flag);
 // A key was used on its doors, for every client.
 void QueueKeyUsed(int32_t Item);
+// A splash at (X, Y) on water area AreaIndex, for every client.
+void QueueWaterSplash(int16_t X, int16_t Y, uint8_t AreaIndex);

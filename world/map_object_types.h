@@ -9,11 +9,14 @@ constexpr int WaterAreaTableSize = 201;
 constexpr int RiverTableSize = 11;
 constexpr int EmitterTableSize = 201;
 
-// A vertex shared by the triangles of a water area; (-1, -1) marks a slot not yet used.
+// A vertex shared by the triangles of a water area; (-1, -1) marks a slot not yet used. Depth (0..255) is
+// both the water's depth there and its opacity; R, G, B are its lit colour, rewritten whenever the area is
+// drawn.
 struct TWaterVertex {
     int32_t X = -1;
     int32_t Y = -1;
     uint8_t Depth = 0;
+    uint8_t R = 0, G = 0, B = 0;
 };
 
 // Three indexes into the area's vertices (always valid: triangles without a vertex are dropped).
@@ -21,21 +24,24 @@ struct TWaterTriangle {
     int32_t V[3] = {0, 0, 0};
 };
 
+// The rings a splash leaves on the water: the square the ripple picture covers grows while its life runs
+// out.
 struct TWaterRipple {
-    int32_t X = 0, Y = 0;
-    int32_t Time = 0;
+    int32_t X = 0, Y = 0; // centre
+    float Size = 0.0f;    // side of the square, map units
+    float Life = 0.0f;    // steps left
 };
 
 struct TWaterArea {
     int32_t Floor = 0;
-    int32_t Kept = 0; // stored with the area, not used
-    int32_t MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+    int32_t Kept = 0;                               // stored with the area, not used
+    int32_t MinX = 0, MinY = 0, MaxX = 0, MaxY = 0; // bounding box of the vertices, bounds inside
     uint8_t ColourR = 0, ColourG = 0, ColourB = 0;
-    std::vector<uint16_t> Words; // kept with the area, not otherwise used
     std::vector<TWaterVertex> Vertices;
     std::vector<TWaterTriangle> Triangles;
+    // The static lights of the area's floor that can reach it; checked against the floor's lights when used.
     std::vector<uint16_t> LightIndexes;
-    std::vector<TWaterRipple> Ripples;
+    std::vector<TWaterRipple> Ripples; // oldest first
 };
 
 struct TRiverVertex {
@@ -44,23 +50,25 @@ struct TRiverVertex {
     float U = 0.0f, V = 0.0f;
 };
 
-// The bounding box of one row of a river's grid.
-struct TRiverBox {
-    int16_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+// The bounding box of one segment of a river: the points of two neighbouring rows.
+struct TRiverSegmentBox {
+    int16_t MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
 };
 
+// A river: a grid of points, NumRows rows of PointsPerRow points across the river, drawn as one strip per
+// pair of neighbouring rows with a texture that scrolls along it.
 struct TRiver {
     std::vector<TRiverVertex> List1;
     std::vector<TRiverVertex> List2;
-    std::vector<TRiverVertex> Points; // the vertex grid, PointsPerRow x NumRows
+    std::vector<TRiverVertex> Points; // the vertex grid, row after row
     int32_t PointsPerRow = 0;
     int32_t NumRows = 0;
     int32_t Reserved32[3] = {0, 0, 0}; // stored words whose use is unknown; kept as loaded
-    float TexOffset = 0.0f;
-    uint8_t Forward = 0; // nonzero: the texture runs forward
-    float Speed = 0.0f;  // in the file 1/10000 of a texture per step; PrepareRiver scales it
+    float TexOffset = 0.0f;            // added to every v; kept in (-1, 1)
+    uint8_t Forward = 0;               // nonzero: the offset grows, else it shrinks
+    float Speed = 0.0f; // in the file 1/10000 of a texture per step; PrepareRiver scales it to textures
     int32_t Reserved56[2] = {0, 0};
-    std::vector<TRiverBox> SegmentBoxes; // one per grid row but the last, built by PrepareRiver
+    std::vector<TRiverSegmentBox> SegmentBoxes; // one per segment, built by PrepareRiver
 };
 
 struct TEmitterFlame {

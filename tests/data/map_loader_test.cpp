@@ -133,7 +133,7 @@ TEST(MapLoader, EveryChunkRoundTrips) {
         {"water",
          [](MapBuilder &b) {
              b.AddWaterRect(1, 10, 20, 110, 90, 33, 1, 2, 3);
-             b.Def().WaterAreas->at(0).Words = {7, 8};
+             b.Def().WaterAreas->at(0).LightIndexes = {7, 8};
              b.Def().WaterAreas->at(0).Head.Kept = 99;
          },
          [] {
@@ -143,7 +143,7 @@ TEST(MapLoader, EveryChunkRoundTrips) {
              EXPECT_EQ(a.Kept, 99);
              EXPECT_EQ(a.MaxX, 110);
              EXPECT_EQ(a.ColourB, 3);
-             EXPECT_EQ(a.Words, (std::vector<uint16_t>{7, 8}));
+             EXPECT_EQ(a.LightIndexes, (std::vector<uint16_t>{7, 8}));
              ASSERT_EQ(a.Vertices.size(), 4u);
              ASSERT_EQ(a.Triangles.size(), 2u);
              const TWaterVertex &v = a.Vertices[a.Triangles[1].V[2]];
@@ -633,7 +633,6 @@ TEST(MapLoader, DamagedMapsAreRefusedOrLoadedWithoutFault) {
         {"spawner floor", [](MapDef &m) { m.BeastSpawners->at(0).Floor = 2; }},
         {"52 start points", [](MapDef &m) { m.StartPoints->resize(52); }},
         {"12 rivers", [](MapDef &m) { m.Rivers->resize(12); }},
-        {"river grid", [](MapDef &m) { m.Rivers->at(0).NumRows = 3; }},
         {"emitter floor", [](MapDef &m) { m.Emitters->at(0).Floor = 7; }},
         {"polygon floor", [](MapDef &m) { m.WalkPolygons->at(0).Floor = -1; }},
         {"302 switches", [](MapDef &m) { m.Switches->resize(302); }},

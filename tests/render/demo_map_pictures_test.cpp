@@ -1,7 +1,8 @@
 // The first view of demo maps, a hero on the first start point, drawn on a real (offscreen) GL context as
-// a game frame draws the map of a single view, and compared with stored pictures downscaled six times. Set
+// a game frame draws the map of a single view, and compared with stored pictures downscaled six times;
+// one more of the forest level after its river has flowed and splashes have rippled its pond. Set
 // DUSKVORTH_UPDATE_PICTURES=1 to store them again after a deliberate change; the full-size views are then
-// written beside the build as demo_view_<map>.png, to be looked at before the pictures are committed.
+// written beside the build as demo_view_<name>.png, to be looked at before the pictures are committed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +32,10 @@
 #include "world/keys_containers.h"
 #include "world/light_cycle.h"
 #include "world/map_view.h"
+#include "world/rivers.h"
+#include "world/water.h"
+#include "world/rivers.h"
+#include "world/water.h"
 
 namespace {
 
@@ -107,7 +112,7 @@ void CompareView(const std::string &name) {
                                std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + name + "_actual.png");
 }
 
-class DemoMapPictures : public GlWindowTest, public ::testing::WithParamInterface<const char *> {
+class DemoMapView : public GlWindowTest {
 protected:
     void SetUp() override {
         GlWindowTest::SetUp();
@@ -127,6 +132,8 @@ protected:
     }
 };
 
+class DemoMapPictures : public DemoMapView, public ::testing::WithParamInterface<const char *> {};
+
 TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
     const std::string map = GetParam();
     ASSERT_TRUE(LoadMap(DataPath + map + ".mpk", true, false, false)) << map;
@@ -141,7 +148,7 @@ TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
 
 // The prisons' first level once searched and unlocked: the lidded chest open, both doors open, the key's
 // marker gone, and the gate's light streaks under way; the hero stands in the middle of the room.
-class OpenedObjectsPicture : public DemoMapPictures {};
+class OpenedObjectsPicture : public DemoMapView {};
 
 TEST_F(OpenedObjectsPicture, OpenLidDoorsAndTheGateGlow) {
     ASSERT_TRUE(LoadMap(DataPath + "map01_01.mpk", true, false, false));
@@ -166,6 +173,40 @@ TEST_F(OpenedObjectsPicture, OpenLidDoorsAndTheGateGlow) {
     DrawFirstView();
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     CompareView("map01_01_opened");
+}
+
+// The forest level's river after it has flowed for a while, and its pond with the ripples of three
+// splashes: one widening and fading, one in its prime, one still fading in.
+class WaterPicture : public DemoMapView {};
+
+TEST_F(WaterPicture, TheForestRiverFlowsAndThePondRipples) {
+    const std::string map = "map02_01";
+    ASSERT_TRUE(LoadMap(DataPath + map + ".mpk", true, false, false));
+    ASSERT_EQ(1u, RiverCount);
+    ASSERT_EQ(1u, WaterAreaCount);
+    struct Splash {
+        int tick;
+        int16_t x, y;
+    };
+    const Splash splashes[] = {{40, 150, 505}, {110, 215, 520}, {170, 250, 500}};
+    FrameTicks = 1;
+    for (int t = 0; t < 180; ++t) {
+        TickRivers();
+        for (const Splash &s : splashes)
+            if (s.tick == t) {
+                uint16_t depth = 0, area = 0;
+                ASSERT_TRUE(IsWaterAt(0, s.x, s.y, depth, area)) << s.x << ", " << s.y;
+                AddWaterSplash(s.x, s.y, static_cast<int16_t>(area), false, depth);
+            }
+        TickWaterRipples();
+    }
+    ASSERT_EQ(3u, WaterAreas[0].Ripples.size());
+    FrameTicks = 0;
+    TickLightCycle();
+    PlaceHero();
+    DrawFirstView();
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    CompareView(map + "_water");
 }
 
 // The first level of each world (prisons, forest, caves, rocks) and a level with sloped ground and a

@@ -5,6 +5,7 @@
 #include "data/graphics_sets.h"
 #include "data/texture_atlas.h"
 #include "tools/lib/demo_paks.h"
+#include "tools/lib/demo_water.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -94,7 +95,7 @@ bool AddDemoAtlases(DemoPakContents &paks) {
     try {
         std::vector<PakFile> layouts;
         for (const TDemoAtlas &atlas : DemoAtlases()) {
-            std::vector<TAtlasItem> items, fog;
+            std::vector<TAtlasItem> items, alone;
             for (const std::string &set : atlas.Sets) {
                 const std::string fileName = set + gfxfmt::ExtTrueColour;
                 const PakFile *file = FindPakFile(paks, fileName);
@@ -105,15 +106,20 @@ bool AddDemoAtlases(DemoPakContents &paks) {
                     frames.resize(atlas.FramesPerSet);
                 for (TAtlasItem &item : frames) {
                     bool rock = false;
-                    // A fog frame turns the rest of its page into colour without alpha: a page of its own.
-                    (IsFogFrame(item.FrameName, rock) ? fog : items).push_back(std::move(item));
+                    // A fog frame turns the rest of its page into colour without alpha, and the water
+                    // pictures are drawn over their whole texture: each gets a page of its own.
+                    const bool own = IsFogFrame(item.FrameName, rock) || IsWholeTextureFrame(item.FrameName);
+                    (own ? alone : items).push_back(std::move(item));
                 }
             }
             TAtlasPackOptions options;
             options.MaxPageSide = atlas.MaxPageSide;
             TAtlasLayout layout = PackAtlas(items, options);
-            for (const TAtlasItem &item : fog) {
-                TAtlasLayout own = PackAtlas({item}, options);
+            for (const TAtlasItem &item : alone) {
+                // A picture drawn over its whole texture fills its page: no ring around it.
+                TAtlasPackOptions single = options;
+                single.Border = !IsWholeTextureFrame(item.FrameName);
+                TAtlasLayout own = PackAtlas({item}, single);
                 layout.Pages.insert(layout.Pages.end(), own.Pages.begin(), own.Pages.end());
             }
             layouts.push_back(

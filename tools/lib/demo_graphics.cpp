@@ -10,6 +10,7 @@
 #include "tools/lib/demo_font.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_panel_graphics.h"
+#include "tools/lib/demo_water.h"
 #include "tools/lib/graphics_writers.h"
 
 namespace {
@@ -137,6 +138,8 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
             frames.push_back(Cursor(i));
         else if (file == "ShadeMask")
             frames.push_back(ShadeMask());
+        else if (IsDemoWaterFrame(file, i))
+            frames.push_back(DemoWaterFrame(i));
         else if (file == "Menu" || file == "Logos")
             frames.push_back(PlacedFrame(file, i, 0, 0, 200 + 8 * (i % 8), 60 + 4 * (i % 5), Hue(i, n, 255)));
         else

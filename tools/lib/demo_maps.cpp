@@ -7,6 +7,7 @@
 #include "tools/lib/demo_graphics.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_world_graphics.h"
+#include "tools/lib/demo_water.h"
 #include "tools/lib/map_builder.h"
 
 namespace {
@@ -218,7 +219,10 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
     for (int i = 0; i < 14; ++i)
         b.AddPickupSpawn(0, static_cast<uint16_t>(140 + (i % 7) * 90),
                          static_cast<uint16_t>(i < 7 ? 300 : 380));
-    b.AddWaterRect(0, 96, h * 64 - 120, 300, h * 64 - 80, 30);
+    // A pond in the lower left corner, clear of the trap and the switch along the bottom wall.
+    AddDemoPond(b, 72, h * 64 - 168, 296, h * 64 - 84);
+    if (world == 2)
+        AddDemoRiver(b, 256, 320);
     b.AddBeastPoint(0, static_cast<int16_t>(w * 32), 200);
     if (world == 2)
         b.AddForestGate(300, 100, 420, 100);

@@ -51,9 +51,9 @@ void WriteWater(BinWriter &w, const MapWaterDef &area) {
             distinct.emplace(std::pair{p.X, p.Y}, 0);
     head.TriangleCount = static_cast<uint32_t>(area.Triangles.size());
     head.VertexCount = area.VertexCount.value_or(static_cast<uint32_t>(distinct.size()));
-    head.WordCount = static_cast<uint32_t>(area.Words.size());
+    head.WordCount = static_cast<uint32_t>(area.LightIndexes.size());
     WriteWaterAreaHead(w, head);
-    for (uint16_t word : area.Words)
+    for (uint16_t word : area.LightIndexes)
         w.U16(word);
     for (const MapWaterTriangle &t : area.Triangles)
         for (const TWaterPoint &p : t.P)

@@ -25,8 +25,8 @@ struct MapWaterTriangle {
 };
 
 struct MapWaterDef {
-    TWaterAreaHead Head; // the three counts are taken from the lists (VertexCount: see below)
-    std::vector<uint16_t> Words;
+    TWaterAreaHead Head;                // the three counts are taken from the lists (VertexCount: see below)
+    std::vector<uint16_t> LightIndexes; // the static lights of its floor that reach the area
     std::vector<MapWaterTriangle> Triangles;
     // Vertex slots to store; unset: the number of distinct points of the triangles.
     std::optional<uint32_t> VertexCount;
