@@ -11,6 +11,7 @@
 #include "net/network.h"
 #include "render/light_lists.h"
 #include "world/draw_list.h"
+#include "world/flying_objects.h"
 #include "world/level_effects.h"
 #include "world/light_cycle.h"
 #include "world/map_objects.h"
@@ -187,6 +188,7 @@ void FreeMap() {
     LevelOver = 0;
 
     ClearDrawList();
+    FreeFlyingObjects();
     ClearMapObjects(); // also drops the emitters
     FreeWalkData();
     ClearKeyTables();

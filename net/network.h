@@ -18,6 +18,8 @@ struct tServer_Connection {
 constexpr int NetClientCapacity = 8;
 extern tServer_Connection NetClients[NetClientCapacity];
 
+// This computer joined as an Internet client: it runs fewer world ticks itself.
+extern uint8_t InternetClient;
 extern uint8_t NetHoldState;
 extern uint16_t NetClientCount;
 extern uint8_t ServerFrameReady;

@@ -1,7 +1,8 @@
-// The first view of demo maps, a hero on the first start point, drawn on a real (offscreen) GL context as
-// a game frame draws the map of a single view, and compared with stored pictures downscaled six times. Set DUSKVORTH_UPDATE_PICTURES=1
+// The first view of demo maps, a hero on the first start point, and the same view once the map's
+// machinery has run for a while, drawn on a real (offscreen) GL context as a game frame draws the map of a
+// single view, and compared with stored pictures downscaled six times. Set DUSKVORTH_UPDATE_PICTURES=1
 // to store them again after a deliberate change; the full-size views are then written beside the build
-// as demo_view_<map>.png, to be looked at before the pictures are committed.
+// as demo_views_<map>.png and machinery_<map>.png, to be looked at before the pictures are committed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,9 +26,12 @@
 #include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
 #include "world/draw_list.h"
+#include "world/emitters.h"
+#include "world/flying_objects.h"
 #include "world/floors.h"
 #include "world/light_cycle.h"
 #include "world/map_view.h"
+#include "world/traps.h"
 
 namespace {
 
@@ -35,16 +39,16 @@ constexpr int ViewW = 720, ViewH = 534;
 constexpr int Scale = 6;
 constexpr int PictureW = ViewW / Scale, PictureH = ViewH / Scale;
 
-std::string PicturePath(const std::string &map) {
-    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/render/fixtures/demo_views/" + map + ".png";
+std::string PicturePath(const std::string &map, const std::string &folder = "demo_views") {
+    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/render/fixtures/" + folder + "/" + map + ".png";
 }
 
-// A Knight on the map's first start point, the player of this computer, with the view the game gives
-// him when the level begins.
-void PlaceHero() {
+// A Knight on the map's first start point (or at the point given), the player of this computer, with
+// the view the game gives him when the level begins.
+void PlaceHero(int32_t x = -1, int32_t y = -1) {
     const TStartPoint &s = StartPoints[0];
-    ASSERT_TRUE(AddPlayer("Hero", false, 0, 6, 0, static_cast<uint8_t>(s.Floor), s.X, s.Y, s.Facing, true,
-                          false, false));
+    ASSERT_TRUE(AddPlayer("Hero", false, 0, 6, 0, static_cast<uint8_t>(s.Floor), x < 0 ? s.X : x, y < 0 ? s.Y : y,
+                          s.Facing, true, false, false));
     LocalPlayer1 = 0;
     UpdatePlayerView(0);
     LoadPlayerView(0);
@@ -115,6 +119,27 @@ protected:
     }
 };
 
+// Draws the view and compares it with the stored picture of the map in the folder.
+void CompareView(const std::string &map, const std::string &folder) {
+    DrawFirstView();
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
+    const std::vector<uint8_t> picture = Downscaled(full);
+    const std::string name = folder + "_" + map;
+    if (UpdatingPictures()) {
+        std::vector<uint8_t> opaque = full;
+        for (size_t i = 3; i < opaque.size(); i += 4)
+            opaque[i] = 255;
+        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/" + name + ".png", ViewW, ViewH, opaque.data());
+        ASSERT_TRUE(SavePng(PicturePath(map, folder), PictureW, PictureH, picture.data()));
+        GTEST_SKIP() << "stored " << PicturePath(map, folder);
+    }
+    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(map, folder),
+                               {PictureW * PictureH / 400, 1.0},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/" + name + "_actual.png");
+}
+
 TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
     const std::string map = GetParam();
     ASSERT_TRUE(LoadMap(DataPath + map + ".mpk", true, false, false)) << map;
@@ -122,22 +147,24 @@ TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
     FrameTicks = 0;
     TickLightCycle(); // the level's first glow and ambient light
     PlaceHero();
-    DrawFirstView();
-    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    CompareView(map, "demo_views");
+}
 
-    const std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
-    const std::vector<uint8_t> picture = Downscaled(full);
-    if (UpdatingPictures()) {
-        std::vector<uint8_t> opaque = full;
-        for (size_t i = 3; i < opaque.size(); i += 4)
-            opaque[i] = 255;
-        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + map + ".png", ViewW, ViewH, opaque.data());
-        ASSERT_TRUE(SavePng(PicturePath(map), PictureW, PictureH, picture.data()));
-        GTEST_SKIP() << "stored " << PicturePath(map);
+// Half a second into the level: the switch's lamp is lit, the jets burn (the forest's blow dust), the
+// trap it works is in its cycle and the rocks' launchers have fired.
+TEST_P(DemoMapPictures, TheMachineryAtWorkMatchesTheStoredPicture) {
+    const std::string map = GetParam();
+    ASSERT_TRUE(LoadMap(DataPath + map + ".mpk", true, false, false)) << map;
+    FrameTicks = 0;
+    TickLightCycle();
+    PlaceHero(420, 330); // in the middle of the room, the trap, the lever and the jets in view
+    FrameTicks = 1;
+    for (int step = 0; step < 50; ++step) {
+        TickEmitters();
+        TickFlyingObjects();
+        TickAllTraps();
     }
-    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(map),
-                               {PictureW * PictureH / 400, 1.0},
-                               std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + map + "_actual.png");
+    CompareView(map, "machinery");
 }
 
 // The first level of each world (prisons, forest, caves, rocks) and a level with sloped ground and a
