@@ -11,6 +11,7 @@
 #include "tests/render/gl_recorder.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
+#include "tests/world/hazard_hero.h"
 #include "world/emitters.h"
 #include "world/flying_objects.h"
 #include "world/world_tables.h"
@@ -37,14 +38,7 @@ protected:
         EmitterCount = 1;
         InitEmitters();
     }
-    TPlayerRec &Hero(int32_t x, int32_t y) {
-        TPlayerRec &p = map_->AddTestPlayer(x, y, 0);
-        p.Mana = 100;
-        p.MagnetOwner = 255;
-        p.MagnetIndex = 65535;
-        p.SinceTeleport = 1000;
-        return p;
-    }
+    TPlayerRec &Hero(int32_t x, int32_t y) { return AddHazardHero(*map_, x, y); }
     // The steps (1-based) in which emitter 0 fired over `steps` steps.
     std::vector<int> Firings(int steps) {
         std::vector<int> fired;

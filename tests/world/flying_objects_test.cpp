@@ -7,6 +7,7 @@
 #include "core/players.h"
 #include "data/map_data.h"
 #include "tests/support/map_fixture.h"
+#include "tests/world/hazard_hero.h"
 #include "world/emitters.h"
 #include "world/flying_objects.h"
 
@@ -31,11 +32,7 @@ protected:
         }
         EmitterCount = 2;
     }
-    TPlayerRec &Hero(int32_t x, int32_t y) {
-        TPlayerRec &p = map_->AddTestPlayer(x, y, 0);
-        p.Mana = 100;
-        return p;
-    }
+    TPlayerRec &Hero(int32_t x, int32_t y) { return AddHazardHero(*map_, x, y); }
     static int Count() {
         int n = 0;
         for (const TFlyingObject *o = FlyingObjects; o != nullptr; o = o->Next)

@@ -6,6 +6,7 @@
 #include "core/players.h"
 #include "data/map_data.h"
 #include "tests/support/map_fixture.h"
+#include "tests/world/hazard_hero.h"
 #include "world/emitters.h"
 #include "world/map_objects.h"
 #include "world/switches.h"
@@ -32,14 +33,7 @@ protected:
         std::copy(box, box + 4, t.KillBox);
         TrapCount = 1;
     }
-    TPlayerRec &Hero(int32_t x, int32_t y, uint8_t floor = 0) {
-        TPlayerRec &p = map_->AddTestPlayer(x, y, floor);
-        p.Mana = 100;
-        p.MagnetOwner = 255;
-        p.MagnetIndex = 65535;
-        p.SinceTeleport = 1000;
-        return p;
-    }
+    TPlayerRec &Hero(int32_t x, int32_t y) { return AddHazardHero(*map_, x, y); }
     // The phases (after the step) in which the trap killed or hurt the player at (350, 290), and those
     // in which it was safe to pass, over `steps` steps; a killed player is put back.
     void Run(int steps, std::vector<int> &killed, std::vector<int> &safe) {
