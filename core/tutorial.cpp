@@ -11,6 +11,11 @@ int32_t ItemUseCount = 0;
 int32_t TutorialKillCount = 0;
 uint8_t DoorsRelocked = 0;
 
+// The lesson's hero objects are not looked for yet: no trap holds them.
+bool TrapHoldsHeroObject(int32_t) {
+    return false;
+}
+
 bool InTutorial() {
     return TutorialMode && !NetGame;
 }

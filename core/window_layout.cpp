@@ -3,6 +3,7 @@
 #include "core/err_sites.h"
 #include "core/settings.h"
 #include "render/lights.h"
+#include "world/emitter_dust.h"
 #include "world/trees.h"
 
 #include <cmath>
@@ -51,6 +52,7 @@ void InitWindowLayout() {
     InitDirectionTables();
     InitEaseTable();
     BuildTrees();
+    BuildDustMeshes();
     BuildLightRamp();
     ViewRect = {0, 0, 720, 534};
     TerrainRect1 = {10, -167, 90, -104};

@@ -12,6 +12,7 @@
 #include "net/network.h"
 #include "render/light_lists.h"
 #include "world/draw_list.h"
+#include "world/flying_objects.h"
 #include "world/level_effects.h"
 #include "world/light_cycle.h"
 #include "world/map_objects.h"
@@ -188,6 +189,7 @@ void FreeMap() {
     LevelOver = 0;
 
     ClearDrawList();
+    FreeFlyingObjects();
     ClearMapObjects(); // also drops the emitters
     FreeWalkData();
     ClearKeyTables();

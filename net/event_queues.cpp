@@ -11,3 +11,6 @@ void QueuePlayerHurt(int32_t, int32_t, uint8_t) {}
 void QueueItemChange(int32_t, int32_t, int32_t, uint8_t) {}
 void QueueKeyUsed(int32_t) {}
 void QueueWaterSplash(int16_t, int16_t, uint8_t) {}
+void QueueSwitchUse(uint16_t, int32_t) {}
+void QueueFlyingObject(const TFlyingObject *) {}
+void QueueFlyingObjectHit(uint8_t, int16_t, int16_t) {}

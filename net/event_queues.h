@@ -23,3 +23,12 @@ void QueueItemChange(int32_t Player, int32_t Slot, int32_t Item, uint8_t Flag);
 void QueueKeyUsed(int32_t Item);
 // A splash at (X, Y) on water area AreaIndex, for every client.
 void QueueWaterSplash(int16_t X, int16_t Y, uint8_t AreaIndex);
+struct TFlyingObject;
+
+// A player used switch Switch at game time UseTime, for every client; queued before the switch changes.
+// The index travels as a word: a map holds up to 301 switches.
+void QueueSwitchUse(uint16_t Switch, int32_t UseTime);
+// A launcher shot Object (its serial, its emitter and the steps it has flown), for every client.
+void QueueFlyingObject(const TFlyingObject *Object);
+// The flying object Serial hit a player at (X, Y), for every client.
+void QueueFlyingObjectHit(uint8_t Serial, int16_t X, int16_t Y);

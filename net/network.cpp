@@ -9,6 +9,7 @@
 TNetwork *NetObject = nullptr;
 tServer_Connection NetClients[NetClientCapacity];
 
+uint8_t InternetClient = 0;
 uint8_t NetHoldState = 0;
 uint8_t NetBackToMain = 0;
 uint16_t NetClientCount = 0;

@@ -20,6 +20,8 @@ extern tServer_Connection NetClients[NetClientCapacity];
 // On a host: the player belongs to a client computer that left during the level.
 bool PlayerOfLostClient(int32_t Player);
 
+// This computer joined as an Internet client: it runs fewer world ticks itself.
+extern uint8_t InternetClient;
 extern uint8_t NetHoldState;
 // The players of a finished network game go back to the main menu rather than to the results.
 extern uint8_t NetBackToMain;

@@ -11,6 +11,7 @@
 #include "tests/support/prep_fixture.h"
 #include "tools/lib/demo_maps.h"
 #include "tools/lib/map_builder.h"
+#include "world/emitters.h"
 #include "world/ramps.h"
 #include "world/traps.h"
 #include "world/world_tables.h"
@@ -130,9 +131,21 @@ TEST(DemoObjects, EveryLevelMapHasItsWorldsObjects) {
             EXPECT_NE(s.PointerRect[2], 0);
             EXPECT_TRUE(InWalkSpace(s.ApproachPoint.X, s.ApproachPoint.Y, s.Floor));
             for (const TSwitchTarget &t : s.Targets)
-                EXPECT_NE(FindTrapByPosition(static_cast<int16_t>(t.Floor), static_cast<int16_t>(t.X),
-                                             static_cast<int16_t>(t.Y + (world == 1 ? 17 : 0))),
-                          -1);
+                EXPECT_NE(t.Index, UnresolvedTarget) << t.Kind;
+            ASSERT_FALSE(s.Targets.empty());
+            EXPECT_NE(FindTrapByPosition(static_cast<int16_t>(s.Targets[0].Floor),
+                                         static_cast<int16_t>(s.Targets[0].X),
+                                         static_cast<int16_t>(s.Targets[0].Y + (world == 1 ? 17 : 0))),
+                      -1);
+        }
+        // Emitters of the world's kinds, every one running; the prisons' and caves' jets light their flames.
+        EXPECT_GE(EmitterCount, 2u);
+        for (uint32_t i = 0; i < EmitterCount; ++i) {
+            EXPECT_EQ(Emitters[i].State, 1) << i;
+            EXPECT_EQ(Emitters[i].Kind >= 710, world == 3) << i;
+            if (world <= 1) {
+                EXPECT_GE(Emitters[i].LinkId, 0) << i;
+            }
         }
 
         // Forest trees sway, their shadows with them; the bridge is a ramp.

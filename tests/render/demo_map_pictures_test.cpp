@@ -1,6 +1,7 @@
 // The first view of demo maps, a hero on the first start point, drawn on a real (offscreen) GL context as
 // a game frame draws the map of a single view, and compared with stored pictures downscaled six times;
-// one more of the forest level after its river has flowed and splashes have rippled its pond. Set
+// the same view once the map's machinery has run for a while; the prisons opened; the forest level after
+// its river has flowed and splashes have rippled its pond. Set
 // DUSKVORTH_UPDATE_PICTURES=1 to store them again after a deliberate change; the full-size views are then
 // written beside the build as demo_view_<name>.png, to be looked at before the pictures are committed.
 #include <gtest/gtest.h>
@@ -27,11 +28,14 @@
 #include "tests/support/png_file.h"
 #include "world/doors.h"
 #include "world/draw_list.h"
+#include "world/emitters.h"
+#include "world/flying_objects.h"
 #include "world/exit_gate.h"
 #include "world/floors.h"
 #include "world/keys_containers.h"
 #include "world/light_cycle.h"
 #include "world/map_view.h"
+#include "world/traps.h"
 #include "world/rivers.h"
 #include "world/water.h"
 #include "world/rivers.h"
@@ -207,6 +211,26 @@ TEST_F(WaterPicture, TheForestRiverFlowsAndThePondRipples) {
     DrawFirstView();
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     CompareView(map + "_water");
+}
+
+// Half a second into the level: the switch's lamp is lit, the jets burn (the forest's blow dust), the
+// trap it works is in its cycle and the rocks' launchers have fired.
+TEST_P(DemoMapPictures, TheMachineryAtWorkMatchesTheStoredPicture) {
+    const std::string map = GetParam();
+    ASSERT_TRUE(LoadMap(DataPath + map + ".mpk", true, false, false)) << map;
+    FrameTicks = 0;
+    TickLightCycle();
+    // In the middle of the room: the trap, the lever and the jets in view.
+    PlaceHeroAt(420, 330, StartPoints[0].Floor, StartPoints[0].Facing);
+    FrameTicks = 1;
+    for (int step = 0; step < 50; ++step) {
+        TickEmitters();
+        TickFlyingObjects();
+        TickAllTraps();
+    }
+    DrawFirstView();
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    CompareView("machinery_" + map);
 }
 
 // The first level of each world (prisons, forest, caves, rocks) and a level with sloped ground and a

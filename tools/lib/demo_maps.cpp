@@ -80,11 +80,15 @@ void PlaceLit(MapBuilder &b, uint32_t floor, const std::vector<PlacedLight> &lig
     }
 }
 
-// Ground everywhere but the border, walls on the border, each frame linked to the lights that reach it.
-std::vector<PlacedLight> BuildRoom(MapBuilder &b, unsigned world, uint32_t floor, int w, int h) {
+// Ground everywhere but the border, walls on the border, each frame linked to the lights that reach it
+// (the room's own and any further ones, which come after them).
+std::vector<PlacedLight> BuildRoom(MapBuilder &b, unsigned world, uint32_t floor, int w, int h,
+                                   const std::vector<RoomLight> &further = {}) {
     const std::string set = WorldSetFile(world);
     std::vector<PlacedLight> lights;
-    for (const RoomLight &r : RoomLights(w, h)) {
+    std::vector<RoomLight> all = RoomLights(w, h);
+    all.insert(all.end(), further.begin(), further.end());
+    for (const RoomLight &r : all) {
         const uint32_t i = b.AddLight(floor, r.x, r.y, r.z, r.radius, r.red, r.green, r.blue);
         TLightRec &l = b.Def().Floors.at(floor).Lights.at(i).Light;
         l.JitterX = l.JitterY = r.jitter;
@@ -117,6 +121,51 @@ void ShapeSlopes(MapBuilder &b, int w, int h) {
             heights[i] = static_cast<uint16_t>(40 + vx * 3 - (ravine ? 36 : 0));
             shades[i] = static_cast<uint8_t>(ravine ? 170 : 255 - vx * 2);
         }
+}
+
+// The room's emitters: prisons and caves jets down and right, each lighting its corner while it
+// burns; forest dust down, right and left; rocks launchers shooting right across the room and down.
+// The first is worked by the room's switch as well.
+struct DemoEmitter {
+    uint16_t Kind;
+    int16_t X, Y;
+    int16_t Delay;
+};
+
+std::vector<DemoEmitter> DemoEmitters(unsigned world, int w) {
+    const int16_t right = static_cast<int16_t>(w * 64 - 40);
+    switch (world) {
+    case 0:
+        return {{60, 440, 40, 30}, {61, 40, 240, 40}};
+    case 1:
+        return {{60, 440, 60, 30}, {61, 40, 240, 40}, {62, right, 330, 10}};
+    case 2:
+        return {{60, 440, 40, 30}, {61, 40, 240, 40}, {62, right, 330, 20}};
+    default: // launched clear of the walls' block quads
+        return {{711, 440, 80, 30}, {713, 60, 250, 0}};
+    }
+}
+
+// A jet's own light, where its flame burns; worlds without jet lights have none.
+std::vector<RoomLight> EmitterLights(unsigned world, int w) {
+    std::vector<RoomLight> lights;
+    if (world > 1)
+        return lights;
+    for (const DemoEmitter &e : DemoEmitters(world, w)) {
+        const bool down = e.Kind == 60;
+        lights.push_back({e.X + (down ? 14 : 80), e.Y + (down ? 80 : 12), 40, 200, 255, 150, 60, 0, 255});
+    }
+    return lights;
+}
+
+void AddDemoEmitters(MapBuilder &b, unsigned world, int w, uint32_t firstLight) {
+    uint32_t light = firstLight;
+    for (const DemoEmitter &e : DemoEmitters(world, w)) {
+        b.AddEmitter(0, e.X, e.Y, e.Kind, world <= 1 ? static_cast<int16_t>(light++) : -1);
+        TEmitter &r = b.Def().Emitters->back();
+        r.Period = 200;
+        r.Delay = e.Delay;
+    }
 }
 
 // More of the objects map preparation makes from frames: two more containers of the world's kinds
@@ -154,6 +203,12 @@ void PlaceMapObjects(MapBuilder &b, const std::vector<PlacedLight> &lights, unsi
     trap.X = static_cast<uint16_t>(at.TrapX);
     trap.Y = static_cast<uint16_t>(at.TrapY);
     lever.Targets.push_back(trap);
+    const DemoEmitter jet = DemoEmitters(world, w).front();
+    TSwitchTarget emitter;
+    emitter.Kind = jet.Kind;
+    emitter.X = static_cast<uint16_t>(jet.X);
+    emitter.Y = static_cast<uint16_t>(jet.Y);
+    lever.Targets.push_back(emitter);
     b.AddSwitch(lever);
     if (world == 2) {
         for (const auto &[x, y] : {std::pair{300, 100}, std::pair{420, 100}}) {
@@ -169,8 +224,9 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
     const int w = 12 + static_cast<int>(level), h = 10;
     MapBuilder b(world, static_cast<uint32_t>(w), h, 1);
     b.Def().Names = {"demo"};
-    const std::vector<PlacedLight> lights = BuildRoom(b, world, 0, w, h);
+    const std::vector<PlacedLight> lights = BuildRoom(b, world, 0, w, h, EmitterLights(world, w));
     b.FlatGrids();
+    AddDemoEmitters(b, world, w, static_cast<uint32_t>(RoomLights(w, h).size()));
     const std::string set = WorldSetFile(world);
     if (const std::optional<TDemoBridge> bridge = DemoMapBridge(level)) {
         ShapeSlopes(b, w, h);

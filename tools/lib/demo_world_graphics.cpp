@@ -386,6 +386,93 @@ TFc3FrameData Effect(const std::string &name, int i, TInk ink) {
     return f;
 }
 
+// A prisons fire jet: frames 0..12 burn downward from 76 above the anchor, 13..25 leftward from the
+// anchor (mirrored for a jet to the right), each longer than the last.
+TFc3FrameData Jet(const std::string &name, int i) {
+    const bool down = i < 13;
+    const int length = ((down ? i : i - 13) + 1) * 100 / 13;
+    TFrameCanvas c = down ? AroundAnchor(4, 80, 34, 28) : AroundAnchor(104, 20, 4, 16);
+    for (int a = 0; a < length; ++a) {
+        const double t = static_cast<double>(a) / 100.0;
+        const int half = static_cast<int>(5 + 9 * t + 2 * std::sin(a * 0.7 + i));
+        for (int b = -half; b <= half; ++b) {
+            const double edge = std::abs(b) / static_cast<double>(half + 1);
+            const TInk ink = TInk::Rgb(255, Clamp8(235 - 150 * t - 80 * edge), Clamp8(140 - 140 * t),
+                                       Clamp8(235 - 120 * edge - 60 * t));
+            if (down)
+                c.Set(Anchor + 14 + b, Anchor - 76 + a, ink);
+            else
+                c.Set(Anchor - a, Anchor - 2 + b / 2, ink);
+        }
+    }
+    TFc3FrameData f = MakeFc3Frame(name, c);
+    SetFrameLayerAndKind(f, LayerStanding, 0);
+    return f;
+}
+
+// A cave jet's fire puff, 21 frames: it swells, turns from white to red and fades.
+TFc3FrameData Puff(const std::string &name, int i) {
+    TFrameCanvas c = AroundAnchor(24, 24, 24, 24);
+    const double t = i / 20.0;
+    const double r = 6 + 16 * std::sin(t * Pi * 0.6);
+    for (int y = -23; y <= 23; ++y)
+        for (int x = -23; x <= 23; ++x) {
+            const double d = std::sqrt(double(x * x + y * y)) / r;
+            if (d < 1.0)
+                c.Set(Anchor + x, Anchor + y,
+                      TInk::Rgb(255, Clamp8(230 - 180 * t - 60 * d), Clamp8(160 - 160 * t - 80 * d),
+                                Clamp8((1 - d) * 255 * (1 - t * 0.8))));
+        }
+    TFc3FrameData f = MakeFc3Frame(name, c);
+    SetFrameLayerAndKind(f, LayerStanding, 0);
+    return f;
+}
+
+// The rocks' effects: 0..7 and 15..22 a burning ball in flight (vertical and sideways), 8..14 and 23..29
+// its burst, 30..50 a steam cloud rising and thinning, 51..56 a switch's lamp lit.
+TFc3FrameData RockEffect(const std::string &name, int i) {
+    if (i >= 51)
+        return Effect(name, i - 51, TInk::Rgb(255, 210, 90));
+    TFrameCanvas c = AroundAnchor(40, 60, 40, 40);
+    if (i >= 30) {
+        const double t = (i - 30) / 20.0;
+        for (int k = 0; k < 5; ++k) {
+            const int cx = static_cast<int>(std::sin(k * 1.9 + t * 3) * 10);
+            const int cy = static_cast<int>(-t * 30 - k * 6);
+            const int r = static_cast<int>(8 + t * 16 + k);
+            for (int y = -r; y <= r; ++y)
+                for (int x = -r; x <= r; ++x) {
+                    const double d = std::sqrt(double(x * x + y * y)) / r;
+                    if (d < 1.0)
+                        c.Set(Anchor + cx + x, Anchor + cy + y,
+                              TInk::Rgb(235, 240, 250, Clamp8((1 - d) * 200 * (1 - t * 0.7))));
+                }
+        }
+    } else {
+        const int j = i % 15;
+        const bool burst = j >= 8;
+        const double t = burst ? (j - 8) / 6.0 : j / 7.0;
+        const int r = burst ? static_cast<int>(8 + 20 * t) : 9;
+        for (int y = -r; y <= r; ++y)
+            for (int x = -r; x <= r; ++x) {
+                const double d = std::sqrt(double(x * x + y * y)) / r;
+                if (d >= 1.0)
+                    continue;
+                const double a = burst ? (1 - d) * 255 * (1 - t) : 255 * (1 - d * d * 0.5);
+                c.Set(Anchor + x, Anchor + y,
+                      TInk::Rgb(Clamp8(200 + 55 * (1 - d)), Clamp8(230 - 60 * d + 20 * std::sin(t * 6)), 255,
+                                Clamp8(a)));
+            }
+        if (!burst) // its trail behind it: above a ball falling, right of one flying left
+            for (int k = 1; k < 14; ++k)
+                c.FillCircle(Anchor + (i >= 15 ? 2 * k : 0), Anchor - (i < 15 ? 2 * k : 0), 6 - k / 3,
+                             TInk::Rgb(150, 190, 255, Clamp8(160 - k * 11)));
+    }
+    TFc3FrameData f = MakeFc3Frame(name, c);
+    SetFrameLayerAndKind(f, LayerStanding, 0);
+    return f;
+}
+
 // Wall props ("001a") and floor decals ("001b") of the prisons.
 TFc3FrameData Prop(const TWorldLook &look, const std::string &name, int i, bool decal) {
     TFrameCanvas c = AroundAnchor(32, 64, 32, 32);
@@ -457,6 +544,12 @@ std::vector<TFc3FrameData> ExtraSet(unsigned world, const TWorldLook &look, cons
                                          : TDemoFrameProps{LayerStanding, static_cast<uint16_t>(500 + i)}));
         else if (file == "003_Stones")
             frames.push_back(Stone(look, name, i));
+        else if (file == "001fire_chrlic")
+            frames.push_back(Jet(name, i));
+        else if (file == "002_FireEmiter")
+            frames.push_back(Puff(name, i));
+        else if (file == "004_Effects")
+            frames.push_back(RockEffect(name, i));
         else if (file.find("_Effects") != std::string::npos)
             frames.push_back(
                 Effect(name, i, world == 0 ? TInk::Rgb(140, 200, 255) : TInk::Rgb(200, 210, 230)));
@@ -601,7 +694,12 @@ int DemoWorldFrameCount(const std::string &setFile) {
             return WorldRoleCount;
         for (const std::string &s : DemoWorldSetFiles(w))
             if (s == setFile)
-                return setFile == "003_Trees" || setFile == "003_Stones" ? 3 : 4;
+                return setFile == "003_Trees" || setFile == "003_Stones" ? 3
+                       : setFile == "001fire_chrlic"                    ? 26 // jets down, then sideways
+                       : setFile == "002_FireEmiter"                    ? 21 // a puff's life
+                       : setFile == "001_Effects"                       ? 6  // switch lamps
+                       : setFile == "004_Effects"                       ? 57 // fire balls, steam, lamps
+                                                                        : 4;
     }
     return 0;
 }
