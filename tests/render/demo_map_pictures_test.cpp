@@ -38,8 +38,6 @@
 #include "world/traps.h"
 #include "world/rivers.h"
 #include "world/water.h"
-#include "world/rivers.h"
-#include "world/water.h"
 
 namespace {
 
