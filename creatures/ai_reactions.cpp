@@ -4,3 +4,6 @@
 bool AiStepAllowed(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
     return true;
 }
+
+// The computer players' reactions are not built yet: a bite changes no plan.
+void AiOnBitten(int16_t) {}

@@ -7,6 +7,7 @@
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/players.h"
+#include "creatures/beasts.h"
 #include "creatures/walk_data.h"
 #include "net/network.h"
 #include "render/light_lists.h"
@@ -189,6 +190,7 @@ void FreeMap() {
     ClearDrawList();
     ClearMapObjects(); // also drops the emitters
     FreeWalkData();
+    ClearBeasts();
     ClearKeyTables();
 
     ZoneCount = 0;

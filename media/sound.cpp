@@ -9,6 +9,13 @@ void StopAllSounds() {}
 void StopMusic() {}
 void SoundsInit() { InMenu = 1; }
 
+TBeastSounds BeastSounds;
+
+int32_t PlaySound3D(int32_t, uint8_t, bool, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool, bool,
+                    int32_t, int32_t) {
+    return -1;
+}
+
 void StopSound(int32_t &Handle) {
     if (Handle >= 0)
         Handle = -1;

@@ -15,6 +15,11 @@ bool IsWaterAt(int32_t, int32_t, int32_t, uint16_t &, uint16_t &) {
     return false;
 }
 
+bool FindWaterArea(int32_t Floor, int32_t X, int32_t Y, uint16_t &AreaIndex) {
+    uint16_t depth = 0;
+    return IsWaterAt(Floor, X, Y, depth, AreaIndex);
+}
+
 void TickPlayersInWater() {}
 
 // Water is not drawn yet.

@@ -7,6 +7,7 @@
 
 #include "data/graphics_format.h"
 #include "data/graphics_sets.h"
+#include "tools/lib/demo_beasts.h"
 #include "tools/lib/demo_font.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/graphics_writers.h"
@@ -25,7 +26,7 @@ const struct {
     {"Menu_Eff", 8},
     {"Menu_Map", 16},
     {"Effects", 32},
-    {"Beasts", 32},
+    {"Beasts", DemoBeastFrameCount},
     {"Game_Menu_Single", 34},
     {"Game_Menu_Split", 34},
     {"Font de", 138},
@@ -133,6 +134,8 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
             frames.push_back(Cursor(i));
         else if (file == "ShadeMask")
             frames.push_back(ShadeMask());
+        else if (file == "Beasts")
+            frames.push_back(DemoBeastFrame(i));
         else if (file == "Game_Menu_Single" && ((i >= 12 && i <= 17) || (i >= 19 && i <= 24)))
             // Spell slots and their highlights are placed by their box on the screen.
             frames.push_back(PlacedFrame(file, i, 438 + 40 * ((i - 12) % 7), 500, 36, 26,
