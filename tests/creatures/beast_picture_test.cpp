@@ -2,7 +2,8 @@
 // of a demo room, and compared with a stored picture: spiders, scorpions and rats in each direction,
 // remains, a mote, a sitting and a jumping frog, a bat, a ghost, a snake, leaping beasts over their
 // shadows and the Beast Master's cast beasts. Set DUSKVORTH_UPDATE_PICTURES=1 to store it again after a
-// deliberate change (and look at it before committing it).
+// deliberate change; the full-size picture is then written beside the build as beasts_full.png, to be
+// looked at before the stored one (downscaled three times) is committed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +35,9 @@
 
 namespace {
 
-constexpr int PictureW = 480, PictureH = 300;
+constexpr int ViewW = 480, ViewH = 300;
+constexpr int Scale = 3;
+constexpr int PictureW = ViewW / Scale, PictureH = ViewH / Scale;
 constexpr int32_t OriginX = 150, OriginY = 120;
 
 std::string PicturePath() {
@@ -82,13 +85,28 @@ TPlayerRec &AddPlayerAt(int32_t x, int32_t y, uint8_t heroClass) {
     return p;
 }
 
+// The mean of each Scale x Scale block.
+std::vector<uint8_t> Downscaled(const std::vector<uint8_t> &full) {
+    std::vector<uint8_t> out(static_cast<size_t>(PictureW) * PictureH * 4, 255);
+    for (int y = 0; y < PictureH; ++y)
+        for (int x = 0; x < PictureW; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < Scale; ++dy)
+                    for (int dx = 0; dx < Scale; ++dx)
+                        sum += full[((static_cast<size_t>(y) * Scale + dy) * ViewW + x * Scale + dx) * 4 + c];
+                out[(static_cast<size_t>(y) * PictureW + x) * 4 + c] = static_cast<uint8_t>(sum / (Scale * Scale));
+            }
+    return out;
+}
+
 void BuildScene() {
     ClearBeasts();
     TPlayerRec &viewer = AddPlayerAt(300, 500, 6);
     viewer.ViewOrigin[0] = OriginX;
     viewer.ViewOrigin[1] = OriginY;
-    viewer.ViewSize[0] = PictureW;
-    viewer.ViewSize[1] = PictureH;
+    viewer.ViewSize[0] = ViewW;
+    viewer.ViewSize[1] = ViewH;
     LocalPlayer1 = 0;
     LocalPlayer2 = -1;
     for (int32_t d = 0; d < 8; ++d) {
@@ -157,8 +175,8 @@ void DrawScene() {
     BoundTexture = -1;
     SelectFloor(0);
     ViewX = OriginX, ViewY = OriginY;
-    ViewWidth = PictureW, ViewHeight = PictureH;
-    ClipWidth = PictureW - 1, ClipHeight = PictureH - 1;
+    ViewWidth = ViewW, ViewHeight = ViewH;
+    ClipWidth = ViewW - 1, ClipHeight = ViewH - 1;
     FadeLevel = 255;
     for (int i = 0; i < 256; ++i)
         AlphaTable[i] = static_cast<uint8_t>(i);
@@ -192,10 +210,12 @@ TEST_F(BeastPicture, MatchesTheStoredPicture) {
     DrawScene();
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    std::vector<uint8_t> picture = ReadBackBufferTopLeft(PictureW, PictureH);
-    for (size_t i = 3; i < picture.size(); i += 4)
-        picture[i] = 255; // the window's alpha is not part of the picture
+    std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
+    for (size_t i = 3; i < full.size(); i += 4)
+        full[i] = 255; // the window's alpha is not part of the picture
+    const std::vector<uint8_t> picture = Downscaled(full);
     if (const char *update = std::getenv("DUSKVORTH_UPDATE_PICTURES"); update != nullptr && *update == '1') {
+        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/beasts_full.png", ViewW, ViewH, full.data());
         ASSERT_TRUE(SavePng(PicturePath(), PictureW, PictureH, picture.data()));
         GTEST_SKIP() << "stored " << PicturePath();
     }
@@ -218,7 +238,7 @@ TEST_F(BeastPicture, MatchesTheStoredPicture) {
         differing += worst > 12;
     }
     const int pixels = PictureW * PictureH;
-    EXPECT_LE(differing, pixels / 200) << "pixels differing by more than 12";
+    EXPECT_LE(differing, pixels / 300) << "pixels differing by more than 12";
     EXPECT_LE(static_cast<double>(total) / (pixels * 3), 1.0) << "mean difference per channel";
     if (HasFailure())
         SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/beasts_actual.png", PictureW, PictureH, picture.data());
