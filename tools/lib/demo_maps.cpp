@@ -169,11 +169,11 @@ void PlaceMapObjects(MapBuilder &b, const std::vector<PlacedLight> &lights, unsi
 void AddBeastSpawners(MapBuilder &b, unsigned world, int w) {
     enum : uint8_t { Spider = 0, Scorpion = 1, Mote = 3, Rat = 4 };
     if (world == 0 || world == 3) {
-        b.AddBeastSpawner(400, 140, 0, Spider, 1, 4, 4);
+        b.AddBeastSpawner(440, 250, 0, Spider, 1, 4, 4);
         b.AddBeastSpawner(w * 32 + 150, 520, 0, Scorpion, 1, 4, 3);
     }
     if (world == 0)
-        b.AddBeastSpawner(w * 64 - 260, 140, 0, Rat, 1, 4, 3);
+        b.AddBeastSpawner(w * 64 - 300, 270, 0, Rat, 1, 4, 3);
     b.AddBeastSpawner(w * 32 - 100, 250, 0, Mote, 1, 3, 3);
 }
 
