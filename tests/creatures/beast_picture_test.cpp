@@ -1,9 +1,10 @@
-// Every kind of beast drawn from the demo data's pictures on a real (offscreen) GL context, in the light
-// of a demo room, and compared with a stored picture: spiders, scorpions and rats in each direction,
+// Beasts drawn from the demo data's pictures on a real (offscreen) GL context and compared with stored
+// pictures: every kind in the light of a demo room (spiders, scorpions and rats in each direction,
 // remains, a mote, a sitting and a jumping frog, a bat, a ghost, a snake, leaping beasts over their
-// shadows and the Beast Master's cast beasts. Set DUSKVORTH_UPDATE_PICTURES=1 to store it again after a
-// deliberate change; the full-size picture is then written beside the build as beasts_full.png, to be
-// looked at before the stored one (downscaled three times) is committed.
+// shadows and the Beast Master's cast beasts), and a demo level in play drawn as a game frame draws it.
+// Set DUSKVORTH_UPDATE_PICTURES=1 to store them again after a deliberate change; the full-size pictures
+// are then written beside the build (beasts_full.png, beasts_in_play_full.png), to be looked at before
+// the stored ones (downscaled) are committed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/game_frame.h"
 #include "core/game_state.h"
 #include "core/player_view.h"
 #include "core/players.h"
@@ -20,17 +22,22 @@
 #include "creatures/beasts.h"
 #include "creatures/cast_beasts.h"
 #include "creatures/spawners.h"
+#include "data/game_graphics.h"
 #include "data/graphics_files.h"
 #include "data/map_data.h"
 #include "data/map_loader.h"
 #include "data/paks.h"
 #include "data/screenshots.h"
 #include "render/gl_context.h"
+#include "render/draw_game.h"
 #include "render/lights.h"
 #include "tests/render/gl_window.h"
 #include "tests/support/graphics_fixture.h"
+#include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
+#include "world/draw_list.h"
 #include "world/floors.h"
+#include "world/light_cycle.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -40,8 +47,8 @@ constexpr int Scale = 3;
 constexpr int PictureW = ViewW / Scale, PictureH = ViewH / Scale;
 constexpr int32_t OriginX = 150, OriginY = 120;
 
-std::string PicturePath() {
-    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/creatures/fixtures/beasts.png";
+std::string PicturePath(const std::string &name) {
+    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/creatures/fixtures/" + name + ".png";
 }
 
 class BeastPicture : public GlWindowTest {
@@ -58,6 +65,8 @@ protected:
         NetGame = IsServer = 0;
     }
     void TearDown() override {
+        FreePlayers();
+        PlayerCount = 0;
         FreeMap();
         ClearGraphicsState();
         CloseDataPaks();
@@ -83,21 +92,6 @@ TPlayerRec &AddPlayerAt(int32_t x, int32_t y, uint8_t heroClass) {
     p.Y = y;
     p.Mana = 100;
     return p;
-}
-
-// The mean of each Scale x Scale block.
-std::vector<uint8_t> Downscaled(const std::vector<uint8_t> &full) {
-    std::vector<uint8_t> out(static_cast<size_t>(PictureW) * PictureH * 4, 255);
-    for (int y = 0; y < PictureH; ++y)
-        for (int x = 0; x < PictureW; ++x)
-            for (int c = 0; c < 3; ++c) {
-                int sum = 0;
-                for (int dy = 0; dy < Scale; ++dy)
-                    for (int dx = 0; dx < Scale; ++dx)
-                        sum += full[((static_cast<size_t>(y) * Scale + dy) * ViewW + x * Scale + dx) * 4 + c];
-                out[(static_cast<size_t>(y) * PictureW + x) * 4 + c] = static_cast<uint8_t>(sum / (Scale * Scale));
-            }
-    return out;
 }
 
 void BuildScene() {
@@ -213,35 +207,73 @@ TEST_F(BeastPicture, MatchesTheStoredPicture) {
     std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
     for (size_t i = 3; i < full.size(); i += 4)
         full[i] = 255; // the window's alpha is not part of the picture
-    const std::vector<uint8_t> picture = Downscaled(full);
-    if (const char *update = std::getenv("DUSKVORTH_UPDATE_PICTURES"); update != nullptr && *update == '1') {
+    const std::vector<uint8_t> picture = DownscaledPicture(full, ViewW, ViewH, Scale);
+    if (UpdatingPictures()) {
         SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/beasts_full.png", ViewW, ViewH, full.data());
-        ASSERT_TRUE(SavePng(PicturePath(), PictureW, PictureH, picture.data()));
-        GTEST_SKIP() << "stored " << PicturePath();
+        ASSERT_TRUE(SavePng(PicturePath("beasts"), PictureW, PictureH, picture.data()));
+        GTEST_SKIP() << "stored " << PicturePath("beasts");
     }
-    int width = 0, height = 0;
-    std::vector<uint8_t> stored;
-    ASSERT_TRUE(LoadPng(PicturePath(), width, height, stored)) << PicturePath();
-    ASSERT_EQ(width, PictureW);
-    ASSERT_EQ(height, PictureH);
+    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath("beasts"), {PictureW * PictureH / 300, 1.0},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/beasts_actual.png");
+}
 
-    // Rasterizers may differ on the odd edge pixel; the picture as a whole must not.
-    int differing = 0;
-    long total = 0;
-    for (size_t i = 0; i < picture.size(); i += 4) {
-        int worst = 0;
-        for (size_t c = 0; c < 3; ++c) {
-            const int d = std::abs(picture[i + c] - stored[i + c]);
-            worst = std::max(worst, d);
-            total += d;
+// A prisons level in play: a Beast Master in the middle of the room and a Knight near the spiders' nest,
+// the game frame run until the spawners' beasts crawl about and one of them leaps, the Beast Master's
+// cast beasts out; then the frame drawn as the game draws it, through the draw list and the map view.
+TEST_F(BeastPicture, ALevelInPlayShowsItsBeastsInTheGameFrame) {
+    LoadStartupGraphics(); // the heroes and the beasts
+    ASSERT_TRUE(LoadMap(DataPath + "map01_01.mpk", true, false, false));
+    FreePlayers();
+    PlayerCount = 0;
+    FrameTicks = 0;
+    TickLightCycle();
+    ASSERT_TRUE(AddPlayer("Master", false, 0, 1, 0, 0, 330, 420, 4, true, false, false));
+    ASSERT_TRUE(AddPlayer("Knight", false, 0, 6, 1, 0, 470, 330, 4, false, false, false));
+    LocalPlayer1 = 0;
+    LocalPlayer2 = -1;
+    UpdatePlayerView(0);
+    LoadPlayerView(0);
+
+    FrameTicks = 1;
+    bool leapShown = false;
+    for (int step = 0; step < 6000 && !leapShown; ++step) {
+        for (int32_t i = 0; i < PlayerCount; ++i)
+            PlayerRecords[i].Mana = PlayerRecords[i].MaxMana; // nobody dies of the bites here
+        if (step % 100 == 0 && CountCastBeasts(0) < 4) {
+            PlayerRecords[0].FacingDir16 = static_cast<uint8_t>(step / 100 * 5 % 16);
+            CastBeast(0);
         }
-        differing += worst > 12;
+        GameFrame();
+        GameTime += FrameTicks;
+        if (step > 1200)
+            for (const TBeastRec &b : Beasts)
+                leapShown = leapShown || (b.Attacking && b.AttackLeft * 2 <= b.AttackTime && b.Z > 4);
     }
-    const int pixels = PictureW * PictureH;
-    EXPECT_LE(differing, pixels / 300) << "pixels differing by more than 12";
-    EXPECT_LE(static_cast<double>(total) / (pixels * 3), 1.0) << "mean difference per channel";
-    if (HasFailure())
-        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/beasts_actual.png", PictureW, PictureH, picture.data());
+    ASSERT_TRUE(leapShown) << "no beast leapt";
+    ASSERT_GT(BeastCount, 3u);
+
+    MenuNeedsInit = 1; // keeps the frame in the back buffer
+    Draw_Game();
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // The beasts went through the draw list: leaping ones as nodes of their own.
+    int32_t beastNodes = 0;
+    for (const TDrawNode *n = DrawList; n != nullptr; n = n->Next)
+        beastNodes += n->Kind == DrawKindLeapingBeast || n->Kind == DrawKindRaisedBeast || n->Kind == DrawKindLeapingRat;
+    EXPECT_GT(beastNodes, 0);
+
+    constexpr int FrameW = 720, FrameH = 534, FrameScale = 6;
+    std::vector<uint8_t> full = ReadBackBufferTopLeft(FrameW, FrameH);
+    for (size_t i = 3; i < full.size(); i += 4)
+        full[i] = 255;
+    const std::vector<uint8_t> picture = DownscaledPicture(full, FrameW, FrameH, FrameScale);
+    constexpr int W = FrameW / FrameScale, H = FrameH / FrameScale;
+    if (UpdatingPictures()) {
+        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/beasts_in_play_full.png", FrameW, FrameH, full.data());
+        ASSERT_TRUE(SavePng(PicturePath("beasts_in_play"), W, H, picture.data()));
+        GTEST_SKIP() << "stored " << PicturePath("beasts_in_play");
+    }
+    ExpectMatchesStoredPicture(picture, W, H, PicturePath("beasts_in_play"), {W * H / 300, 1.0},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/beasts_in_play_actual.png");
 }
 
 } // namespace

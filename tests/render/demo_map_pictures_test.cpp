@@ -81,20 +81,6 @@ void DrawFirstView() {
     DrawMapView(0);
 }
 
-std::vector<uint8_t> Downscaled(const std::vector<uint8_t> &full) {
-    std::vector<uint8_t> out(static_cast<size_t>(PictureW) * PictureH * 4, 255);
-    for (int y = 0; y < PictureH; ++y)
-        for (int x = 0; x < PictureW; ++x)
-            for (int c = 0; c < 3; ++c) {
-                int sum = 0;
-                for (int dy = 0; dy < Scale; ++dy)
-                    for (int dx = 0; dx < Scale; ++dx)
-                        sum += full[((static_cast<size_t>(y) * Scale + dy) * ViewW + x * Scale + dx) * 4 + c];
-                out[(static_cast<size_t>(y) * PictureW + x) * 4 + c] = static_cast<uint8_t>(sum / (Scale * Scale));
-            }
-    return out;
-}
-
 class DemoMapPictures : public GlWindowTest, public ::testing::WithParamInterface<const char *> {
 protected:
     void SetUp() override {
@@ -126,7 +112,7 @@ TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     const std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
-    const std::vector<uint8_t> picture = Downscaled(full);
+    const std::vector<uint8_t> picture = DownscaledPicture(full, ViewW, ViewH, Scale);
     if (UpdatingPictures()) {
         std::vector<uint8_t> opaque = full;
         for (size_t i = 3; i < opaque.size(); i += 4)

@@ -12,6 +12,21 @@ bool UpdatingPictures() {
     return update != nullptr && *update == '1';
 }
 
+std::vector<uint8_t> DownscaledPicture(const std::vector<uint8_t> &Full, int Width, int Height, int Scale) {
+    const int w = Width / Scale, h = Height / Scale;
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < Scale; ++dy)
+                    for (int dx = 0; dx < Scale; ++dx)
+                        sum += Full[((static_cast<size_t>(y) * Scale + dy) * Width + x * Scale + dx) * 4 + c];
+                out[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<uint8_t>(sum / (Scale * Scale));
+            }
+    return out;
+}
+
 void ExpectMatchesStoredPicture(const std::vector<uint8_t> &Picture, int Width, int Height,
                                 const std::string &StoredPath, const TPictureTolerance &Tolerance,
                                 const std::string &ActualPath) {

@@ -16,6 +16,10 @@ struct TPictureTolerance {
     double MaxMean;
 };
 
+// The RGBA picture (Width x Height, rows from the top) shrunk Scale times: each pixel the mean of a
+// Scale x Scale block, opaque.
+std::vector<uint8_t> DownscaledPicture(const std::vector<uint8_t> &Full, int Width, int Height, int Scale);
+
 // Expects the RGBA picture (rows from the top, alpha ignored) to match the PNG at StoredPath; on a
 // mismatch writes the picture to ActualPath for a look.
 void ExpectMatchesStoredPicture(const std::vector<uint8_t> &Picture, int Width, int Height,
