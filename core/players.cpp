@@ -140,7 +140,7 @@ bool AddPlayer(const std::string &name, bool isComputer, int difficulty, int her
 void FreePlayers() {
     SetErrSite(1583);
     for (int i = 0; i < PlayerRecordCapacity; ++i) {
-        FreeCastBeasts(static_cast<uint16_t>(i));
+        ReleaseCastBeasts(static_cast<uint16_t>(i));
         // The record's own buffers (cloud, path, AI tables, bolts) go with it.
         PlayerRecords[i] = TPlayerRec{};
     }

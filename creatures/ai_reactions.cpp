@@ -9,3 +9,5 @@ bool AiStepAllowed(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t
 void AiOnPlayerKilled(int32_t, int32_t, int32_t, int32_t) {}
 // The computer players' taunts are still to come.
 void AiOnEmptyContainer(int32_t) {}
+// The computer players' reactions are not built yet: a bite changes no plan.
+void AiOnBitten(int16_t) {}

@@ -11,3 +11,5 @@ bool AiStepAllowed(int32_t Player, int32_t X0, int32_t Y0, int32_t Floor0, int32
 void AiOnPlayerKilled(int32_t Victim, int32_t Killer, int32_t Cause, int32_t Owner);
 // A computer player that has emptied a container may taunt.
 void AiOnEmptyContainer(int32_t Player);
+// A computer player was bitten by a cast beast.
+void AiOnBitten(int16_t Player);

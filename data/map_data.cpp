@@ -8,6 +8,7 @@
 #include "core/input.h"
 #include "core/fights.h"
 #include "core/players.h"
+#include "creatures/beasts.h"
 #include "creatures/walk_data.h"
 #include "net/network.h"
 #include "render/light_lists.h"
@@ -192,6 +193,7 @@ void FreeMap() {
     FreeFlyingObjects();
     ClearMapObjects(); // also drops the emitters
     FreeWalkData();
+    ClearBeasts();
     ClearKeyTables();
 
     ZoneCount = 0;

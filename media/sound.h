@@ -9,14 +9,12 @@ void UpdateMusic();
 void StopAllSounds();
 void StopMusic();
 void SoundsInit();
-// Starts catalogue sound Handle: IfPlaying 0 keeps a playing instance, 1 restarts it, 2 starts another;
-// frequency and volume in per cent (at most 100); distances and the position (X, Y, Height) in map units;
-// a positional sound (NoPositioning 0) plays only on the floor Level of a local player. Returns the handle
-// that plays, -1 when nothing does.
-int32_t PlaySound3D(int32_t Handle, uint32_t IfPlaying, uint8_t Loop, uint32_t FrequencyPercent,
-                    int32_t VolumePercent, float MinDistance, float MaxDistance, float X, float Y,
-                    float Height, uint8_t NoPositioning, uint8_t Software, uint16_t StartPosition,
-                    uint16_t Level);
+// The handles of the beast sounds in the catalogue, -1 for a sound not loaded.
+struct TBeastSounds {
+    int32_t Rat = -1, RatDeath = -1, Frog = -1, FrogDeath = -1, Bat = -1, BatWhistle = -1;
+    int32_t SpiderDeath = -1, SpiderAttack = -1, ScorpionDeath = -1, ScorpionAttack = -1, Ghost = -1, Snake = -1;
+};
+extern TBeastSounds BeastSounds;
 // Stops a playing sound and sets its handle to -1; nothing for a negative handle.
 void StopSound(int32_t &Handle);
 

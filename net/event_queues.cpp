@@ -14,3 +14,5 @@ void QueueWaterSplash(int16_t, int16_t, uint8_t) {}
 void QueueSwitchUse(uint16_t, int32_t) {}
 void QueueFlyingObject(const TFlyingObject *) {}
 void QueueFlyingObjectHit(uint8_t, int16_t, int16_t) {}
+void QueueBeastCorpse(int32_t) {}
+void QueueBeastSound(int32_t, int32_t, int32_t, int32_t) {}

@@ -32,3 +32,7 @@ void QueueSwitchUse(uint16_t Switch, int32_t UseTime);
 void QueueFlyingObject(const TFlyingObject *Object);
 // The flying object Serial hit a player at (X, Y), for every client.
 void QueueFlyingObjectHit(uint8_t Serial, int16_t X, int16_t Y);
+// The remains record Index (BeastCorpses), for every client.
+void QueueBeastCorpse(int32_t Index);
+// A beast sound at a map point, for the clients whose players are within 300 units of it.
+void QueueBeastSound(int32_t Floor, int32_t X, int32_t Y, int32_t Sound);

@@ -14,6 +14,7 @@ struct tServer_Connection {
     uint8_t TwoPlayers = 0;  // two players at one computer (split screen)
     uint8_t FirstPlayer = 0; // its first player's record in a level
     int8_t SecondPlayer = -1;
+    uint8_t InternetClient = 0; // asked on joining for distance culling and repeated events
 };
 constexpr int NetClientCapacity = 8;
 extern tServer_Connection NetClients[NetClientCapacity];

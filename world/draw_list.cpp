@@ -123,8 +123,6 @@ bool Raised(const TBeastRec &b) {
     return b.Z > 0;
 }
 
-constexpr int32_t BeastSpider = 0, BeastScorpion = 1, BeastRat = 4, BeastGhost = 5, BeastBat = 6, BeastFrog = 7;
-
 void InsertEmitters() {
     if (WorldNumber > 2)
         return; // the launchers of the rock world draw through their flying objects

@@ -1,5 +1,7 @@
 #include "world/footprints.h"
 
+const uint8_t TintColors[3][4] = {{60, 0, 0, 150}, {255, 255, 255, 80}, {50, 40, 10, 255}};
+
 // Footprints are not built yet: steps leave no trace.
 void TickFootprints() {}
 void DetectFootsteps(int16_t, float &, float) {}

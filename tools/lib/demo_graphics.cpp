@@ -7,6 +7,7 @@
 
 #include "data/graphics_format.h"
 #include "data/graphics_sets.h"
+#include "tools/lib/demo_beasts.h"
 #include "tools/lib/demo_font.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_panel_graphics.h"
@@ -27,7 +28,7 @@ const struct {
     {"Menu_Eff", 8},
     {"Menu_Map", 16},
     {"Effects", 32},
-    {"Beasts", 32},
+    {"Beasts", DemoBeastFrameCount},
     {"Game_Menu_Single", 34},
     {"Game_Menu_Split", 34},
     {"Font de", 138},
@@ -140,6 +141,8 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
             frames.push_back(ShadeMask());
         else if (IsDemoWaterFrame(file, i))
             frames.push_back(DemoWaterFrame(i));
+        else if (file == "Beasts")
+            frames.push_back(DemoBeastFrame(i));
         else if (file == "Menu" || file == "Logos")
             frames.push_back(PlacedFrame(file, i, 0, 0, 200 + 8 * (i % 8), 60 + 4 * (i % 5), Hue(i, n, 255)));
         else

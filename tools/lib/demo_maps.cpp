@@ -220,6 +220,19 @@ void PlaceMapObjects(MapBuilder &b, const std::vector<PlacedLight> &lights, unsi
     }
 }
 
+// The spawners of the world's small beasts, in open ground away from the start points, and a mote
+// spawner on every map. Births every 1 to 4 seconds up to a few beasts each.
+void AddBeastSpawners(MapBuilder &b, unsigned world, int w) {
+    enum : uint8_t { Spider = 0, Scorpion = 1, Mote = 3, Rat = 4 };
+    if (world == 0 || world == 3) {
+        b.AddBeastSpawner(440, 250, 0, Spider, 1, 4, 4);
+        b.AddBeastSpawner(w * 32 + 150, 520, 0, Scorpion, 1, 4, 3);
+    }
+    if (world == 0)
+        b.AddBeastSpawner(w * 64 - 300, 270, 0, Rat, 1, 4, 3);
+    b.AddBeastSpawner(w * 32 - 100, 250, 0, Mote, 1, 3, 3);
+}
+
 std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
     const int w = 12 + static_cast<int>(level), h = 10;
     MapBuilder b(world, static_cast<uint32_t>(w), h, 1);
@@ -280,6 +293,7 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
     if (world == 2)
         AddDemoRiver(b, 256, 320);
     b.AddBeastPoint(0, static_cast<int16_t>(w * 32), 200);
+    AddBeastSpawners(b, world, w);
     if (world == 2)
         b.AddForestGate(300, 100, 420, 100);
     return b.Bytes();

@@ -1,0 +1,279 @@
+// Beasts drawn from the demo data's pictures on a real (offscreen) GL context and compared with stored
+// pictures: every kind in the light of a demo room (spiders, scorpions and rats in each direction,
+// remains, a mote, a sitting and a jumping frog, a bat, a ghost, a snake, leaping beasts over their
+// shadows and the Beast Master's cast beasts), and a demo level in play drawn as a game frame draws it.
+// Set DUSKVORTH_UPDATE_PICTURES=1 to store them again after a deliberate change; the full-size pictures
+// are then written beside the build (beasts_full.png, beasts_in_play_full.png), to be looked at before
+// the stored ones (downscaled) are committed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "core/game_frame.h"
+#include "core/game_state.h"
+#include "core/player_view.h"
+#include "core/players.h"
+#include "core/random.h"
+#include "core/window_layout.h"
+#include "creatures/beast_drawing.h"
+#include "creatures/beasts.h"
+#include "creatures/cast_beasts.h"
+#include "creatures/spawners.h"
+#include "data/game_graphics.h"
+#include "data/graphics_files.h"
+#include "data/map_data.h"
+#include "data/map_loader.h"
+#include "data/paks.h"
+#include "data/screenshots.h"
+#include "render/gl_context.h"
+#include "render/draw_game.h"
+#include "render/lights.h"
+#include "tests/render/gl_window.h"
+#include "tests/support/graphics_fixture.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/png_file.h"
+#include "world/draw_list.h"
+#include "world/floors.h"
+#include "world/light_cycle.h"
+#include "world/world_tables.h"
+
+namespace {
+
+constexpr int ViewW = 480, ViewH = 300;
+constexpr int Scale = 3;
+constexpr int PictureW = ViewW / Scale, PictureH = ViewH / Scale;
+constexpr int32_t OriginX = 150, OriginY = 120;
+
+std::string PicturePath(const std::string &name) {
+    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/creatures/fixtures/" + name + ".png";
+}
+
+class BeastPicture : public GlWindowTest {
+protected:
+    void SetUp() override {
+        GlWindowTest::SetUp();
+        InitWindowLayout();
+        InitEaseTable();
+        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
+        PakPath = DataPath;
+        OpenDataPaks();
+        RandSeed = 31;
+        InMenu = 0;
+        NetGame = IsServer = 0;
+    }
+    void TearDown() override {
+        FreePlayers();
+        PlayerCount = 0;
+        FreeMap();
+        ClearGraphicsState();
+        CloseDataPaks();
+        GlWindowTest::TearDown();
+    }
+};
+
+TBeastRec &Put(int32_t kind, int32_t x, int32_t y, int32_t direction, int32_t frame) {
+    EXPECT_TRUE(SpawnBeast(0, x, y, kind, direction, -1));
+    TBeastRec &b = Beasts.back();
+    b.Direction = direction;
+    b.Frame = frame;
+    b.Scale = 1.0f;
+    return b;
+}
+
+TPlayerRec &AddPlayerAt(int32_t x, int32_t y, uint8_t heroClass) {
+    TPlayerRec &p = PlayerRecords[PlayerCount];
+    p = TPlayerRec{};
+    p.Index = PlayerCount++;
+    p.HeroClass = heroClass;
+    p.X = x;
+    p.Y = y;
+    p.Mana = 100;
+    return p;
+}
+
+void BuildScene() {
+    ClearBeasts();
+    TPlayerRec &viewer = AddPlayerAt(300, 500, 6);
+    viewer.ViewOrigin[0] = OriginX;
+    viewer.ViewOrigin[1] = OriginY;
+    viewer.ViewSize[0] = ViewW;
+    viewer.ViewSize[1] = ViewH;
+    LocalPlayer1 = 0;
+    LocalPlayer2 = -1;
+    for (int32_t d = 0; d < 8; ++d) {
+        const int32_t m = d > 4 ? 8 - d : d;
+        Put(BeastSpider, 185 + 42 * d, 165, d, 8 * m + d);
+        Put(BeastScorpion, 185 + 42 * d, 210, d, 40 + 8 * m + (7 - d));
+        Put(BeastRat, 185 + 42 * d, 255, 2 * d, 94 + 4 * d + d % 2);
+    }
+    AddBeastCorpse(0, 185, 305, 129, 1.0f, BeastRat);
+    AddBeastCorpse(0, 225, 305, 176, 0.8f, BeastSpider);
+    AddBeastCorpse(0, 265, 305, 186, 1.0f, BeastScorpion);
+    AddBeastCorpse(0, 305, 305, 273, 1.0f, BeastFrog);
+    TBeastRec &mote = Put(BeastMote, 345, 300, 0, 93);
+    *mote.Mote = TMoteDrift{345, 300, 40, 355, 300, 50, 10, 20, 0.0f};
+    Put(BeastFrog, 390, 305, 2, 231 + 16 + 2);
+    Put(BeastBat, 440, 335, 3, 191 + 4 * 3 + 1);
+
+    TBeastRec &leaper = Put(BeastSpider, 185, 370, 2, 16 + 4);
+    leaper.Attacking = 1;
+    leaper.Z = 14;
+    TBeastRec &rat = Put(BeastRat, 235, 370, 12, 94 + 24);
+    rat.Attacking = 1;
+    rat.Z = 8;
+    TBeastRec &ghost = Put(BeastGhost, 590, 345, 2, 134 + 5 * 3);
+    ghost.Z = 30;
+    ghost.Ghost->ExactX = 590;
+    ghost.Ghost->ExactY = 345;
+    ghost.Ghost->Progress = 40;
+    ghost.Ghost->Corners[1].ToDX = 4;
+    ghost.Ghost->Corners[1].Time = 1;
+    ghost.Ghost->Corners[1].Period = 2;
+    TBeastRec &snake = Put(BeastSnake, 440, 375, 0, 0);
+    TSnakeBody &body = *snake.Snake;
+    body.BodyFrame = 86;
+    body.Head = 0;
+    body.Step = 40;
+    for (int32_t k = 0; k < 21; ++k) {
+        const int32_t s = (21 - k) % 21; // ring index k steps behind the head
+        const int32_t x = 360 + 6 * k, y = 372 + static_cast<int32_t>(8 * std::sin(k * 0.7));
+        body.Segments[static_cast<size_t>(s)] = {x, y - 3, x, y + 3, GetFloorHeight(0, x, y)};
+    }
+    TBeastRec &frog = Put(BeastFrog, 515, 380, 6, 231 + 16 + 4);
+    frog.Moving = 1;
+    frog.Z = GetFloorHeight(0, 515, 380) + 16;
+
+    // A Beast Master with one beast walking, one leaping and one flying out of him.
+    TPlayerRec &master = AddPlayerAt(530, 170, 1);
+    master.FacingDir16 = 6;
+    for (int k = 0; k < 3; ++k)
+        CastBeast(1);
+    TCastBeast *c = master.CastBeasts;
+    c->AppearTime = 12; // still flying out
+    c = c->Next;
+    c->AppearTime = 0;
+    c->X = 580, c->Y = 210, c->Direction = 5, c->Frame = 8 * 3 + 2;
+    c->Leaping = 1, c->LeapTime = 14, c->LeapProgress = 7;
+    c = c->Next;
+    c->AppearTime = 0;
+    c->X = 515, c->Y = 235, c->Direction = 3, c->Frame = 8 * 3 + 5;
+}
+
+void DrawScene() {
+    gl.ClearColor(0.18f, 0.22f, 0.17f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    SetMenuProjection();
+    BoundTexture = -1;
+    SelectFloor(0);
+    ViewX = OriginX, ViewY = OriginY;
+    ViewWidth = ViewW, ViewHeight = ViewH;
+    ClipWidth = ViewW - 1, ClipHeight = ViewH - 1;
+    FadeLevel = 255;
+    for (int i = 0; i < 256; ++i)
+        AlphaTable[i] = static_cast<uint8_t>(i);
+    GatherLights(0);
+    UpdateLightFlicker();
+
+    DrawBeastsOnGround();
+    DrawCastingBeasts(1, true);
+    DrawCastingBeasts(1, false);
+    for (int32_t i = 0; i < static_cast<int32_t>(Beasts.size()); ++i) {
+        const TBeastRec &b = Beasts[static_cast<size_t>(i)];
+        if (b.Kind == BeastSpider && b.Attacking)
+            DrawSpider(i);
+        else if (b.Kind == BeastRat && b.Attacking)
+            DrawRat(i);
+        else if (b.Kind == BeastBat)
+            DrawBat(i);
+        else if (b.Kind == BeastFrog && b.Moving)
+            DrawFrog(i, false);
+        else if (b.Kind == BeastGhost)
+            DrawGhost(i);
+    }
+    for (const TCastBeast *c = PlayerRecords[1].CastBeasts; c != nullptr; c = c->Next)
+        DrawCastBeast(c);
+}
+
+TEST_F(BeastPicture, MatchesTheStoredPicture) {
+    ASSERT_TRUE(LoadFrameSet("Beasts", SetBeasts, 0, 1)); // a start-up set
+    ASSERT_TRUE(LoadMap(DataPath + "map01_01.mpk", true, false, false));
+    BuildScene();
+    DrawScene();
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
+    for (size_t i = 3; i < full.size(); i += 4)
+        full[i] = 255; // the window's alpha is not part of the picture
+    const std::vector<uint8_t> picture = DownscalePicture(full, ViewW, ViewH, Scale);
+    if (UpdatingPictures()) {
+        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/beasts_full.png", ViewW, ViewH, full.data());
+        ASSERT_TRUE(SavePng(PicturePath("beasts"), PictureW, PictureH, picture.data()));
+        GTEST_SKIP() << "stored " << PicturePath("beasts");
+    }
+    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath("beasts"), {PictureW * PictureH / 300, 1.0},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/beasts_actual.png");
+}
+
+// A prisons level in play: a Beast Master in the middle of the room and a Knight near the spiders' nest,
+// the game frame run until the spawners' beasts crawl about and one of them leaps, the Beast Master's
+// cast beasts out; then the frame drawn as the game draws it, through the draw list and the map view.
+TEST_F(BeastPicture, ALevelInPlayShowsItsBeastsInTheGameFrame) {
+    LoadStartupGraphics(); // the heroes and the beasts
+    ASSERT_TRUE(LoadMap(DataPath + "map01_01.mpk", true, false, false));
+    FreePlayers();
+    PlayerCount = 0;
+    FrameTicks = 0;
+    TickLightCycle();
+    ASSERT_TRUE(AddPlayer("Master", false, 0, 1, 0, 0, 330, 420, 4, true, false, false));
+    ASSERT_TRUE(AddPlayer("Knight", false, 0, 6, 1, 0, 470, 330, 4, false, false, false));
+    LocalPlayer1 = 0;
+    LocalPlayer2 = -1;
+    UpdatePlayerView(0);
+    LoadPlayerView(0);
+
+    FrameTicks = 1;
+    bool leapShown = false;
+    for (int step = 0; step < 6000 && !leapShown; ++step) {
+        for (int32_t i = 0; i < PlayerCount; ++i)
+            PlayerRecords[i].Mana = PlayerRecords[i].MaxMana; // nobody dies of the bites here
+        if (step % 100 == 0 && CountCastBeasts(0) < 4) {
+            PlayerRecords[0].FacingDir16 = static_cast<uint8_t>(step / 100 * 5 % 16);
+            CastBeast(0);
+        }
+        GameFrame();
+        GameTime += FrameTicks;
+        if (step > 1200)
+            for (const TBeastRec &b : Beasts)
+                leapShown = leapShown || (b.Attacking && b.AttackLeft * 2 <= b.AttackTime && b.Z > 4);
+    }
+    ASSERT_TRUE(leapShown) << "no beast leapt";
+    ASSERT_GT(BeastCount, 3u);
+
+    MenuNeedsInit = 1; // keeps the frame in the back buffer
+    Draw_Game();
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // The beasts went through the draw list: leaping ones as nodes of their own.
+    int32_t beastNodes = 0;
+    for (const TDrawNode *n = DrawList; n != nullptr; n = n->Next)
+        beastNodes += n->Kind == DrawKindLeapingBeast || n->Kind == DrawKindRaisedBeast || n->Kind == DrawKindLeapingRat;
+    EXPECT_GT(beastNodes, 0);
+
+    constexpr int FrameW = 720, FrameH = 534, FrameScale = 6;
+    std::vector<uint8_t> full = ReadBackBufferTopLeft(FrameW, FrameH);
+    for (size_t i = 3; i < full.size(); i += 4)
+        full[i] = 255;
+    const std::vector<uint8_t> picture = DownscalePicture(full, FrameW, FrameH, FrameScale);
+    constexpr int W = FrameW / FrameScale, H = FrameH / FrameScale;
+    if (UpdatingPictures()) {
+        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/beasts_in_play_full.png", FrameW, FrameH, full.data());
+        ASSERT_TRUE(SavePng(PicturePath("beasts_in_play"), W, H, picture.data()));
+        GTEST_SKIP() << "stored " << PicturePath("beasts_in_play");
+    }
+    ExpectMatchesStoredPicture(picture, W, H, PicturePath("beasts_in_play"), {W * H / 300, 1.0},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/beasts_in_play_actual.png");
+}
+
+} // namespace
