@@ -9,7 +9,18 @@ void StopAllSounds() {}
 void StopMusic() {}
 void SoundsInit() { InMenu = 1; }
 
+int32_t PlaySound3D(int32_t, uint32_t, uint8_t, uint32_t, int32_t, float, float, float, float, float, uint8_t,
+                    uint8_t, uint16_t, uint16_t) {
+    return -1;
+}
+
 void StopSound(int32_t &Handle) {
     if (Handle >= 0)
         Handle = -1;
 }
+
+bool IsSoundPlaying(int32_t) {
+    return false;
+}
+
+void SetHandleVolume(int32_t, int32_t) {}

@@ -14,6 +14,7 @@
 #include "render/lights.h"
 #include "world/draw_list.h"
 #include "world/floors.h"
+#include "world/level_effects.h"
 #include "world/map_view.h"
 
 void Draw_Game() {
@@ -49,6 +50,7 @@ void Draw_Game() {
         BuildDrawList(p);
         SetViewFade(p);
         DrawMapView(p);
+        TickLightning();
     }
     gl.Finish();
     // The first frame of a game is the target of the opening transition, which is not built yet.

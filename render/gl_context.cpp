@@ -21,6 +21,7 @@ uint32_t WorkTexture = 0;
 std::unique_ptr<uint8_t[]> AlphaWorkBuffer;
 uint32_t AlphaWorkTexture = 0;
 int32_t BoundTexture = -1;
+int32_t TriangleCount = 0;
 
 namespace {
 constexpr int32_t SiteSetupOpenGL = 3000;

@@ -19,6 +19,8 @@ extern std::unique_ptr<uint8_t[]> AlphaWorkBuffer;
 extern uint32_t AlphaWorkTexture;
 // The texture bound last by the sprite primitives; -1 makes the next primitive bind its own.
 extern int32_t BoundTexture;
+// Triangles drawn in the frame, for the statistics display (a quad adds 2).
+extern int32_t TriangleCount;
 
 // Creates the context on the game window, sets the fixed state and the work textures. Throws
 // GameError (with the system's message) when no context can be had.

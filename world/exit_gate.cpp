@@ -6,6 +6,7 @@
 #include "core/random.h"
 #include "data/map_data.h"
 #include "world/floors.h"
+#include "world/secret_mode.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -85,5 +86,7 @@ void PlaceExitGate(int32_t X, int32_t Y, int32_t Floor, uint8_t Wide) {
 // The gate's sparkles are not built yet.
 void TickExitGate() {}
 
-// The gate's glow is not drawn yet: the gate shows its picture only.
-void DrawExitGate() {}
+// The gate's glow is not drawn yet: the gate shows its picture and the secret ornament only.
+void DrawExitGate() {
+    DrawExitGateSecret();
+}

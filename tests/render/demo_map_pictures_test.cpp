@@ -26,6 +26,8 @@
 #include "tests/support/png_file.h"
 #include "world/draw_list.h"
 #include "world/floors.h"
+#include "world/level_effects.h"
+#include "world/world_tables.h"
 #include "world/light_cycle.h"
 #include "world/map_view.h"
 
@@ -115,6 +117,23 @@ protected:
     }
 };
 
+// Reads the view drawn and compares it with the stored picture Name, or stores it when asked to.
+void CompareWithStoredPicture(const std::string &name) {
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
+    const std::vector<uint8_t> picture = Downscaled(full);
+    if (UpdatingPictures()) {
+        std::vector<uint8_t> opaque = full;
+        for (size_t i = 3; i < opaque.size(); i += 4)
+            opaque[i] = 255;
+        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + name + ".png", ViewW, ViewH, opaque.data());
+        ASSERT_TRUE(SavePng(PicturePath(name), PictureW, PictureH, picture.data()));
+        GTEST_SKIP() << "stored " << PicturePath(name);
+    }
+    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(name), {PictureW * PictureH / 400, 1.0},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + name + "_actual.png");
+}
+
 TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
     const std::string map = GetParam();
     ASSERT_TRUE(LoadMap(DataPath + map + ".mpk", true, false, false)) << map;
@@ -123,26 +142,43 @@ TEST_P(DemoMapPictures, TheFirstViewMatchesTheStoredPicture) {
     TickLightCycle(); // the level's first glow and ambient light
     PlaceHero();
     DrawFirstView();
-    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
-
-    const std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
-    const std::vector<uint8_t> picture = Downscaled(full);
-    if (UpdatingPictures()) {
-        std::vector<uint8_t> opaque = full;
-        for (size_t i = 3; i < opaque.size(); i += 4)
-            opaque[i] = 255;
-        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + map + ".png", ViewW, ViewH, opaque.data());
-        ASSERT_TRUE(SavePng(PicturePath(map), PictureW, PictureH, picture.data()));
-        GTEST_SKIP() << "stored " << PicturePath(map);
-    }
-    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(map),
-                               {PictureW * PictureH / 400, 1.0},
-                               std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + map + "_actual.png");
+    CompareWithStoredPicture(map);
 }
 
 // The first level of each world (prisons, forest, caves, rocks) and a level with sloped ground and a
 // bridge.
 INSTANTIATE_TEST_SUITE_P(FirstLevels, DemoMapPictures,
                          ::testing::Values("map01_01", "map02_01", "map03_01", "map04_01", "map01_02"));
+
+// The weather a little into a level: the forest's mist after some drift over its gate, closed; the rocks'
+// clouds (a picture of their own on this map) under a quake's shake.
+TEST_F(DemoMapPictures, TheWeatherOfTheForestAndTheRocks) {
+    for (const char *map : {"map02_01", "map04_02"}) {
+        ASSERT_TRUE(LoadMap(DataPath + std::string(map) + ".mpk", true, false, false)) << map;
+        FrameTicks = 0;
+        TickLightCycle();
+        PlaceHero();
+        if (WorldNumber == 2) {
+            ASSERT_EQ(DoorCount, 1);
+            Doors[0].Closed = 1.0f;
+        } else {
+            Earthquake.Armed = 0;
+            Earthquake.ShakeX = 9;
+            Earthquake.ShakeY = -7;
+            UpdatePlayerView(0);
+            LoadPlayerView(0);
+        }
+        // The layers move once for every view drawn: as after 300 views of one step.
+        FrameTicks = 1;
+        for (int view = 0; view < 300; ++view) {
+            TickFogLayerWorld2(FogLayerWorld2);
+            TickFogLayerWorld3(FogLayerWorld3, 0.8f);
+        }
+        FrameTicks = 0;
+        DrawFirstView();
+        CompareWithStoredPicture(std::string("weather_") + map);
+        FreeMap();
+    }
+}
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "data/graphics_format.h"
 #include "data/graphics_sets.h"
+#include "tools/lib/demo_fog.h"
 #include "tools/lib/demo_font.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/graphics_writers.h"
@@ -24,7 +25,7 @@ const struct {
     {"Menu_Postawy Eff", 8},
     {"Menu_Eff", 8},
     {"Menu_Map", 16},
-    {"Effects", 32},
+    {"Effects", 70},
     {"Beasts", 32},
     {"Game_Menu_Single", 34},
     {"Game_Menu_Split", 34},
@@ -37,7 +38,7 @@ const struct {
     {"Menu_GH", 8},
     {"xCursors", 4},
     {"Logos", 4},
-    {"Effects2", 8},
+    {"Effects2", 26},
 };
 
 // Frame counts of the hero files per class 1..7.
@@ -137,6 +138,8 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
             // Spell slots and their highlights are placed by their box on the screen.
             frames.push_back(PlacedFrame(file, i, 438 + 40 * ((i - 12) % 7), 500, 36, 26,
                                          i < 19 ? Hue(i, 6) : TInk::Rgb(255, 255, 200, 120)));
+        else if (IsDemoFogFrame(file, i))
+            frames.push_back(DemoFogFrame(i));
         else if (file == "Menu" || file == "Logos")
             frames.push_back(PlacedFrame(file, i, 0, 0, 200 + 8 * (i % 8), 60 + 4 * (i % 5), Hue(i, n, 255)));
         else
