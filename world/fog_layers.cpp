@@ -119,7 +119,8 @@ void TickCell(TFogCell &c, const TFogWorld &w) {
         c.AlphaFrom = c.AlphaTo;
         c.AlphaTo = Draw(w.AlphaFrom, w.AlphaRange);
     } else {
-        c.Alpha = static_cast<int16_t>(c.AlphaFrom + (c.AlphaTo - c.AlphaFrom) * c.AlphaTimer / c.AlphaPeriod);
+        c.Alpha =
+            static_cast<int16_t>(c.AlphaFrom + (c.AlphaTo - c.AlphaFrom) * c.AlphaTimer / c.AlphaPeriod);
         c.AlphaTimer = static_cast<int16_t>(c.AlphaTimer + FrameTicks);
     }
     if (c.DriftTimer + FrameTicks >= c.DriftPeriod) {
@@ -136,8 +137,10 @@ void TickCell(TFogCell &c, const TFogWorld &w) {
         c.DriftX = c.DriftFrom[0] + static_cast<float>(c.DriftTo[0] - c.DriftFrom[0]) * e;
         c.DriftY = c.DriftFrom[1] + static_cast<float>(c.DriftTo[1] - c.DriftFrom[1]) * e;
     } else {
-        c.DriftX = static_cast<float>(c.DriftFrom[0] + (c.DriftTo[0] - c.DriftFrom[0]) * c.DriftTimer / c.DriftPeriod);
-        c.DriftY = static_cast<float>(c.DriftFrom[1] + (c.DriftTo[1] - c.DriftFrom[1]) * c.DriftTimer / c.DriftPeriod);
+        c.DriftX = static_cast<float>(c.DriftFrom[0] +
+                                      (c.DriftTo[0] - c.DriftFrom[0]) * c.DriftTimer / c.DriftPeriod);
+        c.DriftY = static_cast<float>(c.DriftFrom[1] +
+                                      (c.DriftTo[1] - c.DriftFrom[1]) * c.DriftTimer / c.DriftPeriod);
     }
     c.DriftTimer = static_cast<int16_t>(c.DriftTimer + FrameTicks);
 }

@@ -111,8 +111,8 @@ float ForestGateLean(int32_t AX, int32_t AY, int32_t BX, int32_t BY, float Left,
 
 void BindForestGates() {
     SetErrSite(SiteBindForestGates);
-    const int32_t gates = std::min<int32_t>(static_cast<int32_t>(std::min<uint32_t>(ForestGateCount, ForestGateCapacity)),
-                                            DoorCapacity);
+    const int32_t gates = std::min<int32_t>(
+        static_cast<int32_t>(std::min<uint32_t>(ForestGateCount, ForestGateCapacity)), DoorCapacity);
     DoorCount = gates;
     for (int32_t i = 0; i < gates; ++i) {
         const TForestGate &g = ForestGates[i];
@@ -148,7 +148,8 @@ void BindForestGates() {
     }
 }
 
-void DrawForestGateTree(const TFrameRec *Frame, int32_t X, int32_t Y, int16_t Scale, const TPlacedFrame *Placed) {
+void DrawForestGateTree(const TFrameRec *Frame, int32_t X, int32_t Y, int16_t Scale,
+                        const TPlacedFrame *Placed) {
     SetErrSite(SiteDrawForestGateTree);
     if (Frame == nullptr || Placed == nullptr || Frame->InAtlas == 0)
         return;

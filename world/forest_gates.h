@@ -13,7 +13,8 @@ struct TPlacedFrame;
 void BindForestGates();
 // A gate's tree at view point (X, Y): the trunk's foot upright, the rest bent toward the other tree by
 // how far its door is closed, the crown still swaying.
-void DrawForestGateTree(const TFrameRec *Frame, int32_t X, int32_t Y, int16_t Scale, const TPlacedFrame *Placed);
+void DrawForestGateTree(const TFrameRec *Frame, int32_t X, int32_t Y, int16_t Scale,
+                        const TPlacedFrame *Placed);
 
 // The angle in degrees by which a tree standing at A bends to reach the tree at B when its door is
 // fully closed; positive leans right. Top, Left, Right and Bottom are the tree's box about its point.

@@ -156,8 +156,8 @@ void TickLightning() {
         const int32_t frequency = Between(86, 101);
         const int32_t volume = Between(90, 100);
         const int32_t start = Random(100);
-        PlaySound3D(EffectSounds.Lightening, 2, 0, static_cast<uint32_t>(frequency), volume, 10, 10, x, y, 0, 1,
-                    1, static_cast<uint16_t>(start), 0);
+        PlaySound3D(EffectSounds.Lightening, 2, 0, static_cast<uint32_t>(frequency), volume, 10, 10, x, y, 0,
+                    1, 1, static_cast<uint16_t>(start), 0);
     }
     if (l.Flash > 0) {
         l.Flash -= FrameTicks;

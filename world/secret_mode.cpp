@@ -78,6 +78,7 @@ struct TSecretSprite {
     int32_t Lift;
 };
 
+// clang-format off
 constexpr TSecretSprite SecretSprites[] = {
     {"map01_01.mpk", 0, 1396, 1028, 0, 40},
     {"map01_02.mpk", 0, 545, 1092, 0, 40},
@@ -131,6 +132,7 @@ constexpr TSecretSprite SecretSprites[] = {
     {"map04_05.mpk", 0, 780, 3573, 4, 0},
     {"map04_05.mpk", 0, 1537, 429, 6, 0},
 };
+// clang-format on
 
 // Each variant's offset from its node and its frames: an animated pair, or Second -1 for a still frame.
 struct TSecretVariant {
@@ -228,7 +230,8 @@ bool DrawExitGateSecret() {
     if (!InPlay())
         return false;
     const int32_t *at = GateOrnament[WorldNumber <= 3 ? WorldNumber : 0];
-    DrawWhite(Effects2(Animated(11)), ExitGate.X + at[0] - ViewX, ExitGate.Y + at[1] - ExitGate.Height - ViewY);
+    DrawWhite(Effects2(Animated(11)), ExitGate.X + at[0] - ViewX,
+              ExitGate.Y + at[1] - ExitGate.Height - ViewY);
     return true;
 }
 
@@ -274,7 +277,8 @@ void DrawSecretFlash(bool Top) {
     if (t < 1)
         return;
     const int32_t alpha = t < 50 ? t * 255 / 50 : 255 - (t - 50) * 255 / 50;
-    static constexpr uint8_t Colours[4][3] = {{210, 225, 210}, {240, 220, 200}, {210, 210, 230}, {255, 255, 255}};
+    static constexpr uint8_t Colours[4][3] = {
+        {210, 225, 210}, {240, 220, 200}, {210, 210, 230}, {255, 255, 255}};
     const uint8_t *c = Colours[WorldNumber <= 3 ? WorldNumber : 0];
     const TFrameRec *frame = Effects2(25);
     if (NetGame && SplitScreen)

@@ -48,9 +48,18 @@ TEST_F(FogLayers, ThePictureFollowsTheMapsName) {
         const char *map;
         int rocks, forest;
     } cases[] = {
-        {"map04_02.mpk", 69, 13}, {"MAP04_05.MPK", 69, 13}, {"map04_03.mpk", 68, 13}, {"map04_06.mpk", 68, 13},
-        {"map04_01.mpk", 15, 13}, {"map04_04.mpk", 15, 13}, {"map02_05.mpk", 15, 65}, {"map02_05", 15, 65},
-        {"map02_01.mpk", 15, 13}, {"map02_0", 15, 13},      {"", 15, 13},           {"tutorial", 15, 13},
+        {"map04_02.mpk", 69, 13},
+        {"MAP04_05.MPK", 69, 13},
+        {"map04_03.mpk", 68, 13},
+        {"map04_06.mpk", 68, 13},
+        {"map04_01.mpk", 15, 13},
+        {"map04_04.mpk", 15, 13},
+        {"map02_05.mpk", 15, 65},
+        {"map02_05", 15, 65},
+        {"map02_01.mpk", 15, 13},
+        {"map02_0", 15, 13},
+        {"", 15, 13},
+        {"tutorial", 15, 13},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(FogPictureWorld3(c.map), c.rocks) << c.map;
@@ -119,10 +128,10 @@ TEST_F(FogLayers, TheDriftWrapsOnlyPastItsSpan) {
     layer.SpeedX = 1.0f;
     layer.SpeedY = -1.0f;
     const struct {
-        float x, y;       // before
+        float x, y;         // before
         float nextX, nextY; // after one step at factor 1
     } cases[] = {
-        {1599, 1, 1600, 0},    // exactly the span stays
+        {1599, 1, 1600, 0},      // exactly the span stays
         {1600, 0, 1, -1 + 1600}, // above the span loses it once, below 0 gains it once
         {10, 20, 11, 19},
     };
@@ -296,7 +305,8 @@ TEST_F(FogLayers, CloudsFollowTheLightCycleAtOneStrength) {
 TEST_F(FogLayers, ThePictureUploadStaysInsideItsBuffer) {
     static std::vector<std::pair<int, int>> uploads;
     uploads.clear();
-    gl.TexImage2D = [](GLenum, GLint, GLint, GLsizei w, GLsizei h, GLint, GLenum format, GLenum, const void *p) {
+    gl.TexImage2D = [](GLenum, GLint, GLint, GLsizei w, GLsizei h, GLint, GLenum format, GLenum,
+                       const void *p) {
         EXPECT_EQ(format, static_cast<GLenum>(GL_RGB));
         const auto *bytes = static_cast<const uint8_t *>(p);
         volatile unsigned sum = std::accumulate(bytes, bytes + static_cast<size_t>(w) * h * 3, 0u);

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "core/err_sites.h"
 #include "core/player_view.h"
 #include "core/window_layout.h"
 #include "data/graphics_sets.h"
 #include "data/map_data.h"
 #include "render/gl_context.h"
 #include "tests/render/gl_recorder.h"
-#include "core/err_sites.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
 #include "world/forest_gates.h"
@@ -186,7 +186,7 @@ TEST_F(ForestGateDoors, TheCrownKeepsSwayingOnTopOfTheLean) {
     AddGate(200, 300, 320, 300);
     BindForestGates();
     TSwaySprite s;
-    s.From[0] = s.To[0] = 6; // left top corner 6 right
+    s.From[0] = s.To[0] = 6;  // left top corner 6 right
     s.From[3] = s.To[3] = -4; // right top corner 4 up
     s.Period1 = s.Period2 = 100;
     SwaySprites.push_back(s);

@@ -61,7 +61,8 @@ QuakeSeen RunOneQuake() {
                                          static_cast<float>(duration / 2);
         const int32_t shake = std::max(std::abs(Earthquake.ShakeX), std::abs(Earthquake.ShakeY));
         q.MaxShake = std::max(q.MaxShake, shake);
-        if (shake > static_cast<int32_t>(9.0f * e) || std::abs(Earthquake.ShakeY) < static_cast<int32_t>(6.0f * e))
+        if (shake > static_cast<int32_t>(9.0f * e) ||
+            std::abs(Earthquake.ShakeY) < static_cast<int32_t>(6.0f * e))
             q.ShakeWithinEnvelope = false;
         q.PeakLevel = std::max(q.PeakLevel, Earthquake.Level);
         if (first)

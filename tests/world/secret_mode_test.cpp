@@ -62,8 +62,13 @@ protected:
 };
 
 TEST_F(SecretMode, OnlyTheExactCodeSwitchesTheModeOn) {
-    const char *const misses[] = {"duskvorth glowz", "duskvorth glows!", "duskvorth glow", "Duskvorth glows",
-                                  " duskvorth glows", "", "hello"};
+    const char *const misses[] = {"duskvorth glowz",
+                                  "duskvorth glows!",
+                                  "duskvorth glow",
+                                  "Duskvorth glows",
+                                  " duskvorth glows",
+                                  "",
+                                  "hello"};
     for (const char *line : misses) {
         EXPECT_FALSE(CheckSecretChat(line)) << line;
         EXPECT_EQ(SecretSetLoaded, 0) << line;
