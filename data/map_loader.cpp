@@ -782,9 +782,9 @@ bool LoadFromData(const std::vector<uint8_t> &data, bool loadGraphics, bool menu
     else
         InitLightning(0, 0);
     if (WorldNumber == 2)
-        InitFogLayerWorld2(FogWorld2);
+        InitFogLayerWorld2(FogLayerWorld2);
     else if (WorldNumber == 3)
-        InitFogLayerWorld3(FogWorld3, 0);
+        InitFogLayerWorld3(FogLayerWorld3, 0, 0);
     return true;
 }
 

@@ -82,6 +82,7 @@ struct TPlacedFrame {
     uint8_t Mirrored = 0;
     uint8_t SeeThrough = 0;
     uint8_t IsMapObject = 0;
+    uint16_t GateIndex = 0; // a forest gate's tree: the gate (and its door)
     std::vector<TMeshVert> MeshVerts;
 
     uint16_t PropWord(int k) const { return static_cast<uint16_t>(Props[2 * k] | (Props[2 * k + 1] << 8)); }

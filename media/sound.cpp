@@ -29,3 +29,5 @@ int32_t PlayHeroHeee(uint16_t) {
 }
 
 void ClearActiveSounds() {}
+
+void SetHandleVolume(int32_t, int32_t) {}

@@ -32,3 +32,5 @@ bool IsSoundPlaying(int32_t Handle);
 int32_t PlayHeroHeee(uint16_t Hero);
 // Empties the list of active sounds.
 void ClearActiveSounds();
+// Changes the volume (per cent) of a playing sound.
+void SetHandleVolume(int32_t Handle, int32_t VolumePercent);

@@ -35,6 +35,8 @@ struct TEffectSounds {
     int32_t FireEmiter02 = -1;  // "FireEmiter 02"
     int32_t FireBallLoop = -1;  // "FireBall Loop"
     int32_t FireBallCrash = -1; // "FireBall Crash"
+    int32_t Zemtras = -1;       // "Zemtras", the earthquake's rumble
+    int32_t Lightening = -1;    // "Lightening", the thunder
 };
 
 // One hero's sounds; a field the hero's class has no sound for stays -1.

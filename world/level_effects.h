@@ -1,43 +1,46 @@
-// The map-wide effects set up for each level: the earthquake, the lightning and the fog layers.
+// The weather of a level: the rocks' earthquakes and the forest's lightning. Both run on timers of game
+// steps, set up by every map load and reset when a map is freed. The fog and cloud layers are in
+// world/fog_layers.h.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "world/fog_layers.h"
+
+// The earthquake: armed (counting down to the next quake) or quaking (counting up to its duration).
 struct TEarthquake {
-    int32_t Params[6] = {0, 0, 0, 0, 0, 0};
-    uint8_t Armed = 0;  // waiting for the next quake
-    int32_t Timer = 0;  // steps until the next quake
-    int32_t ShakeY = 0; // vertical shake offset
-    int32_t ShakeX = 0; // horizontal shake offset
+    int32_t Timer = 0;
+    int32_t Duration = 0;
+    int32_t ShakeCounter = 0;
+    uint8_t Armed = 0;
+    int32_t Sign = 0;
+    int32_t ShakeY = 0; // the view's shake while quaking
+    int32_t ShakeX = 0;
+    int32_t MaxAmp = 0, MinAmp = 0;
+    int32_t MinDuration = 0, MaxDuration = 0;
+    int32_t MinInterval = 0, MaxInterval = 0;
+    uint16_t Level = 0; // strength 0..255, sent to the clients
 };
 
+// The lightning: counting up to the next flash, then flashing.
 struct TLightning {
-    int32_t MinInterval = 0;
-    int32_t MaxInterval = 0;
-    int32_t Timer = 0; // steps until the next flash; 0 with no lightning
-};
-
-// The fog-cloud grid of one world; the texture is chosen by the map's name.
-struct TFogLayer {
-    uint8_t Active = 0;
-    std::string MapName;
+    int32_t MinInterval = 0, MaxInterval = 0;
+    int32_t Next = 0;
+    int32_t Elapsed = 0;
+    int32_t Flash = 0; // steps of white-blue left
 };
 
 extern TEarthquake Earthquake;
 extern TLightning Lightning;
-extern TFogLayer FogWorld2;
-extern TFogLayer FogWorld3;
+// The rumble that is playing, -1 none.
+extern int32_t QuakeSound;
 
-// Stores the six earthquake parameters and arms the first quake at E + Random(F - E); all zeros: none.
-void InitEarthquake(int32_t A, int32_t B, int32_t C, int32_t D, int32_t E, int32_t F);
-// Stores the lightning interval and arms the first flash; (0, 0): none.
-void InitLightning(int32_t MinInterval, int32_t MaxInterval);
-void InitFogLayerWorld2(TFogLayer &Fog);
-void InitFogLayerWorld3(TFogLayer &Fog, int32_t Unused);
-
-// The earthquake's timer and shaking, once per tick.
+// Stores the six values, arms the quake and draws its first wait. All zeros: no quakes.
+void InitEarthquake(int32_t MinAmp, int32_t MaxAmp, int32_t MinDuration, int32_t MaxDuration,
+                    int32_t MinInterval, int32_t MaxInterval);
+// Host or single player, once per tick: the wait, the shaking with its swell and fade, and the rumble.
 void TickEarthquake();
+<<<<<<< HEAD
 // The fog and cloud layers: advanced and drawn by the map view, once per view drawn.
 void TickFogLayerWorld3(TFogLayer &Layer, float Factor);
 void DrawFogLayerWorld3(TFogLayer &Layer);
@@ -45,3 +48,15 @@ void TickFogLayerWorld2(TFogLayer &Layer);
 void DrawFogLayerWorld2(TFogLayer &Layer, uint8_t ViewFade);
 // Advances and draws the lightning flashes; the frame drawing calls it once per frame of a single view.
 void TickLightning();
+=======
+// Network client, from the host's frame: the rumble at strength Level, silence at 0.
+void StartEarthquake(uint8_t Level);
+
+// Stores the interval and draws the wait for the first flash; (0, 0): no lightning.
+void InitLightning(int32_t MinInterval, int32_t MaxInterval);
+// Once per frame after a single (not split-screen) view is drawn: counts toward the next flash, starts
+// it with its thunder, and draws the flash while it lasts. Draws from the random generator.
+void TickLightning();
+// One flash frame over the whole screen with a random strength.
+void DrawLightningFlash();
+>>>>>>> quake31

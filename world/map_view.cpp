@@ -149,8 +149,8 @@ void DrawScaledGroundFrame(const TCellFrame &c) {
 }
 
 void DrawGroundWorld3(const TViewRanges &r, int16_t viewPlayer) {
-    TickFogLayerWorld3(FogWorld3, 0.8f);
-    DrawFogLayerWorld3(FogWorld3);
+    TickFogLayerWorld3(FogLayerWorld3, 0.8f);
+    DrawFogLayerWorld3(FogLayerWorld3);
     DrawMapEffectWorld3();
     // Layer 1 row by row, each row followed by the dissolving heroes standing in it.
     for (int32_t cy = r.FirstRow; cy <= r.LastRow; ++cy) {
@@ -292,8 +292,8 @@ void DrawMapView(int16_t ViewPlayer) {
     DrawItemBags(170);
     DrawParticleBursts(-1);
     if (WorldNumber == 2) {
-        TickFogLayerWorld2(FogWorld2);
-        DrawFogLayerWorld2(FogWorld2,
+        TickFogLayerWorld2(FogLayerWorld2);
+        DrawFogLayerWorld2(FogLayerWorld2,
                            static_cast<uint8_t>(ValidPlayer(ViewPlayer) ? PlayerRecords[ViewPlayer].ViewFade : 255));
     }
     if (Form2.CheckBox11)

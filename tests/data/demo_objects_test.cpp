@@ -12,6 +12,7 @@
 #include "tools/lib/demo_maps.h"
 #include "tools/lib/map_builder.h"
 #include "world/emitters.h"
+#include "world/floors.h"
 #include "world/ramps.h"
 #include "world/traps.h"
 #include "world/world_tables.h"
@@ -94,9 +95,19 @@ TEST(DemoObjects, EveryLevelMapHasItsWorldsObjects) {
                                 [](const TContainer &c) { return c.HasLid; }),
                   world == 0 ? 1 : 0);
 
-        // Doors: one of two frames and a locked one its key names; the forest has none.
+        // Doors: one of two frames and a locked one its key names; the forest's doors are its gates, each
+        // between two trees drawn as gate trees.
         if (world == 2) {
-            EXPECT_EQ(DoorCount, 0);
+            ASSERT_GE(ForestGateCount, 1u);
+            EXPECT_EQ(DoorCount, static_cast<int32_t>(ForestGateCount));
+            for (uint32_t g = 0; g < ForestGateCount; ++g)
+                for (const auto &[x, y] : {std::pair{ForestGates[g].X1, ForestGates[g].Y1},
+                                           std::pair{ForestGates[g].X2, ForestGates[g].Y2}}) {
+                    const TPlacedFrame *tree = FindCellObject(0, x, y, 0, 500);
+                    ASSERT_NE(tree, nullptr);
+                    EXPECT_EQ(tree->ObjectKind(), 502);
+                    EXPECT_EQ(tree->GateIndex, g);
+                }
         } else {
             EXPECT_GE(DoorCount, 2);
             EXPECT_TRUE(

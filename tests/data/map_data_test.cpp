@@ -185,7 +185,7 @@ int64_t QueryLights() {
 // the first map's storage and every count is 0 (the sanitizer build checks the reads).
 TEST(MapData, NothingPointsAtAFreedMap) {
     ASSERT_TRUE(LoadBuiltMap(FullMap(3, 3, 2)));
-    ASSERT_EQ(Earthquake.Armed, 1);
+    ASSERT_EQ(Earthquake.MaxAmp, 10);
     SelectFloor(2);
     LightLists[2].resize(3);
     LightLists[2][1].X = 5;
@@ -237,7 +237,7 @@ TEST(MapData, NothingPointsAtAFreedMap) {
         EXPECT_EQ(counts[i], 0u) << i;
     EXPECT_EQ(MapHasHeights, 0);
     EXPECT_EQ(LevelOver, 0);
-    EXPECT_EQ(Earthquake.Armed, 0);
+    EXPECT_EQ(Earthquake.MaxAmp, 0);
     EXPECT_TRUE(WaterAreas[0].Triangles.empty());
     EXPECT_TRUE(Switches[0].Targets.empty());
     EXPECT_TRUE(WalkPoints[0].Links.empty());
@@ -250,7 +250,7 @@ TEST(MapData, NothingPointsAtAFreedMap) {
         EXPECT_EQ(CurLightCount, 0);
         EXPECT_EQ(QueryLights(), floor == 0 ? 100 + 300 : 0);
     }
-    EXPECT_EQ(Earthquake.Armed, 0);
+    EXPECT_EQ(Earthquake.MaxAmp, 0);
 }
 
 // The largest map the format allows in area, with several floors, loads and prepares; in the sanitizer

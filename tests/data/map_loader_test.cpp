@@ -116,7 +116,7 @@ TEST(MapLoader, MapWithoutChunksLoadsOnEveryWorld) {
         EXPECT_EQ(StaticLightCount, 1);
         EXPECT_EQ(ManaPickupQuota, world == 0 ? 2u : 3u);
         EXPECT_EQ(BootsPickupQuota, world == 0 ? 1u : 2u);
-        EXPECT_EQ(Earthquake.Armed, world == 3 ? 1 : 0);
+        EXPECT_EQ(Earthquake.MaxAmp, world == 3 ? 10 : 0);
         EXPECT_EQ(Lightning.MinInterval, world == 2 ? 2000 : 0);
         EXPECT_FALSE(ErrorReported());
     }
@@ -420,8 +420,8 @@ TEST(MapLoader, UnknownChunkIsReportedAndTheLoadGoesOn) {
     EXPECT_EQ(BeastPointCount, 0u); // after the unknown id nothing more is read
     // The steps after the chunk loop ran.
     EXPECT_EQ(ManaPickupQuota, 4u);
-    EXPECT_EQ(Earthquake.Armed, 1);
-    EXPECT_EQ(FogWorld3.Active, 1);
+    EXPECT_EQ(Earthquake.MaxAmp, 10);
+    EXPECT_EQ(FogLayerWorld3.CellWidth, 100);
     EXPECT_EQ(CurrentFloor, 0);
 }
 
@@ -568,7 +568,7 @@ TEST(MapLoader, LoadsWhatTheFormatAllows) {
         EXPECT_EQ(MapCellAt(1, 1, 1)->FrameCount(), 2);
         EXPECT_EQ(Emitters[0].BurnLength, 50);
         EXPECT_EQ(ManaPickupQuota, 3u);
-        EXPECT_EQ(Earthquake.Armed, 0);
+        EXPECT_EQ(Earthquake.MaxAmp, 0);
         EXPECT_EQ(Lightning.MinInterval, 0);
     }
 

@@ -34,8 +34,10 @@
 #include "world/floors.h"
 #include "world/keys_containers.h"
 #include "world/light_cycle.h"
+#include "world/level_effects.h"
 #include "world/map_view.h"
 #include "world/traps.h"
+#include "world/world_tables.h"
 #include "world/rivers.h"
 #include "world/water.h"
 
@@ -229,6 +231,40 @@ TEST_P(DemoMapPictures, TheMachineryAtWorkMatchesTheStoredPicture) {
     DrawFirstView();
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     CompareView("machinery_" + map);
+}
+
+// The weather a little into a level: the forest's mist after some drift over its gate, closed; the rocks'
+// clouds (a picture of their own on this map) under a quake's shake.
+class WeatherPicture : public DemoMapView {};
+
+TEST_F(WeatherPicture, TheWeatherOfTheForestAndTheRocks) {
+    for (const char *map : {"map02_01", "map04_02"}) {
+        ASSERT_TRUE(LoadMap(DataPath + std::string(map) + ".mpk", true, false, false)) << map;
+        FrameTicks = 0;
+        TickLightCycle();
+        PlaceHero();
+        if (WorldNumber == 2) {
+            ASSERT_EQ(DoorCount, 1);
+            Doors[0].Closed = 1.0f;
+        } else {
+            Earthquake.Armed = 0;
+            Earthquake.ShakeX = 9;
+            Earthquake.ShakeY = -7;
+            UpdatePlayerView(0);
+            LoadPlayerView(0);
+        }
+        // The layers move once for every view drawn: as after 300 views of one step.
+        FrameTicks = 1;
+        for (int view = 0; view < 300; ++view) {
+            TickFogLayerWorld2(FogLayerWorld2);
+            TickFogLayerWorld3(FogLayerWorld3, 0.8f);
+        }
+        FrameTicks = 0;
+        DrawFirstView();
+        ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+        CompareView(std::string("weather_") + map);
+        FreeMap();
+    }
 }
 
 // The first level of each world (prisons, forest, caves, rocks) and a level with sloped ground and a
