@@ -134,7 +134,6 @@ bool HitExitGate(int32_t Floor, int32_t X, int32_t Y) {
     return X >= g.X + r[0] && X <= g.X + r[2] && Y >= g.Y + r[1] && Y <= g.Y + r[3];
 }
 
-<<<<<<< HEAD
 void TickExitGate() {
     SetErrSite(2781);
     for (TGateSparkle &s : ExitGate.Sparkles) {
@@ -164,9 +163,4 @@ void DrawExitGate() {
     gl.End();
     gl.Enable(GL_TEXTURE_2D);
     BoundTexture = -1;
-=======
-// The gate's glow is not drawn yet: the gate shows its picture and the secret ornament only.
-void DrawExitGate() {
-    DrawExitGateSecret();
->>>>>>> quake31
 }

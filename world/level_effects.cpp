@@ -178,23 +178,3 @@ void DrawLightningFlash() {
     gl.End();
     gl.Enable(GL_TEXTURE_2D);
 }
-<<<<<<< HEAD
-
-void InitFogLayerWorld3(TFogLayer &Fog, int32_t) {
-    SetErrSite(2609);
-    Fog.Active = 1;
-    Fog.MapName = CurrentMapFile;
-}
-
-// The quake itself is not built yet: the armed quake waits and nothing shakes.
-void TickEarthquake() {}
-
-// The fog layers are not built yet: nothing drifts and nothing is drawn.
-void TickFogLayerWorld3(TFogLayer &, float) {}
-void DrawFogLayerWorld3(TFogLayer &) {}
-void TickFogLayerWorld2(TFogLayer &) {}
-void DrawFogLayerWorld2(TFogLayer &, uint8_t) {}
-// The flashes are not built yet: nothing lights up.
-void TickLightning() {}
-=======
->>>>>>> quake31

@@ -40,15 +40,6 @@ void InitEarthquake(int32_t MinAmp, int32_t MaxAmp, int32_t MinDuration, int32_t
                     int32_t MinInterval, int32_t MaxInterval);
 // Host or single player, once per tick: the wait, the shaking with its swell and fade, and the rumble.
 void TickEarthquake();
-<<<<<<< HEAD
-// The fog and cloud layers: advanced and drawn by the map view, once per view drawn.
-void TickFogLayerWorld3(TFogLayer &Layer, float Factor);
-void DrawFogLayerWorld3(TFogLayer &Layer);
-void TickFogLayerWorld2(TFogLayer &Layer);
-void DrawFogLayerWorld2(TFogLayer &Layer, uint8_t ViewFade);
-// Advances and draws the lightning flashes; the frame drawing calls it once per frame of a single view.
-void TickLightning();
-=======
 // Network client, from the host's frame: the rumble at strength Level, silence at 0.
 void StartEarthquake(uint8_t Level);
 
@@ -59,4 +50,3 @@ void InitLightning(int32_t MinInterval, int32_t MaxInterval);
 void TickLightning();
 // One flash frame over the whole screen with a random strength.
 void DrawLightningFlash();
->>>>>>> quake31

@@ -1,16 +1,5 @@
 #include "world/secret_mode.h"
 
-<<<<<<< HEAD
-// The secret mode is not built yet: it is never on.
-void TickSecretEffect() {}
-void AddSecretSprites() {}
-void DrawSecretSprite(int32_t, int32_t, int32_t, int32_t) {}
-void DrawMapEffectWorld3() {}
-void DrawMapEffectWorld2() {}
-void TriggerSecretFlash(bool) {}
-void DrawSecretFlash(bool) {}
-void DrawExitGateSecret() {}
-=======
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -297,4 +286,3 @@ void DrawSecretFlash(bool Top) {
     else
         DrawSpriteColorAlpha(frame, 965, 347, false, c[0], c[1], c[2], static_cast<uint8_t>(alpha));
 }
->>>>>>> quake31

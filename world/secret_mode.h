@@ -27,14 +27,6 @@ void TickSecretEffect();
 // The map effects of the rock and forest worlds, drawn by the map view.
 void DrawMapEffectWorld3();
 void DrawMapEffectWorld2();
-<<<<<<< HEAD
-// The panel glows of the secret mode: the single panel or upper split half (First), or the lower half.
-// Re-arms the glow unless it still runs.
-void TriggerSecretFlash(bool First);
-void DrawSecretFlash(bool First);
-// The ornament of the exit gate while the mode is on.
-void DrawExitGateSecret();
-=======
 // The exit gate's ornament, drawn first by the gate's drawer; true when it was drawn.
 bool DrawExitGateSecret();
 // Adds the secret sprites of the current map and floor to the draw list (kind 21).
@@ -49,4 +41,3 @@ void DrawSecretSprite(int32_t X, int32_t Y, int32_t Index, int32_t Sub);
 // half), then drawn as a pulse over 100 steps.
 void TriggerSecretFlash(bool Top);
 void DrawSecretFlash(bool Top);
->>>>>>> quake31

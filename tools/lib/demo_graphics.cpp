@@ -7,11 +7,8 @@
 
 #include "data/graphics_format.h"
 #include "data/graphics_sets.h"
-<<<<<<< HEAD
 #include "tools/lib/demo_beasts.h"
-=======
 #include "tools/lib/demo_fog.h"
->>>>>>> quake31
 #include "tools/lib/demo_font.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_panel_graphics.h"
@@ -31,13 +28,8 @@ const struct {
     {"Menu_Postawy Eff", 8},
     {"Menu_Eff", 8},
     {"Menu_Map", 16},
-<<<<<<< HEAD
-    {"Effects", 32},
-    {"Beasts", DemoBeastFrameCount},
-=======
     {"Effects", 70},
-    {"Beasts", 32},
->>>>>>> quake31
+    {"Beasts", DemoBeastFrameCount},
     {"Game_Menu_Single", 34},
     {"Game_Menu_Split", 34},
     {"Font de", 138},
@@ -148,19 +140,12 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
             frames.push_back(Cursor(i));
         else if (file == "ShadeMask")
             frames.push_back(ShadeMask());
-<<<<<<< HEAD
         else if (IsDemoWaterFrame(file, i))
             frames.push_back(DemoWaterFrame(i));
         else if (file == "Beasts")
             frames.push_back(DemoBeastFrame(i));
-=======
-        else if (file == "Game_Menu_Single" && ((i >= 12 && i <= 17) || (i >= 19 && i <= 24)))
-            // Spell slots and their highlights are placed by their box on the screen.
-            frames.push_back(PlacedFrame(file, i, 438 + 40 * ((i - 12) % 7), 500, 36, 26,
-                                         i < 19 ? Hue(i, 6) : TInk::Rgb(255, 255, 200, 120)));
         else if (IsDemoFogFrame(file, i))
             frames.push_back(DemoFogFrame(i));
->>>>>>> quake31
         else if (file == "Menu" || file == "Logos")
             frames.push_back(PlacedFrame(file, i, 0, 0, 200 + 8 * (i % 8), 60 + 4 * (i % 5), Hue(i, n, 255)));
         else
