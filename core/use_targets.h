@@ -22,6 +22,8 @@ void ResumePendingUse(uint16_t player, int32_t time);
 void PutItemInContainer(uint16_t player, int32_t slot);
 // After every movement and once per step: a player in the gate with the whole Skull Key wins.
 void CheckLevelExit();
+// The player carries the three parts of the Skull Key (item types 100, 101 and 102).
+bool HasKeyItems(int32_t Player);
 // The container holds mana suckers and they are shown to the player: he laid the first of them, or his
 // vision boost runs. False for a container or player outside the tables.
 bool ContainerShownFor(int32_t Container, int32_t Player);

@@ -2,6 +2,15 @@
 
 #include "core/players.h"
 
+int16_t CountCastBeasts(int32_t Player) {
+    if (Player < 0 || Player >= PlayerRecordCapacity)
+        return 0;
+    int16_t count = 0;
+    for (const TCastBeast *b = PlayerRecords[Player].CastBeasts; b != nullptr; b = b->Next)
+        ++count;
+    return count;
+}
+
 // No beast is cast yet, so there is nothing to turn into corpses; the list is dropped.
 void FreeCastBeasts(uint16_t player) {
     if (player < PlayerRecordCapacity)

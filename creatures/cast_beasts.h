@@ -33,6 +33,8 @@ struct TCastBeast {
     int16_t LeapCooldown = 150;
 };
 
+// The length of the player's list; 0 for a player outside the table.
+int16_t CountCastBeasts(int32_t Player);
 // Turns every cast beast of the player into a corpse and frees the player's list.
 void FreeCastBeasts(uint16_t player);
 // Once per tick: the cast beasts' work, FrameTicks times.

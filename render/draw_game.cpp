@@ -12,9 +12,12 @@
 #include "platform/window.h"
 #include "render/gl_context.h"
 #include "render/lights.h"
+#include "render/panel.h"
 #include "world/draw_list.h"
 #include "world/floors.h"
 #include "world/map_view.h"
+
+uint16_t CursorKind = 0;
 
 void Draw_Game() {
     if (!GlContextExists())
@@ -49,6 +52,13 @@ void Draw_Game() {
         BuildDrawList(p);
         SetViewFade(p);
         DrawMapView(p);
+        gl.Disable(GL_DEPTH_TEST);
+        gl.MatrixMode(GL_PROJECTION);
+        gl.LoadIdentity();
+        gl.Ortho(0, ScreenWidth, ScreenHeight, 0, 0, 1000);
+        gl.MatrixMode(GL_MODELVIEW);
+        gl.LoadIdentity();
+        DrawGamePanel(false, p);
     }
     gl.Finish();
     // The first frame of a game is the target of the opening transition, which is not built yet.

@@ -6,3 +6,4 @@ void PickUpItemBags() {}
 
 // Item bags are not drawn yet.
 void DrawItemBags(uint8_t) {}
+void AddTutorialItemBag(int32_t) {}

@@ -8,3 +8,6 @@ void TickItemBags();
 void PickUpItemBags();
 // The bags of the current floor.
 void DrawItemBags(uint8_t Alpha);
+// The tutorial's bags: Kind 1 holds map item 2 on floor 0 at (1849, 844); any other kind map item 3 at
+// player 0's floor and position.
+void AddTutorialItemBag(int32_t Kind);
