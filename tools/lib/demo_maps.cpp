@@ -246,7 +246,7 @@ TMapItem TutorialKey(int16_t type, uint8_t red, uint8_t green, uint8_t blue, con
 // where the third key's bag lies, and the stairs up. Floor 1: the combat hall, the fourth key's door and
 // the stairs down to the underground. Floor 2: the three parts of the Skull Key and the gate.
 std::vector<uint8_t> TutorialMap() {
-    const int w = 30, h = 28;
+    const int w = 32, h = 28; // the third key's bag lies at x 1849, clear of the east wall
     MapBuilder b(0, w, h, 3);
     std::vector<std::vector<PlacedLight>> lights;
     for (uint32_t f = 0; f < 3; ++f)
@@ -257,7 +257,7 @@ std::vector<uint8_t> TutorialMap() {
         PlaceLit(b, floor, lights[floor], set, WorldFrame(0, role), x, y);
     };
     // Map item numbers follow the tutorial: 0 and 1 in chests, 2 and 3 handed out, 4..6 the Skull Key.
-    const TItemSpot firstChest{0, 900, 1340}, ratsChest{0, 860, 470};
+    const TItemSpot firstChest{0, 900, 1340}, ratsChest{0, 960, 430};
     place(0, RoleContainer, firstChest.X, firstChest.Y);
     place(0, RoleContainer, ratsChest.X, ratsChest.Y);
     place(0, RoleDoor, 642, 1193);
@@ -319,11 +319,8 @@ std::vector<uint8_t> TutorialMap() {
         b.AddMapItem(part);
     }
     place(2, RoleExitGate, 1300 - 53, 1500);
-    // The first start point, then room for a full game's players near it.
+    // One start point: the tutorial moves it along the course, and a respawn picks among all of them.
     b.AddStartPoint(706, 1344, 0, 4);
-    b.AddStartPoint(750, 450, 0, 2);
-    for (int i = 0; i < 5; ++i)
-        b.AddStartPoint(300 + 60 * i, 1600, 0, 0);
     return b.Bytes();
 }
 
@@ -360,8 +357,8 @@ void AddDemoMaps(DemoPakContents &paks) {
             paks.Pak01.push_back(PakFile{name, CampaignMap(DemoMapWorld(digit), level)});
         }
     // Extra maps the menus list beside the campaign, titled by their names.
-    paks.Pak01.push_back(PakFile{"MAP01_06_CELLS.MPK", CampaignMap(DemoMapWorld(1), 1)});
-    paks.Pak01.push_back(PakFile{"MAP03_06_DEEP DARK.MPK", CampaignMap(DemoMapWorld(3), 3)});
+    paks.Pak01.push_back(PakFile{"MAP01_06_CELLS.MPK", CampaignMap(DemoMapWorld(1), 6)});
+    paks.Pak01.push_back(PakFile{"MAP03_06_DEEP DARK.MPK", CampaignMap(DemoMapWorld(3), 6)});
     paks.Pak01.push_back(PakFile{"TUTORIAL", TutorialMap()});
     paks.Pak01.push_back(PakFile{"MENU03.MPK", MenuSceneMap()});
 }
