@@ -9,6 +9,7 @@
 #include "core/players.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "core/tutorial.h"
 #include "frontend/current_save.h"
 #include "frontend/menu.h"
 #include "frontend/texts.h"
@@ -53,6 +54,8 @@ std::string PlayStateLine() {
     std::string line = "play: level " + std::to_string(PlayAidLevel) + " ticks " + std::to_string(TickCount) +
                        " gametime " + std::to_string(GameTime) + " inmenu " + std::to_string(InMenu) +
                        " over " + std::to_string(LevelOver) + " players " + std::to_string(PlayerCount);
+    if (InTutorial())
+        line += " tutorial " + std::to_string(TutorialStep);
     const int count = std::min<int>(PlayerCount, PlayerRecordCapacity);
     for (int i = 0; i < count; ++i) {
         const TPlayerRec &p = PlayerRecords[i];

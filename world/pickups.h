@@ -21,6 +21,8 @@ extern uint16_t PickupCount;
 
 // At level set-up: clears the containers' boosts and places the first pickups.
 void InitPickups();
+// Places a pickup of a kind on a random free spawn point; false when 100 are out or no point is free.
+bool SpawnPickup(int16_t Kind);
 // Pickup fade-in and animation, and the boosts flying to the panel.
 void TickPickups();
 // On a host, respawns pickups over time.

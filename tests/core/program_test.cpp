@@ -2,6 +2,9 @@
 #include "core/err_sites.h"
 #include "core/game_state.h"
 #include "tests/support/program_run.h"
+#include "tests/support/bmp_reader.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +88,45 @@ TEST(Program, AnArrowKeyHeldInAScriptMovesTheHero) {
     ASSERT_TRUE(HeroPosition(ReadTextFile(dir.File("run.log")), x1, y1));
     // Two seconds of walking right, sliding past whatever stands in the way.
     EXPECT_GT(x1, x0 + 100);
+}
+
+// The tutorial waits on its first instructions until Enter continues; the screenshot of its third shows
+// the text, the Continue button and the stars over the key slots, kept as a picture a fifth of the size.
+TEST(Program, TheTutorialContinuesOnEnterAndShowsItsInstructions) {
+    TempDir dir;
+    LinkDemoData(dir);
+    WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=3\n");
+    WriteTextFile(dir.File("input.txt"), "100 keydown 13\n101 keyup 13\n200 keydown 13\n201 keyup 13\n"
+                                         "300 keydown 122\n301 keyup 122\n");
+    ASSERT_EQ(RunProgram(dir, "--play tutorial --seed 1 --fixed-step --exit-after 400 --input-script input.txt"),
+              0)
+        << ReadTextFile(dir.File("run.log"));
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_NE(log.find(" tutorial 2 p0 "), std::string::npos) << log;
+    const std::string shot = ReadTextFile(dir.File("Screenshots/Screenshot 000.bmp"));
+    TBmpPicture bmp;
+    std::string error;
+    ASSERT_TRUE(ReadBmp(std::vector<uint8_t>(shot.begin(), shot.end()), bmp, error)) << error;
+    constexpr int Scale = 5;
+    const int w = bmp.Width / Scale, h = bmp.Height / Scale;
+    std::vector<uint8_t> picture(static_cast<size_t>(w) * h * 4, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < Scale; ++dy)
+                    for (int dx = 0; dx < Scale; ++dx)
+                        sum += bmp.Rgb[((static_cast<size_t>(y) * Scale + dy) * bmp.Width + x * Scale + dx) * 3 + c];
+                picture[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<uint8_t>(sum / (Scale * Scale));
+            }
+    const std::string stored = std::string(DUSKVORTH_SOURCE_DIR) + "/tests/core/fixtures/tutorial_keys.png";
+    if (UpdatingPictures()) {
+        std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
+        ASSERT_TRUE(SavePng(stored, w, h, picture.data()));
+        return;
+    }
+    ExpectMatchesStoredPicture(picture, w, h, stored,
+                               TPictureTolerance{60, 2.0}, std::string(DUSKVORTH_BINARY_DIR) + "/tutorial_keys.png");
 }
 
 TEST(Program, AReadOnlyCopyKeepsItsFilesInTheUsersFolder) {

@@ -168,5 +168,5 @@ TEST(DemoObjects, EveryLevelMapHasItsWorldsObjects) {
         }
         EXPECT_EQ(RampCount, DemoMapBridge(level) ? 1 : 0);
     });
-    EXPECT_EQ(maps, 20);
+    EXPECT_EQ(maps, 22); // the campaign and two extra maps
 }

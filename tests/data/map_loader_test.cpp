@@ -681,7 +681,7 @@ TEST(MapLoader, DamagedMapsAreRefusedOrLoadedWithoutFault) {
 TEST(MapLoader, DemoMapsLoad) {
     DemoPakContents paks;
     AddDemoMaps(paks);
-    ASSERT_EQ(paks.Pak01.size(), 22u);
+    ASSERT_EQ(paks.Pak01.size(), 24u);
     for (const PakFile &file : paks.Pak01) {
         SCOPED_TRACE(file.Name);
         ClearTrail();

@@ -299,19 +299,105 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
     return b.Bytes();
 }
 
+// A key of the tutorial: hidden in a container at `spot` (none for the keys the tutorial hands out in a
+// bag), opening the door at `door` on `floor`.
+TMapItem TutorialKey(int16_t type, uint8_t red, uint8_t green, uint8_t blue, const TItemSpot *spot,
+                     uint16_t floor, int16_t doorX, int16_t doorY) {
+    TMapItem key;
+    key.ItemType = type;
+    key.Red = red;
+    key.Green = green;
+    key.Blue = blue;
+    if (spot != nullptr)
+        key.ContainerLinks.push_back(*spot);
+    TDoorLink link = DemoKeyDoorLink(0, doorX, doorY);
+    link.Floor = floor;
+    key.DoorLinks.push_back(link);
+    return key;
+}
+
+// The tutorial's course over three prisons halls, with everything its lessons point at. Floor 0: the
+// start with the first key's chest and door, the two switches that work the guillotines and fires in
+// front of them, the rats' room with the second key and its door, the Mana Pool, the hall of the skill
+// and item lessons, the guillotine of the teleport lesson with its switch, the boosts' spawn points,
+// where the third key's bag lies, and the stairs up. Floor 1: the combat hall, the fourth key's door and
+// the stairs down to the underground. Floor 2: the three parts of the Skull Key and the gate.
 std::vector<uint8_t> TutorialMap() {
-    const int w = 30, h = 28;
+    const int w = 32, h = 28; // the third key's bag lies at x 1849, clear of the east wall
     MapBuilder b(0, w, h, 3);
+    std::vector<std::vector<PlacedLight>> lights;
     for (uint32_t f = 0; f < 3; ++f)
-        BuildRoom(b, 0, f, w, h);
+        lights.push_back(BuildRoom(b, 0, f, w, h));
     b.FlatGrids();
-    b.AddStartPoint(706, 1344, 0, 4);
-    b.AddStartPoint(750, 450, 0, 2);
     const std::string set = WorldSetFile(0);
-    b.PlaceFrame(2, set, WorldFrame(0, RoleExitGate), 600, 1100);
+    auto place = [&](uint32_t floor, int role, int32_t x, int32_t y) {
+        PlaceLit(b, floor, lights[floor], set, WorldFrame(0, role), x, y);
+    };
+    // Map item numbers follow the tutorial: 0 and 1 in chests, 2 and 3 handed out, 4..6 the Skull Key.
+    const TItemSpot firstChest{0, 900, 1340}, ratsChest{0, 960, 430};
+    place(0, RoleContainer, firstChest.X, firstChest.Y);
+    place(0, RoleContainer, ratsChest.X, ratsChest.Y);
+    place(0, RoleDoor, 642, 1193);
+    place(0, RoleDoor, 1040, 520);
+    place(0, RoleDoor, 1700, 1060);
+    place(1, RoleDoor, 900, 1400);
+    b.AddMapItem(TutorialKey(0, 200, 180, 40, &firstChest, 0, 642, 1193));
+    b.AddMapItem(TutorialKey(1, 90, 200, 220, &ratsChest, 0, 1040, 520));
+    b.AddMapItem(TutorialKey(2, 220, 90, 90, nullptr, 0, 1700, 1060));
+    b.AddMapItem(TutorialKey(3, 120, 220, 90, nullptr, 1, 900, 1400));
+    // The guillotines and fires on the way north, each pair worked by one of the two wall switches.
+    const TDemoFrameProps trapProps = DemoWorldRoleProps(0, WorldRoleTrap);
+    const TDemoFrameProps switchProps = DemoWorldRoleProps(0, WorldRoleSwitch);
+    auto addSwitch = [&](uint32_t floor, int32_t x, int32_t y, std::vector<TSwitchTarget> targets) {
+        place(floor, WorldRoleSwitch, x, y);
+        TSwitch lever;
+        lever.Floor = static_cast<uint16_t>(floor);
+        lever.X = static_cast<uint16_t>(x);
+        lever.Y = static_cast<uint16_t>(y);
+        lever.Kind = switchProps.ObjectKind;
+        lever.State = 1;
+        lever.Targets = std::move(targets);
+        b.AddSwitch(lever);
+    };
+    auto guillotine = [&](uint32_t floor, int32_t x, int32_t y) {
+        place(floor, WorldRoleTrap, x, y);
+        place(floor, WorldRoleTrapPart, x, y);
+        place(floor, WorldRoleTrapPart2, x, y);
+        return TSwitchTarget{0, trapProps.ObjectKind, static_cast<uint16_t>(floor), static_cast<uint16_t>(x),
+                             static_cast<uint16_t>(y)};
+    };
+    for (const auto &[switchX, trapX] : {std::pair{575, 560}, std::pair{704, 740}}) {
+        const uint32_t fire = b.AddLight(0, trapX, 760, 40, 160, 255, 140, 40);
+        b.AddEmitter(0, static_cast<int16_t>(trapX), 760, 60, static_cast<int16_t>(fire));
+        addSwitch(0, switchX, 1002, {guillotine(0, trapX, 860)});
+    }
+    // The rats' room and the Mana Pool beyond its door.
+    b.AddBeastSpawner(900, 600, 0, 4, 5, 10, 3);
+    place(0, RoleManaPool, 1225 - 66, 502 - 66);
+    // The teleport lesson's guillotine near where the hero comes back, its switch beside it.
+    addSwitch(0, 1560, 900, {guillotine(0, 1642, 760)});
     for (int i = 0; i < 18; ++i)
         b.AddPickupSpawn(0, static_cast<uint16_t>(1700 + (i % 6) * 20),
                          static_cast<uint16_t>(780 + (i / 6) * 20));
+    // Up to the combat hall, from there down to the underground: each crossing lands in the next
+    // lesson's area.
+    place(0, WorldRoleStairsUp, 1540, 1330);
+    place(1, WorldRoleStairsUp, 560, 1300);
+    place(2, WorldRoleStairsDown, 560, 1500);
+    const TItemSpot skullChests[3] = {{2, 300, 600}, {2, 900, 500}, {2, 1500, 900}};
+    for (int k = 0; k < 3; ++k) {
+        place(2, RoleContainer, skullChests[k].X, skullChests[k].Y);
+        TMapItem part;
+        part.ItemType = static_cast<int16_t>(100 + k);
+        part.Red = static_cast<uint8_t>(k == 0 ? 255 : 60);
+        part.Green = static_cast<uint8_t>(k == 1 ? 255 : 60);
+        part.Blue = static_cast<uint8_t>(k == 2 ? 255 : 60);
+        part.ContainerLinks.push_back(skullChests[k]);
+        b.AddMapItem(part);
+    }
+    place(2, RoleExitGate, 1300 - 53, 1500);
+    // One start point: the tutorial moves it along the course, and a respawn picks among all of them.
+    b.AddStartPoint(706, 1344, 0, 4);
     return b.Bytes();
 }
 
@@ -347,6 +433,9 @@ void AddDemoMaps(DemoPakContents &paks) {
             std::snprintf(name, sizeof name, "MAP0%u_%02u.MPK", digit, level);
             paks.Pak01.push_back(PakFile{name, CampaignMap(DemoMapWorld(digit), level)});
         }
+    // Extra maps the menus list beside the campaign, titled by their names.
+    paks.Pak01.push_back(PakFile{"MAP01_06_CELLS.MPK", CampaignMap(DemoMapWorld(1), 6)});
+    paks.Pak01.push_back(PakFile{"MAP03_06_DEEP DARK.MPK", CampaignMap(DemoMapWorld(3), 6)});
     paks.Pak01.push_back(PakFile{"TUTORIAL", TutorialMap()});
     paks.Pak01.push_back(PakFile{"MENU03.MPK", MenuSceneMap()});
 }

@@ -333,6 +333,19 @@ TFc3FrameData ManaPool(unsigned world, const TWorldLook &look, const std::string
     return Finish(name, c, props, 2, 2);
 }
 
+// Steps drawn flat over a floor zone, lighter towards the crossing, which lies at the far end of an up
+// zone and at the near end of a down zone (the zone shapes of map preparation, by kind).
+TFc3FrameData Stairs(const TWorldLook &look, const std::string &name, TDemoFrameProps props, bool up) {
+    const int top = up ? 45 : -20, bottom = up ? 115 : 133;
+    TFrameCanvas c = AroundAnchor(0, up ? 0 : 20, 110, bottom);
+    for (int y = top; y <= bottom; ++y) {
+        const int step = (up ? y - top : bottom - y) / 10;
+        const TInk ink = (y - top) % 10 == 0 ? look.Ink(look.WallTop, -50) : look.Ink(look.WallTop, 10 * step - 40);
+        c.Line(Anchor + 50, Anchor + y, Anchor + 110, Anchor + y, ink);
+    }
+    return Finish(name, c, props, 1, 2);
+}
+
 // Planks between two rails, drawn flat over the ground like a decal; the deck is a ramp whose heights
 // come from the ground at its two ends, so it spans a dip at the height of its banks.
 TFc3FrameData Bridge(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
@@ -621,6 +634,10 @@ std::vector<TFc3FrameData> MainSet(unsigned world, const TWorldLook &look) {
         case WorldRoleSwitch:
             frames.push_back(Switch(look, name, props));
             break;
+        case WorldRoleStairsUp:
+        case WorldRoleStairsDown:
+            frames.push_back(Stairs(look, name, props, role == WorldRoleStairsUp));
+            break;
         default:
             frames.push_back(Tree(look, name, role - WorldRoleSway, props));
             break;
@@ -657,6 +674,8 @@ TDemoFrameProps DemoWorldRoleProps(unsigned world, int role) {
         {13, 337, 552, 0},    {50, 50, 50, 50},    // switch
         {0, 0, 500, 0},                            // trees
         {0, 0, 501, 0},       {0, 0, 0, 0},        // a tree's shadow
+        {40, 40, 40, 40},                          // floor zones up
+        {41, 41, 41, 41},                          // and down
     };
     if (world >= 4 || role < 0 || role >= WorldRoleCount)
         return {};
@@ -667,6 +686,8 @@ TDemoFrameProps DemoWorldRoleProps(unsigned world, int role) {
         break;
     case WorldRoleManaPool:
     case WorldRoleBridge:
+    case WorldRoleStairsUp:
+    case WorldRoleStairsDown:
         layer = LayerDecal;
         break;
     case WorldRoleSwayShadow:

@@ -31,7 +31,9 @@ enum TDemoWorldRole {
     WorldRoleSway = 16, // forest: the swaying trees, large and small sway, and a tree's shadow
     WorldRoleSwaySmall = 17,
     WorldRoleSwayShadow = 18,
-    WorldRoleCount = 19
+    WorldRoleStairsUp = 19, // floor zones: their crossing leads one floor up (40) or down (41)
+    WorldRoleStairsDown = 20,
+    WorldRoleCount = 21
 };
 
 // The bridge's walk quad around its point: corners (-w, -l), (w, -l), (w, l), (-w, l) as drawn.
