@@ -638,18 +638,3 @@ bool ContainerShownFor(int32_t Container, int32_t Player) {
         return false;
     return c.SuckerOwners[0] == Player || PlayerRecords[Player].VisionTime >= 1;
 }
-
-bool HasKeyItems(int32_t Player) {
-    const TPlayerRec *p = PlayerRecordAt(Player);
-    if (p == nullptr)
-        return false;
-    bool part[3] = {false, false, false};
-    const int count = std::min<int>(p->InventoryCount, InventoryCapacity);
-    for (int i = 0; i < count; ++i) {
-        const uint16_t item = p->Inventory[i];
-        const int k = item < std::min<uint32_t>(MapItemCount, MapItemCapacity) ? MapItems[item].ItemType - 100 : -1;
-        if (k >= 0 && k < 3)
-            part[k] = true;
-    }
-    return part[0] && part[1] && part[2];
-}

@@ -53,31 +53,6 @@ void UnpackPosition(const uint8_t Packed[3], int16_t &X, int16_t &Y) {
     Y = static_cast<int16_t>((Packed[2] | ((Packed[1] & 0x0F) << 8)) - 300);
 }
 
-bool PlayerOfLostClient(int32_t Player) {
-    if (!NetGame || !IsServer || Player < 0)
-        return false;
-    const int clients = std::min<int>(NetClientCount, NetClientCapacity);
-    for (int c = 0; c < clients; ++c) {
-        const tServer_Connection &client = NetClients[c];
-        if (!client.Connected &&
-            (client.FirstPlayer == Player || (client.TwoPlayers && client.SecondPlayer == Player)))
-            return true;
-    }
-    return false;
-}
-
-void PackPosition(int16_t X, int16_t Y, uint8_t Packed[3]) {
-    const int32_t x = std::clamp(X + 300, 0, 4095), y = std::clamp(Y + 300, 0, 4095);
-    Packed[0] = static_cast<uint8_t>(x & 0xFF);
-    Packed[1] = static_cast<uint8_t>(((x >> 8) << 4) | (y >> 8));
-    Packed[2] = static_cast<uint8_t>(y & 0xFF);
-}
-
-void UnpackPosition(const uint8_t Packed[3], int16_t &X, int16_t &Y) {
-    X = static_cast<int16_t>((Packed[0] | ((Packed[1] >> 4) << 8)) - 300);
-    Y = static_cast<int16_t>((Packed[2] | ((Packed[1] & 0x0F) << 8)) - 300);
-}
-
 void NetworkTick() {}
 
 bool ServerSendFrames(bool) {

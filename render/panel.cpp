@@ -52,7 +52,7 @@ bool SplitInForce() {
 
 // The glow that pulses over the mana bottle while mana flows in; (dx, dy) shifts it to a split half.
 void DrawManaGlow(const TPlayerRec &p, int dx, int dy, bool first) {
-    const int32_t flash = p.ManaFlow.Glow;
+    const int32_t flash = p.ManaFlowGlow;
     if (flash <= 0)
         return;
     const uint8_t a = ManaGlowAlpha(flash);

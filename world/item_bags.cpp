@@ -33,3 +33,5 @@ void DropPlayerItems(int32_t Player) {
     ItemBagCount = static_cast<uint16_t>(std::min<size_t>(ItemBags.size(), UINT16_MAX));
     p.InventoryCount = 0;
 }
+// The tutorial's bags wait for the item bags themselves.
+void AddTutorialItemBag(int32_t) {}

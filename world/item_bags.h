@@ -10,3 +10,6 @@ void PickUpItemBags();
 void DrawItemBags(uint8_t Alpha);
 // The player's carried items fall as an item bag at its place; its inventory becomes empty.
 void DropPlayerItems(int32_t Player);
+// The tutorial's bags: Kind 1 holds map item 2 on floor 0 at (1849, 844); any other kind map item 3 at
+// player 0's floor and position.
+void AddTutorialItemBag(int32_t Kind);

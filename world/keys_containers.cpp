@@ -24,14 +24,6 @@ void DrawUseProgress(int32_t) {}
 
 uint16_t KeyGlowClock = 0;
 
-// clang-format off
-const int16_t KeySlotsSingle[InventoryDisplaySlots][2] = {
-    {124, 507}, {174, 512}, {225, 519}, {269, 521}, {317, 522}, {361, 520}};
-const int16_t KeySlotsSplit1[InventoryDisplaySlots][2] = {
-    {217, 42}, {206, 80}, {200, 123}, {197, 168}, {202, 215}, {216, 263}};
-const int16_t KeySlotsSplit2[InventoryDisplaySlots][2] = {
-    {215, 119}, {201, 166}, {197, 215}, {201, 260}, {207, 301}, {218, 341}};
-// clang-format on
 
 namespace {
 
@@ -76,14 +68,14 @@ void StartFlight(int32_t player, int32_t slot, int32_t item, int32_t x, int32_t 
     if (p.ItemFlightCount >= ItemFlightLimit)
         return;
     const bool split = NetGame && SplitScreen;
-    const int16_t(*slots)[2] = KeySlotsSingle;
+    const TPanelPoint *slots = KeySlotsSingle;
     if (split && player == LocalPlayer1)
         slots = KeySlotsSplit1;
     else if (split && player == LocalPlayer2)
         slots = KeySlotsSplit2;
     if (split)
         x += 180;
-    const int16_t sx = slots[slot][0], sy = slots[slot][1];
+    const int16_t sx = slots[slot].X, sy = slots[slot].Y;
     TItemFlight &f = p.ItemFlights[p.ItemFlightCount];
     f = TItemFlight{};
     f.FromX = static_cast<int16_t>(pickUp ? x : sx);

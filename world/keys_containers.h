@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "render/panel.h" // the panel's key slots and the keys' colour
+
 constexpr int ItemFlightLimit = 20;
 constexpr int16_t ItemFlightSteps = 40;
 constexpr int InventoryDisplaySlots = 6;
@@ -13,13 +15,6 @@ constexpr int16_t UsedKeyX = -1000; // a map item's X once its key has been used
 
 // The pulse clock of the markers of carried keys, 0..49.
 extern uint16_t KeyGlowClock;
-// The inventory display's slot points (x, y): one view, and the first and second player of a split
-// screen.
-extern const int16_t KeySlotsSingle[InventoryDisplaySlots][2];
-extern const int16_t KeySlotsSplit1[InventoryDisplaySlots][2];
-extern const int16_t KeySlotsSplit2[InventoryDisplaySlots][2];
-// The tint of the door keys.
-constexpr uint8_t KeyColorR = 200, KeyColorG = 177, KeyColorB = 106;
 
 // The first container (lowest index) at exactly that point, the three values compared as 16-bit words;
 // -1 when none.

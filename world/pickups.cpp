@@ -44,6 +44,8 @@ void TakeBootsPickup(int16_t Player, int16_t, int16_t) {
 }
 void TakeVisionPickup(int16_t Player, int16_t, int16_t) {
     AddTime(Player, &TPlayerRec::VisionTime);
+}
+
 bool SpawnPickup(int16_t Kind) {
     if (PickupCount >= PickupCapacity - 1)
         return false;

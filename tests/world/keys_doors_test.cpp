@@ -155,8 +155,8 @@ TEST_F(KeysAndDoors, FlightsRunFortyStepsInOrderAndRefuseBadSlots) {
     TickItemFlies();
     StartItemFly(0, 1, 400, 300, false);
     ASSERT_EQ(p.ItemFlightCount, 2);
-    EXPECT_EQ(p.ItemFlights[0].ToX, KeySlotsSingle[0][0]);
-    EXPECT_EQ(p.ItemFlights[1].FromX, KeySlotsSingle[1][0]);
+    EXPECT_EQ(p.ItemFlights[0].ToX, KeySlotsSingle[0].X);
+    EXPECT_EQ(p.ItemFlights[1].FromX, KeySlotsSingle[1].X);
     EXPECT_EQ(p.ItemFlights[1].IsPut, 1);
     EXPECT_TRUE(IsItemFlying(0, 1));
     TickItemFlies(); // 40 and 20
@@ -189,8 +189,8 @@ TEST_F(KeysAndDoors, SplitScreenFlightsUseTheirHalfOfThePanel) {
     StartItemFly(1, 2, 10, 20, true);
     const TItemFlight &f = PlayerRecords[1].ItemFlights[0];
     EXPECT_EQ(f.FromX, 190);
-    EXPECT_EQ(f.ToX, KeySlotsSplit2[2][0]);
-    EXPECT_EQ(f.ToY, KeySlotsSplit2[2][1]);
+    EXPECT_EQ(f.ToX, KeySlotsSplit2[2].X);
+    EXPECT_EQ(f.ToY, KeySlotsSplit2[2].Y);
 }
 
 TEST_F(KeysAndDoors, GlowClockWraps) {
