@@ -32,20 +32,12 @@ uint16_t RecordKind(const TPlacedFrame &f) {
     return FrameObjectKind(*f.FrameRec);
 }
 
-// The door a key's link names: prisons by link word 21 at the point 22 below a door of kind 22 or
-// 23, the caves and rocks by the door's own point.
-int32_t KeyDoor(unsigned world, const TDoorLink &link) {
-    for (int32_t i = 0; i < DoorCount; ++i) {
-        const TDoor &d = Doors[i];
-        if (d.Floor != link.Floor || d.PlaceX != link.X)
-            continue;
-        if (world == 0 && link.Door == 21 && d.PlaceY + 22 == link.Y &&
-            (d.DoorType == 22 || d.DoorType == 23))
-            return i;
-        if (world != 0 && d.PlaceY == link.Y)
-            return i;
-    }
-    return -1;
+// The door a key's link names once the level is set up (the binding writes the door's index into the
+// link), when that door is locked by this key; else -1.
+int32_t KeyDoor(uint32_t item, const TDoorLink &link) {
+    if (link.Door >= DoorCount || !Doors[link.Door].Locked || Doors[link.Door].KeyItem != item)
+        return -1;
+    return link.Door;
 }
 
 } // namespace
@@ -115,7 +107,7 @@ TEST(DemoObjects, EveryLevelMapHasItsWorldsObjects) {
             int keyDoors = 0;
             for (uint32_t i = 0; i < MapItemCount; ++i)
                 for (const TDoorLink &link : MapItems[i].DoorLinks) {
-                    EXPECT_GE(KeyDoor(world, link), 0);
+                    EXPECT_GE(KeyDoor(i, link), 0);
                     ++keyDoors;
                 }
             EXPECT_GE(keyDoors, 1);

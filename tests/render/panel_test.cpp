@@ -151,7 +151,7 @@ TEST_F(Panel, TheManaGlowFansOutFromTheBottleWhileManaFlowsIn) {
     for (const auto &c : cases) {
         InstallFrameRecorder();
         NetGame = SplitScreen = c.Split ? 1 : 0;
-        PlayerRecords[0].ManaFlow.Glow = 15;
+        PlayerRecords[0].ManaFlowGlow = 15;
         DrawGamePanel(true, 0);
         const auto fans = Untextured();
         ASSERT_EQ(fans.size(), 2u) << "gauge and glow";
@@ -165,7 +165,7 @@ TEST_F(Panel, TheManaGlowFansOutFromTheBottleWhileManaFlowsIn) {
         EXPECT_EQ(v[7].A, 0);
 
         InstallFrameRecorder();
-        PlayerRecords[0].ManaFlow.Glow = 0;
+        PlayerRecords[0].ManaFlowGlow = 0;
         DrawGamePanel(true, 0);
         EXPECT_EQ(Untextured().size(), 1u) << "the gauge alone";
     }

@@ -48,7 +48,7 @@ constexpr int PictureW = ViewW / Scale, PictureH = ViewH / Scale;
 constexpr int32_t OriginX = 150, OriginY = 120;
 
 std::string PicturePath(const std::string &name) {
-    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/creatures/fixtures/" + name + ".png";
+    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/render/fixtures/" + name + ".png";
 }
 
 class BeastPicture : public GlWindowTest {
