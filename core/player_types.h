@@ -93,7 +93,7 @@ struct TPlayerRec {
     uint16_t VisionTime = 0;
     int16_t VisionPulse = 0;
     uint16_t LastAttacker = 0;    // +588
-    int16_t LastAttackerTime = 0; // +590
+    int16_t LastAttackerTime = -1; // +590: no display until a first hit
     uint8_t LastAttackFatal = 0;  // +592
     int32_t ShoutHandle = -1;     // +596: the shout last played for this player
     float Strength = 0;

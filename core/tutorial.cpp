@@ -305,10 +305,6 @@ void DrawMarker(const TTutorialMarker &m) {
 } // namespace
 
 // The lesson's hero objects are not looked for yet: no trap holds them.
-bool TrapHoldsHeroObject(int32_t) {
-    return false;
-}
-
 bool InTutorial() {
     return TutorialMode && !NetGame;
 }

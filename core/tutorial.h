@@ -49,8 +49,6 @@ void TutorialReset();
 void TutorialStart();
 // Goes to a step and performs the step's entry actions.
 void TutorialSetStep(int32_t Step);
-// The trap's kill box holds a magnet and a teleport (the lesson of switching a trap on them).
-bool TrapHoldsHeroObject(int32_t Trap);
 // The special skill may be used: always outside the tutorial, in it from step 15 on.
 bool TutorialSpecialAllowed();
 // Hero-item slot 0..5 may be used: always outside the tutorial, in it from step 17 + Slot on.
