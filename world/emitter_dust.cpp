@@ -109,6 +109,9 @@ void DrawEmitterDust(int16_t X, int16_t Y, uint8_t Kind, int16_t BurnTime) {
     if (frame == nullptr)
         return;
     BindSpriteTexture(frame->Texture);
+    // The dust scrolls through its picture: the texture runs on past its edges.
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     for (int c = 1; c <= 4; ++c) {
         gl.Begin(GL_TRIANGLE_STRIP);
         for (int r = 0; r <= 4; ++r)

@@ -20,6 +20,7 @@ struct TFogLook {
 
 constexpr TFogLook Looks[] = {{13, "02_forest_fog.ppq", false, 1},
                               {65, "", false, 4},
+                              {67, "", false, 9}, // the forest jets' dust
                               {15, "05_rock_fog.ppq", true, 2},
                               {68, "", true, 5},
                               {69, "", true, 7}};

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int RiverFrameIndex = 14, RippleFrameIndex = 16;
+// The forest jets' dust, scrolled through its picture like the river.
+constexpr int DustFrameIndex = 67;
 constexpr int WaterTile = 64;
 constexpr float Tau = 6.2831853f;
 
@@ -103,7 +105,8 @@ TFc3FrameData DemoWaterFrame(int index) {
 
 bool IsWholeTextureFrame(const std::string &frameName) {
     return frameName == DemoFrameName("Effects", RiverFrameIndex) ||
-           frameName == DemoFrameName("Effects", RippleFrameIndex);
+           frameName == DemoFrameName("Effects", RippleFrameIndex) ||
+           frameName == DemoFrameName("Effects", DustFrameIndex);
 }
 
 void AddDemoPond(MapBuilder &b, int32_t left, int32_t top, int32_t right, int32_t bottom) {
