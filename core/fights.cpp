@@ -5,7 +5,7 @@
 
 #include "core/err_sites.h"
 #include "core/game_state.h"
-#include "core/hero_specials.h"
+#include "core/hero_skills.h"
 #include "core/player_movement.h"
 #include "core/players.h"
 #include "core/random.h"

@@ -6,7 +6,7 @@
 #include "core/err_sites.h"
 #include "core/fights.h"
 #include "core/game_state.h"
-#include "core/hero_specials.h"
+#include "core/hero_skills.h"
 #include "core/player_controls.h"
 #include "core/player_movement.h"
 #include "core/player_view.h"

@@ -1,4 +1,4 @@
-#include "core/hero_specials.h"
+#include "core/hero_skills.h"
 
 #include <algorithm>
 #include <climits>

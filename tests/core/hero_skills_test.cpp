@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fights.h"
-#include "core/hero_specials.h"
+#include "core/hero_skills.h"
 #include "creatures/cast_beasts.h"
 #include "tests/core/play_fixture.h"
 #include "world/map_objects.h"
