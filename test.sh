@@ -11,7 +11,7 @@ export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 export DUSKVORTH_NO_DIALOGS=1
 unset DISPLAY || true
 
-JOBS="$(nproc)"
+JOBS="${DUSKVORTH_JOBS:-$(nproc)}"
 # The test groups of the code that reads outside input (files, the network, settings).
 SANITIZE_LIST="core data platform world creatures media net"
 SANITIZE_GROUPS="^($(echo $SANITIZE_LIST | tr ' ' '|'))\$"

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 SECONDS_EACH="${1:-600}"
 shift || true
-JOBS="${FUZZ_JOBS:-$(nproc)}"
+JOBS="${FUZZ_JOBS:-${DUSKVORTH_JOBS:-$(nproc)}}"
 OUT=build-fuzz
 
 TARGETS=("$@")
