@@ -16,13 +16,20 @@ JOBS="${DUSKVORTH_JOBS:-$(nproc)}"
 SANITIZE_LIST="core data platform world creatures media net"
 SANITIZE_GROUPS="^($(echo $SANITIZE_LIST | tr ' ' '|'))\$"
 
+# One clang build serves the sanitizer tests and the fuzz targets: the game code is built once with
+# the address and undefined-behaviour sanitizers and libFuzzer's coverage, optimised a little and with
+# line tables only (sanitized code runs several times faster than unoptimised, stack traces keep their
+# lines, and the build and its links stay small).
+if [ -f build-sanitize/CMakeCache.txt ] && ! grep -q '^DUSKVORTH_FUZZ:BOOL=ON' build-sanitize/CMakeCache.txt; then
+    rm -rf build-sanitize # an older gcc-only sanitizer build
+fi
+if [ ! -f build-sanitize/build.ninja ]; then
+    CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DDUSKVORTH_SANITIZE=ON -DDUSKVORTH_FUZZ=ON -DDUSKVORTH_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
+fi
+
 if [ "${DUSKVORTH_SKIP_SANITIZE:-0}" != "1" ]; then
-    # Optimised a little and with line tables only: sanitized code runs several times faster than
-    # unoptimised, stack traces keep their lines, and the build and its links stay small.
-    if [ ! -f build-sanitize/build.ninja ]; then
-        cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUSKVORTH_SANITIZE=ON \
-            -DDUSKVORTH_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
-    fi
     # Only what those groups run: their test programs, the game (the program tests start it) and the
     # data and pak tools they read.
     SANITIZE_TARGETS=(duskvorth demo_data make_pak)
@@ -40,7 +47,7 @@ fi
 # graphics files, atlas layouts, settings and input scripts), seeded with files from our own writers.
 # tools/fuzz.sh runs them for longer.
 if [ "${DUSKVORTH_SKIP_FUZZ:-0}" != "1" ]; then
-    FUZZ_FRESH=1 tools/fuzz.sh "${DUSKVORTH_FUZZ_SECONDS:-25}"
+    FUZZ_BUILD_DIR=build-sanitize FUZZ_FRESH=1 tools/fuzz.sh "${DUSKVORTH_FUZZ_SECONDS:-25}"
 fi
 
 if [ ! -f build/build.ninja ]; then

@@ -9,14 +9,15 @@
 # SECONDS is the time of each target (default 600). test.sh runs this with a short time; run it for
 # longer by hand. The corpus each target grows is kept in build-fuzz/corpus/<target>/ between runs;
 # FUZZ_FRESH=1 starts from the seeds alone. A table of inputs per second, total inputs and findings
-# per target ends the run (also in build-fuzz/fuzz-table.md).
+# per target ends the run (also in build-fuzz/fuzz-table.md). FUZZ_BUILD_DIR names another build
+# folder configured with DUSKVORTH_FUZZ (test.sh shares its sanitizer build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 SECONDS_EACH="${1:-600}"
 shift || true
 JOBS="${FUZZ_JOBS:-${DUSKVORTH_JOBS:-$(nproc)}}"
-OUT=build-fuzz
+OUT="${FUZZ_BUILD_DIR:-build-fuzz}"
 
 TARGETS=("$@")
 if [ "${#TARGETS[@]}" -eq 0 ]; then

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -14,14 +16,25 @@ std::string Zeros(int n) {
     return s;
 }
 
-TEST(ErrSites, ReportAfterThreeSites) {
+// The trail lives for the whole run: each test starts from an empty one.
+class ErrSites : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::fill(std::begin(ErrSiteRing), std::end(ErrSiteRing), 0);
+        ErrSitePos = 0;
+        LastErrSite = 0;
+        ErrorMapWritten = 0;
+    }
+};
+
+TEST_F(ErrSites, ReportAfterThreeSites) {
     for (int site : {1379, 1417, 5})
         SetErrSite(site);
     EXPECT_EQ(ErrSitePos, 3);
     EXPECT_EQ(ErrorMapText(), "Last Err_Site: 5\r\n" + Zeros(98) + "1379,1417,5,");
 }
 
-TEST(ErrSites, RingWrapsAfter101Sites) {
+TEST_F(ErrSites, RingWrapsAfter101Sites) {
     for (int i = 1; i <= 101; ++i)
         SetErrSite(i);
     EXPECT_EQ(ErrSitePos, 0);
@@ -33,13 +46,13 @@ TEST(ErrSites, RingWrapsAfter101Sites) {
     EXPECT_EQ(text.substr(text.size() - 8), "101,102,");
 }
 
-TEST(ErrSites, ReportErrorLeavesSite67) {
+TEST_F(ErrSites, ReportErrorLeavesSite67) {
     SetErrSite(9);
     ReportError("Data pak error");
     EXPECT_EQ(LastErrSite, 67);
 }
 
-TEST(ErrSites, WriteErrorMapWritesOnce) {
+TEST_F(ErrSites, WriteErrorMapWritesOnce) {
     TempDir dir;
     SetErrSite(11);
     WriteErrorMap(dir.File("a.txt"));
@@ -48,7 +61,7 @@ TEST(ErrSites, WriteErrorMapWritesOnce) {
     EXPECT_EQ(ReadTextFile(dir.File("a.txt")).substr(0, 18), "Last Err_Site: 11\r");
 }
 
-TEST(ErrSites, EasingCurves) {
+TEST_F(ErrSites, EasingCurves) {
     struct Case {
         float (*curve)(float);
         float x, y;

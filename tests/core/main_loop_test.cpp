@@ -50,6 +50,7 @@ protected:
         FakeNow = 1000;
         StartupPending = 0;
         InMenu = 0;
+        ErrorMapWritten = 0; // the crash report is written once per run; each test is a run
         Timer1.SetEnabled(true);
         DataPath = dir.Path();
         SetMessageBoxHook([this](const std::string &, const std::string &text) {

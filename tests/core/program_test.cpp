@@ -52,10 +52,18 @@ bool HeroPosition(const std::string &log, int &x, int &y) {
 
 class PlayEveryLevel : public ::testing::TestWithParam<std::string> {};
 
+#if defined(DUSKVORTH_SANITIZED)
+// Under the sanitizers a level runs many times slower: a few seconds of play are enough to go through
+// every step of the frame and the drawing.
+constexpr const char *PlayTicks = "300";
+#else
+constexpr const char *PlayTicks = "1000";
+#endif
+
 TEST_P(PlayEveryLevel, RunsHeadlessAndExitsNormally) {
     TempDir dir;
     LinkDemoData(dir);
-    ASSERT_EQ(RunProgram(dir, "--play " + GetParam() + " --seed 1 --fixed-step --exit-after 1000"), 0)
+    ASSERT_EQ(RunProgram(dir, "--play " + GetParam() + " --seed 1 --fixed-step --exit-after " + PlayTicks), 0)
         << ReadTextFile(dir.File("run.log"));
     const std::string log = ReadTextFile(dir.File("run.log"));
     EXPECT_NE(log.find("play: level"), std::string::npos) << log;
@@ -65,8 +73,8 @@ TEST_P(PlayEveryLevel, RunsHeadlessAndExitsNormally) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("data/Error Map.txt")));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// Under the sanitizers a level runs many times slower: the first level of each world and the tutorial.
+#if defined(DUSKVORTH_SANITIZED)
+// Under the sanitizers: the first level of each world and the tutorial.
 INSTANTIATE_TEST_SUITE_P(Program, PlayEveryLevel, ::testing::Values("0", "5", "10", "15", "tutorial"));
 #else
 INSTANTIATE_TEST_SUITE_P(Program, PlayEveryLevel,

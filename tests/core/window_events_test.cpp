@@ -94,6 +94,7 @@ TEST_F(WindowEventsTest, CloseEventAndQuitPathShutDownOnce) {
 TEST_F(WindowEventsTest, ExceptionsInHandlersAreReportedLikeTheTick) {
     TempDir dir;
     DataPath = dir.Path();
+    ErrorMapWritten = 0; // the crash report is written once per run
     std::vector<std::string> shown;
     SetMessageBoxHook([&](const std::string &, const std::string &text) {
         shown.push_back(text);
