@@ -68,7 +68,7 @@ void UnlockEveryKeyDoor() {
 // gate or a container behind the key door. The tutorial moves its one start point along the course,
 // floor by floor, and its hero alone takes the stairs: its walk paths are checked on the start's floor.
 struct TLevelMap {
-    const char *Name;
+    std::string Name;
     int32_t World;
     uint32_t Starts;
     bool Campaign;
@@ -79,11 +79,10 @@ std::vector<TLevelMap> LevelMaps() {
     // 0 Prisons, 1 Caves, 2 Forest, 3 Rocks.
     static const int32_t worlds[4] = {0, 2, 1, 3};
     std::vector<TLevelMap> maps;
-    static char names[20][16];
     for (int digit = 1; digit <= 4; ++digit)
         for (int level = 1; level <= 5; ++level) {
-            char *name = names[(digit - 1) * 5 + level - 1];
-            std::snprintf(name, sizeof names[0], "MAP0%d_%02d.MPK", digit, level);
+            char name[16];
+            std::snprintf(name, sizeof name, "MAP0%d_%02d.MPK", digit, level);
             maps.push_back({name, worlds[digit - 1], 7, true});
         }
     maps.push_back({"MAP01_06_CELLS.MPK", 0, 7, true});
