@@ -1,11 +1,13 @@
-// A demo level played through a hero's keys only: it searches the containers until it carries the three
-// parts of the Skull Key and the door key, opens the locked door with its key and walks through it, and
-// wins the level in the exit gate.
+// A demo level played through a hero's keys only: it searches the containers it reaches for the door key
+// and parts of the Skull Key, opens the locked door with its key and walks through it, searches the
+// containers behind it for the other parts, and wins the level in the exit gate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/fights.h"
 #include "core/game_frame.h"
@@ -173,12 +175,21 @@ protected:
         ASSERT_TRUE(HasItem(0, key));
         const TDoor &d = Doors[door];
         watched_ = &d.WalkBlock;
-        const int32_t crossY = (d.WalkBlock.P[0].Y + d.WalkBlock.P[2].Y) / 2;
-        const int32_t before = d.WalkBlock.P[0].X - 20, after = d.WalkBlock.P[1].X + 20;
-        ASSERT_TRUE(WalkTo(before, crossY));
-        StepTo(after, crossY); // stopped by the door, or round it where it stands free
+        // Across the closed quad's narrow side, from the hall's side (west or north) of it.
+        int32_t l = d.WalkBlock.P[0].X, t = d.WalkBlock.P[0].Y, r = l, b = t;
+        for (const TMapPoint32 &p : d.WalkBlock.P) {
+            l = std::min(l, p.X);
+            r = std::max(r, p.X);
+            t = std::min(t, p.Y);
+            b = std::max(b, p.Y);
+        }
+        const bool acrossX = r - l <= b - t;
+        const int32_t beforeX = acrossX ? l - 20 : (l + r) / 2, beforeY = acrossX ? (t + b) / 2 : t - 20;
+        const int32_t afterX = acrossX ? r + 20 : beforeX, afterY = acrossX ? beforeY : b + 20;
+        ASSERT_TRUE(WalkTo(beforeX, beforeY));
+        StepTo(afterX, afterY); // stopped by the door
         EXPECT_FALSE(insideQuad_) << "never through the locked door";
-        ASSERT_TRUE(WalkTo(before, crossY));
+        ASSERT_TRUE(WalkTo(beforeX, beforeY));
         ASSERT_TRUE(IsNearDoor(0, door));
         Hold(CtrlSwitch, true);
         Tick();
@@ -190,7 +201,7 @@ protected:
             Tick();
         EXPECT_FLOAT_EQ(d.Closed, 0.0f) << "the door opens for the hero";
         insideQuad_ = false;
-        EXPECT_TRUE(StepTo(after, crossY));
+        EXPECT_TRUE(StepTo(afterX, afterY));
         EXPECT_TRUE(insideQuad_) << "through the open door";
         watched_ = nullptr;
     }
@@ -213,30 +224,33 @@ TEST_P(DemoLevel, KeysFromContainersOpenTheDoorAndTheGate) {
     LocalPlayer2 = -1;
     Hero().Mana = Hero().MaxMana = 1000; // enough for the whole walk
 
-    // The door key and its door (the forest has none).
+    // The door key and its door (in the forest a gate between two trees).
     int32_t key = -1, door = -1;
     for (uint32_t i = 0; i < MapItemCount; ++i)
         if (MapItems[i].ItemType < 100 && !MapItems[i].DoorLinks.empty()) {
             key = static_cast<int32_t>(i);
             door = MapItems[i].DoorLinks[0].Door;
         }
-    const bool doors = WorldNumber != 2;
-    if (doors) {
-        ASSERT_GE(key, 0);
-        ASSERT_LT(door, static_cast<int32_t>(DoorCount));
-        ASSERT_TRUE(Doors[door].Locked);
-    }
+    ASSERT_GE(key, 0);
+    ASSERT_LT(door, static_cast<int32_t>(DoorCount));
+    ASSERT_TRUE(Doors[door].Locked);
 
-    // Every container that holds something.
+    // Every container that holds something: those the hero reaches first, then, through the locked
+    // door, the ones behind it.
+    std::vector<bool> searched(static_cast<size_t>(ContainerCount), false);
     for (int32_t c = 0; c < ContainerCount; ++c)
-        if (Containers[c].KeyCount > 0) {
+        if (Containers[c].KeyCount > 0 && Containers[c].Reachable) {
+            ASSERT_NO_FATAL_FAILURE(SearchContainer(c));
+            searched[static_cast<size_t>(c)] = true;
+        }
+    EXPECT_FALSE(LevelOver);
+    ASSERT_NO_FATAL_FAILURE(PassLockedDoor(key, door));
+    for (int32_t c = 0; c < ContainerCount; ++c)
+        if (Containers[c].KeyCount > 0 && !searched[static_cast<size_t>(c)]) {
+            ASSERT_TRUE(Containers[c].Reachable) << "container " << c << " once the door is open";
             ASSERT_NO_FATAL_FAILURE(SearchContainer(c));
         }
     ASSERT_TRUE(HasKeyItems(0));
-    EXPECT_FALSE(LevelOver);
-    if (doors) {
-        ASSERT_NO_FATAL_FAILURE(PassLockedDoor(key, door));
-    }
 
     // The gate.
     ASSERT_FALSE(LevelOver);

@@ -90,9 +90,12 @@ TEST_F(DemoWorldGraphics, EveryFrameADemoMapPlacesResolvesWithItsRole) {
             const int32_t index = FindFrameInSet(set, pf.FrameName);
             const TFrameRec *f = GetFrame(set, index);
             ASSERT_NE(nullptr, f);
-            ASSERT_LT(index, WorldRoleCount);
-            seen[static_cast<size_t>(index)] = true;
-            const TDemoFrameProps want = DemoWorldRoleProps(m.World, index);
+            // No map places a switched-on lever: those frames are drawn over the levers that are on.
+            const int32_t role = index - DemoWorldLeverFrames;
+            ASSERT_GE(role, 0);
+            ASSERT_LT(role, WorldRoleCount);
+            seen[static_cast<size_t>(role)] = true;
+            const TDemoFrameProps want = DemoWorldRoleProps(m.World, role);
             EXPECT_EQ(want.Layer, FrameLayer(*f));
             EXPECT_EQ(want.ObjectKind, FrameObjectKind(*f));
         }
@@ -108,11 +111,12 @@ TEST_F(DemoWorldGraphics, FramesCarryTheShapesPlayAndLightingNeed) {
         SCOPED_TRACE(world);
         LoadWorldSets(world);
         for (int role : {WorldRoleWall, WorldRoleExitGate, WorldRoleContainer, WorldRoleDoor})
-            EXPECT_EQ(kinds[world][role - 1], FrameObjectKind(*GetFrame(WorldGraphicsFirstSet, role)))
+            EXPECT_EQ(kinds[world][role - 1],
+                      FrameObjectKind(*GetFrame(WorldGraphicsFirstSet, DemoWorldFrame(role))))
                 << role;
-        EXPECT_EQ(101, FrameObjectKind(*GetFrame(WorldGraphicsFirstSet, WorldRoleManaPool)));
-        EXPECT_EQ(2, FrameLayer(*GetFrame(WorldGraphicsFirstSet, WorldRoleGround)));
-        const TFrameRec *ground = GetFrame(WorldGraphicsFirstSet, WorldRoleGround);
+        EXPECT_EQ(101, FrameObjectKind(*GetFrame(WorldGraphicsFirstSet, DemoWorldFrame(WorldRoleManaPool))));
+        EXPECT_EQ(2, FrameLayer(*GetFrame(WorldGraphicsFirstSet, DemoWorldFrame(WorldRoleGround))));
+        const TFrameRec *ground = GetFrame(WorldGraphicsFirstSet, DemoWorldFrame(WorldRoleGround));
         ASSERT_NE(nullptr, ground);
         // A ground tile fills its cell around the anchor (in the forest, right of and below it) and all of
         // it is walkable.
@@ -123,20 +127,32 @@ TEST_F(DemoWorldGraphics, FramesCarryTheShapesPlayAndLightingNeed) {
         ASSERT_EQ(1, ground->ShapeCount1);
         EXPECT_EQ(first, ground->ShapeQuads1[0].P[0].X);
         EXPECT_EQ(first + 64, ground->ShapeQuads1[0].P[2].Y);
-        const TFrameRec *wall = GetFrame(WorldGraphicsFirstSet, WorldRoleWall);
+        const TFrameRec *wall = GetFrame(WorldGraphicsFirstSet, DemoWorldFrame(WorldRoleWall));
         ASSERT_NE(nullptr, wall);
         EXPECT_EQ(1, wall->ShapeCount2);
         EXPECT_EQ(1, wall->ShapeCount3);
-        const TFrameRec *container = GetFrame(WorldGraphicsFirstSet, WorldRoleContainer);
+        const TFrameRec *container = GetFrame(WorldGraphicsFirstSet, DemoWorldFrame(WorldRoleContainer));
         ASSERT_NE(nullptr, container);
         EXPECT_EQ(1, container->ShapeCount2);
         EXPECT_EQ(1, container->HeightQuadCount);
         // Every frame of the main set is drawn lit, so each has a small mesh.
         for (int role = 0; role < WorldRoleCount; ++role) {
-            const TFrameRec *f = GetFrame(WorldGraphicsFirstSet, role);
+            const TFrameRec *f = GetFrame(WorldGraphicsFirstSet, DemoWorldFrame(role));
             ASSERT_NE(nullptr, f) << role;
             EXPECT_GT(f->QuadCount, 0) << role;
             EXPECT_LE(f->QuadCount, 51) << role;
+        }
+    }
+    // A switched-on lever of kind 50..55 draws frame kind - 50 of the caves' and the forest's main set
+    // over itself: a standing picture of no object kind and no block quad, never a ground or wall tile.
+    for (unsigned world : {1u, 2u}) {
+        LoadWorldSets(world);
+        for (int kind = 50; kind <= 55; ++kind) {
+            const TFrameRec *f = GetFrame(WorldGraphicsFirstSet, kind - 50);
+            ASSERT_NE(nullptr, f) << world << " " << kind;
+            EXPECT_EQ(0, FrameObjectKind(*f));
+            EXPECT_EQ(8, FrameLayer(*f));
+            EXPECT_EQ(0, f->ShapeCount1 + f->ShapeCount2);
         }
     }
     // The forest's trees sway and their shadow lies on layer 0.

@@ -690,7 +690,7 @@ TEST(MapLoader, DemoMapsLoad) {
         EXPECT_GE(StartPointCount, 1u);
         if (file.Name.rfind("MAP0", 0) == 0) {
             EXPECT_EQ(WorldNumber, DemoMapWorld(static_cast<unsigned>(file.Name[4] - '0')));
-            EXPECT_EQ(MapItemCount, WorldNumber == 2 ? 3u : 4u);
+            EXPECT_EQ(MapItemCount, 4u); // the gate key's three parts and the door key
             EXPECT_GE(PickupSpawnCount, 13u);
             EXPECT_EQ(StartPointCount, 7u);
         }

@@ -143,7 +143,7 @@ TEST(MapPrepare, UsedRectSpansTheGroundOfAllFloors) {
     EXPECT_EQ(MapUsedRect[2], 1234);
 }
 
-// Every demo level map prepares with its world's own frames: ground under every inner cell, walls in
+// Every demo level map prepares with its world's own frames: ground under every cell but the walls, walls in
 // the ground rows, the used rectangle inside the walls, and on the caves lit vertices and meshes that
 // follow the ground.
 TEST(MapPrepare, DemoLevelMapsPrepare) {
@@ -154,6 +154,8 @@ TEST(MapPrepare, DemoLevelMapsPrepare) {
             for (int32_t y = 1; y < h - 1; ++y) {
                 if (world == 3 && ((x <= 1 && y <= 1) || (x >= w - 2 && y >= h - 2)))
                     continue; // the rocks' corner cells hold nothing
+                if (DemoMapWallCell(world, level, x, y))
+                    continue;
                 const TMapCell *cell = MapCellAt(0, x, y);
                 EXPECT_NE(cell->GroundFrame, nullptr) << x << "," << y;
                 EXPECT_FALSE(cell->WalkQuads.empty()) << x << "," << y;

@@ -244,8 +244,9 @@ TEST_F(WeatherPicture, TheWeatherOfTheForestAndTheRocks) {
         TickLightCycle();
         PlaceHero();
         if (WorldNumber == 2) {
-            ASSERT_EQ(DoorCount, 1);
-            Doors[0].Closed = 1.0f;
+            ASSERT_EQ(DoorCount, 2); // the gate in view and the locked one in the strip's wall
+            for (int32_t d = 0; d < DoorCount; ++d)
+                Doors[d].Closed = 1.0f;
         } else {
             Earthquake.Armed = 0;
             Earthquake.ShakeX = 9;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "tools/lib/demo_graphics.h"
@@ -32,7 +34,7 @@ std::string WorldSetFile(unsigned world) {
 std::string WorldFrame(unsigned world, int role) {
     char set[8];
     std::snprintf(set, sizeof set, "%03u", world + 1);
-    return DemoFrameName(set, role);
+    return DemoFrameName(set, DemoWorldFrame(role));
 }
 
 bool CornerCell(unsigned world, int cx, int cy, int w, int h) {
@@ -61,6 +63,16 @@ std::vector<RoomLight> RoomLights(int w, int h) {
     return lights;
 }
 
+// Larger campaign maps have a steady lamp in every square of ten cells as well, so no part is dark.
+std::vector<RoomLight> LampGrid(int w, int h) {
+    std::vector<RoomLight> lamps;
+    if (w > 20 || h > 12)
+        for (int32_t y = 320; y < h * 64; y += 640)
+            for (int32_t x = 320; x < w * 64; x += 640)
+                lamps.push_back({x, y, 90, 420, 235, 215, 190, 0, 255});
+    return lamps;
+}
+
 // The lights of a room as placed on its floor.
 struct PlacedLight {
     uint32_t Index;
@@ -80,10 +92,13 @@ void PlaceLit(MapBuilder &b, uint32_t floor, const std::vector<PlacedLight> &lig
     }
 }
 
-// Ground everywhere but the border, walls on the border, each frame linked to the lights that reach it
-// (the room's own and any further ones, which come after them).
+// The wall cells inside a map's border, row by row (w x h, true for a wall); empty for none.
+using WallPlan = std::vector<bool>;
+
+// Ground everywhere but the border and the planned inner walls, walls there, each frame linked to the
+// lights that reach it (the room's own and any further ones, which come after them).
 std::vector<PlacedLight> BuildRoom(MapBuilder &b, unsigned world, uint32_t floor, int w, int h,
-                                   const std::vector<RoomLight> &further = {}) {
+                                   const std::vector<RoomLight> &further = {}, const WallPlan &walls = {}) {
     const std::string set = WorldSetFile(world);
     std::vector<PlacedLight> lights;
     std::vector<RoomLight> all = RoomLights(w, h);
@@ -100,7 +115,10 @@ std::vector<PlacedLight> BuildRoom(MapBuilder &b, unsigned world, uint32_t floor
         for (int cx = 0; cx < w; ++cx) {
             if (CornerCell(world, cx, cy, w, h))
                 continue;
-            const bool border = cx == 0 || cy == 0 || cx == w - 1 || cy == h - 1;
+            const bool border =
+                cx == 0 || cy == 0 || cx == w - 1 || cy == h - 1 ||
+                (!walls.empty() &&
+                 walls[static_cast<size_t>(cy) * static_cast<size_t>(w) + static_cast<size_t>(cx)]);
             // Forest ground tiles stand at their cell's top-left corner, everything else at its centre.
             const int at = world == 2 && !border ? 0 : 32;
             PlaceLit(b, floor, lights, set, WorldFrame(world, border ? RoleWall : RoleGround), cx * 64 + at,
@@ -229,15 +247,76 @@ void AddBeastSpawners(MapBuilder &b, unsigned world, int w) {
         b.AddBeastSpawner(w * 32 + 150, 520, 0, Scorpion, 1, 4, 3);
     }
     if (world == 0)
-        b.AddBeastSpawner(w * 64 - 300, 270, 0, Rat, 1, 4, 3);
+        b.AddBeastSpawner(w * 64 - 400, 270, 0, Rat, 1, 4, 3);
     b.AddBeastSpawner(w * 32 - 100, 250, 0, Mote, 1, 3, 3);
 }
 
+// Campaign map sizes in cells by level (1..6) and world: the first levels small, later ones larger, the
+// rocks' last one the largest a network game carries (positions travel as at most 3795 units).
+struct MapSize {
+    int W, H;
+};
+MapSize CampaignMapSize(unsigned world, unsigned level) {
+    static const MapSize sizes[6][4] = {
+        {{18, 10}, {18, 10}, {18, 10}, {18, 10}}, {{22, 14}, {24, 14}, {22, 16}, {26, 14}},
+        {{28, 20}, {30, 22}, {32, 20}, {30, 24}}, {{38, 30}, {40, 32}, {36, 34}, {42, 30}},
+        {{46, 40}, {50, 44}, {48, 48}, {59, 59}}, {{26, 18}, {34, 26}, {26, 18}, {26, 18}}};
+    return sizes[level >= 1 && level <= 6 ? level - 1 : 0][world < 4 ? world : 0];
+}
+
+// A campaign map is a hall of the containers and start points and, along its east side behind a wall,
+// a strip with the third gate-key part and the exit gate. The wall's one gap is closed by the key's
+// locked door (in the forest a locked gate between two trees standing in the wall).
+constexpr int GateStripWidth = 3; // cells between the strip's wall and the east border
+constexpr int KeyDoorRow = 6;     // the row of the gap in the strip's wall
+constexpr int HallWallRow = 9;    // maps of 14 rows and more: the wall between the upper hall and the rest
+
+int StripWallColumn(int w) {
+    return w - 2 - GateStripWidth;
+}
+
+// The strip's wall; on taller maps the upper hall's wall with passages two cells wide every eight cells,
+// and pillars in the lower hall, clear of the Mana Pool in the map's middle.
+WallPlan CampaignWalls(int w, int h) {
+    WallPlan walls(static_cast<size_t>(w) * static_cast<size_t>(h), false);
+    auto wall = [&](int cx, int cy) {
+        walls[static_cast<size_t>(cy) * static_cast<size_t>(w) + static_cast<size_t>(cx)] = true;
+    };
+    const int strip = StripWallColumn(w);
+    for (int cy = 1; cy < h - 1; ++cy)
+        if (cy != KeyDoorRow)
+            wall(strip, cy);
+    if (h < 14)
+        return walls;
+    for (int cx = 1; cx < strip; ++cx)
+        if (cx % 8 != 2 && cx % 8 != 3)
+            wall(cx, HallWallRow);
+    for (int cy = 15; cy <= h - 5; cy += 6)
+        for (int cx = 3; cx < strip - 1; cx += 6)
+            if (std::abs(cx - w / 2) > 2 || std::abs(cy - h / 2) > 2)
+                wall(cx, cy);
+    return walls;
+}
+
+// The key door's point: its closed quad centred on the gap in the strip's wall (the forest's gate stands
+// in the middle of the gap).
+std::pair<int16_t, int16_t> KeyDoorPoint(unsigned world, int w) {
+    const int gx = StripWallColumn(w) * 64 + 32, gy = KeyDoorRow * 64 + 32;
+    if (world == 2)
+        return {static_cast<int16_t>(gx), static_cast<int16_t>(gy)};
+    const TDemoDoorQuad q = DemoKeyDoorQuad(world);
+    return {static_cast<int16_t>(gx - (q.L + q.R) / 2), static_cast<int16_t>(gy - (q.T + q.B) / 2)};
+}
+
 std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
-    const int w = 12 + static_cast<int>(level), h = 10;
-    MapBuilder b(world, static_cast<uint32_t>(w), h, 1);
+    const MapSize size = CampaignMapSize(world, level);
+    const int w = size.W, h = size.H;
+    MapBuilder b(world, static_cast<uint32_t>(w), static_cast<uint32_t>(h), 1);
     b.Def().Names = {"demo"};
-    const std::vector<PlacedLight> lights = BuildRoom(b, world, 0, w, h, EmitterLights(world, w));
+    std::vector<RoomLight> further = EmitterLights(world, w); // the emitters' lights first
+    for (const RoomLight &l : LampGrid(w, h))
+        further.push_back(l);
+    const std::vector<PlacedLight> lights = BuildRoom(b, world, 0, w, h, further, CampaignWalls(w, h));
     b.FlatGrids();
     AddDemoEmitters(b, world, w, static_cast<uint32_t>(RoomLights(w, h).size()));
     const std::string set = WorldSetFile(world);
@@ -265,10 +344,18 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
             TItemSpot{0, static_cast<uint16_t>(containers[k][0]), static_cast<uint16_t>(containers[k][1])});
         b.AddMapItem(part);
     }
-    // A locked door with its key, except in the forest, which has no doors.
-    if (world != 2) {
-        const int16_t doorX = static_cast<int16_t>(w * 64 - 320), doorY = static_cast<int16_t>(h * 32);
-        PlaceLit(b, 0, lights, set, WorldFrame(world, RoleDoor), doorX, doorY);
+    // The locked door in the strip's wall, or the forest's gate there (the map's first), with its key.
+    {
+        const auto [doorX, doorY] = KeyDoorPoint(world, w);
+        if (world == 2) {
+            for (int dy : {-64, 64}) {
+                PlaceLit(b, 0, lights, set, WorldFrame(world, WorldRoleSway), doorX, doorY + dy);
+                PlaceLit(b, 0, lights, set, WorldFrame(world, WorldRoleSwayShadow), doorX, doorY + dy);
+            }
+            b.AddForestGate(doorX, static_cast<int16_t>(doorY - 64), doorX, static_cast<int16_t>(doorY + 64));
+        } else {
+            PlaceLit(b, 0, lights, set, WorldFrame(world, RoleDoor), doorX, doorY);
+        }
         TMapItem key;
         key.ItemType = 0;
         key.Red = 200;
@@ -418,6 +505,16 @@ std::vector<uint8_t> MenuSceneMap() {
 unsigned DemoMapWorld(unsigned campaignDigit) {
     static const unsigned worlds[5] = {0, 0, 2, 1, 3};
     return campaignDigit <= 4 ? worlds[campaignDigit] : 0;
+}
+
+bool DemoMapWallCell(unsigned world, unsigned level, int cx, int cy) {
+    const MapSize size = CampaignMapSize(world, level);
+    if (cx < 0 || cy < 0 || cx >= size.W || cy >= size.H)
+        return false;
+    if (cx == 0 || cy == 0 || cx == size.W - 1 || cy == size.H - 1)
+        return true;
+    return CampaignWalls(size.W, size.H)[static_cast<size_t>(cy) * static_cast<size_t>(size.W) +
+                                         static_cast<size_t>(cx)];
 }
 
 std::optional<TDemoBridge> DemoMapBridge(unsigned level) {

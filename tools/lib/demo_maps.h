@@ -15,6 +15,9 @@ void AddDemoMaps(DemoPakContents &paks);
 // 3 Caves, 4 Rocks, the world number 0 Prisons, 1 Caves, 2 Forest, 3 Rocks.
 unsigned DemoMapWorld(unsigned campaignDigit);
 
+// Whether cell (cx, cy) of the world's campaign map of this level (1..6) is a wall, its border included.
+bool DemoMapWallCell(unsigned world, unsigned level, int cx, int cy);
+
 // The second level of every world has sloped ground cut by a ravine along vertex rows 4 and 5, spanned by
 // a bridge (a ramp frame) placed at this point; the other levels are flat and have none.
 struct TDemoBridge {

@@ -317,6 +317,22 @@ TFc3FrameData Switch(const TWorldLook &look, const std::string &name, TDemoFrame
     return Finish(name, c, props, 1, 1);
 }
 
+// A lever switched on, drawn over the lever's own frame at its point: the plate again, the lever thrown
+// to the other side and its lamp lit, in a colour of its own for each switch kind.
+TFc3FrameData LeverOn(const TWorldLook &look, const std::string &name, int kind) {
+    static const TInk lamps[DemoWorldLeverFrames] = {TInk::Rgb(90, 255, 90),   TInk::Rgb(255, 220, 80),
+                                                     TInk::Rgb(90, 200, 255),  TInk::Rgb(255, 120, 220),
+                                                     TInk::Rgb(255, 255, 255), TInk::Rgb(255, 150, 60)};
+    const TInk lamp = look.Ink(lamps[kind % DemoWorldLeverFrames]);
+    TFrameCanvas c = AroundAnchor(20, 50, 40, 20);
+    Texture(c, look, 2, -24, 26, 8, look.WallTop, 44);
+    c.Line(Anchor + 14, Anchor - 8, Anchor + 6, Anchor - 30, look.Ink(look.Metal));
+    c.FillCircle(Anchor + 6, Anchor - 30, 6, TInk::Rgb(lamp.R, lamp.G, lamp.B, 110));
+    c.FillCircle(Anchor + 6, Anchor - 30, 3, lamp);
+    c.Outline(TInk::Rgb(10, 10, 10, 200));
+    return Finish(name, c, {LayerStanding, 0}, 1, 1);
+}
+
 // A blue pool; on prisons maps its point lies 66 units right of and below the anchor.
 TFc3FrameData ManaPool(unsigned world, const TWorldLook &look, const std::string &name,
                        TDemoFrameProps props) {
@@ -591,8 +607,10 @@ void FaceUp(std::vector<TFc3FrameData> &frames) {
 std::vector<TFc3FrameData> MainSet(unsigned world, const TWorldLook &look) {
     const std::string file = DemoWorldSet(world);
     std::vector<TFc3FrameData> frames;
+    for (int kind = 0; kind < DemoWorldLeverFrames; ++kind)
+        frames.push_back(LeverOn(look, DemoFrameName(file, kind), kind));
     for (int role = 0; role < WorldRoleCount; ++role) {
-        const std::string name = DemoFrameName(file, role);
+        const std::string name = DemoFrameName(file, DemoWorldFrame(role));
         const TDemoFrameProps props = DemoWorldRoleProps(world, role);
         switch (role) {
         case WorldRoleGround:
@@ -702,6 +720,11 @@ TDemoFrameProps DemoWorldRoleProps(unsigned world, int role) {
     return {layer, kinds[role][world]};
 }
 
+TDemoDoorQuad DemoKeyDoorQuad(unsigned world) {
+    const TBox b = DoorBox(world, WorldRoleDoor);
+    return {b.L, b.T, b.R, b.B};
+}
+
 std::vector<std::string> DemoWorldSetFiles(unsigned world) {
     if (world >= static_cast<unsigned>(WorldCount))
         return {};
@@ -712,7 +735,7 @@ std::vector<std::string> DemoWorldSetFiles(unsigned world) {
 int DemoWorldFrameCount(const std::string &setFile) {
     for (unsigned w = 0; w < static_cast<unsigned>(WorldCount); ++w) {
         if (setFile == DemoWorldSet(w))
-            return WorldRoleCount;
+            return DemoWorldFrame(WorldRoleCount);
         for (const std::string &s : DemoWorldSetFiles(w))
             if (s == setFile)
                 return setFile == "003_Trees" || setFile == "003_Stones" ? 3

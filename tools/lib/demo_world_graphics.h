@@ -9,7 +9,10 @@
 
 struct DemoPakContents;
 
-// The frames of a world's main set ("001".."004"): frame index = role. The demo maps place these.
+// The frames of a world's main set ("001".."004"): frame index = DemoWorldFrame(role). The demo maps
+// place these. The first DemoWorldLeverFrames frames are a switched-on lever, one per switch kind 50..55:
+// the caves and the forest draw frame (kind - 50) of their main set over a lever that is on.
+constexpr int DemoWorldLeverFrames = 6;
 enum TDemoWorldRole {
     WorldRoleGround = 0,
     WorldRoleWall = 1,
@@ -36,9 +39,19 @@ enum TDemoWorldRole {
     WorldRoleCount = 21
 };
 
+constexpr int DemoWorldFrame(int role) {
+    return role + DemoWorldLeverFrames;
+}
+
 // The bridge's walk quad around its point: corners (-w, -l), (w, -l), (w, l), (-w, l) as drawn.
 constexpr int DemoBridgeHalfWidth = 32;
 constexpr int DemoBridgeHalfLength = 112;
+
+// The closed quad of a world's key door (role WorldRoleDoor) about its point: left, top, right, bottom.
+struct TDemoDoorQuad {
+    int L = 0, T = 0, R = 0, B = 0;
+};
+TDemoDoorQuad DemoKeyDoorQuad(unsigned world);
 
 // Property words the demo world frames carry.
 struct TDemoFrameProps {

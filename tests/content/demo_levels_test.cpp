@@ -1,0 +1,197 @@
+// The demo data is the only data the game has, so every level of it must be complete and winnable. This
+// check loads each level map of the generated data folder as the game does and proves it: the world of
+// its campaign slot, start points in the walk space, containers holding the gate-key parts, a key door
+// that closes a passage the level needs, and walk paths from every start point to everything a hero
+// must reach. It writes a top view of every map beside the build (map_pictures/) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/err_sites.h"
+#include "core/game_state.h"
+#include "core/walk_tests.h"
+#include "creatures/walk_paths.h"
+#include "creatures/walk_space.h"
+#include "data/map_data.h"
+#include "data/map_loader.h"
+#include "data/paks.h"
+#include "platform/files.h"
+#include "platform/gl.h"
+#include "tests/support/error_trail.h"
+#include "tools/lib/map_pictures.h"
+#include "world/world_tables.h"
+
+namespace {
+
+bool Reaches(const TStartPoint &s, int32_t x, int32_t y, int32_t floor) {
+    std::vector<uint16_t> nodes;
+    int16_t count = 0;
+    float length = 0;
+    return FindWalkPath(s.X, s.Y, static_cast<uint8_t>(s.Floor), x, y, static_cast<uint8_t>(floor), nodes,
+                        count, length);
+}
+
+bool ReachesContainer(const TStartPoint &s, const TContainer &c) {
+    for (int k = 0; k < c.ApproachPointCount; ++k)
+        if (!Reaches(s, c.ApproachPoints[k].X, c.ApproachPoints[k].Y, c.Floor))
+            return false;
+    return c.ApproachPointCount > 0;
+}
+
+bool ReachesGate(const TStartPoint &s) {
+    return Reaches(s, ExitGate.TargetX, ExitGate.TargetY, ExitGate.Floor);
+}
+
+// The container holding the map item, or -1.
+int32_t ContainerOf(uint32_t item) {
+    for (int32_t c = 0; c < ContainerCount; ++c)
+        for (int16_t k = 0; k < std::min<int16_t>(Containers[c].KeyCount, ContainerItemCapacity); ++k)
+            if (Containers[c].Keys[k] == item)
+                return c;
+    return -1;
+}
+
+// What a key spent on its doors does to the walk space, without a player to spend it.
+void UnlockEveryKeyDoor() {
+    for (int32_t d = 0; d < DoorCount; ++d)
+        if (Doors[d].Locked) {
+            Doors[d].Locked = 0;
+            RemoveWalkBlockQuad(static_cast<int16_t>(Doors[d].Floor), Doors[d].WalkBlock);
+        }
+    ReopenWalkLinks();
+}
+
+// A level map and what it must hold: its world and the fewest start points. Campaign maps keep their
+// gate or a container behind the key door. The tutorial moves its one start point along the course,
+// floor by floor, and its hero alone takes the stairs: its walk paths are checked on the start's floor.
+struct TLevelMap {
+    std::string Name;
+    int32_t World;
+    uint32_t Starts;
+    bool Campaign;
+};
+
+std::vector<TLevelMap> LevelMaps() {
+    // Map files are named by campaign order (1 Prisons, 2 Forest, 3 Caves, 4 Rocks), worlds numbered
+    // 0 Prisons, 1 Caves, 2 Forest, 3 Rocks.
+    static const int32_t worlds[4] = {0, 2, 1, 3};
+    std::vector<TLevelMap> maps;
+    for (int digit = 1; digit <= 4; ++digit)
+        for (int level = 1; level <= 5; ++level) {
+            char name[16];
+            std::snprintf(name, sizeof name, "MAP0%d_%02d.MPK", digit, level);
+            maps.push_back({name, worlds[digit - 1], 7, true});
+        }
+    maps.push_back({"MAP01_06_CELLS.MPK", 0, 7, true});
+    maps.push_back({"MAP03_06_DEEP DARK.MPK", 1, 7, true});
+    maps.push_back({"TUTORIAL", 0, 1, false});
+    return maps;
+}
+
+class DemoLevelContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FillGlTableWithNoOps(gl);
+        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
+        PakPath = DataPath;
+        OpenDataPaks();
+        pictures_ = std::string(DUSKVORTH_BINARY_DIR) + "/map_pictures/";
+        ASSERT_TRUE(MakeDirs(pictures_));
+    }
+    void TearDown() override {
+        FreeMap();
+        CloseDataPaks();
+    }
+    std::string pictures_;
+};
+
+TEST_F(DemoLevelContent, EveryLevelIsCompleteAndWinnable) {
+    int32_t smallest = 1 << 30, largest = 0;
+    for (const TLevelMap &m : LevelMaps()) {
+        SCOPED_TRACE(m.Name);
+        ClearErrorTrail();
+        const uint32_t reports = ReportedErrorCount;
+        ASSERT_TRUE(LoadMap(DataPath + m.Name, true, false, false));
+        EXPECT_EQ(WorldNumber, m.World);
+        if (m.Campaign) {
+            smallest = std::min<int32_t>(smallest, static_cast<int32_t>(MapWidth * MapHeight));
+            largest = std::max<int32_t>(largest, static_cast<int32_t>(std::max(MapWidth, MapHeight)));
+            // Positions travel over the network as at most 3795 units.
+            EXPECT_LE(std::max(MapWidth, MapHeight), 59u);
+        }
+
+        // Every frame the map places resolves.
+        for (uint32_t f = 0; f < MapLayerCount; ++f)
+            for (int32_t x = 0; x <= MapMaxX; ++x)
+                for (int32_t y = 0; y <= MapMaxY; ++y)
+                    for (const TPlacedFrame &frame : MapCellAt(static_cast<int32_t>(f), x, y)->Frames)
+                        ASSERT_NE(frame.FrameRec, nullptr) << "floor " << f << " cell " << x << "," << y;
+
+        ASSERT_GE(StartPointCount, m.Starts);
+        for (uint32_t s = 0; s < StartPointCount; ++s)
+            EXPECT_TRUE(InWalkSpace(StartPoints[s].X, StartPoints[s].Y, StartPoints[s].Floor))
+                << "start " << s;
+        ASSERT_GE(ContainerCount, 3);
+        ASSERT_TRUE(ExitGate.TargetX != 0 || ExitGate.TargetY != 0) << "the exit gate is placed";
+
+        // The three gate-key parts, each in a container.
+        std::vector<int32_t> partContainers;
+        for (uint32_t i = 0; i < MapItemCount; ++i)
+            if (MapItems[i].ItemType >= 100 && MapItems[i].ItemType <= 102) {
+                EXPECT_GE(ContainerOf(i), 0) << "gate-key part " << MapItems[i].ItemType;
+                partContainers.push_back(ContainerOf(i));
+            }
+        EXPECT_EQ(partContainers.size(), 3u);
+
+        // Doors locked by keys that lie in containers every start point reaches while the doors are shut.
+        int32_t lockedByKeys = 0;
+        for (int32_t d = 0; d < DoorCount; ++d) {
+            if (!Doors[d].Locked)
+                continue;
+            ASSERT_LT(Doors[d].KeyItem, MapItemCount) << "door " << d;
+            const int32_t c = ContainerOf(Doors[d].KeyItem);
+            if (c < 0)
+                continue; // a key the tutorial hands out in a bag
+            ++lockedByKeys;
+            for (uint32_t s = 0; s < StartPointCount; ++s)
+                EXPECT_TRUE(ReachesContainer(StartPoints[s], Containers[c]))
+                    << "key of door " << d << " start " << s;
+        }
+        EXPECT_GE(lockedByKeys, 1);
+
+        // On a campaign map the key doors close a passage: something the level needs lies behind them.
+        bool needed = !ReachesGate(StartPoints[0]);
+        for (int32_t c : partContainers)
+            needed = needed || (c >= 0 && !ReachesContainer(StartPoints[0], Containers[c]));
+        if (m.Campaign) {
+            EXPECT_TRUE(needed) << "something the level needs lies behind a locked door";
+        }
+
+        // The picture shows the level as it begins, its key doors locked.
+        EXPECT_TRUE(WriteMapTopView(pictures_ + MapPictureName(m.Name)));
+
+        // With the doors open every start point reaches every container and the gate.
+        UnlockEveryKeyDoor();
+        for (uint32_t s = 0; s < StartPointCount; ++s) {
+            const TStartPoint &start = StartPoints[s];
+            for (int32_t c = 0; c < ContainerCount; ++c)
+                if (m.Campaign || Containers[c].Floor == start.Floor) {
+                    EXPECT_TRUE(ReachesContainer(start, Containers[c]))
+                        << "start " << s << " container " << c;
+                }
+            if (m.Campaign || ExitGate.Floor == start.Floor) {
+                EXPECT_TRUE(ReachesGate(start)) << "start " << s << " to the exit gate";
+            }
+        }
+        EXPECT_EQ(ReportedErrorCount, reports);
+        EXPECT_EQ(ReportsInErrorTrail(), 0);
+    }
+    // From small first levels to one close to the largest a network game carries.
+    EXPECT_LE(smallest, 20 * 12);
+    EXPECT_GE(largest, 56);
+}
+
+} // namespace
