@@ -80,8 +80,8 @@ void DropPlayerItems(int32_t Player) {
     // Only the players the game has can have seen it fall.
     const int32_t players = std::min<int32_t>({PlayerCount, PlayerSlotCount, PlayerRecordCapacity});
     for (int32_t s = 0; s < players; ++s)
-        bag.SeenBy[s] = PlayerRecords[s].IsComputer &&
-                        HitsPlayerBox(s, bag.Floor, bag.X, bag.Y, bag.Height, 0);
+        bag.SeenBy[s] =
+            PlayerRecords[s].IsComputer && HitsPlayerBox(s, bag.Floor, bag.X, bag.Y, bag.Height, 0);
     p.InventoryCount = 0;
     AppendBag(std::move(bag));
     if (OnNetworkHost())
@@ -159,8 +159,8 @@ void DrawItemBags(uint8_t Alpha) {
         q = std::clamp(q, 0, 50);
         const int32_t scale = static_cast<int32_t>(EaseTable[q * 255 / 50] * 50) + 255;
         DrawSpriteScaledColorAlpha(frame, static_cast<int16_t>(bag.X - ViewX),
-                                   static_cast<int16_t>(bag.Y - bag.Height - ViewY), static_cast<int16_t>(scale), r,
-                                   g, b, Alpha);
+                                   static_cast<int16_t>(bag.Y - bag.Height - ViewY),
+                                   static_cast<int16_t>(scale), r, g, b, Alpha);
     }
 }
 

@@ -5,8 +5,8 @@
 
 #include "core/err_sites.h"
 #include "core/game_state.h"
-#include "core/players.h"
 #include "core/player_view.h"
+#include "core/players.h"
 #include "core/random.h"
 #include "core/tutorial.h"
 #include "core/use_targets.h"
@@ -320,7 +320,8 @@ void PickUpPickups() {
                 continue;
             int32_t sx = 0, sy = 0;
             PlayerScreenPoint(p, pickup.X, pickup.Y - pickup.Height, sx, sy);
-            TakeKind(pickup.Kind, static_cast<int16_t>(pi), static_cast<int16_t>(sx), static_cast<int16_t>(sy));
+            TakeKind(pickup.Kind, static_cast<int16_t>(pi), static_cast<int16_t>(sx),
+                     static_cast<int16_t>(sy));
             if (TutorialMode)
                 TutorialSetStep(28 + pickup.Kind);
             RemovePickup(i);
@@ -372,8 +373,8 @@ void DrawPickup(int32_t Index, uint8_t Alpha) {
     GetObjectLight(CurrentFloor, p.X, p.Y, 0, r, g, b, PickupBrightness);
     const int32_t set = SplitScreenPlay() ? SetGameMenuSplit : SetGameMenuSingle;
     DrawSpriteScaledColorAlpha(GetFrame(set, FirstPickupFrame + p.Kind), static_cast<int16_t>(p.X - ViewX),
-                               static_cast<int16_t>(p.Y - p.Height - ViewY), static_cast<int16_t>(scale), r, g, b,
-                               static_cast<uint8_t>(std::clamp<int32_t>(p.Fade, 0, 255) * Alpha / 255));
+                               static_cast<int16_t>(p.Y - p.Height - ViewY), static_cast<int16_t>(scale), r,
+                               g, b, static_cast<uint8_t>(std::clamp<int32_t>(p.Fade, 0, 255) * Alpha / 255));
 }
 
 void DrawPickups(uint8_t Alpha) {

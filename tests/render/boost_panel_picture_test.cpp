@@ -50,9 +50,9 @@ protected:
         ASSERT_TRUE(LoadFrameSet("Font de", SetFont, 0, PakGraphics));
         LoadMenuFont();
         BuildFontMap();
-        for (const auto &[name, set] : {std::pair{"Game_Menu_Single", SetGameMenuSingle},
-                                        std::pair{"MapKeys", SetMapKeys},
-                                        std::pair{"Game_Menu_Xixty", SetGameMenuXixty}})
+        for (const auto &[name, set] :
+             {std::pair{"Game_Menu_Single", SetGameMenuSingle}, std::pair{"MapKeys", SetMapKeys},
+              std::pair{"Game_Menu_Xixty", SetGameMenuXixty}})
             ASSERT_TRUE(LoadFrameSet(name, set, 0, PakGraphics)) << name;
         // The panel's pages as a game start loads them.
         TextureList.LoadTextures("Game_Menu_Single", GL_LINEAR, 1.0f, 1.0f, PakGraphics);

@@ -56,7 +56,8 @@ protected:
     static TPoint Centre(const TRecordedFan &fan) {
         TPoint c{0, 0};
         for (const TRecordedVertex &v : fan.Vertices)
-            c.X += v.X / static_cast<float>(fan.Vertices.size()), c.Y += v.Y / static_cast<float>(fan.Vertices.size());
+            c.X += v.X / static_cast<float>(fan.Vertices.size()),
+                c.Y += v.Y / static_cast<float>(fan.Vertices.size());
         return c;
     }
     static void Redraw() {
@@ -170,7 +171,8 @@ TEST_F(BoostPanel, BootsAndVisionLightUpOnceLandedOrAtOnceWhenExtended) {
         int16_t flight;
         bool lit;
     };
-    const Case cases[] = {{100, 0, true}, {3000, 20, false}, {3001, 20, true}, {5500, 20, true}, {0, 0, false}};
+    const Case cases[] = {
+        {100, 0, true}, {3000, 20, false}, {3001, 20, true}, {5500, 20, true}, {0, 0, false}};
     for (const Case &c : cases) {
         InstallPanelFrames();
         P(0).BootsTime = c.time;

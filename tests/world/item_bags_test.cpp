@@ -2,44 +2,24 @@
 
 #include <vector>
 
-#include "core/game_state.h"
-#include "core/players.h"
-#include "core/window_layout.h"
 #include "net/packed_position.h"
-#include "tests/support/map_fixture.h"
+#include "tests/world/players_on_map.h"
 #include "world/item_bags.h"
 #include "world/map_objects.h"
 
 namespace {
 
-// A two-floor map; players see 800 x 600 around themselves.
-class ItemBagsTest : public ::testing::Test {
+class ItemBagsTest : public PlayersOnMap {
 protected:
     void SetUp() override {
-        map_.reset(); // one map at a time: a fixture frees the map globals
-        map_ = std::make_unique<MapFixture>(2, 40, 40);
-        NetGame = IsServer = SplitScreen = 0;
-        FrameTicks = 1;
-        LocalPlayer1 = 0;
-        LocalPlayer2 = -1;
-        ViewPortWidth = 800;
-        ViewPortHeight = 600;
-        PlayerCount = 0;
+        PlayersOnMap::SetUp();
         ItemBags.clear();
         ItemBagCount = 0;
     }
     void TearDown() override {
+        PlayersOnMap::TearDown();
         ItemBags.clear();
         ItemBagCount = 0;
-        PlayerCount = 0;
-    }
-    TPlayerRec &AddPlayer(int32_t x, int32_t y, uint8_t floor = 0) {
-        TPlayerRec &p = map_->AddTestPlayer(x, y, floor);
-        p.ViewOrigin[0] = static_cast<int16_t>(x - 400);
-        p.ViewOrigin[1] = static_cast<int16_t>(y - 300);
-        p.ViewSize[0] = 800;
-        p.ViewSize[1] = 600;
-        return p;
     }
     static void Carry(TPlayerRec &p, std::initializer_list<uint16_t> items) {
         for (uint16_t item : items)
@@ -59,8 +39,6 @@ protected:
         ItemBags.push_back(bag);
         ItemBagCount = static_cast<uint16_t>(ItemBags.size());
     }
-
-    std::unique_ptr<MapFixture> map_;
 };
 
 std::vector<uint8_t> BagList(std::initializer_list<std::array<int32_t, 3>> bags) {
@@ -103,9 +81,9 @@ TEST_F(ItemBagsTest, ADeadHerosItemsFallAsOneBagWhereItDied) {
 
 TEST_F(ItemBagsTest, OnlyComputerPlayersOfTheGameThatSeeTheFallRememberIt) {
     TPlayerRec &victim = AddPlayer(1000, 1000);
-    AddPlayer(1300, 1000).IsComputer = 1;  // sees it
-    AddPlayer(2000, 1000).IsComputer = 1;  // too far off
-    AddPlayer(1000, 1000);                  // a human who sees it
+    AddPlayer(1300, 1000).IsComputer = 1;    // sees it
+    AddPlayer(2000, 1000).IsComputer = 1;    // too far off
+    AddPlayer(1000, 1000);                   // a human who sees it
     AddPlayer(1000, 1000, 1).IsComputer = 1; // on another floor
     // A stale record past the players of the game.
     PlayerRecords[5] = PlayerRecords[1];
@@ -125,8 +103,8 @@ TEST_F(ItemBagsTest, ABagIsTakenWholeWithinReachByAPlayerInPlay) {
         bool taken;
     };
     const Case cases[] = {
-        {20, 0, 0, false, false, true},  {16, -12, 0, false, false, true}, {20, 1, 0, false, false, false},
-        {0, 0, 1, false, false, false},  {0, 0, 0, true, false, false},    {0, 0, 0, false, true, false},
+        {20, 0, 0, false, false, true}, {16, -12, 0, false, false, true}, {20, 1, 0, false, false, false},
+        {0, 0, 1, false, false, false}, {0, 0, 0, true, false, false},    {0, 0, 0, false, true, false},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -137,7 +115,8 @@ TEST_F(ItemBagsTest, ABagIsTakenWholeWithinReachByAPlayerInPlay) {
         AddBag(300, 300, {5, 101, 6});
         PickUpItemBags();
         EXPECT_EQ(ItemBagCount, c.taken ? 0 : 1) << c.dx << "," << c.dy;
-        const std::vector<uint16_t> expected = c.taken ? std::vector<uint16_t>{9, 5, 101, 6} : std::vector<uint16_t>{9};
+        const std::vector<uint16_t> expected =
+            c.taken ? std::vector<uint16_t>{9, 5, 101, 6} : std::vector<uint16_t>{9};
         EXPECT_EQ(Inventory(p), expected) << c.dx << "," << c.dy;
         EXPECT_EQ(p.ItemFlightCount, c.taken ? 3 : 0) << "each item flies to the panel";
     }

@@ -2,32 +2,21 @@
 
 #include <cmath>
 
-#include "core/game_state.h"
-#include "core/players.h"
 #include "core/random.h"
-#include "core/window_layout.h"
 #include "data/map_data.h"
-#include "tests/support/map_fixture.h"
+#include "tests/world/players_on_map.h"
 #include "world/pickups.h"
 #include "world/world_tables.h"
 
 namespace {
 
-// A one-floor map with spawn points along a row and a few containers; player 0 is this computer's.
-class PickupsTest : public ::testing::Test {
+// Spawn points along a row and a few containers, with the players of the map.
+class PickupsTest : public PlayersOnMap {
 protected:
     void SetUp() override {
-        map_.reset(); // one map at a time: a fixture frees the map globals
-        map_ = std::make_unique<MapFixture>(2, 40, 40);
-        NetGame = IsServer = SplitScreen = 0;
+        PlayersOnMap::SetUp();
         TutorialMode = 0;
-        FrameTicks = 1;
-        LocalPlayer1 = 0;
-        LocalPlayer2 = -1;
         RandSeed = 77;
-        ViewPortWidth = 800;
-        ViewPortHeight = 600;
-        PlayerCount = 0;
         PickupCount = 0;
         PickupRespawnTimer = 0;
         ManaPickupQuota = ShieldPickupQuota = SwordPickupQuota = BootsPickupQuota = VisionPickupQuota = 0;
@@ -35,17 +24,9 @@ protected:
         ContainerCount = 0;
     }
     void TearDown() override {
-        PlayerCount = 0;
+        PlayersOnMap::TearDown();
         PickupCount = 0;
         ContainerCount = 0;
-    }
-    TPlayerRec &AddPlayer(int32_t x, int32_t y, uint8_t floor = 0) {
-        TPlayerRec &p = map_->AddTestPlayer(x, y, floor);
-        p.ViewOrigin[0] = static_cast<int16_t>(x - 400);
-        p.ViewOrigin[1] = static_cast<int16_t>(y - 300);
-        p.ViewSize[0] = 800;
-        p.ViewSize[1] = 600;
-        return p;
     }
     static void AddSpawns(int n) {
         for (int i = 0; i < n; ++i)
@@ -75,8 +56,6 @@ protected:
             n += Containers[c].BoostFlags[flags[kind]] != 0;
         return n;
     }
-
-    std::unique_ptr<MapFixture> map_;
 };
 
 } // namespace
@@ -133,10 +112,10 @@ TEST_F(PickupsTest, LevelsStopAtThreeAndTimesAddUpToTheirLimit) {
         bool flight;
     };
     const Case cases[] = {
-        {PickupKindSword, 0, false, 1, true},   {PickupKindSword, 2, false, 3, true},
-        {PickupKindSword, 3, false, 3, false},  {PickupKindShield, 3, false, 3, false},
-        {PickupKindShield, 7, false, 3, false}, {PickupKindShield, 1, true, 2, true},
-        {PickupKindBoots, 0, false, 3000, true}, {PickupKindBoots, 2500, false, 5500, true},
+        {PickupKindSword, 0, false, 1, true},          {PickupKindSword, 2, false, 3, true},
+        {PickupKindSword, 3, false, 3, false},         {PickupKindShield, 3, false, 3, false},
+        {PickupKindShield, 7, false, 3, false},        {PickupKindShield, 1, true, 2, true},
+        {PickupKindBoots, 0, false, 3000, true},       {PickupKindBoots, 2500, false, 5500, true},
         {PickupKindBoots, 64000, false, 65535, true}, // saturates rather than wrapping
         {PickupKindVision, 62535, false, 65535, true}, {PickupKindVision, 100, true, 100, true},
     };
@@ -157,7 +136,8 @@ TEST_F(PickupsTest, LevelsStopAtThreeAndTimesAddUpToTheirLimit) {
         PickUpPickups();
         EXPECT_EQ(PickupCount, 0) << "consumed either way";
         EXPECT_EQ(*field, c.after) << int(c.kind) << " from " << c.before;
-        EXPECT_EQ(p.BoostFlights[flight].Timer, c.flight ? BoostFlightSteps : 0) << int(c.kind) << " " << c.before;
+        EXPECT_EQ(p.BoostFlights[flight].Timer, c.flight ? BoostFlightSteps : 0)
+            << int(c.kind) << " " << c.before;
     }
 }
 
@@ -169,11 +149,11 @@ TEST_F(PickupsTest, AFlightStartsWhereThePlayersScreenShowsThePickup) {
     };
     // The player at (500, 500) sees (100, 200)..(900, 800); the pickup lies at (505, 510), 10 high.
     const Case cases[] = {
-        {800, 600, 0, 0, 405, 300},          // this computer's 800 x 600 view port
-        {400, 300, 0, 0, 410, 300},          // a view half the size, scaled up
+        {800, 600, 0, 0, 405, 300},                         // this computer's 800 x 600 view port
+        {400, 300, 0, 0, 410, 300},                         // a view half the size, scaled up
         {800, 600, 1, 0, 405 * 720 / 800, 300 * 534 / 600}, // another computer's single view
         {800, 600, 1, 1, 405 * 664 / 800, 300 * 384 / 600}, // another computer's split half
-        {0, 0, 1, 0, 360, 267},              // no view yet: the middle of its screen
+        {0, 0, 1, 0, 360, 267},                             // no view yet: the middle of its screen
     };
     for (const Case &c : cases) {
         SetUp();
