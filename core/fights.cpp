@@ -431,8 +431,8 @@ void KillPlayer(uint16_t player, int32_t mode, uint8_t kind, int32_t killer) {
     p.IsOutCopy = 1;
     p.DeathMode = mode;
     p.DeathTimer = 0;
-    p.BoostFlights[1][0] = 0;
-    p.BoostFlights[2][0] = 0;
+    p.BoostFlights[BoostFlightShield].Timer = 0;
+    p.BoostFlights[BoostFlightSword].Timer = 0;
     p.ShieldLevel = 0;
     p.SwordLevel = 0;
     p.BootsTime = 0;

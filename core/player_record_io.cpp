@@ -84,11 +84,13 @@ template <typename IO, typename Rec> void Fields(IO &io, Rec &p) {
     io.U8(135, p.PoolRefillPrev);
     io.U8(136, p.PoolRefillNow);
     io.U16(138, p.PoolTime);
-    io.U16(140, p.ManaBubbles);
-    io.U16(544, p.BubbleState);
-    for (int b = 0; b < 5; ++b)
-        for (int k = 0; k < 3; ++k)
-            io.U16(546 + 6 * b + 2 * k, p.BoostFlights[b][k]);
+    io.I16(140, p.BubbleTimer);
+    io.I16(544, p.BubbleCount);
+    for (int b = 0; b < BoostFlightCount; ++b) {
+        io.I16(546 + 6 * b, p.BoostFlights[b].Timer);
+        io.I16(548 + 6 * b, p.BoostFlights[b].X);
+        io.I16(550 + 6 * b, p.BoostFlights[b].Y);
+    }
     io.U16(576, p.ShieldLevel);
     io.U16(578, p.SwordLevel);
     io.U16(580, p.BootsTime);

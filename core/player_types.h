@@ -84,9 +84,12 @@ struct TPlayerRec {
     uint8_t PoolRefillPrev = 0; // +135: refilling at a Mana Pool in the previous tick
     uint8_t PoolRefillNow = 0;  // +136: and in this tick
     uint16_t PoolTime = 0;      // +138: steps standing still on a Mana Pool
-    uint16_t ManaBubbles = 0;   // +140
-    uint16_t BubbleState = 0; // +544
-    uint16_t BoostFlights[5][3] = {};
+    // The mana bottle's bubbles: the birth timer at +140 and the count at +544; the bubbles themselves
+    // are not part of the image.
+    int16_t BubbleTimer = 0;
+    TManaBubble Bubbles[ManaBubbleCapacity];
+    int16_t BubbleCount = 0;
+    TBoostFlight BoostFlights[BoostFlightCount]; // +546: mana, shield, sword, boots, vision
     uint16_t ShieldLevel = 0;
     uint16_t SwordLevel = 0;
     uint16_t BootsTime = 0;

@@ -127,22 +127,9 @@ void TurnToUseSpot(TPlayerRec &p) {
     }
 }
 
-// Where the player's screen shows a container: its point in the view scaled to the view port of the
-// computer that shows the player. A view without a size yet gives the view port's centre.
+// Where the player's screen shows a container.
 void ContainerScreenPoint(const TPlayerRec &p, const TContainer &c, int32_t &sx, int32_t &sy) {
-    int32_t w = ViewPortWidth, h = ViewPortHeight;
-    if (p.RemoteControlled && p.Index != LocalPlayer1 && p.Index != LocalPlayer2) {
-        w = p.CreateFlagA ? SplitViewWidth : GameViewWidth;
-        h = p.CreateFlagA ? SplitViewHeight : GameViewHeight;
-    }
-    if (p.ViewSize[0] == 0 || p.ViewSize[1] == 0) {
-        sx = w / 2;
-        sy = h / 2;
-        return;
-    }
-    const int32_t lift = MapHasHeights ? c.Height : 0;
-    sx = (c.X - p.ViewOrigin[0]) * w / p.ViewSize[0];
-    sy = (c.Y - p.ViewOrigin[1] - lift) * h / p.ViewSize[1];
+    PlayerScreenPoint(p, c.X, c.Y - (MapHasHeights ? c.Height : 0), sx, sy);
 }
 
 bool TakeBoosts(uint16_t player, TContainer &c, int32_t sx, int32_t sy, bool foreignSuckers) {
@@ -475,6 +462,21 @@ void OpenContainer(uint16_t player) {
     }
     if (given == 0 && !boosts)
         PlayMessageSound(static_cast<int16_t>(player));
+}
+
+void PlayerScreenPoint(const TPlayerRec &p, int32_t X, int32_t Y, int32_t &ScreenX, int32_t &ScreenY) {
+    int32_t w = ViewPortWidth, h = ViewPortHeight;
+    if (p.RemoteControlled && p.Index != LocalPlayer1 && p.Index != LocalPlayer2) {
+        w = p.CreateFlagA ? SplitViewWidth : GameViewWidth;
+        h = p.CreateFlagA ? SplitViewHeight : GameViewHeight;
+    }
+    if (p.ViewSize[0] == 0 || p.ViewSize[1] == 0) {
+        ScreenX = w / 2;
+        ScreenY = h / 2;
+        return;
+    }
+    ScreenX = (X - p.ViewOrigin[0]) * w / p.ViewSize[0];
+    ScreenY = (Y - p.ViewOrigin[1]) * h / p.ViewSize[1];
 }
 
 bool GiveItem(int32_t item, int32_t player, int32_t screenX, int32_t screenY) {

@@ -46,6 +46,11 @@ void PutItemInContainer(uint16_t player, int32_t slot);
 // changed) when the inventory is full.
 bool GiveItem(int32_t item, int32_t player, int32_t screenX, int32_t screenY);
 
+// Where the player's screen shows the map point (X, Y), Y already raised by the height there: the point in
+// the player's view scaled to the view port of the computer that shows the player. A view without a size
+// yet gives the view port's centre.
+void PlayerScreenPoint(const TPlayerRec &p, int32_t X, int32_t Y, int32_t &ScreenX, int32_t &ScreenY);
+
 // Tests of what a player carries; false for a player the game does not have.
 bool HasItem(int32_t player, int32_t item);
 bool HasKeyItems(int32_t player);                    // the three Skull Key parts, types 100, 101, 102

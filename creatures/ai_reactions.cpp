@@ -11,3 +11,6 @@ void AiOnPlayerKilled(int32_t, int32_t, int32_t, int32_t) {}
 void AiOnEmptyContainer(int32_t) {}
 // The computer players' reactions are not built yet: a bite changes no plan.
 void AiOnBitten(int16_t) {}
+// Nor do they follow bags and pickups yet.
+void AiDropPointGoal(int32_t, int32_t, int32_t) {}
+void AiOnKeysTaken(int32_t, int32_t, int32_t, int32_t, int32_t) {}

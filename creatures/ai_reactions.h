@@ -13,3 +13,7 @@ void AiOnPlayerKilled(int32_t Victim, int32_t Killer, int32_t Cause, int32_t Own
 void AiOnEmptyContainer(int32_t Player);
 // A computer player was bitten by a cast beast.
 void AiOnBitten(int16_t Player);
+// The item bag or pickup at a point is gone: a computer player heading for it gives up.
+void AiDropPointGoal(int32_t X, int32_t Y, int32_t Floor);
+// Player took the keys Owner dropped at a point.
+void AiOnKeysTaken(int32_t Player, int32_t X, int32_t Y, int32_t Floor, int32_t Owner);

@@ -212,6 +212,7 @@ void FreeMap() {
     RampCount = 0;
     TrapCount = 0;
     PickupCount = 0;
+    PickupRespawnTimer = 0;
     AnimClockCount = 0;
     TrapCount = 0;
     PointsOfInterest = {};

@@ -10,3 +10,4 @@ int32_t PlayHeroHeee(int16_t) {
 }
 
 void PlayMessageSound(int16_t) {}
+void PlayBoostVoice(int16_t, int16_t) {}

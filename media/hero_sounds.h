@@ -12,3 +12,5 @@ void PlayHeroHit(int16_t Victim, int16_t Attacker);
 int32_t PlayHeroHeee(int16_t HeroClass);
 // The cue of a refused action for a local player; a host tells the computer that owns another player.
 void PlayMessageSound(int16_t Player);
+// A local player's announcement of boost N (1 boots, 2 mana, 3 shield, 4 sword, 5 vision).
+void PlayBoostVoice(int16_t Player, int16_t N);

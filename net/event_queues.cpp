@@ -16,3 +16,11 @@ void QueueFlyingObject(const TFlyingObject *) {}
 void QueueFlyingObjectHit(uint8_t, int16_t, int16_t) {}
 void QueueBeastCorpse(int32_t) {}
 void QueueBeastSound(int32_t, int32_t, int32_t, int32_t) {}
+void QueuePickupSpawned(int32_t, int32_t, int32_t, int32_t) {}
+void QueuePickupRemoved(int32_t, int32_t, int32_t, int32_t) {}
+void QueueManaPickupTaken(int32_t, int32_t, int32_t) {}
+void QueueShieldPickupTaken(int32_t, int32_t, int32_t) {}
+void QueueSwordPickupTaken(int32_t, int32_t, int32_t) {}
+void QueueBootsPickupTaken(int32_t, int32_t, int32_t) {}
+void QueueVisionPickupTaken(int32_t, int32_t, int32_t) {}
+void QueueItemBagsRefresh() {}

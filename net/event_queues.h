@@ -36,3 +36,14 @@ void QueueFlyingObjectHit(uint8_t Serial, int16_t X, int16_t Y);
 void QueueBeastCorpse(int32_t Index);
 // A beast sound at a map point, for the clients whose players are within 300 units of it.
 void QueueBeastSound(int32_t Floor, int32_t X, int32_t Y, int32_t Sound);
+// A pickup placed or taken away, for every client.
+void QueuePickupSpawned(int32_t Kind, int32_t X, int32_t Y, int32_t Floor);
+void QueuePickupRemoved(int32_t Kind, int32_t X, int32_t Y, int32_t Floor);
+// A client's player took a boost; its flight to the panel starts at the screen point.
+void QueueManaPickupTaken(int32_t Player, int32_t ScreenX, int32_t ScreenY);
+void QueueShieldPickupTaken(int32_t Player, int32_t ScreenX, int32_t ScreenY);
+void QueueSwordPickupTaken(int32_t Player, int32_t ScreenX, int32_t ScreenY);
+void QueueBootsPickupTaken(int32_t Player, int32_t ScreenX, int32_t ScreenY);
+void QueueVisionPickupTaken(int32_t Player, int32_t ScreenX, int32_t ScreenY);
+// Marks the item-bag list for re-sending to every client.
+void QueueItemBagsRefresh();

@@ -127,6 +127,7 @@ void DrawBoostsAndFlights(int32_t player) {
     DrawBoostIcons(player);
     DrawBoostFlights(player);
     DrawLastAttacker(player);
+    DrawItemSlotCursor(player);
 }
 
 // A host that had clients and has lost every one of them.

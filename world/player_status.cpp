@@ -7,6 +7,8 @@
 #include "core/game_state.h"
 #include "core/players.h"
 #include "core/random.h"
+#include "core/use_targets.h"
+#include "core/window_layout.h"
 #include "data/graphics_sets.h"
 #include "media/hero_sounds.h"
 #include "media/sound.h"
@@ -14,6 +16,7 @@
 #include "net/event_queues.h"
 #include "render/font_text.h"
 #include "render/panel_sprites.h"
+#include "world/pickups.h"
 
 namespace {
 
@@ -51,6 +54,34 @@ void PlayHurtShout(TPlayerRec &victim, int32_t heroClass) {
     victim.ShoutHandle = PlaySound3D(sound, SoundClassMapEffect, false, Random(16) + 85, 100, 0, 0,
                                      static_cast<float>(victim.X), static_cast<float>(victim.Y), 0, true, true, 0,
                                      victim.Floor);
+}
+
+// The panel graphics of the current play.
+int32_t PanelSet() {
+    return SplitScreenPlay() ? SetGameMenuSplit : SetGameMenuSingle;
+}
+
+// Which panel a player's parts are drawn on.
+enum class TPanelLayout { Single = 0, SplitFirst = 1, SplitSecond = 2 };
+TPanelLayout LayoutOf(int32_t player) {
+    if (!SplitScreenPlay() || !IsViewPlayer(player))
+        return TPanelLayout::Single;
+    return player == LocalPlayer1 ? TPanelLayout::SplitFirst : TPanelLayout::SplitSecond;
+}
+
+struct TScreenPoint {
+    float X, Y;
+};
+constexpr float DegToRad = 3.14159265358979f / 180.0f;
+
+// How far a boost icon has flown with t of its 40 steps left: 0 at the start, 1 on the panel.
+float FlightEase(float t) {
+    const int32_t i = std::clamp(static_cast<int32_t>(t * 255.0f / BoostFlightSteps), 0, 255);
+    return 1.0f - EaseTable[i];
+}
+TScreenPoint FlightPoint(const TBoostFlight &f, const TScreenPoint &target, float e) {
+    return {static_cast<float>(f.X) + (target.X - static_cast<float>(f.X)) * e,
+            static_cast<float>(f.Y) + (target.Y - static_cast<float>(f.Y)) * e};
 }
 
 void TickLastAttackerOf(int32_t player) {
@@ -94,8 +125,55 @@ void RunManaFlow(int32_t index, TPlayerRec &p) {
 
 } // namespace
 
-// The mana bottle's bubbles are not built yet.
-void TickManaBubbles() {}
+void TickManaBubble(int16_t Player) {
+    SetErrSite(2750);
+    TPlayerRec *pp = PlayerRecordAt(Player);
+    if (pp == nullptr)
+        return;
+    TPlayerRec &p = *pp;
+    p.BubbleTimer = static_cast<int16_t>(std::max<int32_t>(p.BubbleTimer - FrameTicks, INT16_MIN));
+    const float top = p.Mana * 270.0f / 100.0f;
+    int32_t count = std::clamp<int32_t>(p.BubbleCount, 0, ManaBubbleCapacity);
+    for (int32_t i = 0; i < count;) {
+        TManaBubble &b = p.Bubbles[i];
+        b.Rise += static_cast<float>(FrameTicks) * b.Speed;
+        if (b.Rise <= top) {
+            b.Wobble = std::cos((b.Rise * 10.0f + static_cast<float>(b.Phase)) * DegToRad) * b.Amplitude;
+            ++i;
+            continue;
+        }
+        // Above the mana level the bubble bursts.
+        std::copy(p.Bubbles + i + 1, p.Bubbles + count, p.Bubbles + i);
+        --count;
+    }
+    while (p.BubbleTimer < 1) {
+        p.BubbleTimer = static_cast<int16_t>(p.BubbleTimer + Random(40) + 10);
+        if (count >= ManaBubbleCapacity)
+            continue;
+        TManaBubble &b = p.Bubbles[count++];
+        const int32_t r = Random(10);
+        b = TManaBubble{};
+        b.Size = static_cast<uint8_t>(r == 0 ? 0 : r <= 2 ? 1 : r <= 5 ? 2 : 3);
+        const float smallness = static_cast<float>(3 - b.Size);
+        b.Amplitude = 1.0f - smallness / 3.0f;
+        b.Speed = smallness / 5.0f + 0.5f;
+        b.Phase = static_cast<int16_t>(Random(360));
+    }
+    p.BubbleCount = static_cast<int16_t>(count);
+}
+
+void TickManaBubbles() {
+    SetErrSite(2751);
+    if (!NetGame) {
+        const int count = std::min<int>(PlayerCount, PlayerRecordCapacity);
+        for (int i = 0; i < count; ++i)
+            TickManaBubble(static_cast<int16_t>(i));
+        return;
+    }
+    TickManaBubble(LocalPlayer1);
+    if (SplitScreen)
+        TickManaBubble(LocalPlayer2);
+}
 
 void PlayerHurt(int16_t Victim, int16_t Attacker, uint8_t Fatal) {
     SetErrSite(2700);
@@ -239,7 +317,142 @@ void EndManaTanking(TPlayerRec &p) {
         p.VoiceHandles[1] = PlayTankingSound(p, EffectSounds.ManaTanking2);
 }
 
-// Nothing to show until the bubbles, boosts and attacks exist.
-void DrawManaBubbles(int16_t, int16_t, int16_t, int16_t) {}
-void DrawBoostIcons(int32_t) {}
-void DrawBoostFlights(int32_t) {}
+void DrawManaBubbles(int16_t Player, int16_t X, int16_t Y, int16_t FirstFrame) {
+    SetErrSite(2752);
+    const TPlayerRec *p = PlayerRecordAt(Player);
+    if (p == nullptr)
+        return;
+    const int32_t count = std::clamp<int32_t>(p->BubbleCount, 0, ManaBubbleCapacity);
+    for (int32_t i = 0; i < count; ++i) {
+        const TManaBubble &b = p->Bubbles[i];
+        if (const TFrameRec *frame = GetFrame(PanelSet(), FirstFrame + b.Size))
+            DrawSpriteShifted(*frame, static_cast<float>(X) + b.Wobble, static_cast<float>(Y) - b.Rise);
+    }
+}
+
+void DrawBoostIcons(int32_t Player) {
+    SetErrSite(2753);
+    const TPlayerRec *pp = PlayerRecordAt(Player);
+    if (pp == nullptr)
+        return;
+    const TPlayerRec &p = *pp;
+    const TPanelLayout layout = LayoutOf(Player);
+    const bool single = layout == TPanelLayout::Single;
+    struct TLevelRow {
+        uint16_t Level;
+        int32_t Flight, Frame;
+        int32_t X, Y; // the first icon's centre when one shows
+    };
+    const TLevelRow rows[2] = {
+        {p.SwordLevel, BoostFlightSword, 25, single ? 733 : 110, single ? 61 : 168},
+        {p.ShieldLevel, BoostFlightShield, 26, single ? 775 : 61, single ? 62 : 168},
+    };
+    for (const TLevelRow &row : rows) {
+        // The icon still flying is not shown yet.
+        const int32_t n = std::min<int32_t>(row.Level, BoostLevelLimit) - (p.BoostFlights[row.Flight].Timer > 3 ? 1 : 0);
+        const TFrameRec *frame = GetFrame(PanelSet(), row.Frame);
+        for (int32_t i = 0; frame != nullptr && i < n; ++i)
+            DrawSpriteScaledCentered(*frame, static_cast<float>(row.X - 2 * (n - 1) + 4 * i),
+                                     static_cast<float>(row.Y), 255, 255, 255, 255, 255);
+    }
+    // A first boost lights up once its icon has landed; one that extends a running boost at once.
+    const auto lit = [&](uint16_t time, int32_t flight) {
+        return time > 0 && (p.BoostFlights[flight].Timer <= 0 || time > BoostTimeSteps);
+    };
+    struct THighlight {
+        int32_t Boots, FirstVision, X, Y;
+        bool FlipX, FlipY;
+    };
+    static constexpr THighlight highlights[3] = {
+        {19, 21, 0, 0, false, false}, {24, 19, 867, 0, true, false}, {19, 21, 867, 385, true, true}};
+    const THighlight &h = highlights[static_cast<int>(layout)];
+    const auto flip = [&](int32_t frameIndex) {
+        if (const TFrameRec *frame = GetFrame(PanelSet(), frameIndex))
+            DrawSpriteFlip(*frame, h.X, h.Y, h.FlipX, h.FlipY, 118, 172, 97, 200);
+    };
+    if (lit(p.BootsTime, BoostFlightBoots))
+        flip(h.Boots);
+    if (lit(p.VisionTime, BoostFlightVision))
+        for (int32_t k = 0; k < 4; ++k)
+            flip(h.FirstVision + k);
+}
+
+void DrawBoostFlights(int32_t Player) {
+    SetErrSite(2754);
+    const TPlayerRec *pp = PlayerRecordAt(Player);
+    if (pp == nullptr)
+        return;
+    const TPlayerRec &p = *pp;
+    const int layout = static_cast<int>(LayoutOf(Player));
+    // Targets per layout (single, split first player, split second player).
+    static constexpr TScreenPoint manaTargets[3] = {{754, 252}, {942, 168}, {942, 168}};
+    static constexpr TScreenPoint swordTargets[3] = {{733, 61}, {106, 168}, {106, 168}};
+    static constexpr TScreenPoint shieldTargets[3] = {{775, 62}, {67, 168}, {67, 168}};
+    static constexpr TScreenPoint bootsTargets[3] = {{436, 518}, {808, 41}, {809, 121}};
+    static constexpr TScreenPoint visionTargets[3][4] = {
+        {{527, 521}, {575, 519}, {624, 513}, {673, 507}},
+        {{823, 123}, {825, 166}, {823, 215}, {809, 262}},
+        {{826, 215}, {822, 257}, {818, 300}, {809, 342}}};
+
+    const TBoostFlight &mana = p.BoostFlights[BoostFlightMana];
+    if (mana.Timer > 0) {
+        if (const TFrameRec *frame = GetFrame(PanelSet(), 5))
+            for (int32_t k = 0; k < 16; ++k) {
+                const float t = static_cast<float>(mana.Timer) + static_cast<float>(k) / 2.0f;
+                if (t > BoostFlightSteps)
+                    break;
+                const float e = FlightEase(t);
+                const TScreenPoint at = FlightPoint(mana, manaTargets[layout], e);
+                DrawSpriteScaledCentered(*frame, at.X, at.Y, 255, 255, 255, static_cast<uint8_t>((255 - 15 * k) / 2),
+                                         static_cast<int16_t>(static_cast<int32_t>(EaseInCos(e) * 220.0f) + 35));
+            }
+    }
+    const auto trail = [&](const TBoostFlight &f, int32_t frameIndex, const TScreenPoint &target) {
+        const TFrameRec *frame = GetFrame(PanelSet(), frameIndex);
+        if (frame == nullptr || f.Timer <= 0 || f.Timer >= BoostFlightSteps)
+            return;
+        for (int32_t k = 0; k <= 10; ++k) {
+            const int32_t t = f.Timer - k;
+            if (t < 0)
+                continue;
+            const float e = FlightEase(static_cast<float>(t));
+            const TScreenPoint at = FlightPoint(f, target, e);
+            DrawSpriteScaledCentered(*frame, at.X, at.Y, 255, 255, 255, static_cast<uint8_t>(k * 25 + 5),
+                                     static_cast<int16_t>(static_cast<int32_t>(e * 128.0f) + 128));
+        }
+    };
+    trail(p.BoostFlights[BoostFlightSword], 25, swordTargets[layout]);
+    trail(p.BoostFlights[BoostFlightShield], 26, shieldTargets[layout]);
+    trail(p.BoostFlights[BoostFlightBoots], 30, bootsTargets[layout]);
+    for (const TScreenPoint &target : visionTargets[layout])
+        trail(p.BoostFlights[BoostFlightVision], 31, target);
+}
+
+void DrawItemSlotCursor(int32_t Player) {
+    SetErrSite(2755);
+    const TPlayerRec *p = PlayerRecordAt(Player);
+    if (p == nullptr || p->MouseControl || p->IsComputer || !p->UsingContainer ||
+        p->ActiveUseKind != UseKindContainer || p->InventoryCount < 1)
+        return;
+    DrawItemSlotCursorFrame(Player, p->SelectedSlot);
+}
+
+void DrawItemSlotCursorFrame(int32_t Player, int32_t Slot) {
+    SetErrSite(2756);
+    if (Slot < 0 || Slot >= PanelSlotCount)
+        return;
+    int32_t frameIndex = 24 - Slot, x = 800, y = 0;
+    bool flipX = true, flipY = false;
+    if (SplitScreenPlay() && Player == LocalPlayer1) {
+        x = 158;
+        flipX = false;
+    } else if (SplitScreenPlay() && Player == LocalPlayer2) {
+        frameIndex = 19 + Slot;
+        x = 158;
+        y = 385;
+        flipX = false;
+        flipY = true;
+    }
+    if (const TFrameRec *frame = GetFrame(PanelSet(), frameIndex))
+        DrawSpriteFlip(*frame, x, y, flipX, flipY, 97, 118, 172, 255);
+}

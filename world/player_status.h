@@ -12,6 +12,10 @@ constexpr int16_t LastAttackerShowSteps = 500;
 constexpr int PanelSlotCount = 6;
 constexpr int8_t PanelFlashSteps = 30;
 
+// The bubbles of one player's mana bottle: they rise and burst above the mana level; a new one is born
+// every 10..49 steps, up to 20.
+void TickManaBubble(int16_t Player);
+// Once per tick: every player's bubbles, or in a network game the local players' only.
 void TickManaBubbles();
 
 // Attacker has hurt Victim: tells the victim's computer, and for a local victim shows the attacker's
@@ -44,3 +48,6 @@ void EndManaTanking(TPlayerRec &p);
 void DrawManaBubbles(int16_t Player, int16_t X, int16_t Y, int16_t FirstFrame);
 void DrawBoostIcons(int32_t Player);
 void DrawBoostFlights(int32_t Player);
+// While a keyboard or joystick player puts items into a container: the cursor over the chosen slot.
+void DrawItemSlotCursor(int32_t Player);
+void DrawItemSlotCursorFrame(int32_t Player, int32_t Slot);

@@ -245,6 +245,27 @@ struct TItemFlight {
     uint8_t IsPut = 0; // 1: from the inventory to the map
 };
 
+// The icon flight of a taken boost, from the point of taking to its place on the status panel.
+struct TBoostFlight {
+    int16_t Timer = 0; // steps left, 40 at the start, 0 when none
+    int16_t X = 0;     // screen point where it starts
+    int16_t Y = 0;
+};
+// The flights of a player record, one per boost kind in this order.
+constexpr int BoostFlightMana = 0, BoostFlightShield = 1, BoostFlightSword = 2, BoostFlightBoots = 3,
+              BoostFlightVision = 4, BoostFlightCount = 5;
+
+// A bubble rising in the mana bottle of the status panel.
+struct TManaBubble {
+    float Rise = 0;      // height above the bottle's bottom
+    float Wobble = 0;    // sideways offset
+    float Amplitude = 0; // size of the sideways swing
+    float Speed = 0;     // rise per step
+    uint8_t Size = 0;    // 0..3, selects the sprite
+    int16_t Phase = 0;   // swing phase in degrees, 0..359
+};
+constexpr int ManaBubbleCapacity = 20;
+
 struct TPixelPoint {
     float X = 0, Y = 0, Z = 0;
     float DX = 0, DY = 0;

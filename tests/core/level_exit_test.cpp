@@ -33,6 +33,7 @@
 #include "world/doors.h"
 #include "world/exit_gate.h"
 #include "world/keys_containers.h"
+#include "world/pickups.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -223,6 +224,10 @@ TEST_P(DemoLevel, KeysFromContainersOpenTheDoorAndTheGate) {
     LocalPlayer1 = 0;
     LocalPlayer2 = -1;
     Hero().Mana = Hero().MaxMana = 1000; // enough for the whole walk
+    // No boots on the ground or in the containers: the walk keeps its pace.
+    PickupCount = 0;
+    for (int32_t c = 0; c < ContainerCount; ++c)
+        std::fill(std::begin(Containers[c].BoostFlags), std::end(Containers[c].BoostFlags), 0);
 
     // The door key and its door (in the forest a gate between two trees).
     int32_t key = -1, door = -1;

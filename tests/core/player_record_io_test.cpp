@@ -41,7 +41,7 @@ TPlayerRec SampleRecord() {
     p.Score = 77;
     p.Mana = 55.5f;
     p.PoolTime = 31;
-    p.BoostFlights[4][2] = 0xBEEF;
+    p.BoostFlights[4].Y = static_cast<int16_t>(0xBEEF);
     p.ShieldLevel = 3;
     p.LastAttackerTime = -2;
     p.ZoomFraction = -0.3f;

@@ -21,6 +21,7 @@
 #include "data/map_loader.h"
 #include "data/paks.h"
 #include "data/screenshots.h"
+#include "data/texture_list.h"
 #include "render/gl_context.h"
 #include "render/lights.h"
 #include "tests/render/gl_window.h"
@@ -30,6 +31,9 @@
 #include "world/draw_list.h"
 #include "world/emitters.h"
 #include "world/flying_objects.h"
+#include "world/item_bags.h"
+#include "world/map_objects.h"
+#include "world/pickups.h"
 #include "world/exit_gate.h"
 #include "world/floors.h"
 #include "world/keys_containers.h"
@@ -266,6 +270,42 @@ TEST_F(WeatherPicture, TheWeatherOfTheForestAndTheRocks) {
         CompareView(std::string("weather_") + map);
         FreeMap();
     }
+}
+
+// Boosts lying on the prisons' first level, one of each kind on the first spawn points, faded in and
+// mid-pulse, and the bag a fallen hero left.
+class PickupsPicture : public DemoMapView {};
+
+TEST_F(PickupsPicture, BoostsAndABagOnTheFloor) {
+    // The panel's pages, with the pickups and the bag, as a game start loads them.
+    TextureList.LoadTextures("Game_Menu_Single", GL_LINEAR, 1.0f, 1.0f, PakGraphics);
+    ASSERT_TRUE(LoadMap(DataPath + "map01_01.mpk", true, false, false));
+    ASSERT_GE(PickupSpawnCount, static_cast<uint32_t>(PickupKindCount));
+    FrameTicks = 0;
+    TickLightCycle();
+    PickupCount = 0;
+    for (int k = 0; k < PickupKindCount; ++k) {
+        const TPickupSpawn &s = PickupSpawns[k];
+        Pickups[PickupCount++] = TPickup{static_cast<uint8_t>(k), s.X, s.Y, 0, static_cast<uint8_t>(s.Floor), 0,
+                                         static_cast<int16_t>(10 * k), static_cast<uint16_t>(k)};
+    }
+    // The hero below their row, clear of them.
+    PlaceHeroAt(420, 470, StartPoints[0].Floor, StartPoints[0].Facing);
+    TPlayerRec &fallen = PlayerRecords[0];
+    fallen.X = 560;
+    fallen.Y = 420;
+    fallen.Inventory[0] = 1;
+    fallen.InventoryCount = 1;
+    DropPlayerItems(0);
+    fallen.X = 420;
+    fallen.Y = 470;
+    ASSERT_EQ(ItemBagCount, 1);
+    FrameTicks = 64;
+    TickPickups();
+    TickItemBags();
+    DrawFirstView();
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    CompareView("pickups_map01_01");
 }
 
 // The first level of each world (prisons, forest, caves, rocks) and a level with sloped ground and a

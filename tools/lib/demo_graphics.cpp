@@ -35,7 +35,7 @@ const struct {
     {"Font de", 138},
     {"ShadeMask", 1},
     {"BH_Eff", 1},
-    {"MapKeys", 25},
+    {"MapKeys", 27},
     {"Game_Menu_Xixty", 7},
     {"Menu", 32},
     {"Menu_GH", 8},

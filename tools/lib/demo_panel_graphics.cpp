@@ -215,7 +215,8 @@ TFc3FrameData BottleNeck(const std::string &file, int index, int w, int h) {
     return Finish(file, index, c);
 }
 
-// The boost icons flying to the panel and showing its levels: sword, shield, boots, vision.
+// The boost icons flying to the panel and showing its levels, and the boosts lying on the map: sword,
+// shield, boots, vision and mana.
 TFc3FrameData BoostIcon(const std::string &file, int index, int kind) {
     TFrameCanvas c(40, 40, 236, 236);
     switch (kind) {
@@ -234,6 +235,11 @@ TFc3FrameData BoostIcon(const std::string &file, int index, int kind) {
     case 2: // boots
         c.FillRect(250, 248, 256, 262, TInk::Rgb(150, 90, 50));
         c.FillRect(250, 262, 264, 266, TInk::Rgb(150, 90, 50));
+        break;
+    case 4: // mana: a round flask of blue light
+        c.FillRect(254, 243, 258, 248, TInk::Rgb(200, 190, 170));
+        c.FillCircle(256, 257, 8, TInk::Rgb(60, 110, 230));
+        c.FillCircle(254, 255, 3, TInk::Rgb(170, 210, 255));
         break;
     default: // vision
         c.FillCircle(256, 256, 8, TInk::Rgb(240, 240, 230));
@@ -271,6 +277,10 @@ bool GaugeOrIconFrame(const std::string &f, int i, const TGaugeFrames &g, TFc3Fr
         out = Bubble(f, i, i - g.FirstBubble);
     else if (i == 25 || i == 26)
         out = BoostIcon(f, i, i - 25);
+    else if (i == 27 || i == 28)
+        out = BoostIcon(f, i, i - 27); // a sword or shield lying on the map
+    else if (i == 29)
+        out = BoostIcon(f, i, 4); // mana lying on the map
     else if (i == 30 || i == 31)
         out = BoostIcon(f, i, i - 28);
     else
@@ -451,7 +461,21 @@ void SkullKey(TFrameCanvas &c, int ox, int oy, int part) {
     c.Outline(TInk::Rgb(20, 16, 10, 230));
 }
 
+// The bag a dead hero's items fall in: a tied sack around the anchor.
+TFc3FrameData ItemBag(const std::string &f, int i) {
+    TFrameCanvas c(32, 32, 240, 240);
+    const TInk cloth = TInk::Rgb(150, 110, 70), dark = TInk::Rgb(100, 70, 40);
+    c.FillCircle(256, 260, 10, cloth);
+    c.FillRect(253, 246, 259, 251, cloth);
+    c.FillRect(250, 250, 262, 251, dark);
+    c.FillCircle(252, 257, 2, TInk::Rgb(190, 150, 100));
+    c.Outline(TInk::Rgb(30, 20, 10, 230));
+    return Finish(f, i, c, 512, 512);
+}
+
 TFc3FrameData MapKeysFrame(const std::string &f, int i) {
+    if (i == 26)
+        return ItemBag(f, i);
     if (i < 18)
         return KeyIcon(f, i, i);
     if (i <= 20) { // a carried part shown on the indicator, 3 units up-left of the whole key
