@@ -80,6 +80,12 @@ TBeastRec &Put(int32_t kind, int32_t x, int32_t y, int32_t direction, int32_t fr
     b.Direction = direction;
     b.Frame = frame;
     b.Scale = 1.0f;
+    // Posed as given: not under way, and a ghost without its corner wobble.
+    b.Moving = 0;
+    b.Attacking = 0;
+    if (b.Ghost)
+        for (TGhostCorner &c : b.Ghost->Corners)
+            c = TGhostCorner{};
     return b;
 }
 
