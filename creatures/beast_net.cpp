@@ -188,10 +188,7 @@ bool AddGhostNet(const TGhostNetEntry &Entry) {
         g->HoverTime = 0;
         g->HoverPeriod = static_cast<uint16_t>(40 + Random(20));
         for (TGhostCorner &c : g->Corners) {
-            c.FromDX = static_cast<float>(Random(11) - 5);
-            c.FromDY = static_cast<float>(Random(11) - 5);
-            c.ToDX = static_cast<float>(Random(11) - 5);
-            c.ToDY = static_cast<float>(Random(11) - 5);
+            RandomCornerOffsets(c);
             c.Time = 0;
             c.Period = static_cast<uint16_t>(20 + Random(20));
             c.FromAlpha = static_cast<uint16_t>(55 + Random(200));

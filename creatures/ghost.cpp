@@ -41,6 +41,14 @@ int32_t Direction8(int32_t angle) {
     return static_cast<int32_t>((Mod(angle, 360) + 22.5) / 45.0) % 8;
 }
 
+// The ghost at the index with its flight record, or null.
+TBeastRec *GhostAt(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= Beasts.size())
+        return nullptr;
+    TBeastRec &b = Beasts[static_cast<size_t>(index)];
+    return b.Ghost ? &b : nullptr;
+}
+
 float Ease(int32_t index) {
     return EaseTable[std::clamp(index, 0, 255)];
 }
@@ -58,6 +66,13 @@ void NextCornerPose(TGhostCorner &c) {
 
 } // namespace
 
+void RandomCornerOffsets(TGhostCorner &Corner) {
+    Corner.FromDX = static_cast<float>(Random(11) - 5);
+    Corner.FromDY = static_cast<float>(Random(11) - 5);
+    Corner.ToDX = static_cast<float>(Random(11) - 5);
+    Corner.ToDY = static_cast<float>(Random(11) - 5);
+}
+
 void MakeGhostFlight(TBeastRec &Beast) {
     auto g = std::make_unique<TGhostFlight>();
     g->ExactX = static_cast<float>(Beast.X);
@@ -67,10 +82,7 @@ void MakeGhostFlight(TBeastRec &Beast) {
     g->HoverTime = 0;
     g->HoverPeriod = static_cast<uint16_t>(40 + Random(20));
     for (TGhostCorner &c : g->Corners) {
-        c.FromDX = static_cast<float>(Random(11) - 5);
-        c.FromDY = static_cast<float>(Random(11) - 5);
-        c.ToDX = static_cast<float>(Random(11) - 5);
-        c.ToDY = static_cast<float>(Random(11) - 5);
+        RandomCornerOffsets(c);
         c.Time = 0;
         c.Period = static_cast<uint16_t>(50 + Random(50));
         c.FromAlpha = 0;
@@ -89,11 +101,10 @@ int16_t AngleDelta(int32_t From, int32_t To, int16_t &Delta) {
 
 int16_t GhostPickTarget(int32_t Index) {
     SetErrSite(5310);
-    if (Index < 0 || static_cast<size_t>(Index) >= Beasts.size())
+    const TBeastRec *ghost = GhostAt(Index);
+    if (ghost == nullptr)
         return -1;
-    const TBeastRec &b = Beasts[static_cast<size_t>(Index)];
-    if (!b.Ghost)
-        return -1;
+    const TBeastRec &b = *ghost;
     const int32_t count = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
     const int32_t start = Random(PlayerCount);
     for (int32_t k = 0; k < count; ++k) {
@@ -131,11 +142,10 @@ bool GhostThreatened(const TBeastRec &Ghost) {
 
 void PlanGhostFlight(int32_t Index) {
     SetErrSite(5311);
-    if (Index < 0 || static_cast<size_t>(Index) >= Beasts.size())
+    TBeastRec *ghost = GhostAt(Index);
+    if (ghost == nullptr)
         return;
-    TBeastRec &b = Beasts[static_cast<size_t>(Index)];
-    if (!b.Ghost)
-        return;
+    TBeastRec &b = *ghost;
     TGhostFlight &g = *b.Ghost;
     g.StartX = static_cast<int32_t>(g.ExactX);
     g.StartY = static_cast<int32_t>(g.ExactY);
@@ -204,11 +214,10 @@ void AnimateGhostHover(TBeastRec &Beast, bool SetHeight) {
 
 void GhostThink(int32_t Index) {
     SetErrSite(5312);
-    if (Index < 0 || static_cast<size_t>(Index) >= Beasts.size())
+    TBeastRec *ghost = GhostAt(Index);
+    if (ghost == nullptr)
         return;
-    TBeastRec &b = Beasts[static_cast<size_t>(Index)];
-    if (!b.Ghost)
-        return;
+    TBeastRec &b = *ghost;
     TGhostFlight &g = *b.Ghost;
     g.Progress += 1;
     if (g.Progress >= g.Duration) {

@@ -7,6 +7,8 @@
 
 #include "creatures/beast_types.h"
 
+// Both poses of a corner: offsets of -5..5 pixels each.
+void RandomCornerOffsets(TGhostCorner &Corner);
 // Gives a new ghost its flight record (exact position at the spawn point, hover and corner wobble).
 void MakeGhostFlight(TBeastRec &Beast);
 // Starts the ghost's next flight: at a player within reach, or to a wandering point (straight away
