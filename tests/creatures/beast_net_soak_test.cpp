@@ -143,10 +143,10 @@ using TSeen = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
 
 TSeen SeenOf(const TBeastRec &b) {
     if (b.Kind == BeastSnake && b.Snake) {
-        int32_t body = b.Snake->Head * 1000 + b.Snake->Step;
+        uint32_t body = static_cast<uint32_t>(b.Snake->Head * 1000 + b.Snake->Step);
         for (const TSnakeSegment &s : b.Snake->Segments)
-            body = body * 31 + s.AX * 7 + s.AY * 5 + s.BX * 3 + s.BY + s.Ground * 11;
-        return {b.Kind, 0, b.Snake->BodyFrame, body, 0, 0};
+            body = body * 31u + static_cast<uint32_t>(s.AX * 7 + s.AY * 5 + s.BX * 3 + s.BY + s.Ground * 11);
+        return {b.Kind, 0, b.Snake->BodyFrame, static_cast<int32_t>(body), 0, 0};
     }
     const int32_t frame = b.Kind == BeastGhost && b.Ghost && NetGame && !IsServer ? b.Ghost->FrameA : b.Frame;
     return {b.Kind, b.Floor, b.X, b.Y, frame, b.Id & 0xFF};
