@@ -10,6 +10,7 @@
 #include "core/players.h"
 #include "creatures/beasts.h"
 #include "creatures/cast_beasts.h"
+#include "creatures/ghost.h"
 #include "data/graphics_sets.h"
 #include "data/map_data.h"
 #include "net/server_frame.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int32_t GhostFirstFrame = 134, MoteFrame = 93;
 constexpr uint8_t ShadowAlpha = 100, GhostShadowAlpha = 80;
-constexpr int32_t GhostTurnSteps = 30;
 
 bool OnNetworkClient() {
     return NetGame && !IsServer;
@@ -53,12 +53,6 @@ void DrawBeastPicture(const TBeastRec &b, int32_t x, int32_t y, int32_t raise, b
         BeastLightColour(light, x, y, r, g, bl);
     DrawSpriteScaledColorAlphaF(BeastFrame(b.Frame), x - ViewX, y - raise - ViewY, mirror, b.Scale, r, g, bl,
                                 shadow ? ShadowAlpha : alpha);
-}
-
-// The 8-way direction of a ghost's heading.
-int32_t GhostDirection(int32_t angle) {
-    const int32_t d = static_cast<int32_t>((angle + 22.5) / 45.0);
-    return (d % 8 + 8) % 8;
 }
 
 void DrawGhostShadow(const TBeastRec &b) {
@@ -254,15 +248,8 @@ void DrawGhost(int32_t Beast) {
         return;
     const TGhostFlight &g = *b->Ghost;
     const float x = g.ExactX - static_cast<float>(ViewX), y = g.ExactY - static_cast<float>(ViewY);
-    const int32_t dA = GhostDirection(g.StartAngle), dB = GhostDirection(g.TargetAngle);
-    if (g.Progress < GhostTurnSteps && !b->Attacking && dA != dB) {
-        const int32_t apart = std::abs(dA - dB);
-        const int32_t s = std::min(apart, 8 - apart);
-        const float f = static_cast<float>(g.Progress) / GhostTurnSteps * static_cast<float>(s);
-        const int32_t whole = static_cast<int32_t>(f);
-        const int32_t blend = static_cast<int32_t>((f - static_cast<float>(whole)) * 255.0f);
-        const int32_t d1 = ((whole * g.TurnSign + dA) % 8 + 8) % 8;
-        const int32_t d2 = ((d1 + g.TurnSign) % 8 + 8) % 8;
+    int32_t d1 = 0, d2 = 0, blend = 0;
+    if (GhostTurnFade(*b, d1, d2, blend)) {
         DrawBeastSpriteSway(BeastFrame(GhostFirstFrame + 5 * d1), Beast, x, y, b->Scale, 255, 255, 255,
                             static_cast<uint8_t>(255 - blend));
         DrawBeastSpriteSway(BeastFrame(GhostFirstFrame + 5 * d2), Beast, x, y, b->Scale, 255, 255, 255,

@@ -169,13 +169,15 @@ bool SpawnBeast(int32_t Floor, int32_t X, int32_t Y, int32_t Kind, int32_t Direc
         b.Scale = RandomHundredths(21) + 0.8f;
         b.Speed = (RandomHundredths(40) + 0.6f) * b.Scale;
         b.TargetPlayer = -1;
-        b.Ghost = std::make_unique<TGhostFlight>();
+        MakeGhostFlight(b);
+        // The heading its first flight turns from: the way it was born facing.
+        b.Ghost->TargetAngle = 45 * (Direction & 7);
         break;
     case BeastBat:
         b.Direction = Direction;
         b.Scale = RandomHundredths(40) + 0.8f;
         b.Speed = b.Scale * 0.5f + 2.0f;
-        b.Bat = std::make_unique<TBatFlight>();
+        MakeBatFlight(b);
         break;
     case BeastFrog:
         b.Direction = Direction;
@@ -200,7 +202,9 @@ bool SpawnBeast(int32_t Floor, int32_t X, int32_t Y, int32_t Kind, int32_t Direc
     case BeastGhost: {
         PlanGhostFlight(index);
         TBeastRec &ghost = Beasts[static_cast<size_t>(index)];
-        ghost.Frame = ghost.Ghost->Angle / 45;
+        ghost.Ghost->Angle = ghost.Ghost->StartAngle = ghost.Ghost->TargetAngle;
+        ghost.Ghost->TurnSign = AngleDelta(ghost.Ghost->StartAngle, ghost.Ghost->TargetAngle, ghost.Ghost->TurnDelta);
+        ghost.Frame = ghost.Ghost->TargetAngle / 45;
         break;
     }
     case BeastBat:

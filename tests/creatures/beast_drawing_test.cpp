@@ -121,6 +121,8 @@ TEST_F(BeastDrawing, AGhostsTurnCrossFadesTwoDirections) {
     TBeastRec &b = Beast(i);
     b.Frame = 150;
     b.Scale = 1.0f;
+    for (TGhostCorner &c : b.Ghost->Corners)
+        c = TGhostCorner{}; // no wobble: every corner fully shown
     b.Ghost->ExactX = 400;
     b.Ghost->ExactY = 400;
     for (const auto &c : cases) {
@@ -175,6 +177,8 @@ TEST_F(BeastDrawing, FrogsSitOnTheGroundAndJumpOverTheirShadows) {
     World(1);
     const int32_t i = Spawn(BeastFrog, 300, 300);
     TBeastRec &b = Beast(i);
+    b.Moving = 0; // sitting
+    b.X = 300, b.Y = 300;
     b.Frame = 240;
     b.Scale = 1.0f;
     Clear();

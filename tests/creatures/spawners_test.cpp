@@ -215,7 +215,8 @@ TEST_F(Spawners, EachKindStartsWithItsScaleSpeedAndRecord) {
          }},
         {BeastGhost, 0.8f, 1.0f, [](const TBeastRec &b) { return b.Ghost && b.TargetPlayer == -1; }},
         {BeastBat, 0.8f, 1.19f, [](const TBeastRec &b) { return b.Bat && b.Speed == b.Scale * 0.5f + 2.0f; }},
-        {BeastFrog, 0.6f, 0.99f, [](const TBeastRec &b) { return b.Heading == 45 * b.Direction && b.TargetX == 500; }},
+        // Its first jump is planned at once, from the spawn point.
+        {BeastFrog, 0.6f, 0.99f, [](const TBeastRec &b) { return b.StartX == 500 && b.StartY == 600 && !b.InWater; }},
     };
     for (const auto &c : cases)
         for (uint32_t seed : {1u, 99u, 12345u}) {
@@ -226,8 +227,10 @@ TEST_F(Spawners, EachKindStartsWithItsScaleSpeedAndRecord) {
             SCOPED_TRACE(testing::Message() << "kind " << c.kind << " seed " << seed);
             EXPECT_GE(b.Scale, c.scaleLow - 1e-6f);
             EXPECT_LE(b.Scale, c.scaleHigh + 1e-6f);
-            EXPECT_GE(b.Timer, 20);
-            EXPECT_LT(b.Timer, 50);
+            if (c.kind != BeastBat && c.kind != BeastFrog) { // their first rest or jump sets their own
+                EXPECT_GE(b.Timer, 20);
+                EXPECT_LT(b.Timer, 50);
+            }
             EXPECT_EQ(b.LoopSound, -1);
             EXPECT_TRUE(c.rest(b));
         }

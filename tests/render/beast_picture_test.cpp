@@ -80,6 +80,12 @@ TBeastRec &Put(int32_t kind, int32_t x, int32_t y, int32_t direction, int32_t fr
     b.Direction = direction;
     b.Frame = frame;
     b.Scale = 1.0f;
+    // Posed as given: not under way, and a ghost without its corner wobble.
+    b.Moving = 0;
+    b.Attacking = 0;
+    if (b.Ghost)
+        for (TGhostCorner &c : b.Ghost->Corners)
+            c = TGhostCorner{};
     return b;
 }
 
@@ -274,6 +280,70 @@ TEST_F(BeastPicture, ALevelInPlayShowsItsBeastsInTheGameFrame) {
     }
     ExpectMatchesStoredPicture(picture, W, H, PicturePath("beasts_in_play"), {W * H / 300, 1.0},
                                std::string(DUSKVORTH_BINARY_DIR) + "/beasts_in_play_actual.png");
+}
+
+// A cave level in play with its bats and frogs, and a ghost and a snake let loose beside the player:
+// the game frame runs until a bat flies, a frog is in mid-hop and the ghost hovers in view, then the
+// frame is drawn as the game draws it (beasts_in_motion_full.png beside the build when stored again).
+// Well inside the player's view; `top` leaves room for a tall picture.
+bool InView(const TBeastRec &b, const TPlayerRec &p, int32_t top = 60) {
+    return b.X > p.ViewOrigin[0] + 40 && b.X < p.ViewOrigin[0] + p.ViewSize[0] - 40 && b.Y > p.ViewOrigin[1] + top &&
+           b.Y < p.ViewOrigin[1] + p.ViewSize[1] - 60;
+}
+
+TEST_F(BeastPicture, ACaveLevelShowsItsFlyingHoppingAndSlidingBeasts) {
+    LoadStartupGraphics();
+    ASSERT_TRUE(LoadMap(DataPath + "map03_01.mpk", true, false, false));
+    FreePlayers();
+    PlayerCount = 0;
+    FrameTicks = 0;
+    TickLightCycle();
+    ASSERT_TRUE(AddPlayer("Knight", false, 0, 6, 0, 0, 420, 330, 4, true, false, false));
+    LocalPlayer1 = 0;
+    LocalPlayer2 = -1;
+    UpdatePlayerView(0);
+    LoadPlayerView(0);
+    ASSERT_TRUE(SpawnBeast(0, 330, 250, BeastGhost, 3, -1));
+    ASSERT_TRUE(SpawnBeast(0, 560, 300, BeastSnake, 2, -1));
+
+    FrameTicks = 1;
+    TPlayerRec &p = PlayerRecords[0];
+    bool ready = false;
+    for (int step = 0; step < 12000 && !ready; ++step) {
+        p.Mana = p.MaxMana;
+        GameFrame();
+        GameTime += FrameTicks;
+        bool bat = false, frog = false, ghost = false;
+        for (const TBeastRec &b : Beasts) {
+            bat = bat || (b.Kind == BeastBat && b.Moving && InView(b, p));
+            frog = frog || (b.Kind == BeastFrog && b.Moving && !b.InWater && b.Anim * 3 > b.Timer && InView(b, p));
+            ghost = ghost || (b.Kind == BeastGhost && InView(b, p, 130));
+        }
+        ready = step > 800 && bat && frog && ghost;
+    }
+    ASSERT_TRUE(ready) << "no moment with a bat, a hopping frog and a ghost in view";
+
+    MenuNeedsInit = 1; // keeps the frame in the back buffer
+    Draw_Game();
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    int32_t airborne = 0;
+    for (const TDrawNode *n = DrawList; n != nullptr; n = n->Next)
+        airborne += n->Kind == DrawKindBat || n->Kind == DrawKindFrog || n->Kind == DrawKindGhost;
+    EXPECT_GE(airborne, 3) << "bats, hopping frogs and ghosts are drawn from the draw list";
+
+    constexpr int FrameW = 720, FrameH = 534, FrameScale = 6;
+    std::vector<uint8_t> full = ReadBackBufferTopLeft(FrameW, FrameH);
+    for (size_t i = 3; i < full.size(); i += 4)
+        full[i] = 255;
+    const std::vector<uint8_t> picture = DownscalePicture(full, FrameW, FrameH, FrameScale);
+    constexpr int W = FrameW / FrameScale, H = FrameH / FrameScale;
+    if (UpdatingPictures()) {
+        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/beasts_in_motion_full.png", FrameW, FrameH, full.data());
+        ASSERT_TRUE(SavePng(PicturePath("beasts_in_motion"), W, H, picture.data()));
+        GTEST_SKIP() << "stored " << PicturePath("beasts_in_motion");
+    }
+    ExpectMatchesStoredPicture(picture, W, H, PicturePath("beasts_in_motion"), {W * H / 300, 1.0},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/beasts_in_motion_actual.png");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "tools/lib/demo_graphics.h"
 #include "tools/lib/frame_canvas.h"
+#include "tools/lib/map_builder.h"
 
 namespace {
 
@@ -248,4 +249,22 @@ TFc3FrameData DemoBeastFrame(int index) {
     if (index < 271)
         return Frog(index);
     return Remains(index, index - 271, Rgb(70, 150, 60), Rgb(130, 30, 30, 220));
+}
+
+void AddDemoCaveAndForestBeasts(MapBuilder &Builder, unsigned World, int Width, int Height) {
+    enum : uint8_t { Snake = 2, Ghost = 5, Bat = 6, Frog = 7 };
+    const int w = Width * 64, h = Height * 64;
+    if (World == 1) {
+        // Bats rest at the beast points along the top of the hall and cross it; frogs hop beside the
+        // pond in the lower left corner and swim in it.
+        Builder.AddBeastPoint(0, 150, 130);
+        Builder.AddBeastPoint(0, static_cast<int16_t>(w - 250), 140);
+        Builder.AddBeastPoint(0, static_cast<int16_t>(w - 230), static_cast<int16_t>(h - 250));
+        Builder.AddBeastSpawner(w / 2 + 160, 150, 0, Bat, 1, 3, 3);
+        Builder.AddBeastSpawner(250, h - 230, 0, Frog, 1, 3, 3);
+    } else if (World == 2) {
+        // Ghosts drift over the whole forest; snakes slide along its paths.
+        Builder.AddBeastSpawner(w - 300, 150, 0, Ghost, 2, 5, 2);
+        Builder.AddBeastSpawner(w / 2 + 200, 250, 0, Snake, 1, 3, 4);
+    }
 }

@@ -12,3 +12,8 @@
 constexpr int DemoBeastFrameCount = 279;
 
 TFc3FrameData DemoBeastFrame(int index);
+
+class MapBuilder;
+// The flying, swimming and sliding beasts of a demo level: bats between beast points and frogs by
+// the pond in the caves (world 1); ghosts and snakes in the forest (world 2).
+void AddDemoCaveAndForestBeasts(MapBuilder &Builder, unsigned World, int Width, int Height);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/lib/demo_beasts.h"
 #include "tools/lib/demo_graphics.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_world_graphics.h"
@@ -381,6 +382,7 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
         AddDemoRiver(b, 256, 320);
     b.AddBeastPoint(0, static_cast<int16_t>(w * 32), 200);
     AddBeastSpawners(b, world, w);
+    AddDemoCaveAndForestBeasts(b, world, w, h);
     if (world == 2)
         b.AddForestGate(300, 100, 420, 100);
     return b.Bytes();
