@@ -13,3 +13,9 @@ void AiOnPlayerKilled(int32_t Victim, int32_t Killer, int32_t Cause, int32_t Own
 void AiOnEmptyContainer(int32_t Player);
 // A computer player was bitten by a cast beast.
 void AiOnBitten(int16_t Player);
+// A computer player says one of its phrases when no computer player spoke lately.
+void AiTaunt(int32_t Player, int32_t Phrase);
+// Once per tick: news of item bags reach the computer players.
+void TickItemBagNews();
+// Once per tick per computer player: hiding records of containers whose items were taken are dropped.
+void DropRetakenHideRecords(int32_t Player);
