@@ -4,6 +4,7 @@
 
 #include "core/err_sites.h"
 #include "creatures/spawners.h"
+#include "creatures/nearest_containers.h"
 #include "creatures/walk_graph.h"
 #include "data/cell_frames.h"
 #include "data/cell_shapes.h"
@@ -165,6 +166,7 @@ void PrepareMap(bool MenuScene) {
         Run("BuildRamps", BuildRamps);
         Run("InitPickups", InitPickups);
         Run("UpdateContainerReach", [] { UpdateContainerReach(true); });
+        Run("ForgetNearestContainerLists", ForgetNearestContainerLists);
         Run("InitFlyingObjectLanes", InitFlyingObjectLanes);
     }
     Select(0);
