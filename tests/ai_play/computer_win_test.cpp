@@ -65,6 +65,7 @@ protected:
     TRunResult Run(const std::string &map, int hero, int difficulty, uint32_t seed) {
         TRunResult r;
         RandSeed = seed;
+        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
         EXPECT_TRUE(LoadMap(DataPath + map, true, false, false));
         TempDir saves;
         DataPath = saves.Path();
@@ -93,6 +94,21 @@ TEST_P(ComputerPlay, HardComputerPlayerWinsAlone) {
     EXPECT_LT(r.Steps, StepLimit);
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoLevels, ComputerPlay, ::testing::Values("MAP01_01.MPK"));
+TEST_P(ComputerPlay, SameSeedPlaysTheSameLevel) {
+    const TRunResult a = Run(GetParam(), 2, AiMedium, 7);
+    const int32_t x = PlayerRecords[0].X, y = PlayerRecords[0].Y;
+    FreePlayers();
+    FreeMap();
+    LevelOver = 0;
+    GameTime = 0;
+    DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
+    const TRunResult b = Run(GetParam(), 2, AiMedium, 7);
+    EXPECT_EQ(a.Steps, b.Steps);
+    EXPECT_EQ(a.Won, b.Won);
+    EXPECT_EQ(x, PlayerRecords[0].X);
+    EXPECT_EQ(y, PlayerRecords[0].Y);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoLevels, ComputerPlay, ::testing::Values("MAP01_01.MPK", "MAP02_01.MPK", "MAP03_01.MPK", "MAP04_01.MPK"));
 
 } // namespace
