@@ -165,8 +165,12 @@ void PrepareMap(bool MenuScene) {
         Run("ComputeMapUsedRect", ComputeMapUsedRect);
         Run("BuildRamps", BuildRamps);
         Run("InitPickups", InitPickups);
-        Run("UpdateContainerReach", [] { UpdateContainerReach(true); });
-        Run("ForgetNearestContainerLists", ForgetNearestContainerLists);
+        Run("UpdateContainerReach", [] {
+            UpdateContainerReach(true);
+            // The computer players' container lists follow the reach; they are built when a computer
+            // player first thinks on this level.
+            ForgetNearestContainerLists();
+        });
         Run("InitFlyingObjectLanes", InitFlyingObjectLanes);
     }
     Select(0);
