@@ -1,5 +1,6 @@
 // Computer players alone on a demo level: a Hard computer player with a fixed seed finds the three parts
-// of the Skull Key in the containers, opens what doors it must and wins in the exit gate. A long run:
+// of the Skull Key in the containers, unlocks the door on its way and walks through it, and wins in the
+// exit gate. A long run:
 // this group is not repeated under the sanitizers.
 #include <gtest/gtest.h>
 
@@ -32,7 +33,15 @@ struct TRunResult {
     bool Won = false;
     int32_t Steps = 0;
     bool HadKeys = false;
+    int32_t LockedAtStart = 0, LockedAtEnd = 0;
 };
+
+int32_t LockedDoors() {
+    int32_t n = 0;
+    for (int32_t d = 0; d < DoorCount; ++d)
+        n += Doors[d].Locked ? 1 : 0;
+    return n;
+}
 
 class ComputerPlay : public ::testing::TestWithParam<const char *> {
 protected:
@@ -76,12 +85,14 @@ protected:
                               s.Facing, true, false, false));
         LocalPlayer1 = 0;
         LocalPlayer2 = -1;
+        r.LockedAtStart = LockedDoors();
         for (; r.Steps < StepLimit && !LevelOver; ++r.Steps) {
             GameFrame();
             GameTime += FrameTicks;
             r.HadKeys = r.HadKeys || HasKeyItems(0);
         }
         r.Won = LevelOver && PlayerRecords[0].LevelWinner == 1;
+        r.LockedAtEnd = LockedDoors();
         return r;
     }
 };
@@ -92,6 +103,8 @@ TEST_P(ComputerPlay, HardComputerPlayerWinsAlone) {
     EXPECT_TRUE(r.Won) << "after " << r.Steps << " steps; at " << PlayerRecords[0].X << ","
                        << PlayerRecords[0].Y << " mode " << PlayerRecords[0].AiState.AiGoal.Mode;
     EXPECT_LT(r.Steps, StepLimit);
+    // The prisons, caves and rocks lock a door on the way: unlocked with its key and walked through.
+    EXPECT_EQ(r.LockedAtEnd, 0) << r.LockedAtStart << " locked at the start";
 }
 
 TEST_P(ComputerPlay, SameSeedPlaysTheSameLevel) {
