@@ -338,3 +338,45 @@ TEST_F(AiDriverTest, ViewQueries) {
 }
 
 } // namespace
+
+namespace {
+
+// Step 11: a player carrying a door's key goes to the door, unless keys are still needed and a
+// searchable container lies within 300; a link naming a door the level does not have is no door.
+TEST_F(AiDriverTest, KeyDoorUnlessAContainerIsNearer) {
+    Doors[0] = TDoor{};
+    Doors[0].X = 255;
+    Doors[0].Y = 240;
+    Doors[0].SideA = {220, 240};
+    Doors[0].SideB = {290, 240};
+    Doors[0].Locked = 1;
+    Doors[0].KeyItem = 0;
+    DoorCount = 1;
+    MapItems[0].DoorLinks = {TDoorLink{0, 0, 0, 0}};
+    MapItems[1] = TMapItem{};
+    MapItems[1].ItemType = 100; // a part of the Skull Key, still in the world
+    MapItemCount = 2;
+    struct Row {
+        bool Searchable;
+        uint16_t LinkDoor;
+        int16_t Mode;
+    } rows[] = {{true, 0, AiModeIdle}, {false, 0, AiModeUnlockDoor}, {false, 9, AiModeIdle}};
+    for (const Row &r : rows) {
+        PlayerCount = 0;
+        TPlayerRec &p = Add(100, 330, true);
+        p.Inventory[0] = 0;
+        p.InventoryCount = 1;
+        p.AiState.AiContainerMemory[0].Searchable = r.Searchable ? 1 : 0;
+        MapItems[0].DoorLinks[0].Door = r.LinkDoor;
+        p.AiState.KeyDoorTimer = 0;
+        AiDecide(0);
+        EXPECT_EQ(p.AiState.AiGoal.Mode, r.Mode) << r.Searchable << " door " << r.LinkDoor;
+        if (r.Mode == AiModeUnlockDoor) {
+            EXPECT_EQ(p.AiState.AiGoal.Target, 0);
+            EXPECT_EQ(p.AiState.AiGoal.Sub, 0) << "the near side";
+        }
+    }
+    DoorCount = 0;
+}
+
+} // namespace
