@@ -16,6 +16,7 @@
 #include "creatures/ai_queries.h"
 #include "creatures/ai_reactions.h"
 #include "creatures/cast_beasts.h"
+#include "creatures/nearest_containers.h"
 #include "creatures/walk_data.h"
 #include "creatures/walk_paths.h"
 #include "data/map_data.h"
@@ -553,6 +554,11 @@ void UpdateAiPlayers() {
     StartPass();
     AiTauntCooldown = static_cast<int16_t>(std::max<int32_t>(AiTauntCooldown - FrameTicks, 0));
     TickItemBagNews();
+    for (int32_t i = 0; i < PlayersInTable(); ++i)
+        if (PlayerRecords[i].IsComputer) {
+            EnsureNearestContainerLists();
+            break;
+        }
     for (int32_t i = 0; i < PlayersInTable(); ++i) {
         TPlayerRec &p = PlayerRecords[i];
         if (!p.IsComputer)

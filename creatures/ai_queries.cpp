@@ -495,38 +495,42 @@ bool SwitchWouldHurt(int32_t Switch, int32_t Player) {
     return false;
 }
 
-bool OwnObjectInTrap(int32_t Player, int32_t Trap) {
-    if (Trap < 0 || Trap >= TrapCount || Trap >= TrapCapacity)
-        return false;
-    const TTrap &t = Traps[Trap];
+namespace {
+
+const TTrap *TrapAt(int32_t Trap) {
+    return Trap >= 0 && Trap < TrapCount && Trap < TrapCapacity ? &Traps[Trap] : nullptr;
+}
+
+bool OwnMagnetIn(const TTrap &t, int32_t Player) {
     for (int32_t k = 0; k < std::min<int32_t>(MagnetCount, static_cast<int32_t>(Magnets.size())); ++k) {
         const TMagnet &m = Magnets[static_cast<size_t>(k)];
         if (m.Owner == Player && InTrapBox(t, m.X, m.Y))
-            return true;
-    }
-    for (int32_t k = 0; k < std::min<int32_t>(TeleportCount, static_cast<int32_t>(Teleports.size())); ++k) {
-        const TTeleport &e = Teleports[static_cast<size_t>(k)];
-        if (e.Owner == Player && (InTrapBox(t, e.ExitX, e.ExitY) || InTrapBox(t, e.EntranceX, e.EntranceY)))
             return true;
     }
     return false;
 }
 
-bool TeleportExitInTrap(int32_t Player, int32_t Trap) {
-    if (Trap < 0 || Trap >= TrapCount || Trap >= TrapCapacity)
-        return false;
-    const TTrap &t = Traps[Trap];
-    for (int32_t k = 0; k < std::min<int32_t>(MagnetCount, static_cast<int32_t>(Magnets.size())); ++k) {
-        const TMagnet &m = Magnets[static_cast<size_t>(k)];
-        if (m.Owner == Player && InTrapBox(t, m.X, m.Y))
-            return false;
-    }
+// A teleport of the player has its exit (or, with Entrances, either end) in the trap's box.
+bool OwnTeleportIn(const TTrap &t, int32_t Player, bool Entrances) {
     for (int32_t k = 0; k < std::min<int32_t>(TeleportCount, static_cast<int32_t>(Teleports.size())); ++k) {
         const TTeleport &e = Teleports[static_cast<size_t>(k)];
-        if (e.Owner == Player && InTrapBox(t, e.ExitX, e.ExitY))
+        if (e.Owner == Player &&
+            (InTrapBox(t, e.ExitX, e.ExitY) || (Entrances && InTrapBox(t, e.EntranceX, e.EntranceY))))
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool OwnObjectInTrap(int32_t Player, int32_t Trap) {
+    const TTrap *t = TrapAt(Trap);
+    return t != nullptr && (OwnMagnetIn(*t, Player) || OwnTeleportIn(*t, Player, true));
+}
+
+bool TeleportExitInTrap(int32_t Player, int32_t Trap) {
+    const TTrap *t = TrapAt(Trap);
+    return t != nullptr && !OwnMagnetIn(*t, Player) && OwnTeleportIn(*t, Player, false);
 }
 
 bool HasOwnSucker(int32_t Container, int32_t Player) {
