@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/largest_level.h"
 #include "core/game_frame.h"
 #include "core/game_state.h"
 #include "core/play_aid.h"
@@ -25,20 +26,6 @@
 #include "tools/lib/demo_data.h"
 
 namespace {
-
-int LargestLevel() {
-    int best = 0;
-    uint64_t most = 0;
-    for (int level = 0; level < CampaignLevelCount; ++level) {
-        if (!LoadMap(DataPath + BuiltInMapFiles[level] + ".mpk", false, false, false))
-            continue;
-        const uint64_t cells = static_cast<uint64_t>(MapWidth) * MapHeight * MapLayerCount;
-        if (cells > most)
-            most = cells, best = level;
-    }
-    FreeMap();
-    return best;
-}
 
 // The largest level started as the level screen starts it, then every player a computer player and
 // the table filled up to seven at the map's start points.

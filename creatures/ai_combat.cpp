@@ -207,15 +207,9 @@ void SpecialKnight(int32_t i, TPlayerRec &p) {
 } // namespace
 
 bool AiSkipS(int32_t Player, int32_t Period, int32_t EasyBelow, int32_t MediumBelow) {
+    // The gate's other face: where an Easy or Medium player would pass gate M it idles instead.
     const TPlayerRec *p = PlayerRecordAt(Player);
-    if (p == nullptr || Period <= 0)
-        return true;
-    const int32_t phase = p->AiCycle % Period;
-    if (p->AiDifficulty == AiEasy)
-        return phase < EasyBelow;
-    if (p->AiDifficulty == AiMedium)
-        return phase < MediumBelow;
-    return false;
+    return p != nullptr && p->AiDifficulty != AiHard && AiGateM(Player, Period, EasyBelow, MediumBelow);
 }
 
 bool AiInBombFire(int32_t Player) {

@@ -52,17 +52,8 @@ bool ManaBeyondTrap(const TPlayerRec &p, int32_t trap) {
 
 // The mana a walk to the nearest mana point takes is at hand.
 bool CanAffordManaPoint(int32_t player, const TPlayerRec &p) {
-    bool found = false;
-    float best = 0;
-    for (const TPointOfInterest &point : PointsOfInterest) {
-        float length = 0;
-        if (SafePathLength(p.X, p.Y, p.Floor, point.X, point.Y, point.Floor, player, length) &&
-            (!found || length < best)) {
-            found = true;
-            best = length;
-        }
-    }
-    return found && ManaNeededForWalk(player, best) <= p.Mana;
+    float distance = 0;
+    return AiChooseManaPoint(player, distance) != 65535 && ManaNeededForWalk(player, distance) <= p.Mana;
 }
 
 bool TrySuckerWhileHiding(int32_t player, TPlayerRec &p) {
