@@ -20,15 +20,19 @@ int main(int argc, char **argv) {
     CommandLine = ParseCommandLine(args);
     if (!CommandLine.Error.empty()) {
         std::fprintf(stderr, "duskvorth: %s\n", CommandLine.Error.c_str());
-        std::fprintf(stderr, "usage: duskvorth [FORCEIPaddress] [--exit-after N] [--seed N] [--fixed-step]"
-                             " [--input-script FILE] [--play LEVEL]\n");
+        std::fprintf(stderr, "usage: duskvorth [FORCEIPaddress] [--exit-after N] [--seed N] [--fixed-step [N]]"
+                             " [--input-script FILE] [--play LEVEL [--computer-hero]] [--exit-at-level-end]\n");
         return 2;
     }
     if (CommandLine.FixedStep)
-        UseFixedStepClock();
+        UseFixedStepClock(CommandLine.FixedSteps);
     ExitAfterTicks = CommandLine.ExitAfter;
-    if (CommandLine.PlayLevel >= 0)
+    if (CommandLine.PlayLevel >= 0) {
         InstallPlayAid(CommandLine.PlayLevel);
+        ComputerHeroAid = CommandLine.ComputerHero;
+    }
+    if (CommandLine.ExitAtLevelEnd)
+        InstallLevelEndAid();
 
     if (!CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false))
         return 1;
@@ -54,5 +58,13 @@ int main(int argc, char **argv) {
     QuitWindowSystem();
     if (CommandLine.PlayLevel >= 0)
         std::printf("%s\n", PlayStateLine().c_str());
-    return StartupAborted ? 1 : 0;
+    if (StartupAborted)
+        return 1;
+    if (CommandLine.ExitAtLevelEnd) {
+        // The level's end, or the state where the run stopped without one (status 3, so scripts can
+        // tell a level that was not won within their cap).
+        std::printf("%s\n", LevelEnded() ? KeptLevelEndLine().c_str() : LevelEndLine().c_str());
+        return LevelEnded() ? 0 : 3;
+    }
+    return 0;
 }

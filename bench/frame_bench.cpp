@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/gl_tape.h"
+#include "bench/largest_level.h"
 #include "core/game_frame.h"
 #include "core/game_state.h"
 #include "core/play_aid.h"
@@ -29,21 +30,6 @@
 #include "tools/lib/demo_data.h"
 
 namespace {
-
-// The campaign level whose map has the most cells over all its floors.
-int LargestLevel() {
-    int best = 0;
-    uint64_t most = 0;
-    for (int level = 0; level < CampaignLevelCount; ++level) {
-        if (!LoadMap(DataPath + BuiltInMapFiles[level] + ".mpk", false, false, false))
-            continue;
-        const uint64_t cells = static_cast<uint64_t>(MapWidth) * MapHeight * MapLayerCount;
-        if (cells > most)
-            most = cells, best = level;
-    }
-    FreeMap();
-    return best;
-}
 
 // A demo data folder, the game window and the largest level started as the level screen starts it.
 class TFrameScene {

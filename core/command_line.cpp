@@ -44,6 +44,19 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             cl.Seed = static_cast<uint32_t>(v);
         } else if (a == "--fixed-step") {
             cl.FixedStep = true;
+            // An optional count: the next word when it is a number (a word that is no number is the
+            // next argument).
+            if (hasNext && !args[i + 1].empty() && args[i + 1][0] >= '0' && args[i + 1][0] <= '9') {
+                if (!ParseUnsigned(args[++i], MaxFixedSteps, v) || v == 0) {
+                    cl.Error = "--fixed-step takes a number of steps from 1 to " + std::to_string(MaxFixedSteps);
+                    return cl;
+                }
+                cl.FixedSteps = static_cast<int32_t>(v);
+            }
+        } else if (a == "--computer-hero") {
+            cl.ComputerHero = true;
+        } else if (a == "--exit-at-level-end") {
+            cl.ExitAtLevelEnd = true;
         } else if (a == "--input-script") {
             if (!hasNext) {
                 cl.Error = "--input-script needs a file";

@@ -11,14 +11,19 @@ struct TCommandLine {
     int64_t ExitAfter = 0;    // --exit-after N: quit normally after N ticks
     bool HasSeed = false;     // --seed N: fixed random seed
     uint32_t Seed = 0;
-    bool FixedStep = false;   // --fixed-step: every tick counts one 10-ms step
+    bool FixedStep = false;   // --fixed-step [N]: every tick counts N 10-ms steps (1 when N is left out)
+    int32_t FixedSteps = 1;
     std::string InputScript;  // --input-script FILE
     int32_t PlayLevel = -1;   // --play LEVEL: campaign level 0..19, or PlayTutorial; -1 none
+    bool ComputerHero = false;  // --computer-hero: with --play, the hero is a computer player too
+    bool ExitAtLevelEnd = false; // --exit-at-level-end: one line on the level's end, then quit
     std::string Error;        // a message when the command line could not be read
 };
 
 // The --play value of the tutorial map.
 constexpr int32_t PlayTutorial = 20;
+// The most steps --fixed-step may count per tick: the game clock counts a larger batch as a stall.
+constexpr int32_t MaxFixedSteps = 100;
 
 TCommandLine ParseCommandLine(const std::vector<std::string> &args);
 extern TCommandLine CommandLine;

@@ -296,8 +296,8 @@ void LandMeleeHit(uint16_t attacker) {
         if (InTutorial() && TutorialStep == 35 && attacker == 0 && v == 1 && PlayerRecords[1].IsOut &&
             !PlayerRecords[0].IsOut)
             ++TutorialKillCount;
-        victim.AiState.Hit = 1;
-        victim.AiState.HitBy = attacker;
+        victim.AiState.HitByPlayer = 1;
+        victim.AiState.Attacker = attacker;
     }
 }
 

@@ -111,7 +111,7 @@ void StepCast(uint16_t player, TPlayerRec &p, int32_t d) {
 
 void AimThrow(TPlayerRec &p) {
     if (p.IsComputer) {
-        const int32_t target = p.AiState.TargetPlayer;
+        const int32_t target = p.AiState.GolemTarget;
         if (ValidPlayer(target)) {
             // Beyond the target, so that the stones roll through it.
             const TPlayerRec &t = PlayerRecords[target];

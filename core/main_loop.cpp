@@ -57,13 +57,16 @@ struct InitTickCalls {
 int64_t TickCount = 0;
 int64_t ExitAfterTicks = 0;
 bool ScriptedInput = false;
+void (*LevelEndAid)() = nullptr;
 
 namespace {
 int64_t FixedStepCounter = 0;
+int64_t FixedStepSize = 10;
 int64_t FixedStepRead() {
-    FixedStepCounter += 10;
+    FixedStepCounter += FixedStepSize;
     return FixedStepCounter;
 }
+bool LevelEndAidDone = false;
 
 // Leaving a network game with Escape while the session is held: back to the multiplayer screen.
 void LeaveHeldNetGame(bool host) {
@@ -97,6 +100,10 @@ void GameStep() {
     if (Form2.CheckBox10)
         TickCalls.Draw_Game();
     GameTime += FrameTicks;
+    if (LevelEndAid && LevelOver && !LevelEndAidDone) {
+        LevelEndAidDone = true;
+        LevelEndAid();
+    }
 }
 
 // The body of one tick; returns whether the tick got past the clock.
@@ -274,8 +281,9 @@ void InitGameClock() {
         PerfFrequency = 1000;
 }
 
-void UseFixedStepClock() {
+void UseFixedStepClock(int32_t steps) {
     FixedStepCounter = 0;
+    FixedStepSize = 10 * static_cast<int64_t>(std::clamp(steps, 1, 100));
     ReadPerfCounter = &FixedStepRead;
     PerfFrequency = 1000;
 }

@@ -37,8 +37,9 @@ void ReadDebugOptions();
 // The clock's source of time; replaced by the fixed-step mode and by tests.
 using PerfCounterSource = int64_t (*)();
 extern PerfCounterSource ReadPerfCounter;
-// Every reading of the clock advances exactly one 10-ms step (the --fixed-step test aid).
-void UseFixedStepClock();
+// Every reading of the clock advances exactly `steps` 10-ms steps (the --fixed-step test aid; 1 to 100,
+// the most the clock counts before it takes a batch for a stall).
+void UseFixedStepClock(int32_t steps = 1);
 
 // What a tick calls of the rest of the game. The defaults are the real routines; tests replace
 // entries to watch which activity a tick chose.
@@ -65,3 +66,6 @@ extern int64_t TickCount;
 extern int64_t ExitAfterTicks;
 // Input comes from a script, fed before each tick (the --input-script test aid).
 extern bool ScriptedInput;
+// Called once, at the end of the game step in which a level was first found over (the
+// --exit-at-level-end test aid); none by default.
+extern void (*LevelEndAid)();

@@ -9,11 +9,15 @@
 #include "core/players.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "core/random.h"
 #include "core/tutorial.h"
+#include "creatures/beasts.h"
+#include "data/map_data.h"
 #include "frontend/current_save.h"
 #include "frontend/menu.h"
 #include "frontend/texts.h"
 #include "media/video.h"
+#include "world/map_objects.h"
 
 namespace {
 
@@ -65,4 +69,101 @@ std::string PlayStateLine() {
         line += buf;
     }
     return line;
+}
+
+bool ComputerHeroAid = false;
+
+namespace {
+
+bool LevelEndSeen = false;
+std::string LevelEndText;
+
+// FNV-1a over the fields named one by one, so padding and pointers never enter.
+struct StateHasher {
+    uint64_t Value = 1469598103934665603ull;
+    void Bytes(const void *data, size_t size) {
+        const auto *b = static_cast<const uint8_t *>(data);
+        for (size_t i = 0; i < size; ++i) {
+            Value ^= b[i];
+            Value *= 1099511628211ull;
+        }
+    }
+    template <typename T> void Add(T v) { Bytes(&v, sizeof v); }
+};
+
+void KeepLevelEnd() {
+    LevelEndSeen = true;
+    LevelEndText = LevelEndLine();
+    // Quit normally at the end of this tick, as --exit-after does.
+    ExitAfterTicks = TickCount;
+}
+
+} // namespace
+
+uint64_t GameStateHash() {
+    StateHasher h;
+    const int players = std::clamp<int>(PlayerCount, 0, PlayerRecordCapacity);
+    h.Add(players);
+    for (int i = 0; i < players; ++i) {
+        const TPlayerRec &p = PlayerRecords[i];
+        h.Add(p.X);
+        h.Add(p.Y);
+        h.Add(p.Floor);
+        h.Add(p.IsOut);
+        h.Add(p.Mana);
+        const int items = std::min<int>(p.InventoryCount, InventoryCapacity);
+        h.Add(items);
+        for (int k = 0; k < items; ++k)
+            h.Add(p.Inventory[k]);
+    }
+    h.Add(static_cast<uint64_t>(Beasts.size()));
+    for (const TBeastRec &b : Beasts) {
+        h.Add(b.Kind);
+        h.Add(b.Floor);
+        h.Add(b.X);
+        h.Add(b.Y);
+    }
+    h.Add(static_cast<uint64_t>(ItemBags.size()));
+    for (const TItemBag &bag : ItemBags) {
+        h.Add(bag.Floor);
+        h.Add(bag.X);
+        h.Add(bag.Y);
+        for (uint16_t item : bag.Items)
+            h.Add(item);
+    }
+    const int containers = std::clamp<int>(ContainerCount, 0, ContainerCapacity);
+    h.Add(containers);
+    for (int i = 0; i < containers; ++i) {
+        const TContainer &c = Containers[i];
+        const int keys = std::clamp<int>(c.KeyCount, 0, ContainerItemCapacity);
+        h.Add(keys);
+        h.Bytes(c.Keys, static_cast<size_t>(keys));
+        h.Add(c.SuckerOwnerCount);
+        h.Bytes(c.BoostFlags, sizeof c.BoostFlags);
+    }
+    h.Add(RandSeed);
+    return h.Value;
+}
+
+void InstallLevelEndAid() {
+    LevelEndSeen = false;
+    LevelEndAid = &KeepLevelEnd;
+}
+
+bool LevelEnded() { return LevelEndSeen; }
+const std::string &KeptLevelEndLine() { return LevelEndText; }
+
+std::string LevelEndLine() {
+    const int players = std::clamp<int>(PlayerCount, 0, PlayerRecordCapacity);
+    int winner = -1;
+    for (int i = 0; i < players && winner < 0; ++i)
+        if (LevelOver && PlayerRecords[i].LevelWinner)
+            winner = i;
+    char tail[96];
+    std::snprintf(tail, sizeof tail, " steps %d hash %016llx", GameTime,
+                  static_cast<unsigned long long>(GameStateHash()));
+    if (winner < 0)
+        return std::string("level-end: no winner") + tail;
+    const TPlayerRec &w = PlayerRecords[winner];
+    return "level-end: winner \"" + w.Name + "\" class " + std::to_string(w.HeroClass) + tail;
 }

@@ -318,7 +318,7 @@ void StepPlayer(uint16_t Player, uint8_t &Stopped, int32_t StepTime) {
         if (p.IsComputer && !ignorePlayers &&
             FindPlayerAt(static_cast<int32_t>(candX), static_cast<int32_t>(candY), p.Floor, Player, other)) {
             p.AiState.BlockedByPlayer = 1;
-            p.AiState.BlockingPlayer = other;
+            p.AiState.Blocker = other;
         }
         Slide(p, ignorePlayers, Stopped);
     }

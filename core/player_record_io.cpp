@@ -330,23 +330,56 @@ template <typename IO, typename Rec> void Fields(IO &io, Rec &p) {
         io.U16(1966 + 2 * i, p.PathGoal[i]);
     for (int i = 0; i < VoiceHandleCount; ++i)
         io.I32(1972 + 4 * i, p.VoiceHandles[i]);
-    io.U8(1992, p.AiState.Byte1992);
-    io.U8(1993, p.AiState.Byte1993);
-    io.U8(1994, p.AiState.HurtByWorld);
-    io.U8(1995, p.AiState.Hit);
-    io.U16(1996, p.AiState.HitBy);
-    io.U8(1998, p.AiState.MoveBlocked);
-    io.U8(1999, p.AiState.BlockedByPlayer);
-    io.U16(2000, p.AiState.BlockingPlayer);
-    io.U8(2002, p.AiState.Byte2002);
-    io.U8(2003, p.AiState.Byte2003);
-    io.Bytes(2004, p.AiState.GoalStack, sizeof p.AiState.GoalStack);
-    io.U16(2052, p.AiState.DecisionTimer);
-    io.Bytes(2054, p.AiState.Bytes2054, sizeof p.AiState.Bytes2054);
+    auto &ai = p.AiState;
+    io.U8(1992, ai.Byte1992);
+    io.U8(1993, ai.Byte1993);
+    io.U8(1994, ai.HurtByWorld);
+    io.U8(1995, ai.HitByPlayer);
+    io.I16(1996, ai.Attacker);
+    io.U8(1998, ai.MoveBlocked);
+    io.U8(1999, ai.BlockedByPlayer);
+    io.I16(2000, ai.Blocker);
+    io.U8(2002, ai.Byte2002);
+    io.U8(2003, ai.StepRefused);
+    decltype(&ai.AiGoal) goals[2] = {&ai.AiGoal, &ai.AiSavedGoal};
+    for (int g = 0; g < 2; ++g) {
+        const size_t at = 2004 + 14 * static_cast<size_t>(g);
+        io.I16(at, goals[g]->Mode);
+        io.I16(at + 2, goals[g]->Target);
+        io.I16(at + 4, goals[g]->Sub);
+        io.I16(at + 6, goals[g]->Aux);
+        io.I16(at + 8, goals[g]->X);
+        io.I16(at + 10, goals[g]->Y);
+        io.I16(at + 12, goals[g]->Floor);
+    }
+    decltype(&ai.ManaTimer) timers[10] = {&ai.ManaTimer,    &ai.HideTimer,   &ai.PickupTimer,       &ai.RecoverTimer,
+                           &ai.ExitTimer,    &ai.KeyDoorTimer, &ai.SearchTimer,      &ai.SafetySwitchTimer,
+                           &ai.TrapSwitchTimer, &ai.CarrierTimer};
+    for (int t = 0; t < 10; ++t)
+        io.I16(2032 + 2 * static_cast<size_t>(t), *timers[t]);
+    io.U16(2052, ai.FireTrapPlanTimer);
+    io.I16(2054, ai.FireTrapsLeft);
+    io.I16(2056, ai.FireTrapInterval);
+    io.I16(2058, ai.TrickTimer);
+    io.I16(2060, ai.SuckerTimer);
+    io.U8(2062, ai.SuckerMood);
+    io.U8(2063, ai.WaypointFloor);
+    io.I16(2064, ai.SuckersLeft);
+    io.I16(2066, ai.BombCooldown);
+    io.I16(2068, ai.MagicianTimer);
+    io.I16(2070, ai.FogTimer);
+    io.I16(2072, ai.FootstepsTimer);
+    io.I16(2074, ai.AiUseCounter);
+    io.I16(2076, ai.StuckTimer);
+    io.I16(2078, ai.ChaseCounter);
+    io.U16(2080, ai.PathCount);
+    for (int j = 0; j < 7; ++j)
+        io.U8(2082 + static_cast<size_t>(j), ai.AiSuspects[j].Suspect);
     io.Pointer(2092);
     io.Pointer(2100);
-    io.Bytes(2104, p.AiState.Bytes2104, sizeof p.AiState.Bytes2104);
-    io.U16(2114, p.AiState.TargetPlayer);
+    for (int j = 0; j < 7; ++j)
+        io.I8(2104 + static_cast<size_t>(j), ai.AiSuspects[j].Persistence);
+    io.U16(2114, ai.GolemTarget);
     io.I16(2116, p.RingRecharge);
     io.U16(2118, p.AiWord2118);
     io.U8(2120, p.FromServer);

@@ -24,31 +24,84 @@ constexpr uint16_t NoPlayer16 = 65535;
 
 struct TCastBeast; // a Beast Master's cast beast (creatures)
 
-// One entry per container of the map: what a computer player remembers of it.
-struct TAiContainerMemo {
-    uint8_t Worth = 1;
-    int32_t LastVisit = -10000;
+// A computer player's intention: what it does (Mode) and about what. Fields that mark "none" hold -1,
+// so they are signed.
+struct TAiGoal {
+    int16_t Mode = 0;   // one of the AiMode* kinds (creatures/ai_driver.h)
+    int16_t Target = 0; // mana point, player, door, container, switch, bag (0) or pickup (1), or a countdown
+    int16_t Sub = 0;    // container approach slot (-1: the best one), door side, or a step counter
+    int16_t Aux = 0;    // a container use's purpose: 0 search, 1 hide own items, 2 take them back
+    int16_t X = 0, Y = 0, Floor = 0; // a point goal
 };
 
-// The computer-player state block. Only the slots other parts name are spelled out.
+// What a computer player believes of another player.
+struct TAiSuspect {
+    uint8_t Suspect = 0;     // believed to carry keys
+    int8_t Persistence = 0;  // kills of that player the belief still survives
+};
+
+// One entry per container of the map: what a computer player remembers of it.
+struct TAiContainerMemo {
+    uint8_t Searchable = 1;
+    int32_t LastSearch = -10000; // game time of the last use
+};
+
+constexpr int AiHideRecordItems = 21;
+// Items a computer player put into a container.
+struct TAiHideRecord {
+    uint16_t Container = 0;
+    uint16_t Items[AiHideRecordItems] = {};
+    uint16_t ItemCount = 0;
+};
+
+// The computer-player state. Timers count game steps; those of the decisions count down by the tick's
+// steps, the action timers by one per step.
 struct TAiState {
     uint8_t Byte1992 = 0;
     uint8_t Byte1993 = 0;
-    uint8_t HurtByWorld = 0;     // +1994, cleared every tick
-    uint8_t Hit = 0;             // +1995
-    uint16_t HitBy = 0;          // +1996
-    uint8_t MoveBlocked = 0;     // +1998: blocked or hit
-    uint8_t BlockedByPlayer = 0; // +1999
-    uint16_t BlockingPlayer = 0; // +2000
+    uint8_t HurtByWorld = 0;     // a trap, flame or bomb hurt it in this tick; cleared every tick
+    uint8_t HitByPlayer = 0;     // a player's blow hit it in this step
+    int16_t Attacker = 0;        // that player
+    uint8_t MoveBlocked = 0;     // the step was blocked, or the route ended
+    uint8_t BlockedByPlayer = 0; // by player Blocker
+    int16_t Blocker = 0;
     uint8_t Byte2002 = 0;
-    uint8_t Byte2003 = 0;
-    uint8_t GoalStack[48] = {};                  // +2004
-    uint16_t DecisionTimer = 0;                  // +2052: 2000 + random 0..1999 at creation
-    uint8_t Bytes2054[38] = {};                  // +2054 .. +2091
-    std::vector<TAiContainerMemo> ContainerMemo; // +2092, one per container
-    std::vector<uint8_t> Buffer2100;             // +2100
-    uint8_t Bytes2104[10] = {};                  // +2104 .. +2113
-    uint16_t TargetPlayer = 0;                   // +2114
+    uint8_t StepRefused = 0; // the step check refused a step in this step
+    TAiGoal AiGoal;          // the current goal
+    TAiGoal AiSavedGoal;     // one saved goal; Mode 0 when empty
+    // Decision timers.
+    int16_t ManaTimer = 0;
+    int16_t HideTimer = 0;
+    int16_t PickupTimer = 0;
+    int16_t RecoverTimer = 0;
+    int16_t ExitTimer = 0;
+    int16_t KeyDoorTimer = 0;
+    int16_t SearchTimer = 0;
+    int16_t SafetySwitchTimer = 0;
+    int16_t TrapSwitchTimer = 0;
+    int16_t CarrierTimer = 0;
+    // Action timers of the combat, skills and hero items.
+    uint16_t FireTrapPlanTimer = 0; // 2000 + random 0..1999 at creation
+    int16_t FireTrapsLeft = 0;
+    int16_t FireTrapInterval = 0;
+    int16_t TrickTimer = 0;
+    int16_t SuckerTimer = 0;
+    uint8_t SuckerMood = 0;
+    int16_t SuckersLeft = 0;
+    int16_t BombCooldown = 0;
+    int16_t MagicianTimer = 0;
+    int16_t FogTimer = 0;
+    int16_t FootstepsTimer = 0;
+    // The driver's own counters.
+    int16_t AiUseCounter = 0; // steps left of a use; the give-up count of some goals
+    int16_t StuckTimer = 0;   // steps to the next stuck check
+    int16_t ChaseCounter = 0; // planning calls to the next forced re-plan of a chase
+    uint8_t WaypointFloor = 0;
+    uint16_t PathCount = 0; // walk points of the route in WalkPath (the list may hold an end mark after them)
+    TAiSuspect AiSuspects[7];
+    std::vector<TAiContainerMemo> AiContainerMemory; // one per container
+    std::vector<TAiHideRecord> AiHideRecords;
+    uint16_t GolemTarget = 0; // the player a Stone Golem last threw at
 };
 
 struct TPlayerRec {

@@ -128,8 +128,8 @@ bool AddPlayer(const std::string &name, bool isComputer, int difficulty, int her
         slots[i] = BindingSlot(set, i);
     SetPlayerDevice(p, device, slots);
 
-    p.AiState.DecisionTimer = static_cast<uint16_t>(2000 + Random(2000));
-    p.AiState.ContainerMemo.assign(static_cast<size_t>(std::max<int16_t>(ContainerCount, 0)),
+    p.AiState.FireTrapPlanTimer = static_cast<uint16_t>(2000 + Random(2000));
+    p.AiState.AiContainerMemory.assign(static_cast<size_t>(std::max<int16_t>(ContainerCount, 0)),
                                    TAiContainerMemo{});
 
     UpdatePlayerView(index);

@@ -179,8 +179,22 @@ const std::vector<TNearestContainer> *NearestContainerList(int32_t Floor, int32_
     return list.empty() ? nullptr : &list;
 }
 
+namespace {
+bool ListsBuilt = false;
+} // namespace
+
+void ForgetNearestContainerLists() {
+    ListsBuilt = false;
+}
+
+void EnsureNearestContainerLists() {
+    if (!ListsBuilt)
+        BuildNearestContainerLists();
+}
+
 void BuildNearestContainerLists() {
     SetErrSite(5441);
+    ListsBuilt = true;
     if (FileListsFit())
         return;
     ForEveryCell([](TMapCell &cell, int32_t, int32_t, int32_t) {

@@ -20,3 +20,8 @@ const std::vector<TNearestContainer> *NearestContainerList(int32_t Floor, int32_
 // the list is sorted by distance with the unreachable ones last, equal ones in index order.
 // Runs after the walk links of the level's locked doors are closed.
 void BuildNearestContainerLists();
+
+// The lists are built for the level being played, when its first computer player thinks: map preparation
+// (also run on maps nobody plays, and under fuzz input) only marks them as not built yet.
+void ForgetNearestContainerLists();
+void EnsureNearestContainerLists();

@@ -4,6 +4,7 @@
 
 #include "core/err_sites.h"
 #include "creatures/spawners.h"
+#include "creatures/nearest_containers.h"
 #include "creatures/walk_graph.h"
 #include "data/cell_frames.h"
 #include "data/cell_shapes.h"
@@ -164,7 +165,12 @@ void PrepareMap(bool MenuScene) {
         Run("ComputeMapUsedRect", ComputeMapUsedRect);
         Run("BuildRamps", BuildRamps);
         Run("InitPickups", InitPickups);
-        Run("UpdateContainerReach", [] { UpdateContainerReach(true); });
+        Run("UpdateContainerReach", [] {
+            UpdateContainerReach(true);
+            // The computer players' container lists follow the reach; they are built when a computer
+            // player first thinks on this level.
+            ForgetNearestContainerLists();
+        });
         Run("InitFlyingObjectLanes", InitFlyingObjectLanes);
     }
     Select(0);

@@ -81,8 +81,8 @@ TEST(Fights, BlowDamageFollowsSwordsShieldsAndTheTutorial) {
         LandMeleeHit(attacker.Index);
         EXPECT_NEAR(100 - victim.Mana, c.loss, 1e-4) << c.attackerClass << " " << c.tutorial;
         EXPECT_EQ(victim.PushedBy, attacker.Index);
-        EXPECT_TRUE(victim.AiState.Hit);
-        EXPECT_EQ(victim.AiState.HitBy, attacker.Index);
+        EXPECT_TRUE(victim.AiState.HitByPlayer);
+        EXPECT_EQ(victim.AiState.Attacker, attacker.Index);
         EXPECT_TRUE(victim.KnockBack);
     }
 }

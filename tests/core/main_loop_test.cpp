@@ -264,3 +264,33 @@ TEST_F(MainLoopTest, ChatCursorBlinksEveryThirtySteps) {
     EXPECT_EQ(BlinkTicks, 1);
 }
 } // namespace
+
+TEST_F(MainLoopTest, FixedStepClockCountsItsStepsEveryTickWithinTheStallLimit) {
+    for (int32_t steps : {1, 7, 50, 100}) {
+        UseFixedStepClock(steps);
+        Calls.clear();
+        Timer1Timer(); // the first reading counts no time
+        for (int tick = 0; tick < 3; ++tick) {
+            Calls.clear();
+            Timer1Timer();
+            ASSERT_GE(Calls.size(), 2u) << steps;
+            EXPECT_EQ(Calls[1], "game" + std::to_string(steps)) << steps;
+        }
+    }
+    ReadPerfCounter = &FakeCounter;
+}
+
+int LevelEndCalls = 0;
+void CountLevelEnd() { ++LevelEndCalls; }
+
+TEST_F(MainLoopTest, LevelEndAidRunsOnceAfterTheStepThatEndedTheLevel) {
+    LevelEndAid = &CountLevelEnd;
+    LevelOver = 0;
+    TickAfter(10);
+    EXPECT_EQ(LevelEndCalls, 0);
+    LevelOver = 1;
+    TickAfter(10);
+    TickAfter(10);
+    EXPECT_EQ(LevelEndCalls, 1);
+    LevelEndAid = nullptr;
+}

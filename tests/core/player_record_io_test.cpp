@@ -83,9 +83,9 @@ TPlayerRec SampleRecord() {
     p.WalkPath = {7, 8, 9};
     p.PathGoal[2] = 1;
     p.VoiceHandles[4] = -1;
-    p.AiState.DecisionTimer = 3999;
-    p.AiState.TargetPlayer = 6;
-    p.AiState.ContainerMemo.resize(2);
+    p.AiState.FireTrapPlanTimer = 3999;
+    p.AiState.GolemTarget = 6;
+    p.AiState.AiContainerMemory.resize(2);
     p.RingRecharge = 130;
     p.RemoteControlled = 1;
     return p;
@@ -191,8 +191,8 @@ TEST(PlayerRecordIo, ReadsBackWhatItWrote) {
     EXPECT_EQ(a.ItemFlights[20].Item, 0xCAFE);
     EXPECT_EQ(a.LightningBolts[3].EndY, -321);
     EXPECT_TRUE(a.WalkPath.empty()); // pointers never come back from an image
-    EXPECT_TRUE(a.AiState.ContainerMemo.empty());
-    EXPECT_EQ(a.AiState.TargetPlayer, 6);
+    EXPECT_TRUE(a.AiState.AiContainerMemory.empty());
+    EXPECT_EQ(a.AiState.GolemTarget, 6);
     EXPECT_EQ(a.RemoteControlled, 1);
     // A second write of what was read gives the same bytes, apart from the path length.
     BinWriter again;

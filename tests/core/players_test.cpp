@@ -90,8 +90,8 @@ TEST_F(PlayersTest, AddPlayerFillsTheRecordFromTheHeroTables) {
         EXPECT_EQ(p.Waypoint[0], 100);
         EXPECT_EQ(p.Waypoint[1], 200);
         EXPECT_LT(p.AiCycle, 1000);
-        EXPECT_GE(p.AiState.DecisionTimer, 2000);
-        EXPECT_LT(p.AiState.DecisionTimer, 4000);
+        EXPECT_GE(p.AiState.FireTrapPlanTimer, 2000);
+        EXPECT_LT(p.AiState.FireTrapPlanTimer, 4000);
         for (int32_t v : p.VoiceHandles)
             EXPECT_EQ(v, -1);
     }
@@ -140,10 +140,10 @@ TEST_F(PlayersTest, SplitViewZoomOnlyInANetworkGame) {
 TEST_F(PlayersTest, TheAiKeepsOneEntryPerContainer) {
     ContainerCount = 3;
     ASSERT_TRUE(AddDefault(1));
-    ASSERT_EQ(PlayerRecords[0].AiState.ContainerMemo.size(), 3u);
-    for (const TAiContainerMemo &m : PlayerRecords[0].AiState.ContainerMemo) {
-        EXPECT_EQ(m.Worth, 1);
-        EXPECT_EQ(m.LastVisit, -10000);
+    ASSERT_EQ(PlayerRecords[0].AiState.AiContainerMemory.size(), 3u);
+    for (const TAiContainerMemo &m : PlayerRecords[0].AiState.AiContainerMemory) {
+        EXPECT_EQ(m.Searchable, 1);
+        EXPECT_EQ(m.LastSearch, -10000);
     }
 }
 
@@ -206,7 +206,7 @@ TEST_F(PlayersTest, FreePlayersLeavesEveryRecordZero) {
     p.WalkPath = {1, 2, 3};
     p.DeathCloud.Points.resize(3000);
     p.LightningBolts[2].Points.resize(10);
-    p.AiState.Buffer2100.resize(64);
+    p.AiState.AiHideRecords.resize(64);
     FreePlayers();
     const TPlayerRec zero;
     for (int i = 0; i < PlayerRecordCapacity; ++i) {
@@ -215,8 +215,8 @@ TEST_F(PlayersTest, FreePlayersLeavesEveryRecordZero) {
         EXPECT_EQ(r.Name, "");
         EXPECT_TRUE(r.WalkPath.empty());
         EXPECT_TRUE(r.DeathCloud.Points.empty());
-        EXPECT_TRUE(r.AiState.ContainerMemo.empty());
-        EXPECT_TRUE(r.AiState.Buffer2100.empty());
+        EXPECT_TRUE(r.AiState.AiContainerMemory.empty());
+        EXPECT_TRUE(r.AiState.AiHideRecords.empty());
         EXPECT_TRUE(r.LightningBolts[2].Points.empty());
         EXPECT_EQ(r.CastBeasts, nullptr);
         EXPECT_EQ(r.VoiceHandles[0], zero.VoiceHandles[0]);

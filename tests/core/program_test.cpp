@@ -82,6 +82,22 @@ INSTANTIATE_TEST_SUITE_P(Program, PlayEveryLevel,
                                            "13", "14", "15", "16", "17", "18", "19", "tutorial"));
 #endif
 
+TEST(Program, ALevelStoppedBeforeItsEndPrintsNoWinnerAndStatusThree) {
+    TempDir dir;
+    LinkDemoData(dir);
+    // Ten steps a tick: the level runs, but not to its end.
+    EXPECT_EQ(RunProgram(dir, "--play 0 --seed 5 --fixed-step 10 --exit-after 60 --exit-at-level-end"), 3);
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    unsigned steps = 0;
+    char hash[17] = {};
+    const size_t at = log.find("level-end: no winner");
+    ASSERT_NE(at, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "level-end: no winner steps %u hash %16[0-9a-f]", &steps, hash), 2)
+        << log;
+    EXPECT_EQ(steps % 10, 0u) << log;
+    EXPECT_GT(steps, 300u) << log;
+}
+
 TEST(Program, AnArrowKeyHeldInAScriptMovesTheHero) {
     TempDir dir;
     LinkDemoData(dir);

@@ -1,0 +1,110 @@
+// The game frame without drawing on the largest demo level with seven computer players: how many game
+// steps a second one core runs (a real-time game runs 100). Run it headless, for example
+//   SDL_VIDEODRIVER=offscreen build/bench_ai_players_bench
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/largest_level.h"
+#include "core/game_frame.h"
+#include "core/game_state.h"
+#include "core/play_aid.h"
+#include "core/players.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "data/map_data.h"
+#include "data/map_loader.h"
+#include "data/paks.h"
+#include "frontend/menu.h"
+#include "frontend/texts.h"
+#include "platform/window.h"
+#include "render/gl_context.h"
+#include "tools/lib/demo_data.h"
+
+namespace {
+
+// The largest level started as the level screen starts it, then every player a computer player and
+// the table filled up to seven at the map's start points.
+class TAiScene {
+public:
+    TAiScene() {
+        dir_ = (std::filesystem::temp_directory_path() / "duskvorth-ai-XXXXXX").string();
+        if (mkdtemp(dir_.data()) == nullptr || !GenerateDemoData(dir_ + "/data")) {
+            error_ = "demo data not written";
+            return;
+        }
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        GameConfig.ColorDepth = 32;
+        if (!CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false)) {
+            error_ = "no window";
+            return;
+        }
+        SetupOpenGL();
+        DataPath = dir_ + "/data/";
+        PakPath = DataPath;
+        GameIniPath = dir_ + "/game.ini";
+        GameStartup();
+        level_ = LargestLevel();
+        RandSeed = 1;
+        ComputerHeroAid = true;
+        RequestPlayLevel(level_);
+        MenuFrame();
+        const uint32_t starts = std::max<uint32_t>(StartPointCount, 1);
+        for (int i = PlayerCount; i < MaxPlayers; ++i) {
+            const TStartPoint &s = StartPoints[static_cast<uint32_t>(i) % starts];
+            AddPlayer("Bench", true, i % 3, 1 + i % HeroClassCount, 0, static_cast<uint8_t>(s.Floor), s.X, s.Y,
+                      s.Facing, false, false, false);
+        }
+        FrameTicks = 1;
+    }
+    ~TAiScene() {
+        FreeMap();
+        CloseDataPaks();
+        CloseOpenGL();
+        QuitWindowSystem();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    const std::string &Error() const { return error_; }
+    int Level() const { return level_; }
+
+private:
+    std::string dir_, error_;
+    int level_ = 0;
+};
+
+TAiScene *Scene = nullptr;
+
+void GameStepsWithSevenComputerPlayers(benchmark::State &state) {
+    if (!Scene->Error().empty()) {
+        state.SkipWithError(Scene->Error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        FrameTicks = 1;
+        GameFrame();
+        GameTime += FrameTicks;
+    }
+    state.counters["level"] = Scene->Level();
+    state.counters["players"] = PlayerCount;
+    state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
+}
+BENCHMARK(GameStepsWithSevenComputerPlayers)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    TAiScene scene;
+    Scene = &scene;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
