@@ -16,3 +16,12 @@ void QueueFlyingObject(const TFlyingObject *) {}
 void QueueFlyingObjectHit(uint8_t, int16_t, int16_t) {}
 void QueueBeastCorpse(int32_t) {}
 void QueueBeastSound(int32_t, int32_t, int32_t, int32_t) {}
+void QueueBomb(int16_t, int16_t, int16_t) {}
+void QueueWaterFizzle(int16_t, int16_t, int16_t) {}
+void QueueTeleport(int16_t, int16_t, int16_t, int16_t, uint8_t) {}
+void QueueTeleportRemoved(int16_t) {}
+void QueueMagnet(int16_t, uint8_t) {}
+void QueueFireTrap(int16_t, int16_t, int16_t, int16_t) {}
+void QueueFireTrapSprung(int16_t, int16_t, int16_t, int16_t) {}
+void QueueManaSuckerFlight(const TManaSuckerFlight &) {}
+void QueueManaSuckerShot(const TManaSuckerFlight &) {}
