@@ -126,16 +126,17 @@ TFc3FrameData MagnetSprite() {
     });
 }
 
-// Fire: a tall tongue of flame whose outline wavers from frame to frame.
+// Fire: a small tongue of flame whose outline wavers from frame to frame; the trap draws it up to three
+// times its size.
 TFc3FrameData Fire(int i) {
     const float phase = static_cast<float>(i - 53) * 0.63f;
-    return Paint(i, 32, 44, -16, -36, [&](float x, float y) {
-        const float up = std::clamp(-y / 34.0f, 0.0f, 1.0f);
-        const float sway = 3.0f * std::sin(phase + up * 5.0f) * up;
-        const float width = 13.0f * std::pow(1.0f - up, 0.7f) + 0.5f;
+    return Paint(i, 16, 22, -8, -18, [&](float x, float y) {
+        const float up = std::clamp(-y / 16.0f, 0.0f, 1.0f);
+        const float sway = 1.5f * std::sin(phase + up * 5.0f) * up;
+        const float width = 6.5f * std::pow(1.0f - up, 0.7f) + 0.5f;
         const float d = std::fabs(x - sway) / width;
-        const float lick = 0.15f * std::sin(phase * 2.0f + x * 0.7f + y * 0.4f);
-        const float body = (1.0f - Smooth(0.7f + lick, 1.0f, d)) * (1.0f - Smooth(4.0f, 8.0f, y));
+        const float lick = 0.15f * std::sin(phase * 2.0f + x * 1.4f + y * 0.8f);
+        const float body = (1.0f - Smooth(0.7f + lick, 1.0f, d)) * (1.0f - Smooth(2.0f, 4.0f, y));
         const float core = 1.0f - Smooth(0.0f, 0.8f, d + up);
         return Rgba{255, 150 + 105 * core, 60 + 170 * core, 255 * std::clamp(body, 0.0f, 1.0f)};
     });
