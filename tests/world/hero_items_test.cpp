@@ -62,6 +62,14 @@ protected:
         p.HeroClass = 6;
         return p;
     }
+    // A fresh start: no items, the owner (player 0) far off and player 1 at (x, y).
+    TPlayerRec &OwnerAndHeroAt(int32_t x, int32_t y) {
+        ClearMapObjects();
+        FreePlayers();
+        PlayerCount = 0;
+        Hero(900, 900);
+        return Hero(x, y);
+    }
     static bool Logged(int32_t player, uint8_t kind, int32_t other) {
         for (const TFrameEvent &e : FrameEvents)
             if (e.Player == player && e.Kind == kind && (kind == GameEventDeath || e.Other == other))
@@ -279,11 +287,7 @@ TEST_F(HeroItems, AnArmedTeleportCarriesTheFirstOtherPlayerWithinReach) {
     const Case cases[] = {{0, 0, true}, {30, 0, false}, {0, 29, true}, {21, 21, true}, {22, 22, false}, {-29, 0, true}};
     for (const Case &k : cases) {
         SCOPED_TRACE(::testing::Message() << k.dx << ", " << k.dy);
-        ClearMapObjects();
-        FreePlayers();
-        PlayerCount = 0;
-        Hero(900, 900);
-        TPlayerRec &p = Hero(500 + k.dx, 500 + k.dy);
+        TPlayerRec &p = OwnerAndHeroAt(500 + k.dx, 500 + k.dy);
         AddTeleport(1500, 1500, 0, 1, 0, 0);
         AddTeleport(500, 500, 0, 0, 0, 1);
         Teleports[0].Armed = 1;
@@ -484,11 +488,7 @@ TEST_F(HeroItems, AnArmedFireTrapCatchesWithin30Units) {
     for (const Case &k : {Case{30, 0, true}, Case{0, -30, true}, Case{21, 21, true}, Case{22, 22, false},
                           Case{31, 0, false}}) {
         SCOPED_TRACE(::testing::Message() << k.dx << ", " << k.dy);
-        ClearMapObjects();
-        FreePlayers();
-        PlayerCount = 0;
-        Hero(900, 900);
-        TPlayerRec &p = Hero(500 + k.dx, 500 + k.dy);
+        TPlayerRec &p = OwnerAndHeroAt(500 + k.dx, 500 + k.dy);
         ASSERT_TRUE(AddFireTrap(0, 0, 500, 500));
         for (int i = 0; i < 149; ++i)
             TickFireTraps();
