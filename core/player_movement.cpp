@@ -298,6 +298,7 @@ void StepPlayer(uint16_t Player, uint8_t &Stopped, int32_t StepTime) {
         StepCost(Player, p.Floor, length, depth, p.StepSpeed, p.ExactX, p.ExactY, candX, candY);
     p.WaterDepth = static_cast<int16_t>(depth);
     p.MagnetOwner = 255;
+    p.MagnetIndex = 65535; // the hold of an earlier step names no magnet any more
     float pullX = static_cast<float>(candX), pullY = static_cast<float>(candY);
     ApplyMagnetPull(static_cast<int16_t>(Player), pullX, pullY);
     candX = pullX;

@@ -37,6 +37,16 @@ struct TEffectSounds {
     int32_t FireBallCrash = -1; // "FireBall Crash"
     int32_t Zemtras = -1;       // "Zemtras", the earthquake's rumble
     int32_t Lightening = -1;    // "Lightening", the thunder
+    int32_t Put2 = -1;          // "Put 2", a bomb laid
+    int32_t Put2b = -1;         // "Put 2b", a bomb's flame hissing out in water
+    int32_t Put23b = -1;        // "Put 23b", a hero item fizzling in water
+    int32_t Put3 = -1;          // "Put 3", a fire trap laid
+    int32_t Trap3 = -1;         // "Trap 3", a fire trap sprung
+    int32_t Put4 = -1;          // "Put 4", a mana sucker put
+    int32_t Trap4 = -1;         // "Trap 4", a mana sucker's shot
+    int32_t Put5 = -1;          // "Put 5", a magnet laid
+    int32_t Put6 = -1;          // "Put 6", a teleport's exit laid
+    int32_t Put6b = -1;         // "Put 6b", a teleport's entrance laid
 };
 
 // One hero's sounds; a field the hero's class has no sound for stays -1.

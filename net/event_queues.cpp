@@ -24,3 +24,12 @@ void QueueSwordPickupTaken(int32_t, int32_t, int32_t) {}
 void QueueBootsPickupTaken(int32_t, int32_t, int32_t) {}
 void QueueVisionPickupTaken(int32_t, int32_t, int32_t) {}
 void QueueItemBagsRefresh() {}
+void QueueBomb(int16_t, int16_t, int16_t) {}
+void QueueWaterFizzle(int16_t, int16_t, int16_t) {}
+void QueueTeleport(int16_t, int16_t, int16_t, int16_t, uint8_t) {}
+void QueueTeleportRemoved(int16_t) {}
+void QueueMagnet(int16_t, uint8_t) {}
+void QueueFireTrap(int16_t, int16_t, int16_t, int16_t) {}
+void QueueFireTrapSprung(int16_t, int16_t, int16_t, int16_t) {}
+void QueueManaSuckerFlight(const TManaSuckerFlight &) {}
+void QueueManaSuckerShot(const TManaSuckerFlight &) {}

@@ -47,3 +47,19 @@ void QueueBootsPickupTaken(int32_t Player, int32_t ScreenX, int32_t ScreenY);
 void QueueVisionPickupTaken(int32_t Player, int32_t ScreenX, int32_t ScreenY);
 // Marks the item-bag list for re-sending to every client.
 void QueueItemBagsRefresh();
+// The hero items, for every client. A bomb laid; a bomb or fire trap laid in water that only fizzled.
+void QueueBomb(int16_t Floor, int16_t X, int16_t Y);
+void QueueWaterFizzle(int16_t Floor, int16_t X, int16_t Y);
+// A teleport end laid (Second 0 the exit, 1 the entrance), and teleport Index removed (queued before the
+// record goes).
+void QueueTeleport(int16_t Floor, int16_t X, int16_t Y, int16_t Owner, uint8_t Second);
+void QueueTeleportRemoved(int16_t Index);
+// Magnet Index laid (Kind 0), grown (1) or removed (2, queued before the record goes).
+void QueueMagnet(int16_t Index, uint8_t Kind);
+// A fire trap laid, and a fire trap sprung.
+void QueueFireTrap(int16_t Floor, int16_t X, int16_t Y, int16_t Owner);
+void QueueFireTrapSprung(int16_t Floor, int16_t X, int16_t Y, int16_t Owner);
+struct TManaSuckerFlight;
+// A mana sucker's laying flight, and a sucker's shot at the opener of its container.
+void QueueManaSuckerFlight(const TManaSuckerFlight &Flight);
+void QueueManaSuckerShot(const TManaSuckerFlight &Shot);

@@ -9,6 +9,7 @@
 #include "data/graphics_sets.h"
 #include "tools/lib/demo_beasts.h"
 #include "tools/lib/demo_fog.h"
+#include "tools/lib/demo_hero_items.h"
 #include "tools/lib/demo_font.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_panel_graphics.h"
@@ -28,7 +29,7 @@ const struct {
     {"Menu_Postawy Eff", 8},
     {"Menu_Eff", 8},
     {"Menu_Map", 16},
-    {"Effects", 70},
+    {"Effects", DemoEffectsFrameCount},
     {"Beasts", DemoBeastFrameCount},
     {"Game_Menu_Single", 34},
     {"Game_Menu_Split", 34},
@@ -140,6 +141,8 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
             frames.push_back(Cursor(i));
         else if (file == "ShadeMask")
             frames.push_back(ShadeMask());
+        else if (IsDemoHeroItemFrame(file, i))
+            frames.push_back(DemoHeroItemFrame(i));
         else if (IsDemoWaterFrame(file, i))
             frames.push_back(DemoWaterFrame(i));
         else if (file == "Beasts")
