@@ -23,3 +23,5 @@ void MakeSnakeBody(TBeastRec &Beast) {
 
 // Snakes do not slide yet: a snake lies where it was born.
 void SnakeThink(int32_t) {}
+// Snakes do not take fright yet.
+void AlertSnakes(int16_t, int32_t, int32_t) {}

@@ -10,3 +10,5 @@
 void MakeSnakeBody(TBeastRec &Beast);
 // One game step of a snake.
 void SnakeThink(int32_t Index);
+// A footstep of the player at (X, Y) on dry ground: snakes near it take fright.
+void AlertSnakes(int16_t Player, int32_t X, int32_t Y);

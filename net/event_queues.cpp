@@ -16,3 +16,7 @@ void QueueFlyingObject(const TFlyingObject *) {}
 void QueueFlyingObjectHit(uint8_t, int16_t, int16_t) {}
 void QueueBeastCorpse(int32_t) {}
 void QueueBeastSound(int32_t, int32_t, int32_t, int32_t) {}
+void QueueProjectile(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void QueueParticleBurst(const TParticleBurst &) {}
+void QueueFootprint(int16_t, int16_t, int16_t, uint8_t, uint16_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t,
+                    uint8_t) {}

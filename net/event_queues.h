@@ -36,3 +36,12 @@ void QueueFlyingObjectHit(uint8_t Serial, int16_t X, int16_t Y);
 void QueueBeastCorpse(int32_t Index);
 // A beast sound at a map point, for the clients whose players are within 300 units of it.
 void QueueBeastSound(int32_t Floor, int32_t X, int32_t Y, int32_t Sound);
+struct TParticleBurst;
+
+// A Stone Golem's throw from the launch point (X, Y) toward (TargetX, TargetY), for every client.
+void QueueProjectile(int32_t Floor, int32_t X, int32_t Y, int32_t TargetX, int32_t TargetY);
+// A Knight's magic ring, for every client.
+void QueueParticleBurst(const TParticleBurst &Burst);
+// A footprint, for the clients that need it.
+void QueueFootprint(int16_t Floor, int16_t X, int16_t Y, uint8_t Side, uint16_t Player, uint8_t AngleByte,
+                    uint8_t StrengthByte, uint8_t Red, uint8_t Green, uint8_t Blue, uint8_t Alpha);
