@@ -134,7 +134,8 @@ void DrawPrint(const TFootprint &f, const TFrameRec &frame, int32_t sx, int32_t 
     const float vs[4] = {v0, v0, v1, v1};
     TFanCorner c[4];
     for (int k = 0; k < 4; ++k)
-        c[k] = {static_cast<float>(sx + f.Corners[k].X), static_cast<float>(sy + f.Corners[k].Y), us[k], vs[k]};
+        c[k] = {static_cast<float>(sx + f.Corners[k].X), static_cast<float>(sy + f.Corners[k].Y), us[k],
+                vs[k]};
     EmitFanF(c, r, g, b, a);
     TriangleCount += 2;
 }
@@ -143,7 +144,8 @@ void DrawPrint(const TFootprint &f, const TFrameRec &frame, int32_t sx, int32_t 
 bool PrintOnScreen(const TFootprint &f, int32_t &sx, int32_t &sy) {
     sx = f.X - ViewX;
     sy = f.Y - f.Height - ViewY;
-    return sx >= -ViewMargin && sx <= ViewWidth + ViewMargin && sy >= -ViewMargin && sy <= ViewHeight + ViewMargin;
+    return sx >= -ViewMargin && sx <= ViewWidth + ViewMargin && sy >= -ViewMargin &&
+           sy <= ViewHeight + ViewMargin;
 }
 
 const TFrameRec *PrintFrame(const TFootprint &f) {
@@ -334,7 +336,8 @@ void DrawFootprints() {
         uint8_t r = 0, g = 0, b = 0;
         GetObjectLight(f.Floor, f.X, f.Y, f.Height, r, g, b, 0);
         DrawPrint(f, *frame, sx, sy, static_cast<uint8_t>(r * f.Colour[0] >> 8),
-                  static_cast<uint8_t>(g * f.Colour[1] >> 8), static_cast<uint8_t>(b * f.Colour[2] >> 8), alpha);
+                  static_cast<uint8_t>(g * f.Colour[1] >> 8), static_cast<uint8_t>(b * f.Colour[2] >> 8),
+                  alpha);
     }
 }
 

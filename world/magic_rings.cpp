@@ -228,8 +228,8 @@ void HitPlayersWithBurst(TParticleBurst &Burst) {
             if (angle < 0.0)
                 angle += 360.0;
             const auto direction = static_cast<int32_t>((angle + 90.0) / 22.5) % 16;
-            KnockBackPlayer(static_cast<uint16_t>(v), direction, false, static_cast<float>(angle * DegToRad), true,
-                            3, false);
+            KnockBackPlayer(static_cast<uint16_t>(v), direction, false, static_cast<float>(angle * DegToRad),
+                            true, 3, false);
         }
     }
 }
@@ -255,7 +255,8 @@ void DrawParticleBursts(int16_t Owner) {
     SetErrSite(SiteDrawParticleBursts);
     bool textured = false;
     for (const TParticleBurst &b : ParticleBursts) {
-        if (b.Floor != CurrentFloor || b.Delay > 0 || (Owner != -1 && b.Owner != static_cast<uint16_t>(Owner)))
+        if (b.Floor != CurrentFloor || b.Delay > 0 ||
+            (Owner != -1 && b.Owner != static_cast<uint16_t>(Owner)))
             continue;
         if (!textured && !gl.IsEnabled(GL_TEXTURE_2D))
             gl.Enable(GL_TEXTURE_2D);

@@ -167,20 +167,23 @@ void DrawPixelCloud(int32_t X, int32_t Y, const TPixelCloud &Cloud) {
         gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Work, rows, GL_RGBA, GL_UNSIGNED_BYTE, WorkBuffer.get());
     const float x0 = static_cast<float>(sx + Cloud.Left), y0 = static_cast<float>(sy + Cloud.Top);
     EmitQuadF(x0, y0, x0 + Work, y0 + static_cast<float>(rows), 0.0f, 0.0f, 1.0f,
-              static_cast<float>(rows) / Work, 255, 255, 255, static_cast<uint8_t>(std::min<uint16_t>(FadeLevel, 255)));
+              static_cast<float>(rows) / Work, 255, 255, 255,
+              static_cast<uint8_t>(std::min<uint16_t>(FadeLevel, 255)));
     TriangleCount += 2;
 }
 
 void BuildLightningBolt(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, int32_t Count, int32_t Spread,
                         std::span<TBoltPoint> Points, std::span<TBoltColour> Colours) {
     SetErrSite(SiteBuildLightningBolt);
-    if (Count < 2 || Points.size() < static_cast<size_t>(Count) || Colours.size() < static_cast<size_t>(Count))
+    if (Count < 2 || Points.size() < static_cast<size_t>(Count) ||
+        Colours.size() < static_cast<size_t>(Count))
         return;
     Points[0] = {X0, Y0};
     Points[static_cast<size_t>(Count - 1)] = {X1, Y1};
     double cx = X0, cy = Y0;
     for (int32_t i = 1; i <= Count - 2; ++i) {
-        float sx = static_cast<float>((X1 - cx) / (Count - i)), sy = static_cast<float>((Y1 - cy) / (Count - i));
+        float sx = static_cast<float>((X1 - cx) / (Count - i)),
+              sy = static_cast<float>((Y1 - cy) / (Count - i));
         const int32_t turn = Random(2 * Spread) - Spread;
         RotateVector(sx, sy, static_cast<float>(turn * DegToRad));
         cx += sx;
@@ -233,13 +236,16 @@ void TickLightningSpell(TPlayerRec &p) {
         bolt.EndY = endY;
         AimLightningBolt(bolt, BoltWidth, BoltSpread);
     }
-    // The spell's light: blue, at the hand, 100 above the ground.
-    p.LightningSource[0] = startX;
-    p.LightningSource[1] = startY;
+    LightLightningSpell(p, startX, startY);
+}
+
+void LightLightningSpell(TPlayerRec &p, int32_t X, int32_t Y) {
+    p.LightningSource[0] = X;
+    p.LightningSource[1] = Y;
     p.LightningHeight = 100 + (MapHasHeights ? p.GroundHeight : 0);
     p.LightningFlicker = static_cast<uint16_t>(p.LightningFlicker + 1);
-    p.Lightning1852 = 255;
-    p.Lightning1844 = 300;
+    p.Lightning1852 = 255; // brightness
+    p.Lightning1844 = 300; // radius
     p.LightningColour[0] = 0;
     p.LightningColour[1] = 0;
     p.LightningColour[2] = 255;
@@ -267,8 +273,8 @@ void StartLightningSpellNet(std::span<const uint8_t> Event) {
 
 void DrawLightningBolt(const TLightningBolt &Bolt, bool ToScreen, int32_t YOffset) {
     SetErrSite(SiteDrawLightningBolt);
-    const size_t n = std::min({static_cast<size_t>(std::max(Bolt.Count, 0)), Bolt.Points.size(),
-                               Bolt.Colours.size()});
+    const size_t n =
+        std::min({static_cast<size_t>(std::max(Bolt.Count, 0)), Bolt.Points.size(), Bolt.Colours.size()});
     if (n < 2)
         return;
     const int32_t ox = ToScreen ? ViewX : 0, oy = (ToScreen ? ViewY : 0) - YOffset;

@@ -43,6 +43,8 @@ void BuildLightningBolt(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, int32_t 
 void AimLightningBolt(TLightningBolt &Bolt, int32_t Width, int32_t Spread);
 void DrawLightningBolt(const TLightningBolt &Bolt, bool ToScreen, int32_t YOffset);
 
+// The spell's light, one more step of its flicker: blue, at the hand (X, Y), 100 above the ground.
+void LightLightningSpell(TPlayerRec &Player, int32_t X, int32_t Y);
 // One game step of a Magician's spell on a network client.
 void TickLightningSpell(TPlayerRec &Player);
 // Once per game step on a client: every Magician's spell, then the flicker of the spells' lights.

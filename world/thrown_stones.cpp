@@ -104,8 +104,7 @@ int32_t StartThrow(int32_t floor, int32_t px, int32_t py, int32_t aimX, int32_t 
         return -1;
     auto t = std::make_unique<TProjectile>();
     t->Angle = static_cast<float>(std::atan2(aimY - py, aimX - px) / DegToRad);
-    const float distance =
-        std::clamp(static_cast<float>(std::hypot(aimX - px, aimY - py)), 60.0f, 200.0f);
+    const float distance = std::clamp(static_cast<float>(std::hypot(aimX - px, aimY - py)), 60.0f, 200.0f);
     t->Floor = floor;
     t->SplashCount = 0;
     t->Owner = owner;
@@ -118,8 +117,8 @@ int32_t StartThrow(int32_t floor, int32_t px, int32_t py, int32_t aimX, int32_t 
 void PlayKnock(TStone &s, int32_t floor, float x, float y) {
     const int32_t frequency = 90 + Random(11);
     const int32_t reserved = Random(15);
-    s.Sound = PlaySound3D(HeroSoundSet(HeroGolem).Stones, SoundClassMapEffect, false, frequency, 100, 50.0f, 400.0f,
-                          x, y, 0, false, false, reserved, floor);
+    s.Sound = PlaySound3D(HeroSoundSet(HeroGolem).Stones, SoundClassMapEffect, false, frequency, 100, 50.0f,
+                          400.0f, x, y, 0, false, false, reserved, floor);
 }
 
 bool KnockDue(const TStone &s, int32_t k) {
@@ -256,7 +255,8 @@ void MeetObstacles(int16_t slot, TProjectile &t, TStone &s, int32_t k, bool mayH
 
 void MoveStone(int16_t slot, TProjectile &t, TStone &s, int32_t k) {
     uint16_t inside = 0;
-    const bool mayHit = !FindPlayerAt(static_cast<int32_t>(s.X), static_cast<int32_t>(s.Y), t.Floor, t.Owner, inside);
+    const bool mayHit =
+        !FindPlayerAt(static_cast<int32_t>(s.X), static_cast<int32_t>(s.Y), t.Floor, t.Owner, inside);
     s.Carry += static_cast<float>(FrameTicks) * s.Speed;
     const int32_t n = static_cast<int32_t>(s.Carry);
     s.Carry -= static_cast<float>(n);
@@ -335,8 +335,8 @@ void SwayPart(int16_t &timer, int16_t &period, float *from, float *to, bool smal
 
 } // namespace
 
-void LaunchProjectile(int32_t X, int32_t Y, int32_t Floor, int32_t Direction, int32_t TargetX, int32_t TargetY,
-                      uint16_t Owner) {
+void LaunchProjectile(int32_t X, int32_t Y, int32_t Floor, int32_t Direction, int32_t TargetX,
+                      int32_t TargetY, uint16_t Owner) {
     SetErrSite(SiteLaunchProjectile);
     if (FreeSlot() < 0)
         return;

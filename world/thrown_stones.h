@@ -27,8 +27,8 @@ void DrawProjectiles();
 void DrawProjectileElement(int32_t Slot, int32_t Stone);
 // A Stone Golem's throw from (X, Y) facing Direction (0..15) toward (TargetX, TargetY). Nothing when all
 // slots are taken.
-void LaunchProjectile(int32_t X, int32_t Y, int32_t Floor, int32_t Direction, int32_t TargetX, int32_t TargetY,
-                      uint16_t Owner);
+void LaunchProjectile(int32_t X, int32_t Y, int32_t Floor, int32_t Direction, int32_t TargetX,
+                      int32_t TargetY, uint16_t Owner);
 // A throw event on a network client: its own spray, moved once; it never hurts or kills. Nothing for a
 // short event or a floor the map does not have.
 void LaunchProjectileNet(std::span<const uint8_t> Event);

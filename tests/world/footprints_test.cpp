@@ -69,17 +69,17 @@ TEST_F(FootprintsTest, FeetComeDownAtAQuarterAndThreeQuartersOfTheStride) {
         float Phase, Advance;
         Sides Expected;
     } rows[] = {
-        {1, 0, 50.0f, 1.0f, {0}},       // 0.75 x 67 = 50.25: the left foot
-        {1, 0, 16.0f, 1.0f, {1}},       // 0.25 x 67 = 16.75: the right foot
-        {1, 0, 20.0f, 10.0f, {}},       //
-        {1, 0, 10.0f, 50.0f, {0, 1}},   // both in one move
-        {1, 0, 60.0f, 30.0f, {1}},      // past the end of the cycle
-        {1, 0, 117.0f, 1.0f, {0}},      // a phase beyond the cycle is brought back first
-        {3, 0, 47.0f, 1.0f, {0}},       // 0.75 x 63
-        {3, 1, 62.0f, 1.0f, {0}},       // running: at the stride (cycle 126)
-        {3, 1, 125.0f, 2.0f, {1}},      // and at the end of the cycle
-        {3, 1, 30.0f, 2.0f, {}},        //
-        {4, 0, 38.0f, 2.0f, {0}},       // the Fog Woman
+        {1, 0, 50.0f, 1.0f, {0}},     // 0.75 x 67 = 50.25: the left foot
+        {1, 0, 16.0f, 1.0f, {1}},     // 0.25 x 67 = 16.75: the right foot
+        {1, 0, 20.0f, 10.0f, {}},     //
+        {1, 0, 10.0f, 50.0f, {0, 1}}, // both in one move
+        {1, 0, 60.0f, 30.0f, {1}},    // past the end of the cycle
+        {1, 0, 117.0f, 1.0f, {0}},    // a phase beyond the cycle is brought back first
+        {3, 0, 47.0f, 1.0f, {0}},     // 0.75 x 63
+        {3, 1, 62.0f, 1.0f, {0}},     // running: at the stride (cycle 126)
+        {3, 1, 125.0f, 2.0f, {1}},    // and at the end of the cycle
+        {3, 1, 30.0f, 2.0f, {}},      //
+        {4, 0, 38.0f, 2.0f, {0}},     // the Fog Woman
     };
     for (const auto &r : rows) {
         PlayerCount = 0;
@@ -133,7 +133,7 @@ TEST_F(FootprintsTest, TheGroundTintsTheFeet) {
         int Colour; // entry of TintColors, -1 unchanged
         float Tint;
     } rows[] = {
-        {150, 150, 0, false, 0, 1.0f}, {350, 150, 0, false, 1, 1.0f}, {550, 150, 0, false, 2, 1.0f},
+        {150, 150, 0, false, 0, 1.0f}, {350, 150, 0, false, 1, 1.0f},  {550, 150, 0, false, 2, 1.0f},
         {800, 800, 0, false, 0, 1.0f}, // a beast's remains: blood
         {550, 150, 1, false, 2, 0.3f}, // the right foot alone changes the colour only
         {550, 150, 1, true, 2, 1.0f},  {700, 700, 0, false, -1, 0.3f}, {-5, 150, 0, false, -1, 0.3f},
@@ -188,13 +188,14 @@ TEST_F(FootprintsTest, PrintsFadeInFadeOutAndGo) {
     const struct {
         float Strength;
         int32_t Age, Alpha;
-    } rows[] = {{1.0f, 0, 0}, {1.0f, 25, 75}, {1.0f, 50, 150}, {1.0f, 2525, 75}, {1.0f, 4999, 0}, {0.5f, 50, 75}};
+    } rows[] = {{1.0f, 0, 0},     {1.0f, 25, 75},  {1.0f, 50, 150},
+                {1.0f, 2525, 75}, {1.0f, 4999, 0}, {0.5f, 50, 75}};
     for (const auto &r : rows)
         EXPECT_EQ(FootprintAlpha(150, r.Strength, r.Age), r.Alpha) << r.Strength << " " << r.Age;
     const struct {
         int32_t Age, Alpha;
         bool White;
-    } seen[] = {{0, 0, true},      {25, 127, true},   {50, 255, true},   {1499, 255, true},
+    } seen[] = {{0, 0, true},      {25, 127, true},    {50, 255, true}, {1499, 255, true},
                 {2250, 127, true}, {3000, 145, false}, {4999, 0, false}};
     for (const auto &r : seen) {
         bool white = false;
@@ -223,12 +224,15 @@ TEST_F(FootprintsTest, AClientAddsThePrintsTheHostSends) {
         uint8_t Floor, PlayerSide;
         size_t Length;
         bool Accepted;
-    } rows[] = {{0, 0x11, 11, true}, {1, 0x00, 11, true}, {2, 0x10, 11, false}, {0, 0x20, 11, false},
+    } rows[] = {{0, 0x11, 11, true},
+                {1, 0x00, 11, true},
+                {2, 0x10, 11, false},
+                {0, 0x20, 11, false},
                 {0, 0x10, 10, false}};
     for (const auto &r : rows) {
         Footprints.clear();
-        const uint8_t event[FootprintEventSize] = {r.Floor, at[0], at[1], at[2], 60, 0, 0, 150, 255, 64,
-                                                   r.PlayerSide};
+        const uint8_t event[FootprintEventSize] = {r.Floor, at[0], at[1], at[2], 60,          0,
+                                                   0,       150,   255,   64,    r.PlayerSide};
         AddFootprintNet(std::span<const uint8_t>(event, r.Length));
         ASSERT_EQ(Footprints.size(), r.Accepted ? 1u : 0u) << int(r.Floor) << " " << int(r.PlayerSide);
         if (!r.Accepted)

@@ -136,7 +136,8 @@ TEST_F(RingsTest, AClientShowsTheRingButStrikesNothing) {
         ParticleBursts.clear();
         const uint8_t event[ParticleBurstEventSize] = {r.OwnerFloor, at[0], at[1], at[2], r.Direction};
         AddParticleBurstNet(event);
-        EXPECT_EQ(ParticleBursts.size(), r.Accepted ? 1u : 0u) << int(r.OwnerFloor) << " " << int(r.Direction);
+        EXPECT_EQ(ParticleBursts.size(), r.Accepted ? 1u : 0u)
+            << int(r.OwnerFloor) << " " << int(r.Direction);
     }
     const uint8_t shortEvent[1] = {0};
     AddParticleBurstNet(shortEvent);

@@ -100,8 +100,8 @@ TEST_F(CloudTest, PointsOnTheGroundStayAndKeepFadingAndWarming) {
     EXPECT_EQ(p.X, 5.0f);
     EXPECT_EQ(p.Z, 0.0f);
     EXPECT_EQ(p.Alpha, 235);
-    EXPECT_EQ(p.Blue, 50);  // down to 50
-    EXPECT_EQ(p.Red, 120);  // up towards the green
+    EXPECT_EQ(p.Blue, 50); // down to 50
+    EXPECT_EQ(p.Red, 120); // up towards the green
     for (int i = 0; i < 200; ++i)
         TickPixelCloud(cloud);
     EXPECT_EQ(p.Red, 198);
@@ -109,8 +109,9 @@ TEST_F(CloudTest, PointsOnTheGroundStayAndKeepFadingAndWarming) {
 }
 
 TEST_F(CloudTest, OnlyWhatFitsTheWorkTextureIsPlotted) {
-    TPixelCloud cloud = CloudOf({TPixelPoint{0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}, TPixelPoint{200, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9},
-                                 TPixelPoint{10, 40, 0, 0, 0, 0, 0, 5, 6, 7, 8}, TPixelPoint{10, 40, 0, 0, 0, 0, 0, 7, 7, 7, 7}});
+    TPixelCloud cloud = CloudOf(
+        {TPixelPoint{0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}, TPixelPoint{200, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9},
+         TPixelPoint{10, 40, 0, 0, 0, 0, 0, 5, 6, 7, 8}, TPixelPoint{10, 40, 0, 0, 0, 0, 0, 7, 7, 7, 7}});
     std::vector<uint8_t> buffer(WorkTextureSize * WorkTextureSize * 4, 0xEE);
     EXPECT_EQ(PlotPixelCloud(cloud, buffer.data()), 41);
     EXPECT_EQ(buffer[0], 1);

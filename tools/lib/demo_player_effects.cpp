@@ -24,7 +24,8 @@ template <typename F> TFc3FrameData RoundFrame(int index, int side, F ink) {
     TFrameCanvas c(side, side, 256 - side / 2, 256 - side / 2);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
-            const float dx = (x + 0.5f - side / 2.0f) / (side / 2.0f), dy = (y + 0.5f - side / 2.0f) / (side / 2.0f);
+            const float dx = (x + 0.5f - side / 2.0f) / (side / 2.0f),
+                        dy = (y + 0.5f - side / 2.0f) / (side / 2.0f);
             const TInk i = ink(std::hypot(dx, dy), dx, dy);
             if (i.A != 0)
                 c.Set(256 - side / 2 + x, 256 - side / 2 + y, i);
@@ -68,8 +69,9 @@ TFc3FrameData Ring() {
         const float crest = std::exp(-std::pow((r - 0.88f) / 0.06f, 2.0f));
         const float glow = 0.35f * std::exp(-std::pow((r - 0.8f) / 0.15f, 2.0f));
         const float a = std::min(1.0f, crest + glow);
-        return a < 0.02f ? Empty : TInk::Rgb(Level(200.0f + 55.0f * crest), Level(220.0f + 35.0f * crest), 255,
-                                              Level(255.0f * a));
+        return a < 0.02f ? Empty
+                         : TInk::Rgb(Level(200.0f + 55.0f * crest), Level(220.0f + 35.0f * crest), 255,
+                                     Level(255.0f * a));
     });
 }
 
