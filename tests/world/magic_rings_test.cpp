@@ -21,7 +21,7 @@ class RingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         map_ = std::make_unique<MapFixture>(2, 20, 20, 0);
-        NetGame = IsServer = 0;
+        NetGame = IsServer = TutorialMode = 0; // no tutorial damage factors
         FrameTicks = 1;
         RandSeed = 5;
         ClearBeasts();

@@ -26,7 +26,7 @@ protected:
         map_.reset(); // the old map is freed before the new one is built
         map_ = std::make_unique<MapFixture>(2, 20, 20, world);
         map_->AddWalkRect(0, {0, 0, 1279, 1279});
-        NetGame = IsServer = 0;
+        NetGame = IsServer = TutorialMode = 0; // no tutorial damage factors
         FrameTicks = 1;
         RandSeed = 77;
         InitDirectionTables();
