@@ -141,16 +141,7 @@ void FlyBolts(uint16_t player, TPlayerRec &p) {
         bolt.EndY = endY;
         AimLightningBolt(bolt, 5, 50);
     }
-    p.LightningSource[0] = startX;
-    p.LightningSource[1] = startY;
-    p.LightningHeight = 100 + (MapHasHeights ? p.GroundHeight : 0);
-    p.LightningFlicker = static_cast<uint16_t>(p.LightningFlicker + 1);
-    p.Lightning1852 = 255; // brightness
-    p.Lightning1844 = 300; // radius
-    p.LightningColour[0] = 0;
-    p.LightningColour[1] = 0;
-    p.LightningColour[2] = 255;
-    p.Lightning1912 = 5.0f;
+    LightLightningSpell(p, startX, startY);
 }
 
 void StepAttackFrame(uint16_t player, TPlayerRec &p) {

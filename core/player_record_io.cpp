@@ -259,7 +259,7 @@ template <typename IO, typename Rec> void Fields(IO &io, Rec &p) {
     io.I32(1512, p.AttackTime);
     io.I32(1516, p.AttackSteps);
     io.U8(1520, p.FightQueued);
-    io.I32(1524, p.BiteTint);
+    io.F32(1524, p.BiteTint);
     io.I32(1532, p.BiteTint2);
     io.Bytes(1540, p.BiteTintColour, 4);
     io.F64(1544, p.StepSpeed);

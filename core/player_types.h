@@ -269,7 +269,7 @@ struct TPlayerRec {
     int32_t AttackTime = 0;
     int32_t AttackSteps = 0;
     uint8_t FightQueued = 0;
-    int32_t BiteTint = 0;           // +1524
+    float BiteTint = 0;             // +1524: the feet's tint level 0..1 (pales step by step)
     int32_t BiteTint2 = 0;          // +1532
     uint8_t BiteTintColour[4] = {}; // +1540
     double StepSpeed = 0;

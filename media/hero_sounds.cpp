@@ -4,6 +4,7 @@
 void PlayHeroPain(int16_t) {}
 void PlayHeroFight(int16_t) {}
 void PlayHeroHit(int16_t, int16_t) {}
+void PlayHeroStep(int16_t) {}
 
 int32_t PlayHeroHeee(int16_t) {
     return -1;

@@ -56,6 +56,7 @@ struct THeroSoundSet {
     int32_t Magic = -1;    // "H2_Magic", "H5_Magic", "H6_Magic", "H7_Magic"
     int32_t Magic01 = -1;  // "H4_Magic 01"
     int32_t Magic02 = -1;  // "H4_Magic 02"
+    int32_t Stones = -1;   // "H5_Stones", the knock of the Stone Golem's thrown stones
     int32_t He = -1;       // "Hn_He"
     int32_t Hee = -1;      // "Hn_Hee"
     int32_t Death1 = -1;   // "Hn_Death1"

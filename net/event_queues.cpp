@@ -33,3 +33,7 @@ void QueueFireTrap(int16_t, int16_t, int16_t, int16_t) {}
 void QueueFireTrapSprung(int16_t, int16_t, int16_t, int16_t) {}
 void QueueManaSuckerFlight(const TManaSuckerFlight &) {}
 void QueueManaSuckerShot(const TManaSuckerFlight &) {}
+void QueueProjectile(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void QueueParticleBurst(const TParticleBurst &) {}
+void QueueFootprint(int16_t, int16_t, int16_t, uint8_t, uint16_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t,
+                    uint8_t) {}

@@ -63,3 +63,12 @@ struct TManaSuckerFlight;
 // A mana sucker's laying flight, and a sucker's shot at the opener of its container.
 void QueueManaSuckerFlight(const TManaSuckerFlight &Flight);
 void QueueManaSuckerShot(const TManaSuckerFlight &Shot);
+struct TParticleBurst;
+
+// A Stone Golem's throw from the launch point (X, Y) toward (TargetX, TargetY), for every client.
+void QueueProjectile(int32_t Floor, int32_t X, int32_t Y, int32_t TargetX, int32_t TargetY);
+// A Knight's magic ring, for every client.
+void QueueParticleBurst(const TParticleBurst &Burst);
+// A footprint, for the clients that need it.
+void QueueFootprint(int16_t Floor, int16_t X, int16_t Y, uint8_t Side, uint16_t Player, uint8_t AngleByte,
+                    uint8_t StrengthByte, uint8_t Red, uint8_t Green, uint8_t Blue, uint8_t Alpha);

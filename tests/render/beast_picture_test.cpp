@@ -32,6 +32,7 @@
 #include "render/draw_game.h"
 #include "render/lights.h"
 #include "tests/render/gl_window.h"
+#include "tests/render/map_picture_view.h"
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
@@ -87,17 +88,6 @@ TBeastRec &Put(int32_t kind, int32_t x, int32_t y, int32_t direction, int32_t fr
         for (TGhostCorner &c : b.Ghost->Corners)
             c = TGhostCorner{};
     return b;
-}
-
-TPlayerRec &AddPlayerAt(int32_t x, int32_t y, uint8_t heroClass) {
-    TPlayerRec &p = PlayerRecords[PlayerCount];
-    p = TPlayerRec{};
-    p.Index = PlayerCount++;
-    p.HeroClass = heroClass;
-    p.X = x;
-    p.Y = y;
-    p.Mana = 100;
-    return p;
 }
 
 void BuildScene() {
@@ -169,19 +159,7 @@ void BuildScene() {
 }
 
 void DrawScene() {
-    gl.ClearColor(0.18f, 0.22f, 0.17f, 1.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
-    SetMenuProjection();
-    BoundTexture = -1;
-    SelectFloor(0);
-    ViewX = OriginX, ViewY = OriginY;
-    ViewWidth = ViewW, ViewHeight = ViewH;
-    ClipWidth = ViewW - 1, ClipHeight = ViewH - 1;
-    FadeLevel = 255;
-    for (int i = 0; i < 256; ++i)
-        AlphaTable[i] = static_cast<uint8_t>(i);
-    GatherLights(0);
-    UpdateLightFlicker();
+    StartMapPictureView(OriginX, OriginY, ViewW, ViewH);
 
     DrawBeastsOnGround();
     DrawCastingBeasts(1, true);

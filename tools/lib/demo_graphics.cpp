@@ -13,6 +13,7 @@
 #include "tools/lib/demo_font.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_panel_graphics.h"
+#include "tools/lib/demo_player_effects.h"
 #include "tools/lib/demo_water.h"
 #include "tools/lib/graphics_writers.h"
 
@@ -149,6 +150,8 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
             frames.push_back(DemoBeastFrame(i));
         else if (IsDemoFogFrame(file, i))
             frames.push_back(DemoFogFrame(i));
+        else if (IsDemoPlayerEffectFrame(file, i))
+            frames.push_back(DemoPlayerEffectFrame(i));
         else if (file == "Menu" || file == "Logos")
             frames.push_back(PlacedFrame(file, i, 0, 0, 200 + 8 * (i % 8), 60 + 4 * (i % 5), Hue(i, n, 255)));
         else
