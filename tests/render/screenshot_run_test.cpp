@@ -59,10 +59,10 @@ TEST(ScreenshotRun, TwoShotsShowThePanelAndTheLevelMovingUnderTheHero) {
     TempDir dir;
     LinkDemoData(dir);
     // The first player on the keyboard alone, with Right on the arrow key, held from tick 10; F11 at
-    // ticks 60 and 260.
+    // ticks 60 and 160.
     WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=3\nDev_KeybOnly_Right=39\n");
     WriteTextFile(dir.File("input.txt"),
-                  "10 keydown 39\n60 keydown 122\n61 keyup 122\n260 keydown 122\n261 keyup 122\n");
+                  "10 keydown 39\n60 keydown 122\n61 keyup 122\n160 keydown 122\n161 keyup 122\n");
     ASSERT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step --input-script input.txt --exit-after 300"), 0)
         << ReadTextFile(dir.File("run.log"));
     ASSERT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 001.bmp")));

@@ -264,7 +264,7 @@ void AddDemoCaveAndForestBeasts(MapBuilder &Builder, unsigned World, int Width, 
         Builder.AddBeastSpawner(250, h - 230, 0, Frog, 1, 3, 3);
     } else if (World == 2) {
         // Ghosts drift over the whole forest; snakes slide along its paths.
-        Builder.AddBeastSpawner(w - 300, 150, 0, Ghost, 2, 5, 2);
+        Builder.AddBeastSpawner(w / 3, 150, 0, Ghost, 2, 5, 2); // in the hall, clear of the strip's wall
         Builder.AddBeastSpawner(w / 2 + 200, 250, 0, Snake, 1, 3, 4);
     }
 }
