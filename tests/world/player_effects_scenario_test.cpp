@@ -54,7 +54,7 @@ TEST(PlayerEffects, AKnightsRingPushesThePlayerInReach) {
 
 TEST(PlayerEffects, ADeadPlayerDissolves) {
     Arena a(1, 1080);
-    const TPaletteBytes palette = SamplePalette(0);
+    static const TPaletteBytes palette = SamplePalette(0); // the frame stays in the table after the test
     TPlayerRec &dead = *a.front;
     // A 20 x 40 figure whose pixels stand up to 40 above the feet.
     TFrameCanvas figure(20, 40, 246, 216);
