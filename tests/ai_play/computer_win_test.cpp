@@ -36,10 +36,14 @@ struct TRunResult {
     int32_t LockedAtStart = 0, LockedAtEnd = 0;
 };
 
+// Locked doors worked from their sides (a forest gate has none: its key leaves it shut).
 int32_t LockedDoors() {
     int32_t n = 0;
-    for (int32_t d = 0; d < DoorCount; ++d)
-        n += Doors[d].Locked ? 1 : 0;
+    for (int32_t d = 0; d < DoorCount; ++d) {
+        const TDoor &door = Doors[d];
+        const bool sides = door.SideA.X != 0 || door.SideA.Y != 0 || door.SideB.X != 0 || door.SideB.Y != 0;
+        n += door.Locked && sides ? 1 : 0;
+    }
     return n;
 }
 
@@ -98,17 +102,15 @@ protected:
 };
 
 TEST_P(ComputerPlay, HardComputerPlayerWinsAlone) {
-    // The demo maps' key door now closes the gap of a north-south wall, while its use points lie north
-    // and south of it, outside the walk space; its key is the kind a computer player spends only with
-    // the three key parts, one of which lies behind it; and the forest locks a gate, which has no use
-    // points. Until the maps place their key door where a computer player can use it, this waits.
-    GTEST_SKIP() << "the demo maps' key door cannot be used by a computer player";
     const TRunResult r = Run(GetParam(), 6, AiHard, 34);
     EXPECT_TRUE(r.HadKeys) << "the three key parts found";
     EXPECT_TRUE(r.Won) << "after " << r.Steps << " steps; at " << PlayerRecords[0].X << ","
                        << PlayerRecords[0].Y << " mode " << PlayerRecords[0].AiState.AiGoal.Mode;
     EXPECT_LT(r.Steps, StepLimit);
-    // The prisons, caves and rocks lock a door on the way: unlocked with its key and walked through.
+    // The prisons, caves and rocks lock the door before the exit gate: unlocked with its key and walked
+    // through. The forest's locked gate stands beside an open way.
+    const bool forest = std::string(GetParam()).starts_with("MAP02");
+    EXPECT_EQ(r.LockedAtStart, forest ? 0 : 1);
     EXPECT_EQ(r.LockedAtEnd, 0) << r.LockedAtStart << " locked at the start";
 }
 

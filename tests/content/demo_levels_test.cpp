@@ -1,8 +1,8 @@
 // The demo data is the only data the game has, so every level of it must be complete and winnable. This
 // check loads each level map of the generated data folder as the game does and proves it: the world of
 // its campaign slot, start points in the walk space, containers holding the gate-key parts, a key door
-// that closes a passage the level needs, and walk paths from every start point to everything a hero
-// must reach. It writes a top view of every map beside the build (map_pictures/) for a person to look at.
+// worked from both sides that shuts the exit gate off, and walk paths from every start point to
+// everything a hero must reach. It writes a top view of every map beside the build (map_pictures/) for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,6 +54,11 @@ int32_t ContainerOf(uint32_t item) {
     return -1;
 }
 
+// A door with sides to work it from (a forest gate has none).
+bool HasSides(const TDoor &d) {
+    return d.SideA.X != 0 || d.SideA.Y != 0 || d.SideB.X != 0 || d.SideB.Y != 0;
+}
+
 // What a key spent on its doors does to the walk space, without a player to spend it.
 void UnlockEveryKeyDoor() {
     for (int32_t d = 0; d < DoorCount; ++d)
@@ -65,7 +70,7 @@ void UnlockEveryKeyDoor() {
 }
 
 // A level map and what it must hold: its world and the fewest start points. Campaign maps keep their
-// gate or a container behind the key door. The tutorial moves its one start point along the course,
+// gate behind the key door. The tutorial moves its one start point along the course,
 // floor by floor, and its hero alone takes the stairs: its walk paths are checked on the start's floor.
 struct TLevelMap {
     std::string Name;
@@ -162,12 +167,30 @@ TEST_F(DemoLevelContent, EveryLevelIsCompleteAndWinnable) {
         }
         EXPECT_GE(lockedByKeys, 1);
 
-        // On a campaign map the key doors close a passage: something the level needs lies behind them.
-        bool needed = !ReachesGate(StartPoints[0]);
-        for (int32_t c : partContainers)
-            needed = needed || (c >= 0 && !ReachesContainer(StartPoints[0], Containers[c]));
+        // A locked door is worked from its sides: both lie in the walk space and every start point reaches
+        // one of them while the doors are shut. A forest gate has no sides to work it from.
+        bool doorWithSides = false;
+        for (int32_t d = 0; d < DoorCount; ++d) {
+            const TDoor &door = Doors[d];
+            if (!door.Locked || !HasSides(door))
+                continue;
+            doorWithSides = true;
+            EXPECT_TRUE(InWalkSpace(door.SideA.X, door.SideA.Y, door.Floor)) << "door " << d << " side A";
+            EXPECT_TRUE(InWalkSpace(door.SideB.X, door.SideB.Y, door.Floor)) << "door " << d << " side B";
+            for (uint32_t s = 0; s < StartPointCount; ++s)
+                if (StartPoints[s].Floor == door.Floor) {
+                    EXPECT_TRUE(Reaches(StartPoints[s], door.SideA.X, door.SideA.Y, door.Floor) ||
+                                Reaches(StartPoints[s], door.SideB.X, door.SideB.Y, door.Floor))
+                        << "door " << d << " start " << s;
+                }
+        }
+        // On a campaign map the key door shuts the exit gate off, while every gate-key part lies in
+        // reach; a locked forest gate, which no one can work, shuts off nothing the level needs.
         if (m.Campaign) {
-            EXPECT_TRUE(needed) << "something the level needs lies behind a locked door";
+            for (int32_t c : partContainers)
+                EXPECT_TRUE(c >= 0 && ReachesContainer(StartPoints[0], Containers[c]))
+                    << "container " << c << " in reach with the key doors shut";
+            EXPECT_EQ(ReachesGate(StartPoints[0]), !doorWithSides) << "the exit gate with the key doors shut";
         }
 
         // The picture shows the level as it begins, its key doors locked.

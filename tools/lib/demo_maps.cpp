@@ -1,5 +1,6 @@
 #include "tools/lib/demo_maps.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -266,27 +267,38 @@ MapSize CampaignMapSize(unsigned world, unsigned level) {
 }
 
 // A campaign map is a hall of the containers and start points and, along its east side behind a wall,
-// a strip with the third gate-key part and the exit gate. The wall's one gap is closed by the key's
-// locked door (in the forest a locked gate between two trees standing in the wall).
+// a strip with the third gate-key part and the exit gate. The strip's wall has one open gap, north, by
+// the third part's container; a wall across the strip shuts the exit gate off south of it, its one gap
+// closed by the key's locked door, passed north to south. The forest's locked gate stands there between
+// two trees, and the strip's wall opens south of it as well: a gate has no side to work it from.
 constexpr int GateStripWidth = 3; // cells between the strip's wall and the east border
-constexpr int KeyDoorRow = 6;     // the row of the gap in the strip's wall
+constexpr int StripGapRow = 3;    // the row of the open gap in the strip's wall
+constexpr int KeyDoorRow = 6;     // the row of the wall across the strip
 constexpr int HallWallRow = 9;    // maps of 14 rows and more: the wall between the upper hall and the rest
 
 int StripWallColumn(int w) {
     return w - 2 - GateStripWidth;
 }
 
-// The strip's wall; on taller maps the upper hall's wall with passages two cells wide every eight cells,
+// The column of the key door's gap in the wall across the strip: the strip's middle.
+int KeyDoorColumn(int w) {
+    return StripWallColumn(w) + 2;
+}
+
+// The strip's walls; on taller maps the upper hall's wall with passages two cells wide every eight cells,
 // and pillars in the lower hall, clear of the Mana Pool in the map's middle.
-WallPlan CampaignWalls(int w, int h) {
+WallPlan CampaignWalls(unsigned world, int w, int h) {
     WallPlan walls(static_cast<size_t>(w) * static_cast<size_t>(h), false);
     auto wall = [&](int cx, int cy) {
         walls[static_cast<size_t>(cy) * static_cast<size_t>(w) + static_cast<size_t>(cx)] = true;
     };
     const int strip = StripWallColumn(w);
     for (int cy = 1; cy < h - 1; ++cy)
-        if (cy != KeyDoorRow)
+        if (cy != StripGapRow && (world != 2 || cy != KeyDoorRow + 1))
             wall(strip, cy);
+    for (int cx = strip + 1; cx < w - 1; ++cx)
+        if (cx != KeyDoorColumn(w))
+            wall(cx, KeyDoorRow);
     if (h < 14)
         return walls;
     for (int cx = 1; cx < strip; ++cx)
@@ -299,14 +311,32 @@ WallPlan CampaignWalls(int w, int h) {
     return walls;
 }
 
-// The key door's point: its closed quad centred on the gap in the strip's wall (the forest's gate stands
-// in the middle of the gap).
+// The key door's point: its closed quad centred on the gap in the wall across the strip (the forest's
+// gate stands in the middle of the gap).
 std::pair<int16_t, int16_t> KeyDoorPoint(unsigned world, int w) {
-    const int gx = StripWallColumn(w) * 64 + 32, gy = KeyDoorRow * 64 + 32;
+    const int gx = KeyDoorColumn(w) * 64 + 32, gy = KeyDoorRow * 64 + 32;
     if (world == 2)
         return {static_cast<int16_t>(gx), static_cast<int16_t>(gy)};
     const TDemoDoorQuad q = DemoKeyDoorQuad(world);
     return {static_cast<int16_t>(gx - (q.L + q.R) / 2), static_cast<int16_t>(gy - (q.T + q.B) / 2)};
+}
+
+// Walkers keep this far from the map's fixed obstacles (not from doors, which open and shut).
+constexpr int WalkerClearance = 16;
+
+// A key door narrower than its gap leaves room beside it: a post of wall on each side narrows the gap
+// until the walkers' clearance from the posts reaches a little into the door's closed quad, so no one
+// slips past the locked door while the open door leaves room to walk through.
+void PlaceDoorPosts(MapBuilder &b, const std::vector<PlacedLight> &lights, unsigned world, int w) {
+    const TDemoDoorQuad q = DemoKeyDoorQuad(world);
+    const int gapL = KeyDoorColumn(w) * 64, gx = gapL + 32, y = KeyDoorRow * 64 + 32;
+    const int openHalf = (q.R - q.L - 2) / 2 + WalkerClearance; // the gap left between the posts
+    const int half = (32 - openHalf + 2) / 2;                   // each post reaches 2 into the wall
+    if (half <= 0)
+        return;
+    const int16_t scale = static_cast<int16_t>(half * 256 / 32); // a wall frame is one cell across
+    for (const int x : {gx - openHalf - half, gx + openHalf + half})
+        PlaceLit(b, 0, lights, WorldSetFile(world), WorldFrame(world, RoleWall), x, y, scale);
 }
 
 std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
@@ -317,7 +347,7 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
     std::vector<RoomLight> further = EmitterLights(world, w); // the emitters' lights first
     for (const RoomLight &l : LampGrid(w, h))
         further.push_back(l);
-    const std::vector<PlacedLight> lights = BuildRoom(b, world, 0, w, h, further, CampaignWalls(w, h));
+    const std::vector<PlacedLight> lights = BuildRoom(b, world, 0, w, h, further, CampaignWalls(world, w, h));
     b.FlatGrids();
     AddDemoEmitters(b, world, w, static_cast<uint32_t>(RoomLights(w, h).size()));
     const std::string set = WorldSetFile(world);
@@ -345,20 +375,24 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
             TItemSpot{0, static_cast<uint16_t>(containers[k][0]), static_cast<uint16_t>(containers[k][1])});
         b.AddMapItem(part);
     }
-    // The locked door in the strip's wall, or the forest's gate there (the map's first), with its key.
+    // The locked door in the wall across the strip, or the forest's gate there (the map's first), with
+    // its key.
     {
         const auto [doorX, doorY] = KeyDoorPoint(world, w);
         if (world == 2) {
-            for (int dy : {-64, 64}) {
-                PlaceLit(b, 0, lights, set, WorldFrame(world, WorldRoleSway), doorX, doorY + dy);
-                PlaceLit(b, 0, lights, set, WorldFrame(world, WorldRoleSwayShadow), doorX, doorY + dy);
+            for (int dx : {-64, 64}) {
+                PlaceLit(b, 0, lights, set, WorldFrame(world, WorldRoleSway), doorX + dx, doorY);
+                PlaceLit(b, 0, lights, set, WorldFrame(world, WorldRoleSwayShadow), doorX + dx, doorY);
             }
-            b.AddForestGate(doorX, static_cast<int16_t>(doorY - 64), doorX, static_cast<int16_t>(doorY + 64));
+            b.AddForestGate(static_cast<int16_t>(doorX - 64), doorY, static_cast<int16_t>(doorX + 64), doorY);
         } else {
             PlaceLit(b, 0, lights, set, WorldFrame(world, RoleDoor), doorX, doorY);
+            PlaceDoorPosts(b, lights, world, w);
         }
         TMapItem key;
-        key.ItemType = 0;
+        // A key of type 0 is the one a hero heads for its door with, the gate-key parts in hand; the
+        // forest's gate, with no side to work it from, takes a key of another type.
+        key.ItemType = static_cast<int16_t>(world == 2 ? 1 : 0);
         key.Red = 200;
         key.Green = 180;
         key.Blue = 40;
@@ -515,7 +549,7 @@ bool DemoMapWallCell(unsigned world, unsigned level, int cx, int cy) {
         return false;
     if (cx == 0 || cy == 0 || cx == size.W - 1 || cy == size.H - 1)
         return true;
-    return CampaignWalls(size.W, size.H)[static_cast<size_t>(cy) * static_cast<size_t>(size.W) +
+    return CampaignWalls(world, size.W, size.H)[static_cast<size_t>(cy) * static_cast<size_t>(size.W) +
                                          static_cast<size_t>(cx)];
 }
 
