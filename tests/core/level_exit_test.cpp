@@ -176,7 +176,7 @@ protected:
         ASSERT_TRUE(HasItem(0, key));
         const TDoor &d = Doors[door];
         watched_ = &d.WalkBlock;
-        // Across the closed quad's narrow side, from the hall's side (west or north) of it.
+        // Across the closed quad from north to south: the door closes a gap in a wall running east-west.
         int32_t l = d.WalkBlock.P[0].X, t = d.WalkBlock.P[0].Y, r = l, b = t;
         for (const TMapPoint32 &p : d.WalkBlock.P) {
             l = std::min(l, p.X);
@@ -184,9 +184,8 @@ protected:
             t = std::min(t, p.Y);
             b = std::max(b, p.Y);
         }
-        const bool acrossX = r - l <= b - t;
-        const int32_t beforeX = acrossX ? l - 20 : (l + r) / 2, beforeY = acrossX ? (t + b) / 2 : t - 20;
-        const int32_t afterX = acrossX ? r + 20 : beforeX, afterY = acrossX ? beforeY : b + 20;
+        const int32_t beforeX = (l + r) / 2, beforeY = t - 20;
+        const int32_t afterX = beforeX, afterY = b + 20;
         ASSERT_TRUE(WalkTo(beforeX, beforeY));
         StepTo(afterX, afterY); // stopped by the door
         EXPECT_FALSE(insideQuad_) << "never through the locked door";
@@ -257,9 +256,8 @@ TEST_P(DemoLevel, KeysFromContainersOpenTheDoorAndTheGate) {
         }
     ASSERT_TRUE(HasKeyItems(0));
 
-    // The gate.
-    ASSERT_FALSE(LevelOver);
-    ASSERT_TRUE(WalkTo(ExitGate.TargetX, ExitGate.TargetY) || LevelOver);
+    // The gate, just past the door: the hero, every part in hand, may already have stepped into it.
+    ASSERT_TRUE(LevelOver || WalkTo(ExitGate.TargetX, ExitGate.TargetY) || LevelOver);
     ASSERT_TRUE(LevelOver);
     EXPECT_EQ(Hero().LevelWinner, 1);
     EXPECT_EQ(Hero().LevelsWon, 1);
