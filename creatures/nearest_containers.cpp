@@ -165,36 +165,27 @@ void BuildQuarter(TWalkSearch &search, const TGoal &start, const std::vector<TCo
     });
 }
 
-} // namespace
+// What building a quarter's list needs, prepared once per level: the first start point and every
+// container's approach points as walk goals.
+struct TLevelGoals {
+    bool Built = false;  // the level's lists are settled: read from the file, or built when asked for
+    bool OnDemand = false; // a quarter's list is built the first time it is asked for
+    TGoal Start;
+    std::vector<TContainerGoals> Containers;
+    TWalkSearch Search;
+};
 
-const std::vector<TNearestContainer> *NearestContainerList(int32_t Floor, int32_t X, int32_t Y) {
-    SetErrSite(5440);
-    if (X < 0 || Y < 0 || X > CellSize * static_cast<int64_t>(MapWidth) - 1 ||
-        Y > CellSize * static_cast<int64_t>(MapHeight) - 1)
-        return nullptr;
-    const TMapCell *cell = MapCellAt(Floor, X / CellSize, Y / CellSize);
-    if (cell == nullptr)
-        return nullptr;
-    const auto &list = cell->NearestContainers[(X % CellSize) / 32 + 2 * ((Y % CellSize) / 32)];
-    return list.empty() ? nullptr : &list;
+TLevelGoals &Level() {
+    static TLevelGoals level;
+    return level;
 }
 
-namespace {
-bool ListsBuilt = false;
-} // namespace
-
-void ForgetNearestContainerLists() {
-    ListsBuilt = false;
-}
-
-void EnsureNearestContainerLists() {
-    if (!ListsBuilt)
-        BuildNearestContainerLists();
-}
-
-void BuildNearestContainerLists() {
-    SetErrSite(5441);
-    ListsBuilt = true;
+// Keeps the file's lists when they fit; otherwise clears every list and prepares the goals.
+void PrepareLists() {
+    TLevelGoals &level = Level();
+    level.Built = true;
+    level.OnDemand = false;
+    level.Containers.clear();
     if (FileListsFit())
         return;
     ForEveryCell([](TMapCell &cell, int32_t, int32_t, int32_t) {
@@ -205,21 +196,58 @@ void BuildNearestContainerLists() {
     if (containers == 0 || StartPointCount == 0)
         return;
     const TStartPoint &sp = StartPoints[0];
-    const TGoal start = MakeGoal(sp.X, sp.Y, static_cast<uint8_t>(sp.Floor));
-    std::vector<TContainerGoals> goals(static_cast<size_t>(containers));
+    level.Start = MakeGoal(sp.X, sp.Y, static_cast<uint8_t>(sp.Floor));
+    level.Containers.resize(static_cast<size_t>(containers));
     for (int32_t i = 0; i < containers; ++i) {
         const TContainer &c = Containers[i];
         const int32_t n = std::clamp<int32_t>(c.ApproachPointCount, 0, ContainerApproachCapacity);
         for (int32_t k = 0; k < n; ++k)
-            goals[static_cast<size_t>(i)].Points.push_back(
+            level.Containers[static_cast<size_t>(i)].Points.push_back(
                 MakeGoal(c.ApproachPoints[k].X, c.ApproachPoints[k].Y, static_cast<uint8_t>(c.Floor)));
     }
-    TWalkSearch search;
-    ForEveryCell([&](TMapCell &cell, int32_t floor, int32_t cx, int32_t cy) {
-        if (cell.WalkQuads.empty())
-            return;
+    level.OnDemand = true;
+}
+
+void BuildCellQuarter(TMapCell &cell, int32_t floor, int32_t cx, int32_t cy, int q) {
+    TLevelGoals &level = Level();
+    if (!level.OnDemand || cell.WalkQuads.empty() || !cell.NearestContainers[q].empty())
+        return;
+    BuildQuarter(level.Search, level.Start, level.Containers, floor, cx * CellSize + 32 * (q & 1),
+                 cy * CellSize + 32 * (q >> 1), cell.NearestContainers[q]);
+}
+
+} // namespace
+
+const std::vector<TNearestContainer> *NearestContainerList(int32_t Floor, int32_t X, int32_t Y) {
+    SetErrSite(5440);
+    if (X < 0 || Y < 0 || X > CellSize * static_cast<int64_t>(MapWidth) - 1 ||
+        Y > CellSize * static_cast<int64_t>(MapHeight) - 1)
+        return nullptr;
+    TMapCell *cell = MapCellAt(Floor, X / CellSize, Y / CellSize);
+    if (cell == nullptr)
+        return nullptr;
+    const int q = (X % CellSize) / 32 + 2 * ((Y % CellSize) / 32);
+    BuildCellQuarter(*cell, Floor, X / CellSize, Y / CellSize, q);
+    const auto &list = cell->NearestContainers[q];
+    return list.empty() ? nullptr : &list;
+}
+
+void ForgetNearestContainerLists() {
+    TLevelGoals &level = Level();
+    level.Built = level.OnDemand = false;
+    level.Containers.clear();
+}
+
+void EnsureNearestContainerLists() {
+    if (!Level().Built)
+        PrepareLists();
+}
+
+void BuildNearestContainerLists() {
+    SetErrSite(5441);
+    PrepareLists();
+    ForEveryCell([](TMapCell &cell, int32_t floor, int32_t cx, int32_t cy) {
         for (int q = 0; q < 4; ++q)
-            BuildQuarter(search, start, goals, floor, cx * CellSize + 32 * (q & 1),
-                         cy * CellSize + 32 * (q >> 1), cell.NearestContainers[q]);
+            BuildCellQuarter(cell, floor, cx, cy, q);
     });
 }

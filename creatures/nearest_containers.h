@@ -1,6 +1,7 @@
 // Per quarter of every map cell, all containers ordered by walk distance, for the computer players:
 // the lists the map file's AI cache carries, or, when it carries none that fit the level's
-// containers, built at load from the walk graph by the same definition.
+// containers, built from the walk graph by the same definition, each the first time it is asked for
+// (building every quarter of a large level at once takes seconds).
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,8 @@
 
 #include "data/map_types.h"
 
-// The list of the quarter cell that holds (X, Y) on the floor; nullptr for a point off the map or a
-// cell without lists. Entries whose ContainerIndex is not a container of the level are to be skipped.
+// The list of the quarter cell that holds (X, Y) on the floor, built now when the level's lists are
+// built on demand and this one is not yet; nullptr for a point off the map or a cell without lists. Entries whose ContainerIndex is not a container of the level are to be skipped.
 const std::vector<TNearestContainer> *NearestContainerList(int32_t Floor, int32_t X, int32_t Y);
 
 // Keeps the lists read from the map file when every one of them holds each container of the level
@@ -18,10 +19,11 @@ const std::vector<TNearestContainer> *NearestContainerList(int32_t Floor, int32_
 // the first corner + (a, b) (a outer, b inner, 0..31) that does; each container's distance is the
 // shortest found walk from that point to one of its approach points (truncated; -1 unreachable), and
 // the list is sorted by distance with the unreachable ones last, equal ones in index order.
-// Runs after the walk links of the level's locked doors are closed.
+// A list built on demand follows the walk links open when it is built (locked doors shut them).
 void BuildNearestContainerLists();
 
-// The lists are built for the level being played, when its first computer player thinks: map preparation
-// (also run on maps nobody plays, and under fuzz input) only marks them as not built yet.
+// The lists are settled for the level being played when its first computer player thinks (the file's
+// kept, or every list cleared to be built on demand): map preparation (also run on maps nobody plays,
+// and under fuzz input) only marks them as not settled yet.
 void ForgetNearestContainerLists();
 void EnsureNearestContainerLists();

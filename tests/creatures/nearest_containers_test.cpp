@@ -152,4 +152,29 @@ TEST_F(NearestContainersTest, FileListsKeptOnlyWhenTheyFit) {
     EXPECT_FALSE(MapCellAt(0, 1, 1)->NearestContainers[0].empty());
 }
 
+// On a level whose file carries no lists, a list is built the first time it is asked for, as the
+// whole build would have built it; the other quarters stay unbuilt.
+TEST_F(NearestContainersTest, ListsBuiltWhenFirstAskedFor) {
+    BuildNearestContainerLists();
+    const std::vector<TNearestContainer> whole = MapCellAt(0, 1, 1)->NearestContainers[3];
+    for (int32_t floor = 0; floor < 2; ++floor) // the level as loaded from a file without lists
+        for (int32_t cx = 0; cx < 10; ++cx)
+            for (int32_t cy = 0; cy < 8; ++cy)
+                for (auto &l : MapCellAt(floor, cx, cy)->NearestContainers)
+                    l.clear();
+    ForgetNearestContainerLists();
+    EnsureNearestContainerLists();
+    EXPECT_TRUE(MapCellAt(0, 1, 1)->NearestContainers[3].empty());
+    const auto *list = NearestContainerList(0, 100, 100);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ((*list)[i].ContainerIndex, whole[i].ContainerIndex);
+        EXPECT_EQ((*list)[i].Distance, whole[i].Distance);
+    }
+    EXPECT_TRUE(MapCellAt(0, 1, 1)->NearestContainers[0].empty());
+    EXPECT_TRUE(MapCellAt(0, 4, 4)->NearestContainers[0].empty());
+    EXPECT_EQ(NearestContainerList(1, 300, 300), nullptr) << "a cell without walk quads gets no list";
+}
+
 } // namespace
