@@ -49,8 +49,12 @@ public:
         GameIniPath = dir_ + "/game.ini";
         GameStartup();
         level_ = LargestLevel();
-        RandSeed = 1;
         ComputerHeroAid = true;
+        StartLevel();
+    }
+    // Starts the level again (also when a player has won it, so every timed step is one of play).
+    void StartLevel() {
+        RandSeed = static_cast<uint32_t>(1 + rounds_++);
         RequestPlayLevel(level_);
         MenuFrame();
         const uint32_t starts = std::max<uint32_t>(StartPointCount, 1);
@@ -61,6 +65,7 @@ public:
         }
         FrameTicks = 1;
     }
+    int Rounds() const { return rounds_; }
     ~TAiScene() {
         FreeMap();
         CloseDataPaks();
@@ -75,6 +80,7 @@ public:
 private:
     std::string dir_, error_;
     int level_ = 0;
+    int rounds_ = 0;
 };
 
 TAiScene *Scene = nullptr;
@@ -85,11 +91,18 @@ void GameStepsWithSevenComputerPlayers(benchmark::State &state) {
         return;
     }
     for (auto _ : state) {
+        if (LevelOver) {
+            state.PauseTiming();
+            Scene->StartLevel();
+            state.ResumeTiming();
+        }
         FrameTicks = 1;
         GameFrame();
         GameTime += FrameTicks;
     }
     state.counters["level"] = Scene->Level();
+    state.counters["rounds"] = Scene->Rounds();
+    state.counters["walk_points"] = WalkPointCount;
     state.counters["players"] = PlayerCount;
     state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                        benchmark::Counter::kIsRate);

@@ -287,13 +287,11 @@ void AddFootprintNet(std::span<const uint8_t> Event) {
 
 void TickFootprints() {
     SetErrSite(SiteTickFootprints);
-    for (auto it = Footprints.begin(); it != Footprints.end();) {
-        it->Age += FrameTicks;
-        if (it->Age >= FootprintLife || (it->Faint && it->Age >= FaintFootprintLife))
-            it = Footprints.erase(it);
-        else
-            ++it;
-    }
+    for (TFootprint &f : Footprints)
+        f.Age += FrameTicks;
+    std::erase_if(Footprints, [](const TFootprint &f) {
+        return f.Age >= FootprintLife || (f.Faint && f.Age >= FaintFootprintLife);
+    });
 }
 
 int32_t FootprintAlpha(int32_t ColourAlpha, float Strength, int32_t Age) {

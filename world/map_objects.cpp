@@ -10,7 +10,7 @@
 #include "render/lights.h"
 
 std::unique_ptr<TProjectile> Projectiles[ProjectileSlots];
-std::list<TFootprint> Footprints;
+std::vector<TFootprint> Footprints;
 std::list<TBomb> Bombs;
 std::list<TParticleBurst> ParticleBursts;
 std::vector<TFireTrap> FireTraps;

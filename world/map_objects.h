@@ -17,7 +17,7 @@ constexpr int AnimClockCapacity = 400;
 extern std::unique_ptr<TProjectile> Projectiles[ProjectileSlots];
 // Lists: footprints run oldest to newest, new bombs go to the front, new bursts to the back. Elements
 // keep their addresses while they are in a list.
-extern std::list<TFootprint> Footprints;
+extern std::vector<TFootprint> Footprints;
 extern std::list<TBomb> Bombs;
 extern std::list<TParticleBurst> ParticleBursts;
 // Arrays that grow and shrink one record at a time; each count is its array's size.
