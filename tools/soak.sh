@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The computer players' soak under the address and undefined-behaviour sanitizers: seven computer
 # players on the largest demo level for 20,000 steps (tests/soak). Every sanitizer finding fails it.
-# It is too slow for the sanitizer stage of test.sh; the normal test run runs the same test without
-# the sanitizers.
+# test.sh runs it in its sanitizer stage too; this runs it alone, in the same build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS="${DUSKVORTH_JOBS:-3}"
 if [ ! -f build-sanitize/build.ninja ]; then
-    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUSKVORTH_SANITIZE=ON \
-        -DDUSKVORTH_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
+    CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DDUSKVORTH_SANITIZE=ON -DDUSKVORTH_FUZZ=ON -DDUSKVORTH_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
 fi
 cmake --build build-sanitize -j "$JOBS" --target tests_soak demo_data
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \

@@ -42,4 +42,13 @@ TEST(Levels, TheSameSeedPlaysTheSameGame) {
     EXPECT_NE(a.Line, c.Line);
 }
 
+// Two small levels, each won by computer players alone within 200,000 steps (100 steps a tick).
+TEST(Levels, ComputerPlayersWinSmallLevels) {
+    for (const char *level : {"0", "10"}) {
+        const TRun run = PlayItself(std::string("--play ") + level + " --seed 1 --fixed-step 100 --exit-after 2200");
+        EXPECT_EQ(run.Status, 0) << "level " << level << "\n" << run.Log;
+        EXPECT_NE(run.Line.find("winner \""), std::string::npos) << "level " << level << ": " << run.Line;
+    }
+}
+
 } // namespace

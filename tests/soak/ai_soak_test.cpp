@@ -49,29 +49,41 @@ TEST(AiSoak, SevenComputerPlayersOnTheLargestLevel) {
     OpenDataPaks();
     const std::string map = LargestMap();
     ASSERT_FALSE(map.empty());
-    ASSERT_TRUE(LoadMap(map, true, false, false));
-    ASSERT_GT(StartPointCount, 0u);
-
+    // The level starts again whenever a player wins it, so the soak always plays all its steps.
+    const auto startLevel = [&map](int round) {
+        FreePlayers();
+        PlayerCount = 0;
+        ASSERT_TRUE(LoadMap(map, true, false, false));
+        ASSERT_GT(StartPointCount, 0u);
+        LevelOver = 0;
+        FrameTicks = 1;
+        GameTime = 0;
+        RandSeed = 777 + round;
+        LocalPlayer1 = 0;
+        LocalPlayer2 = -1;
+        for (int i = 0; i < MaxPlayers; ++i) {
+            const TStartPoint &s = StartPoints[static_cast<uint32_t>(i + round) % StartPointCount];
+            ASSERT_TRUE(AddPlayer("Soak", true, i % 3, 1 + i % HeroClassCount, 0, static_cast<uint8_t>(s.Floor), s.X,
+                                  s.Y, s.Facing, i == 0, false, false));
+        }
+    };
     InitWindowLayout();
     TutorialReset();
     NetGame = IsServer = SplitScreen = 0;
     GameConfig = TGameConfig{};
     SetDefaultKeyBindings();
     std::memset(KeyDownTable, 0, sizeof KeyDownTable);
-    FrameTicks = 1;
-    GameTime = 0;
-    RandSeed = 777;
-    FreePlayers();
-    PlayerCount = 0;
-    LocalPlayer1 = 0;
-    LocalPlayer2 = -1;
-    for (int i = 0; i < MaxPlayers; ++i) {
-        const TStartPoint &s = StartPoints[static_cast<uint32_t>(i) % StartPointCount];
-        ASSERT_TRUE(AddPlayer("Soak", true, i % 3, 1 + i % HeroClassCount, 0, static_cast<uint8_t>(s.Floor), s.X,
-                              s.Y, s.Facing, i == 0, false, false));
-    }
+    int round = 0;
+    startLevel(round);
+    if (HasFatalFailure())
+        return;
 
-    for (int step = 1; step <= SoakSteps && !LevelOver; ++step) {
+    for (int step = 1; step <= SoakSteps; ++step) {
+        if (LevelOver) {
+            startLevel(++round);
+            if (HasFatalFailure())
+                return;
+        }
         GameFrame();
         GameTime += FrameTicks;
         if (step % 50 != 0)
@@ -87,6 +99,7 @@ TEST(AiSoak, SevenComputerPlayersOnTheLargestLevel) {
         ASSERT_LE(Beasts.size(), 255u);
     }
 
+    RecordProperty("rounds", round + 1);
     FreePlayers();
     PlayerCount = 0;
     CloseDataPaks();
