@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,8 +50,19 @@ protected:
         ReadPerfCounter = &FakeCounter;
         PerfFrequency = 1000;
         FakeNow = 1000;
+        // The loop's state as a fresh program has it: the tests share one process.
         StartupPending = 0;
-        InMenu = 0;
+        InMenu = TransitionActive = BhEffectRunning = LogosRunning = 0;
+        Paused = PauseRequested = ResumeRequested = OneStepNext = QuitRequested = 0;
+        LockstepMode = 0;
+        NetGame = IsServer = 0;
+        LevelOver = 0;
+        StepAccumulator = 0;
+        ClockNowMs = ClockPrevMs = 0;
+        ClockRemainder = StepsSinceFrame = FpsRingPos = 0;
+        std::fill(std::begin(FpsRing), std::end(FpsRing), 0);
+        Form2.CheckBox10 = true;
+        GameFrameThrows = 0;
         ErrorMapWritten = 0; // the crash report is written once per run; each test is a run
         Timer1.SetEnabled(true);
         DataPath = dir.Path();

@@ -120,6 +120,7 @@ TEST(WalkOverlays, WalkPointsAndWays) {
 
 TEST(WalkOverlays, RampsOverTheBaseQuads) {
     WalkMap map(1, 4, 4);
+    ViewX = ViewY = 0;
     Ramps[0].Corners[0] = {10, 100};
     Ramps[0].Corners[1] = {60, 100};
     Ramps[0].Corners[2] = {60, 140};
