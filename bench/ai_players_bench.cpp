@@ -4,58 +4,36 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "bench/largest_level.h"
+#include "bench/run_benchmarks.h"
 #include "core/game_frame.h"
 #include "core/game_state.h"
 #include "core/play_aid.h"
 #include "core/players.h"
 #include "core/random.h"
-#include "core/settings.h"
-#include "core/startup.h"
 #include "data/map_data.h"
 #include "data/map_loader.h"
-#include "data/paks.h"
 #include "frontend/menu.h"
 #include "frontend/texts.h"
-#include "platform/window.h"
-#include "render/gl_context.h"
-#include "tools/lib/demo_data.h"
 
 namespace {
 
 // The largest level started as the level screen starts it, then every player a computer player and
 // the table filled up to seven at the map's start points.
-class TAiScene {
+class TAiScene : public TLargestLevelScene {
 public:
-    TAiScene() {
-        dir_ = (std::filesystem::temp_directory_path() / "duskvorth-ai-XXXXXX").string();
-        if (mkdtemp(dir_.data()) == nullptr || !GenerateDemoData(dir_ + "/data")) {
-            error_ = "demo data not written";
+    TAiScene() : TLargestLevelScene("duskvorth-ai", false) {
+        if (!Error().empty())
             return;
-        }
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        GameConfig.ColorDepth = 32;
-        if (!CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false)) {
-            error_ = "no window";
-            return;
-        }
-        SetupOpenGL();
-        DataPath = dir_ + "/data/";
-        PakPath = DataPath;
-        GameIniPath = dir_ + "/game.ini";
-        GameStartup();
-        level_ = LargestLevel();
         ComputerHeroAid = true;
         StartLevel();
     }
     // Starts the level again (also when a player has won it, so every timed step is one of play).
     void StartLevel() {
         RandSeed = static_cast<uint32_t>(1 + rounds_++);
-        RequestPlayLevel(level_);
+        RequestPlayLevel(Level());
         MenuFrame();
         const uint32_t starts = std::max<uint32_t>(StartPointCount, 1);
         for (int i = PlayerCount; i < MaxPlayers; ++i) {
@@ -66,20 +44,8 @@ public:
         FrameTicks = 1;
     }
     int Rounds() const { return rounds_; }
-    ~TAiScene() {
-        FreeMap();
-        CloseDataPaks();
-        CloseOpenGL();
-        QuitWindowSystem();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::string &Error() const { return error_; }
-    int Level() const { return level_; }
 
 private:
-    std::string dir_, error_;
-    int level_ = 0;
     int rounds_ = 0;
 };
 
@@ -114,10 +80,5 @@ BENCHMARK(GameStepsWithSevenComputerPlayers)->Unit(benchmark::kMicrosecond)->Min
 int main(int argc, char **argv) {
     TAiScene scene;
     Scene = &scene;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -7,76 +7,39 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "bench/gl_tape.h"
 #include "bench/largest_level.h"
+#include "bench/run_benchmarks.h"
 #include "core/game_frame.h"
 #include "core/game_state.h"
 #include "core/play_aid.h"
 #include "core/random.h"
-#include "core/settings.h"
-#include "core/startup.h"
 #include "data/map_data.h"
 #include "data/map_loader.h"
-#include "data/paks.h"
 #include "frontend/menu.h"
 #include "frontend/texts.h"
-#include "platform/window.h"
 #include "render/draw_game.h"
-#include "render/gl_context.h"
-#include "tools/lib/demo_data.h"
 
 namespace {
 
-// A demo data folder, the game window and the largest level started as the level screen starts it.
-class TFrameScene {
+// The largest level started as the level screen starts it, a second into play: the opening frame is
+// behind and the view has settled.
+class TFrameScene : public TLargestLevelScene {
 public:
-    TFrameScene() {
-        dir_ = (std::filesystem::temp_directory_path() / "duskvorth-frame-XXXXXX").string();
-        if (mkdtemp(dir_.data()) == nullptr || !GenerateDemoData(dir_ + "/data")) {
-            error_ = "demo data not written";
+    TFrameScene() : TLargestLevelScene("duskvorth-frame", true) {
+        if (!Error().empty())
             return;
-        }
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        GameConfig.ColorDepth = 32;
-        if (!CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false)) {
-            error_ = "no window";
-            return;
-        }
-        SetupOpenGL();
-        DataPath = dir_ + "/data/";
-        PakPath = DataPath;
-        GameIniPath = dir_ + "/game.ini";
-        GameStartup();
-        ReloadMenuFont(false);
-        level_ = LargestLevel();
         RandSeed = 1;
-        RequestPlayLevel(level_);
+        RequestPlayLevel(Level());
         MenuFrame();
-        // A second into the level: the opening frame is behind and the view has settled.
         for (int i = 0; i < 100; ++i) {
             GameFrame();
             Draw_Game();
             GameTime += FrameTicks;
         }
     }
-    ~TFrameScene() {
-        FreeMap();
-        CloseDataPaks();
-        CloseOpenGL();
-        QuitWindowSystem();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    const std::string &Error() const { return error_; }
-    int Level() const { return level_; }
-
-private:
-    std::string dir_, error_;
-    int level_ = 0;
 };
 
 TFrameScene *Scene = nullptr;
@@ -120,10 +83,5 @@ BENCHMARK(FrameAgainstBareGl)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 int main(int argc, char **argv) {
     TFrameScene scene;
     Scene = &scene;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_benchmarks.h"
 #include "core/game_state.h"
 #include "data/graphics_files.h"
 #include "data/graphics_sets.h"
@@ -130,10 +131,5 @@ int main(int argc, char **argv) {
         if (map.Name != "MENU03.MPK") // the menu scene is no level
             benchmark::RegisterBenchmark(("DemoMap/" + map.Name).c_str(), DemoMap, &map)
                 ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
