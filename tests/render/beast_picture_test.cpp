@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "core/game_frame.h"
@@ -27,15 +28,13 @@
 #include "data/map_data.h"
 #include "data/map_loader.h"
 #include "data/paks.h"
-#include "data/screenshots.h"
 #include "render/gl_context.h"
 #include "render/draw_game.h"
 #include "render/lights.h"
 #include "tests/render/gl_window.h"
 #include "tests/render/map_picture_view.h"
+#include "tests/render/stored_picture.h"
 #include "tests/support/graphics_fixture.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/png_file.h"
 #include "world/draw_list.h"
 #include "world/floors.h"
 #include "world/light_cycle.h"
@@ -45,33 +44,13 @@ namespace {
 
 constexpr int ViewW = 480, ViewH = 300;
 constexpr int Scale = 3;
-constexpr int PictureW = ViewW / Scale, PictureH = ViewH / Scale;
 constexpr int32_t OriginX = 150, OriginY = 120;
 
-std::string PicturePath(const std::string &name) {
-    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/render/fixtures/" + name + ".png";
-}
-
-class BeastPicture : public GlWindowTest {
+class BeastPicture : public MapPictureTest {
 protected:
     void SetUp() override {
-        GlWindowTest::SetUp();
-        InitWindowLayout();
-        InitEaseTable();
-        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
-        PakPath = DataPath;
-        OpenDataPaks();
+        MapPictureTest::SetUp();
         RandSeed = 31;
-        InMenu = 0;
-        NetGame = IsServer = 0;
-    }
-    void TearDown() override {
-        FreePlayers();
-        PlayerCount = 0;
-        FreeMap();
-        ClearGraphicsState();
-        CloseDataPaks();
-        GlWindowTest::TearDown();
     }
 };
 
@@ -188,35 +167,39 @@ TEST_F(BeastPicture, MatchesTheStoredPicture) {
     DrawScene();
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
-    for (size_t i = 3; i < full.size(); i += 4)
-        full[i] = 255; // the window's alpha is not part of the picture
-    const std::vector<uint8_t> picture = DownscalePicture(full, ViewW, ViewH, Scale);
-    if (UpdatingPictures()) {
-        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/beasts_full.png", ViewW, ViewH, full.data());
-        ASSERT_TRUE(SavePng(PicturePath("beasts"), PictureW, PictureH, picture.data()));
-        GTEST_SKIP() << "stored " << PicturePath("beasts");
-    }
-    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath("beasts"), {PictureW * PictureH / 300, 1.0},
-                               std::string(DUSKVORTH_BINARY_DIR) + "/beasts_actual.png");
+    ExpectBackBufferMatchesStored("beasts", ViewW, ViewH, Scale, 300, 1.0);
+}
+
+struct THeroAt {
+    const char *Name;
+    int HeroClass;
+    int32_t X, Y;
+};
+
+// A demo level opened for play with the start-up graphics (the heroes and the beasts), the light cycle at
+// its first glow, and heroes facing down, each in its own colours; the first is the local player's,
+// its view placed.
+void OpenLevelInPlay(const std::string &map, std::initializer_list<THeroAt> heroes) {
+    LoadStartupGraphics();
+    ASSERT_TRUE(LoadMap(DataPath + map + ".mpk", true, false, false));
+    FreePlayers();
+    PlayerCount = 0;
+    FrameTicks = 0;
+    TickLightCycle();
+    for (const THeroAt &h : heroes)
+        ASSERT_TRUE(AddPlayer(h.Name, false, 0, h.HeroClass, PlayerCount, 0, h.X, h.Y, 4, PlayerCount == 0, false,
+                              false));
+    LocalPlayer1 = 0;
+    LocalPlayer2 = -1;
+    UpdatePlayerView(0);
+    LoadPlayerView(0);
 }
 
 // A prisons level in play: a Beast Master in the middle of the room and a Knight near the spiders' nest,
 // the game frame run until the spawners' beasts crawl about and one of them leaps, the Beast Master's
 // cast beasts out; then the frame drawn as the game draws it, through the draw list and the map view.
 TEST_F(BeastPicture, ALevelInPlayShowsItsBeastsInTheGameFrame) {
-    LoadStartupGraphics(); // the heroes and the beasts
-    ASSERT_TRUE(LoadMap(DataPath + "map01_01.mpk", true, false, false));
-    FreePlayers();
-    PlayerCount = 0;
-    FrameTicks = 0;
-    TickLightCycle();
-    ASSERT_TRUE(AddPlayer("Master", false, 0, 1, 0, 0, 330, 420, 4, true, false, false));
-    ASSERT_TRUE(AddPlayer("Knight", false, 0, 6, 1, 0, 470, 330, 4, false, false, false));
-    LocalPlayer1 = 0;
-    LocalPlayer2 = -1;
-    UpdatePlayerView(0);
-    LoadPlayerView(0);
+    ASSERT_NO_FATAL_FAILURE(OpenLevelInPlay("map01_01", {{"Master", 1, 330, 420}, {"Knight", 6, 470, 330}}));
 
     FrameTicks = 1;
     bool leapShown = false;
@@ -245,19 +228,7 @@ TEST_F(BeastPicture, ALevelInPlayShowsItsBeastsInTheGameFrame) {
         beastNodes += n->Kind == DrawKindLeapingBeast || n->Kind == DrawKindRaisedBeast || n->Kind == DrawKindLeapingRat;
     EXPECT_GT(beastNodes, 0);
 
-    constexpr int FrameW = 720, FrameH = 534, FrameScale = 6;
-    std::vector<uint8_t> full = ReadBackBufferTopLeft(FrameW, FrameH);
-    for (size_t i = 3; i < full.size(); i += 4)
-        full[i] = 255;
-    const std::vector<uint8_t> picture = DownscalePicture(full, FrameW, FrameH, FrameScale);
-    constexpr int W = FrameW / FrameScale, H = FrameH / FrameScale;
-    if (UpdatingPictures()) {
-        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/beasts_in_play_full.png", FrameW, FrameH, full.data());
-        ASSERT_TRUE(SavePng(PicturePath("beasts_in_play"), W, H, picture.data()));
-        GTEST_SKIP() << "stored " << PicturePath("beasts_in_play");
-    }
-    ExpectMatchesStoredPicture(picture, W, H, PicturePath("beasts_in_play"), {W * H / 300, 1.0},
-                               std::string(DUSKVORTH_BINARY_DIR) + "/beasts_in_play_actual.png");
+    ExpectBackBufferMatchesStored("beasts_in_play", 720, 534, 6, 300, 1.0);
 }
 
 // A cave level in play with its bats and frogs, and a ghost and a snake let loose beside the player:
@@ -270,17 +241,7 @@ bool InView(const TBeastRec &b, const TPlayerRec &p, int32_t top = 60) {
 }
 
 TEST_F(BeastPicture, ACaveLevelShowsItsFlyingHoppingAndSlidingBeasts) {
-    LoadStartupGraphics();
-    ASSERT_TRUE(LoadMap(DataPath + "map03_01.mpk", true, false, false));
-    FreePlayers();
-    PlayerCount = 0;
-    FrameTicks = 0;
-    TickLightCycle();
-    ASSERT_TRUE(AddPlayer("Knight", false, 0, 6, 0, 0, 420, 330, 4, true, false, false));
-    LocalPlayer1 = 0;
-    LocalPlayer2 = -1;
-    UpdatePlayerView(0);
-    LoadPlayerView(0);
+    ASSERT_NO_FATAL_FAILURE(OpenLevelInPlay("map03_01", {{"Knight", 6, 420, 330}}));
     ASSERT_TRUE(SpawnBeast(0, 330, 250, BeastGhost, 3, -1));
     ASSERT_TRUE(SpawnBeast(0, 560, 300, BeastSnake, 2, -1));
 
@@ -317,19 +278,7 @@ TEST_F(BeastPicture, ACaveLevelShowsItsFlyingHoppingAndSlidingBeasts) {
         airborne += n->Kind == DrawKindBat || n->Kind == DrawKindFrog || n->Kind == DrawKindGhost;
     EXPECT_GE(airborne, 3) << "bats, hopping frogs and ghosts are drawn from the draw list";
 
-    constexpr int FrameW = 720, FrameH = 534, FrameScale = 6;
-    std::vector<uint8_t> full = ReadBackBufferTopLeft(FrameW, FrameH);
-    for (size_t i = 3; i < full.size(); i += 4)
-        full[i] = 255;
-    const std::vector<uint8_t> picture = DownscalePicture(full, FrameW, FrameH, FrameScale);
-    constexpr int W = FrameW / FrameScale, H = FrameH / FrameScale;
-    if (UpdatingPictures()) {
-        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/beasts_in_motion_full.png", FrameW, FrameH, full.data());
-        ASSERT_TRUE(SavePng(PicturePath("beasts_in_motion"), W, H, picture.data()));
-        GTEST_SKIP() << "stored " << PicturePath("beasts_in_motion");
-    }
-    ExpectMatchesStoredPicture(picture, W, H, PicturePath("beasts_in_motion"), {W * H / 300, 1.0},
-                               std::string(DUSKVORTH_BINARY_DIR) + "/beasts_in_motion_actual.png");
+    ExpectBackBufferMatchesStored("beasts_in_motion", 720, 534, 6, 300, 1.0);
 }
 
 } // namespace

@@ -8,24 +8,17 @@
 
 #include <string>
 
-#include "core/font_map.h"
 #include "core/game_state.h"
 #include "core/players.h"
 #include "core/random.h"
 #include "core/use_targets.h"
 #include "core/window_layout.h"
-#include "data/game_graphics.h"
-#include "data/graphics_files.h"
 #include "data/graphics_sets.h"
-#include "data/paks.h"
-#include "data/screenshots.h"
 #include "data/texture_list.h"
 #include "render/font_text.h"
 #include "render/panel.h"
-#include "tests/render/gl_window.h"
-#include "tests/support/graphics_fixture.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/png_file.h"
+#include "tests/render/panel_picture.h"
+#include "tests/render/stored_picture.h"
 #include "world/pickups.h"
 #include "world/player_status.h"
 
@@ -34,46 +27,20 @@ namespace {
 // The whole screen: the keys with the cursor on the left, the bottle, levels and boost slots on the right.
 constexpr int PictureW = 800, PictureH = 600;
 
-std::string PicturePath() {
-    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/render/fixtures/boost_panel.png";
-}
-
-class BoostPanelPicture : public GlWindowTest {
+class BoostPanelPicture : public PanelPictureTest {
 protected:
     void SetUp() override {
         GlWindowTest::SetUp();
         InitWindowLayout();
-        ClearGraphicsState();
-        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
-        PakPath = DataPath;
-        OpenDataPaks();
-        ASSERT_TRUE(LoadFrameSet("Font de", SetFont, 0, PakGraphics));
-        LoadMenuFont();
-        BuildFontMap();
-        for (const auto &[name, set] :
-             {std::pair{"Game_Menu_Single", SetGameMenuSingle}, std::pair{"MapKeys", SetMapKeys},
-              std::pair{"Game_Menu_Xixty", SetGameMenuXixty}})
-            ASSERT_TRUE(LoadFrameSet(name, set, 0, PakGraphics)) << name;
+        ASSERT_NO_FATAL_FAILURE(LoadPanelGraphics(
+            {{"Game_Menu_Single", SetGameMenuSingle}, {"MapKeys", SetMapKeys}, {"Game_Menu_Xixty", SetGameMenuXixty}}));
         // The panel's pages as a game start loads them.
         TextureList.LoadTextures("Game_Menu_Single", GL_LINEAR, 1.0f, 1.0f, PakGraphics);
-        SetMenuProjection();
-        gl.ClearColor(0, 0, 0, 1);
-        gl.Clear(GL_COLOR_BUFFER_BIT);
-        BoundTexture = -1;
-        FreePlayers();
-        PlayerCount = 1;
-        NetGame = SplitScreen = LevelOver = 0;
+        StartPanelFrame(1);
+        LevelOver = 0;
         TutorialMode = 0;
-        LocalPlayer1 = 0;
-        LocalPlayer2 = -1;
         FrameTicks = 1;
         RandSeed = 2027;
-    }
-    void TearDown() override {
-        FreePlayers();
-        PlayerCount = 0;
-        CloseDataPaks();
-        GlWindowTest::TearDown();
     }
 };
 
@@ -103,15 +70,7 @@ TEST_F(BoostPanelPicture, MatchesTheStoredPicture) {
     DrawGamePanelSingle();
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    std::vector<uint8_t> picture = ReadBackBufferTopLeft(PictureW, PictureH);
-    for (size_t i = 3; i < picture.size(); i += 4)
-        picture[i] = 255; // the window's alpha is not part of the picture
-    if (UpdatingPictures()) {
-        ASSERT_TRUE(SavePng(PicturePath(), PictureW, PictureH, picture.data()));
-        GTEST_SKIP() << "stored " << PicturePath();
-    }
-    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(), {PictureW * PictureH / 100, 1.5},
-                               std::string(DUSKVORTH_BINARY_DIR) + "/boost_panel_actual.png");
+    ExpectBackBufferMatchesStored("boost_panel", PictureW, PictureH, 1, 100, 1.5);
 }
 
 } // namespace

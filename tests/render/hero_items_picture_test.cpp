@@ -19,11 +19,9 @@
 #include "data/map_loader.h"
 #include "data/paks.h"
 #include "render/gl_context.h"
-#include "data/screenshots.h"
-#include "tests/render/gl_window.h"
+#include "tests/render/map_picture_view.h"
+#include "tests/render/stored_picture.h"
 #include "tests/support/graphics_fixture.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/png_file.h"
 #include "world/bombs.h"
 #include "world/fire_traps.h"
 #include "world/floors.h"
@@ -37,47 +35,21 @@ namespace {
 
 constexpr int ViewW = 480, ViewH = 240;
 constexpr int Scale = 3;
-constexpr int PictureW = ViewW / Scale, PictureH = ViewH / Scale;
 constexpr int32_t OriginX = 100, OriginY = 100;
 
-std::string PicturePath(const std::string &name) {
-    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/render/fixtures/" + name + ".png";
-}
-
-class HeroItemsPicture : public GlWindowTest {
+class HeroItemsPicture : public MapPictureTest {
 protected:
     void SetUp() override {
-        GlWindowTest::SetUp();
-        InitWindowLayout();
-        InitEaseTable();
-        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
-        PakPath = DataPath;
-        OpenDataPaks();
+        MapPictureTest::SetUp();
         RandSeed = 29;
-        InMenu = 0;
-        NetGame = IsServer = 0;
         FrameTicks = 1;
-    }
-    void TearDown() override {
-        ClearMapObjects();
-        FreePlayers();
-        PlayerCount = 0;
-        FreeMap();
-        ClearGraphicsState();
-        CloseDataPaks();
-        GlWindowTest::TearDown();
     }
 };
 
+// A player record placed by hand in the sprite set given, held by no magnet.
 TPlayerRec &AddPlayerAt(int32_t x, int32_t y, uint8_t heroClass, uint32_t spriteSet) {
-    TPlayerRec &p = PlayerRecords[PlayerCount];
-    p = TPlayerRec{};
-    p.Index = PlayerCount++;
-    p.HeroClass = heroClass;
+    TPlayerRec &p = ::AddPlayerAt(x, y, heroClass);
     p.SpriteSet = spriteSet;
-    p.X = x;
-    p.Y = y;
-    p.Mana = 100;
     p.MagnetOwner = 255;
     p.MagnetIndex = 65535;
     return p;
@@ -152,17 +124,7 @@ void BuildScene() {
 }
 
 void DrawScene() {
-    gl.ClearColor(0.16f, 0.18f, 0.15f, 1.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
-    SetMenuProjection();
-    BoundTexture = -1;
-    SelectFloor(0);
-    ViewX = OriginX, ViewY = OriginY;
-    ViewWidth = ViewW, ViewHeight = ViewH;
-    ClipWidth = ViewW - 1, ClipHeight = ViewH - 1;
-    FadeLevel = 255;
-    for (int i = 0; i < 256; ++i)
-        AlphaTable[i] = static_cast<uint8_t>(i);
+    StartMapView(OriginX, OriginY, ViewW, ViewH, 0.16f, 0.18f, 0.15f);
 
     // The ground layer as the map view draws it, then the draw list's nodes in their order.
     DrawTeleports(0);
@@ -188,18 +150,7 @@ TEST_F(HeroItemsPicture, MatchesTheStoredPicture) {
     DrawScene();
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
-    for (size_t i = 3; i < full.size(); i += 4)
-        full[i] = 255; // the window's alpha is not part of the picture
-    const std::vector<uint8_t> picture = DownscalePicture(full, ViewW, ViewH, Scale);
-    if (UpdatingPictures()) {
-        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/hero_items_full.png", ViewW, ViewH, full.data());
-        ASSERT_TRUE(SavePng(PicturePath("hero_items"), PictureW, PictureH, picture.data()));
-        GTEST_SKIP() << "stored " << PicturePath("hero_items");
-    }
-    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath("hero_items"),
-                               {PictureW * PictureH / 300, 1.0},
-                               std::string(DUSKVORTH_BINARY_DIR) + "/hero_items_actual.png");
+    ExpectBackBufferMatchesStored("hero_items", ViewW, ViewH, Scale, 300, 1.0);
 }
 
 } // namespace

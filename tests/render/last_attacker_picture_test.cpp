@@ -5,19 +5,12 @@
 
 #include <string>
 
-#include "core/font_map.h"
 #include "core/game_state.h"
 #include "core/players.h"
-#include "data/game_graphics.h"
-#include "data/graphics_files.h"
 #include "data/graphics_sets.h"
-#include "data/paks.h"
-#include "data/screenshots.h"
 #include "render/font_text.h"
-#include "tests/render/gl_window.h"
-#include "tests/support/graphics_fixture.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/png_file.h"
+#include "tests/render/panel_picture.h"
+#include "tests/render/stored_picture.h"
 #include "world/player_status.h"
 
 namespace {
@@ -25,40 +18,15 @@ namespace {
 // The panel corner where the display sits: 800 x 600 space from (PictureX, PictureY).
 constexpr int PictureX = 600, PictureY = 480, PictureW = 260, PictureH = 240;
 
-std::string PicturePath() {
-    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/render/fixtures/last_attacker.png";
-}
-
-class LastAttackerPicture : public GlWindowTest {
+class LastAttackerPicture : public PanelPictureTest {
 protected:
     void SetUp() override {
         GlWindowTest::SetUp();
-        ClearGraphicsState();
-        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
-        PakPath = DataPath;
-        OpenDataPaks();
-        ASSERT_TRUE(LoadFrameSet("Font de", SetFont, 0, PakGraphics));
-        LoadMenuFont();
-        BuildFontMap();
-        ASSERT_TRUE(LoadFrameSet("Game_Menu_Xixty", SetGameMenuXixty, 0, PakGraphics));
-        SetMenuProjection();
-        gl.ClearColor(0, 0, 0, 1);
-        gl.Clear(GL_COLOR_BUFFER_BIT);
-        BoundTexture = -1;
-        FreePlayers();
-        PlayerCount = 2;
-        NetGame = SplitScreen = 0;
-        LocalPlayer1 = 0;
-        LocalPlayer2 = -1;
+        ASSERT_NO_FATAL_FAILURE(LoadPanelGraphics({{"Game_Menu_Xixty", SetGameMenuXixty}}));
+        StartPanelFrame(2);
         PlayerRecords[1].HeroClass = 6;
         PlayerRecords[1].Name = "Sir Ulric";
         PlayerRecords[0].LastAttacker = 1;
-    }
-    void TearDown() override {
-        FreePlayers();
-        PlayerCount = 0;
-        CloseDataPaks();
-        GlWindowTest::TearDown();
     }
     // The display with `time` left, moved `shiftY` below its place.
     void DrawAt(int16_t time, int shiftY) {
@@ -74,15 +42,7 @@ TEST_F(LastAttackerPicture, MatchesTheStoredPicture) {
     DrawAt(460, 120); // spinning in, the name sliding in from the right
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    std::vector<uint8_t> picture = ReadBackBufferTopLeft(PictureW, PictureH);
-    for (size_t i = 3; i < picture.size(); i += 4)
-        picture[i] = 255; // the window's alpha is not part of the picture
-    if (UpdatingPictures()) {
-        ASSERT_TRUE(SavePng(PicturePath(), PictureW, PictureH, picture.data()));
-        GTEST_SKIP() << "stored " << PicturePath();
-    }
-    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(), {PictureW * PictureH / 100, 1.5},
-                               std::string(DUSKVORTH_BINARY_DIR) + "/last_attacker_actual.png");
+    ExpectBackBufferMatchesStored("last_attacker", PictureW, PictureH, 1, 100, 1.5);
 }
 
 } // namespace

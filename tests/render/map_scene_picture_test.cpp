@@ -12,16 +12,14 @@
 #include "core/players.h"
 #include "core/window_layout.h"
 #include "data/map_data.h"
-#include "data/screenshots.h"
 #include "render/light_queries.h"
 #include "render/lights.h"
 #include "render/map_sprites.h"
 #include "render/mesh_sprites.h"
 #include "tests/render/gl_window.h"
+#include "tests/render/stored_picture.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/png_file.h"
 #include "world/floors.h"
 #include "world/world_tables.h"
 
@@ -29,10 +27,6 @@ namespace {
 
 constexpr int SceneWidth = 128, SceneHeight = 96;
 constexpr int PageWidth = 128, PageHeight = 64;
-
-std::string PicturePath() {
-    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/render/fixtures/map_scene.png";
-}
 
 // The page: a checkered floor on the left half, a striped disc with a soft rim on the right half.
 std::vector<uint8_t> PagePixels() {
@@ -160,16 +154,7 @@ TEST_F(MapScenePicture, MatchesTheStoredPicture) {
     DrawScene(map, *tile, *disc);
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    std::vector<uint8_t> picture = ReadBackBufferTopLeft(SceneWidth, SceneHeight);
-    for (size_t i = 3; i < picture.size(); i += 4)
-        picture[i] = 255; // the window's alpha is not part of the picture
-    if (UpdatingPictures()) {
-        ASSERT_TRUE(SavePng(PicturePath(), SceneWidth, SceneHeight, picture.data()));
-        GTEST_SKIP() << "stored " << PicturePath();
-    }
-    ExpectMatchesStoredPicture(picture, SceneWidth, SceneHeight, PicturePath(),
-                               {SceneWidth * SceneHeight / 100, 1.5},
-                               std::string(DUSKVORTH_BINARY_DIR) + "/map_scene_actual.png");
+    ExpectBackBufferMatchesStored("map_scene", SceneWidth, SceneHeight, 1, 100, 1.5);
 }
 
 } // namespace

@@ -18,14 +18,12 @@
 #include "data/map_data.h"
 #include "data/map_loader.h"
 #include "data/paks.h"
-#include "data/screenshots.h"
 #include "render/gl_context.h"
 #include "render/lights.h"
 #include "tests/render/gl_window.h"
 #include "tests/render/map_picture_view.h"
+#include "tests/render/stored_picture.h"
 #include "tests/support/graphics_fixture.h"
-#include "tests/support/picture_compare.h"
-#include "tests/support/png_file.h"
 #include "world/floors.h"
 #include "world/footprints.h"
 #include "world/magic_rings.h"
@@ -37,35 +35,15 @@ namespace {
 
 constexpr int ViewW = 480, ViewH = 300;
 constexpr int Scale = 2;
-constexpr int PictureW = ViewW / Scale, PictureH = ViewH / Scale;
 constexpr int32_t OriginX = 150, OriginY = 120;
 constexpr float Pi = 3.14159265f;
 
-std::string PicturePath() {
-    return std::string(DUSKVORTH_SOURCE_DIR) + "/tests/render/fixtures/player_effects.png";
-}
-
-class PlayerEffectsPicture : public GlWindowTest {
+class PlayerEffectsPicture : public MapPictureTest {
 protected:
     void SetUp() override {
-        GlWindowTest::SetUp();
-        InitWindowLayout();
-        InitEaseTable();
-        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
-        PakPath = DataPath;
-        OpenDataPaks();
+        MapPictureTest::SetUp();
         RandSeed = 12;
-        InMenu = 0;
-        NetGame = IsServer = 0;
         FrameTicks = 1;
-    }
-    void TearDown() override {
-        FreePlayers();
-        PlayerCount = 0;
-        FreeMap();
-        ClearGraphicsState();
-        CloseDataPaks();
-        GlWindowTest::TearDown();
     }
 };
 
@@ -139,17 +117,7 @@ TEST_F(PlayerEffectsPicture, MatchesTheStoredPicture) {
     DrawScene();
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
-    for (size_t i = 3; i < full.size(); i += 4)
-        full[i] = 255; // the window's alpha is not part of the picture
-    const std::vector<uint8_t> picture = DownscalePicture(full, ViewW, ViewH, Scale);
-    if (UpdatingPictures()) {
-        SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/player_effects_full.png", ViewW, ViewH, full.data());
-        ASSERT_TRUE(SavePng(PicturePath(), PictureW, PictureH, picture.data()));
-        GTEST_SKIP() << "stored " << PicturePath();
-    }
-    ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(), {PictureW * PictureH / 300, 1.0},
-                               std::string(DUSKVORTH_BINARY_DIR) + "/player_effects_actual.png");
+    ExpectBackBufferMatchesStored("player_effects", ViewW, ViewH, Scale, 300, 1.0);
 }
 
 } // namespace
