@@ -4,24 +4,18 @@
 // this group is not repeated under the sanitizers.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "core/game_frame.h"
 #include "core/game_state.h"
-#include "core/input.h"
 #include "core/players.h"
 #include "core/random.h"
-#include "core/settings.h"
-#include "core/tutorial.h"
 #include "core/use_targets.h"
-#include "core/window_layout.h"
 #include "creatures/ai_driver.h"
 #include "data/map_data.h"
 #include "data/map_loader.h"
-#include "data/paks.h"
 #include "frontend/current_save.h"
-#include "platform/gl.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/temp_dir.h"
 #include "world/world_tables.h"
 
@@ -49,29 +43,8 @@ int32_t LockedDoors() {
 
 class ComputerPlay : public ::testing::TestWithParam<const char *> {
 protected:
-    void SetUp() override {
-        FillGlTableWithNoOps(gl);
-        InitWindowLayout();
-        TutorialReset();
-        NetGame = IsServer = SplitScreen = InGameMenu = ChatInput = LevelOver = 0;
-        InMenu = 0;
-        GameConfig = TGameConfig{};
-        SetDefaultKeyBindings();
-        std::memset(KeyDownTable, 0, sizeof KeyDownTable);
-        FrameTicks = 1;
-        GameTime = 0;
-        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
-        PakPath = DataPath;
-        OpenDataPaks();
-        FreePlayers();
-        PlayerCount = 0;
-    }
-    void TearDown() override {
-        FreePlayers();
-        FreeMap();
-        CloseDataPaks();
-        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
-    }
+    void SetUp() override { StartDemoPlay(); }
+    void TearDown() override { EndDemoPlay(); }
 
     // Loads the level, puts one computer player of the hero class and difficulty on the first start
     // point and runs the game frame one step per tick until the level is won or the limit is reached.

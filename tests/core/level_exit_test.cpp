@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,18 +16,15 @@
 #include "core/players.h"
 #include "core/random.h"
 #include "core/settings.h"
-#include "core/tutorial.h"
 #include "core/use_targets.h"
 #include "core/walk_tests.h"
-#include "core/window_layout.h"
 #include "creatures/walk_data.h"
 #include "creatures/walk_paths.h"
 #include "data/map_data.h"
 #include "data/map_loader.h"
-#include "data/paks.h"
 #include "data/saves.h"
 #include "frontend/current_save.h"
-#include "platform/gl.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/temp_dir.h"
 #include "world/doors.h"
 #include "world/exit_gate.h"
@@ -44,29 +40,10 @@ constexpr double Pi = 3.14159265358979323846; // far more than any leg of the wa
 class DemoLevel : public ::testing::TestWithParam<const char *> {
 protected:
     void SetUp() override {
-        FillGlTableWithNoOps(gl);
-        InitWindowLayout();
-        TutorialReset();
-        NetGame = IsServer = SplitScreen = InGameMenu = ChatInput = LevelOver = 0;
-        InMenu = 0;
-        GameConfig = TGameConfig{};
-        SetDefaultKeyBindings();
-        std::memset(KeyDownTable, 0, sizeof KeyDownTable);
-        FrameTicks = 1;
-        GameTime = 0;
+        StartDemoPlay();
         RandSeed = 2026;
-        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
-        PakPath = DataPath;
-        OpenDataPaks();
-        FreePlayers();
-        PlayerCount = 0;
     }
-    void TearDown() override {
-        FreePlayers();
-        FreeMap();
-        CloseDataPaks();
-        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
-    }
+    void TearDown() override { EndDemoPlay(); }
 
     TPlayerRec &Hero() { return PlayerRecords[0]; }
     // A quad the hero is watched for: whether it stood inside it after any tick.
