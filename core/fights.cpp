@@ -547,16 +547,7 @@ void TickRespawn(uint16_t player) {
     // The hero comes back through a teleport transition from where it died.
     const TStartPoint &s = StartPoints[start];
     const int32_t height = GetFloorHeight(s.Floor, s.X, s.Y);
-    p.Teleporting = 1;
-    p.TeleportTime = 0;
-    p.TeleportFrom[0] = p.X;
-    p.TeleportFrom[1] = p.Y;
-    p.TeleportFrom[2] = p.GroundHeight;
-    p.TeleportFrom[3] = p.Floor;
-    p.TeleportTo[0] = s.X;
-    p.TeleportTo[1] = s.Y;
-    p.TeleportTo[2] = height;
-    p.TeleportTo[3] = s.Floor;
+    StartTeleportTransition(p, s.X, s.Y, height, s.Floor);
     p.ExactX = s.X;
     p.ExactY = s.Y;
     p.X = s.X;

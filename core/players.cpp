@@ -146,6 +146,19 @@ void FreePlayers() {
     }
 }
 
+void StartTeleportTransition(TPlayerRec &p, int32_t x, int32_t y, int32_t height, int32_t floor) {
+    p.Teleporting = 1;
+    p.TeleportTime = 0;
+    p.TeleportFrom[0] = p.X;
+    p.TeleportFrom[1] = p.Y;
+    p.TeleportFrom[2] = p.GroundHeight;
+    p.TeleportFrom[3] = p.Floor;
+    p.TeleportTo[0] = x;
+    p.TeleportTo[1] = y;
+    p.TeleportTo[2] = height;
+    p.TeleportTo[3] = floor;
+}
+
 bool IsLocalPlayer(int32_t player) {
     SetErrSite(1584);
     if (player < 0)

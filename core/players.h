@@ -54,6 +54,9 @@ void FreePlayers();
 
 bool IsLocalPlayer(int32_t player);
 
+// Starts a player's teleport transition from where it stands to (x, y) at ground height `height` on `floor`.
+void StartTeleportTransition(TPlayerRec &p, int32_t x, int32_t y, int32_t height, int32_t floor);
+
 // The record of a player index, nullptr outside the table.
 inline TPlayerRec *PlayerRecordAt(int32_t player) {
     return player >= 0 && player < PlayerRecordCapacity ? &PlayerRecords[player] : nullptr;

@@ -286,16 +286,7 @@ void TeleportPlayer(int16_t Player, int16_t Index) {
     p.AiState.MoveBlocked = 1;
     p.MagnetOwner = 255;
     p.MagnetIndex = 65535;
-    p.Teleporting = 1;
-    p.TeleportTime = 0;
-    p.TeleportFrom[0] = p.X;
-    p.TeleportFrom[1] = p.Y;
-    p.TeleportFrom[2] = p.GroundHeight;
-    p.TeleportFrom[3] = p.Floor;
-    p.TeleportTo[0] = t.ExitX;
-    p.TeleportTo[1] = t.ExitY;
-    p.TeleportTo[2] = t.ExitHeight;
-    p.TeleportTo[3] = t.ExitFloor;
+    StartTeleportTransition(p, t.ExitX, t.ExitY, t.ExitHeight, t.ExitFloor);
     p.SavedZoom = p.ZoomFraction;
     p.UsingContainer = 0;
     p.WalkingToUse = 0;
