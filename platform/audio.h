@@ -1,0 +1,89 @@
+// Sound output. A device plays voices: an effect voice plays one static block of PCM samples, with 3-D
+// placement around one listener; a stream voice plays a ring of equal parts that its owner refills
+// while it plays. Volumes are hundredths of a decibel (0 full, -10000 silent), positions are in a
+// left-handed space (x right, y up, z forward), and 3-D settings wait for the next Commit.
+//
+// Two devices exist: the system's output through OpenAL Soft (also as a loopback device that renders
+// into memory on demand, for tests that listen to the mix), and a fake that records every call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct AudioFormat {
+    uint16_t Channels = 1; // 1 or 2
+    uint16_t Bits = 16;    // 8 (unsigned) or 16 (signed)
+    uint32_t Rate = 22050; // samples per second
+    uint32_t FrameBytes() const { return static_cast<uint32_t>(Channels) * (Bits / 8u); }
+};
+
+// A voice of a device; 0 is none.
+using AudioVoice = int32_t;
+
+// Where an effect voice should mix; a device without hardware voices mixes everything itself.
+enum class AudioPlace { Software, Hardware };
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+
+    // Voices that mix in hardware with 3-D placement (none with OpenAL Soft).
+    virtual uint32_t HardwareVoices() const = 0;
+    // The volume of everything the device plays.
+    virtual bool SetMasterVolume(int32_t hundredthsDb) = 0;
+    virtual bool GetMasterVolume(int32_t &hundredthsDb) = 0;
+
+    // An effect voice over a copy of the samples (whole frames; a partial last frame is dropped). It
+    // starts positioned, at the origin, with no limit of distance. 0 when the device cannot make it.
+    virtual AudioVoice CreateVoice(const AudioFormat &format, const void *samples, size_t bytes) = 0;
+    // Another voice over the same samples, with the source's settings.
+    virtual AudioVoice DuplicateVoice(AudioVoice source) = 0;
+    // A stream voice: `parts` parts of `partBytes` bytes, heard without placement. It plays the parts in
+    // ring order; a part plays only once it was written since it last played, so a late refill pauses the
+    // sound instead of repeating old samples, and the stream goes on by itself when the part comes. It
+    // counts as playing from Play to Stop.
+    virtual AudioVoice CreateStream(const AudioFormat &format, uint32_t partBytes, uint32_t parts) = 0;
+    // Writes part `part` (partBytes bytes) of a stream.
+    virtual bool WriteStreamPart(AudioVoice stream, uint32_t part, const void *bytes) = 0;
+    virtual void DeleteVoice(AudioVoice voice) = 0;
+
+    // Starts a voice (a playing voice only takes the new loop flag). False when it cannot play there.
+    virtual bool Play(AudioVoice voice, bool loop, AudioPlace place) = 0;
+    virtual void Stop(AudioVoice voice) = 0;
+    virtual bool IsPlaying(AudioVoice voice) = 0;
+    virtual bool PlaysInHardware(AudioVoice voice) = 0;
+    // The byte position being heard. A stream's position lies in the ring (0 .. parts x partBytes); while
+    // it waits for a late part it stays at the end of the part heard last.
+    virtual uint32_t PlayCursor(AudioVoice voice) = 0;
+    // Moves the position; for a stream only 0, which forgets every written part.
+    virtual bool SetPlayCursor(AudioVoice voice, uint32_t bytes) = 0;
+    virtual bool SetVolume(AudioVoice voice, int32_t hundredthsDb) = 0;
+    // Playback rate in samples per second (the pitch follows the ratio to the samples' own rate).
+    virtual bool SetFrequency(AudioVoice voice, uint32_t hz) = 0;
+
+    // 3-D settings of effect voices, applied by the next Commit. A placed voice is heard at full volume up
+    // to its minimum distance, then at minimum / distance, and not at all beyond its maximum distance;
+    // an unplaced one is heard as it is.
+    virtual void SetPlaced(AudioVoice voice, bool placed) = 0;
+    virtual void SetMinDistance(AudioVoice voice, float distance) = 0;
+    virtual void SetMaxDistance(AudioVoice voice, float distance) = 0;
+    virtual void SetPosition(AudioVoice voice, float x, float y, float z) = 0;
+    virtual void SetListenerPosition(float x, float y, float z) = 0;
+    virtual void Commit() = 0;
+};
+
+// The system's default output at 44100 Hz; nullptr, with the reason in `error`, when there is none.
+std::unique_ptr<AudioDevice> OpenAudioDevice(std::string *error = nullptr);
+
+// An OpenAL device that renders into memory instead of a sound card: nothing plays until Render.
+class LoopbackAudioDevice : public AudioDevice {
+public:
+    // Mixes the next `frames` frames of stereo output into `out` (2 x frames floats, left first).
+    virtual void Render(float *out, size_t frames) = 0;
+};
+std::unique_ptr<LoopbackAudioDevice> OpenLoopbackAudioDevice(uint32_t rate, std::string *error = nullptr);
+
+// Gain factor of a volume in hundredths of a decibel: 10^(v / 2000), 0 at -10000 and below, 1 at 0 and above.
+float GainOfHundredthsDb(int32_t hundredthsDb);

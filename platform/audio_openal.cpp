@@ -1,0 +1,578 @@
+// The audio device over OpenAL Soft.
+//
+// OpenAL is right-handed: z is negated on the way in. The distance law is the inverse distance clamped
+// between the minimum (reference) and maximum distance with rolloff 1; OpenAL keeps the level beyond the
+// maximum distance, so a placed voice out there is muted here, whenever its position or the listener's
+// is committed. An unplaced voice stands at the listener (relative, at the origin). 3-D settings are
+// kept aside until Commit and then applied in one batch of deferred updates.
+//
+// A stream is a queue of one OpenAL buffer per part. A written part joins the queue in ring order; a
+// part that has played leaves it. When the queue runs dry the source stops by itself: it is started
+// again as soon as the next part is written, and reports playing all the while.
+#define AL_ALEXT_PROTOTYPES
+#include "platform/audio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+float GainOfHundredthsDb(int32_t hundredthsDb) {
+    if (hundredthsDb <= -10000)
+        return 0.0f;
+    if (hundredthsDb >= 0)
+        return 1.0f;
+    return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
+}
+
+namespace {
+
+// Sources the context is asked for: one per loaded sound and per playing copy of one.
+constexpr ALCint MonoSources = 2048;
+constexpr ALCint StereoSources = 64;
+
+ALenum AlFormat(const AudioFormat &f) {
+    if (f.Channels == 1 && f.Bits == 8)
+        return AL_FORMAT_MONO8;
+    if (f.Channels == 1 && f.Bits == 16)
+        return AL_FORMAT_MONO16;
+    if (f.Channels == 2 && f.Bits == 8)
+        return AL_FORMAT_STEREO8;
+    if (f.Channels == 2 && f.Bits == 16)
+        return AL_FORMAT_STEREO16;
+    return AL_NONE;
+}
+
+// One OpenAL buffer, shared by an effect voice and its duplicates.
+struct SharedBuffer {
+    ALuint Id = 0;
+    ~SharedBuffer() {
+        if (Id != 0)
+            alDeleteBuffers(1, &Id);
+    }
+};
+
+struct Vec3 {
+    float X = 0, Y = 0, Z = 0;
+    bool operator==(const Vec3 &o) const { return X == o.X && Y == o.Y && Z == o.Z; }
+};
+
+float Distance(const Vec3 &a, const Vec3 &b) {
+    const float dx = a.X - b.X, dy = a.Y - b.Y, dz = a.Z - b.Z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The 3-D settings of an effect voice.
+struct Placement {
+    bool Placed = true;
+    float MinDistance = 1.0f;
+    float MaxDistance = 1e30f;
+    Vec3 Position;
+};
+
+struct Voice {
+    ALuint Source = 0;
+    AudioFormat Format;
+    std::shared_ptr<SharedBuffer> Samples; // effect voices
+    size_t SampleBytes = 0;
+    Placement Applied, Pending;
+    bool PendingChange = false;
+    float Gain = 1.0f;      // from the volume
+    float AppliedGain = -1; // what the source has, muting included
+    bool Muted = false;     // placed beyond its maximum distance
+    // Streams.
+    bool Stream = false;
+    bool StreamPlaying = false;
+    uint32_t PartBytes = 0, Parts = 0;
+    std::vector<ALuint> PartBuffers;
+    std::vector<uint8_t> Ring;
+    std::vector<bool> Written;  // written since it last joined the queue
+    std::deque<uint32_t> Queue; // parts in the source's queue, the one heard first
+    uint32_t NextToQueue = 0;   // the part that joins the queue next
+};
+
+class OpenAlDevice final : public LoopbackAudioDevice {
+public:
+    OpenAlDevice(ALCdevice *device, ALCcontext *context, bool loopback)
+        : device_(device), context_(context), loopback_(loopback) {}
+
+    ~OpenAlDevice() override {
+        Use();
+        for (auto &[id, v] : voices_)
+            Release(v);
+        voices_.clear();
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context_);
+        alcCloseDevice(device_);
+    }
+
+    uint32_t HardwareVoices() const override { return 0; }
+
+    bool SetMasterVolume(int32_t hundredthsDb) override {
+        Use();
+        master_ = std::clamp(hundredthsDb, -10000, 0);
+        alListenerf(AL_GAIN, GainOfHundredthsDb(master_));
+        return alGetError() == AL_NO_ERROR;
+    }
+    bool GetMasterVolume(int32_t &hundredthsDb) override {
+        hundredthsDb = master_;
+        return true;
+    }
+
+    AudioVoice CreateVoice(const AudioFormat &format, const void *samples, size_t bytes) override {
+        Use();
+        const ALenum alFormat = AlFormat(format);
+        if (alFormat == AL_NONE || format.Rate == 0)
+            return 0;
+        bytes -= bytes % format.FrameBytes();
+        if (bytes > static_cast<size_t>(INT32_MAX))
+            return 0;
+        auto buffer = std::make_shared<SharedBuffer>();
+        alGetError();
+        alGenBuffers(1, &buffer->Id);
+        if (alGetError() != AL_NO_ERROR) {
+            buffer->Id = 0;
+            return 0;
+        }
+        alBufferData(buffer->Id, alFormat, samples, static_cast<ALsizei>(bytes),
+                     static_cast<ALsizei>(format.Rate));
+        if (alGetError() != AL_NO_ERROR)
+            return 0;
+        Voice v;
+        v.Format = format;
+        v.Samples = std::move(buffer);
+        v.SampleBytes = bytes;
+        if (!NewSource(v))
+            return 0;
+        alSourcei(v.Source, AL_BUFFER, static_cast<ALint>(v.Samples->Id));
+        ApplyPlacement(v, v.Applied, true);
+        return Add(std::move(v));
+    }
+
+    AudioVoice DuplicateVoice(AudioVoice source) override {
+        Use();
+        Voice *s = Find(source);
+        if (s == nullptr || s->Stream)
+            return 0;
+        Voice v;
+        v.Format = s->Format;
+        v.Samples = s->Samples;
+        v.SampleBytes = s->SampleBytes;
+        v.Applied = s->Applied;
+        v.Pending = s->Pending;
+        v.PendingChange = s->PendingChange;
+        v.Gain = s->Gain;
+        if (!NewSource(v))
+            return 0;
+        alSourcei(v.Source, AL_BUFFER, static_cast<ALint>(v.Samples->Id));
+        ALfloat pitch = 1.0f;
+        alGetSourcef(s->Source, AL_PITCH, &pitch);
+        alSourcef(v.Source, AL_PITCH, pitch);
+        ApplyPlacement(v, v.Applied, true);
+        return Add(std::move(v));
+    }
+
+    AudioVoice CreateStream(const AudioFormat &format, uint32_t partBytes, uint32_t parts) override {
+        Use();
+        if (AlFormat(format) == AL_NONE || format.Rate == 0 || parts == 0 || partBytes == 0 ||
+            partBytes % format.FrameBytes() != 0 || static_cast<uint64_t>(partBytes) * parts > (1u << 30))
+            return 0;
+        Voice v;
+        v.Format = format;
+        v.Stream = true;
+        v.PartBytes = partBytes;
+        v.Parts = parts;
+        v.Ring.assign(static_cast<size_t>(partBytes) * parts, 0);
+        v.Written.assign(parts, false);
+        v.PartBuffers.assign(parts, 0);
+        alGetError();
+        alGenBuffers(static_cast<ALsizei>(parts), v.PartBuffers.data());
+        if (alGetError() != AL_NO_ERROR)
+            return 0;
+        if (!NewSource(v)) {
+            alDeleteBuffers(static_cast<ALsizei>(parts), v.PartBuffers.data());
+            return 0;
+        }
+        // Heard as it is, each channel to its own side.
+        alSourcei(v.Source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(v.Source, AL_POSITION, 0, 0, 0);
+        alSourcef(v.Source, AL_ROLLOFF_FACTOR, 0);
+        if (directChannels_)
+            alSourcei(v.Source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+        return Add(std::move(v));
+    }
+
+    bool WriteStreamPart(AudioVoice stream, uint32_t part, const void *bytes) override {
+        Use();
+        Voice *v = Find(stream);
+        if (v == nullptr || !v->Stream || part >= v->Parts)
+            return false;
+        // A part still waiting in the queue keeps the samples it joined with.
+        if (std::find(v->Queue.begin(), v->Queue.end(), part) != v->Queue.end())
+            return false;
+        std::memcpy(v->Ring.data() + static_cast<size_t>(part) * v->PartBytes, bytes, v->PartBytes);
+        v->Written[part] = true;
+        Service(*v);
+        return true;
+    }
+
+    void DeleteVoice(AudioVoice voice) override {
+        Use();
+        auto it = voices_.find(voice);
+        if (it == voices_.end())
+            return;
+        Release(it->second);
+        voices_.erase(it);
+    }
+
+    bool Play(AudioVoice voice, bool loop, AudioPlace) override {
+        Use();
+        Voice *v = Find(voice);
+        if (v == nullptr)
+            return false;
+        alGetError();
+        if (v->Stream) {
+            v->StreamPlaying = true;
+            Service(*v);
+            return alGetError() == AL_NO_ERROR;
+        }
+        alSourcei(v->Source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        if (SourceState(*v) != AL_PLAYING)
+            alSourcePlay(v->Source);
+        return alGetError() == AL_NO_ERROR;
+    }
+
+    void Stop(AudioVoice voice) override {
+        Use();
+        Voice *v = Find(voice);
+        if (v == nullptr)
+            return;
+        if (v->Stream)
+            v->StreamPlaying = false;
+        // A paused source keeps its place, as a stopped sound of the game does until it is rewound.
+        if (SourceState(*v) == AL_PLAYING)
+            alSourcePause(v->Source);
+    }
+
+    bool IsPlaying(AudioVoice voice) override {
+        Use();
+        Voice *v = Find(voice);
+        if (v == nullptr)
+            return false;
+        if (v->Stream) {
+            Service(*v);
+            return v->StreamPlaying;
+        }
+        return SourceState(*v) == AL_PLAYING;
+    }
+
+    bool PlaysInHardware(AudioVoice) override { return false; }
+
+    uint32_t PlayCursor(AudioVoice voice) override {
+        Use();
+        Voice *v = Find(voice);
+        if (v == nullptr)
+            return 0;
+        ALint offset = 0;
+        if (!v->Stream) {
+            const ALint state = SourceState(*v);
+            if (state != AL_PLAYING && state != AL_PAUSED)
+                return 0;
+            alGetSourcei(v->Source, AL_BYTE_OFFSET, &offset);
+            return static_cast<uint32_t>(std::max(offset, 0));
+        }
+        Service(*v);
+        const uint64_t ring = static_cast<uint64_t>(v->PartBytes) * v->Parts;
+        if (v->Queue.empty()) {
+            // Waiting for a part: at the end of the one heard last.
+            const uint32_t last = (v->NextToQueue + v->Parts - 1) % v->Parts;
+            return static_cast<uint32_t>(static_cast<uint64_t>(last) * v->PartBytes + v->PartBytes - 1);
+        }
+        alGetSourcei(v->Source, AL_BYTE_OFFSET, &offset);
+        return static_cast<uint32_t>((static_cast<uint64_t>(v->Queue.front()) * v->PartBytes +
+                                      static_cast<uint64_t>(std::max(offset, 0))) %
+                                     ring);
+    }
+
+    bool SetPlayCursor(AudioVoice voice, uint32_t bytes) override {
+        Use();
+        Voice *v = Find(voice);
+        if (v == nullptr)
+            return false;
+        if (v->Stream) {
+            if (bytes != 0)
+                return false;
+            alSourceStop(v->Source);
+            alSourcei(v->Source, AL_BUFFER, 0); // empties the queue
+            v->Queue.clear();
+            std::fill(v->Written.begin(), v->Written.end(), false);
+            v->NextToQueue = 0;
+            return alGetError() == AL_NO_ERROR;
+        }
+        if (bytes > 0 && bytes >= v->SampleBytes)
+            return false;
+        alGetError();
+        if (bytes == 0 && SourceState(*v) != AL_PLAYING) {
+            alSourceRewind(v->Source); // back to the start, and no longer paused
+            return alGetError() == AL_NO_ERROR;
+        }
+        alSourcei(v->Source, AL_BYTE_OFFSET, static_cast<ALint>(bytes - bytes % v->Format.FrameBytes()));
+        return alGetError() == AL_NO_ERROR;
+    }
+
+    bool SetVolume(AudioVoice voice, int32_t hundredthsDb) override {
+        Use();
+        Voice *v = Find(voice);
+        if (v == nullptr)
+            return false;
+        v->Gain = GainOfHundredthsDb(hundredthsDb);
+        UpdateGain(*v);
+        return true;
+    }
+
+    bool SetFrequency(AudioVoice voice, uint32_t hz) override {
+        Use();
+        Voice *v = Find(voice);
+        if (v == nullptr || hz == 0)
+            return false;
+        alGetError();
+        alSourcef(v->Source, AL_PITCH, static_cast<float>(static_cast<double>(hz) / v->Format.Rate));
+        return alGetError() == AL_NO_ERROR;
+    }
+
+    void SetPlaced(AudioVoice voice, bool placed) override {
+        if (Voice *v = Find(voice); v != nullptr && !v->Stream) {
+            v->Pending.Placed = placed;
+            v->PendingChange = true;
+        }
+    }
+    void SetMinDistance(AudioVoice voice, float distance) override {
+        if (Voice *v = Find(voice); v != nullptr && !v->Stream) {
+            v->Pending.MinDistance = distance;
+            v->PendingChange = true;
+        }
+    }
+    void SetMaxDistance(AudioVoice voice, float distance) override {
+        if (Voice *v = Find(voice); v != nullptr && !v->Stream) {
+            v->Pending.MaxDistance = distance;
+            v->PendingChange = true;
+        }
+    }
+    void SetPosition(AudioVoice voice, float x, float y, float z) override {
+        if (Voice *v = Find(voice); v != nullptr && !v->Stream) {
+            v->Pending.Position = {x, y, z};
+            v->PendingChange = true;
+        }
+    }
+    void SetListenerPosition(float x, float y, float z) override { pendingListener_ = {x, y, z}; }
+
+    void Commit() override {
+        Use();
+        if (deferredUpdates_)
+            alDeferUpdatesSOFT();
+        const bool listenerMoved = !(pendingListener_ == listener_);
+        if (listenerMoved) {
+            listener_ = pendingListener_;
+            alListener3f(AL_POSITION, listener_.X, listener_.Y, -listener_.Z);
+        }
+        for (auto &[id, v] : voices_) {
+            if (v.Stream)
+                continue;
+            if (v.PendingChange) {
+                ApplyPlacement(v, v.Pending, false);
+                v.Applied = v.Pending;
+                v.PendingChange = false;
+            } else if (!listenerMoved) {
+                continue;
+            }
+            UpdateGain(v);
+        }
+        if (deferredUpdates_)
+            alProcessUpdatesSOFT();
+    }
+
+    void Render(float *out, size_t frames) override {
+        Use();
+        if (!loopback_) {
+            std::memset(out, 0, frames * 2 * sizeof(float));
+            return;
+        }
+        alcRenderSamplesSOFT(device_, out, static_cast<ALCsizei>(frames));
+    }
+
+    // Once after the context exists.
+    void Setup() {
+        Use();
+        alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+        deferredUpdates_ = alIsExtensionPresent("AL_SOFT_deferred_updates") == AL_TRUE;
+        directChannels_ = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
+        alListener3f(AL_POSITION, 0, 0, 0);
+        alListenerf(AL_GAIN, 1.0f);
+    }
+
+private:
+    void Use() {
+        if (alcGetCurrentContext() != context_)
+            alcMakeContextCurrent(context_);
+    }
+
+    Voice *Find(AudioVoice id) {
+        auto it = voices_.find(id);
+        return it == voices_.end() ? nullptr : &it->second;
+    }
+
+    AudioVoice Add(Voice &&v) {
+        const AudioVoice id = nextId_++;
+        if (nextId_ <= 0)
+            nextId_ = 1;
+        voices_.emplace(id, std::move(v));
+        return id;
+    }
+
+    bool NewSource(Voice &v) {
+        alGetError();
+        alGenSources(1, &v.Source);
+        if (alGetError() != AL_NO_ERROR) {
+            v.Source = 0;
+            return false;
+        }
+        return true;
+    }
+
+    void Release(Voice &v) {
+        if (v.Source != 0) {
+            alSourceStop(v.Source);
+            alSourcei(v.Source, AL_BUFFER, 0);
+            alDeleteSources(1, &v.Source);
+            v.Source = 0;
+        }
+        if (!v.PartBuffers.empty())
+            alDeleteBuffers(static_cast<ALsizei>(v.PartBuffers.size()), v.PartBuffers.data());
+        v.PartBuffers.clear();
+        v.Samples.reset();
+    }
+
+    ALint SourceState(const Voice &v) {
+        ALint state = AL_INITIAL;
+        alGetSourcei(v.Source, AL_SOURCE_STATE, &state);
+        return state;
+    }
+
+    void ApplyPlacement(Voice &v, const Placement &p, bool always) {
+        if (always || p.Placed != v.Applied.Placed) {
+            alSourcei(v.Source, AL_SOURCE_RELATIVE, p.Placed ? AL_FALSE : AL_TRUE);
+            if (!p.Placed)
+                alSource3f(v.Source, AL_POSITION, 0, 0, 0);
+        }
+        if (always || p.MinDistance != v.Applied.MinDistance)
+            alSourcef(v.Source, AL_REFERENCE_DISTANCE, std::max(p.MinDistance, 0.0f));
+        if (always || p.MaxDistance != v.Applied.MaxDistance)
+            alSourcef(v.Source, AL_MAX_DISTANCE, std::max(p.MaxDistance, 0.0f));
+        if (p.Placed && (always || !(p.Position == v.Applied.Position) || !v.Applied.Placed))
+            alSource3f(v.Source, AL_POSITION, p.Position.X, p.Position.Y, -p.Position.Z);
+    }
+
+    void UpdateGain(Voice &v) {
+        v.Muted =
+            !v.Stream && v.Applied.Placed && Distance(v.Applied.Position, listener_) > v.Applied.MaxDistance;
+        const float gain = v.Muted ? 0.0f : v.Gain;
+        if (gain != v.AppliedGain) {
+            alSourcef(v.Source, AL_GAIN, gain);
+            v.AppliedGain = gain;
+        }
+    }
+
+    // Moves played parts out of a stream's queue, queues the written parts that follow in ring order,
+    // and restarts a source that ran dry.
+    void Service(Voice &v) {
+        ALint processed = 0;
+        alGetSourcei(v.Source, AL_BUFFERS_PROCESSED, &processed);
+        for (; processed > 0 && !v.Queue.empty(); --processed) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(v.Source, 1, &buffer);
+            v.Queue.pop_front();
+        }
+        const ALenum format = AlFormat(v.Format);
+        while (v.Queue.size() < v.Parts && v.Written[v.NextToQueue]) {
+            const uint32_t part = v.NextToQueue;
+            ALuint buffer = v.PartBuffers[part];
+            alBufferData(buffer, format, v.Ring.data() + static_cast<size_t>(part) * v.PartBytes,
+                         static_cast<ALsizei>(v.PartBytes), static_cast<ALsizei>(v.Format.Rate));
+            alSourceQueueBuffers(v.Source, 1, &buffer);
+            v.Written[part] = false;
+            v.Queue.push_back(part);
+            v.NextToQueue = (part + 1) % v.Parts;
+        }
+        if (v.StreamPlaying && !v.Queue.empty() && SourceState(v) != AL_PLAYING)
+            alSourcePlay(v.Source);
+    }
+
+    ALCdevice *device_;
+    ALCcontext *context_;
+    bool loopback_;
+    bool deferredUpdates_ = false;
+    bool directChannels_ = false;
+    int32_t master_ = 0;
+    Vec3 listener_, pendingListener_;
+    std::unordered_map<AudioVoice, Voice> voices_;
+    AudioVoice nextId_ = 1;
+};
+
+std::unique_ptr<OpenAlDevice> MakeDevice(ALCdevice *device, bool loopback, uint32_t rate,
+                                         std::string *error) {
+    std::vector<ALCint> attrs = {ALC_FREQUENCY, static_cast<ALCint>(rate), ALC_MONO_SOURCES,
+                                 MonoSources,   ALC_STEREO_SOURCES,        StereoSources};
+    if (alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE)
+        attrs.insert(attrs.end(), {ALC_HRTF_SOFT, ALC_FALSE});
+    if (loopback)
+        attrs.insert(attrs.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                   ALC_FLOAT_SOFT, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+    attrs.push_back(0);
+    ALCcontext *context = alcCreateContext(device, attrs.data());
+    if (context == nullptr) {
+        if (error != nullptr)
+            *error =
+                "the sound device refused a context (ALC error " + std::to_string(alcGetError(device)) + ")";
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    auto d = std::make_unique<OpenAlDevice>(device, context, loopback);
+    d->Setup();
+    return d;
+}
+
+} // namespace
+
+std::unique_ptr<AudioDevice> OpenAudioDevice(std::string *error) {
+    ALCdevice *device = alcOpenDevice(nullptr);
+    if (device == nullptr) {
+        if (error != nullptr)
+            *error = "no sound device could be opened";
+        return nullptr;
+    }
+    return MakeDevice(device, false, 44100, error);
+}
+
+std::unique_ptr<LoopbackAudioDevice> OpenLoopbackAudioDevice(uint32_t rate, std::string *error) {
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
+        if (error != nullptr)
+            *error = "OpenAL has no loopback device";
+        return nullptr;
+    }
+    ALCdevice *device = alcLoopbackOpenDeviceSOFT(nullptr);
+    if (device == nullptr || alcIsRenderFormatSupportedSOFT(device, static_cast<ALCsizei>(rate),
+                                                            ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE) {
+        if (error != nullptr)
+            *error = "the loopback device cannot render stereo floats";
+        if (device != nullptr)
+            alcCloseDevice(device);
+        return nullptr;
+    }
+    return MakeDevice(device, true, rate, error);
+}
