@@ -57,6 +57,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             cl.ComputerHero = true;
         } else if (a == "--exit-at-level-end") {
             cl.ExitAtLevelEnd = true;
+        } else if (a == "--sound-check") {
+            cl.SoundCheck = true;
         } else if (a == "--input-script") {
             if (!hasNext) {
                 cl.Error = "--input-script needs a file";

@@ -17,6 +17,7 @@ struct TCommandLine {
     int32_t PlayLevel = -1;   // --play LEVEL: campaign level 0..19, or PlayTutorial; -1 none
     bool ComputerHero = false;  // --computer-hero: with --play, the hero is a computer player too
     bool ExitAtLevelEnd = false; // --exit-at-level-end: one line on the level's end, then quit
+    bool SoundCheck = false;  // --sound-check: every sound of the catalogue plays once, in turn
     std::string Error;        // a message when the command line could not be read
 };
 

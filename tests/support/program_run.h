@@ -7,7 +7,8 @@
 #include "tests/support/temp_dir.h"
 
 // Runs the game binary in the folder with the given arguments; its output goes to run.log there.
-// Returns the exit status, -1 when it did not exit normally.
-int RunProgram(const TempDir &dir, const std::string &args);
+// Returns the exit status, -1 when it did not exit normally. `env` (NAME=value words) comes last in its
+// environment, so it may replace the headless defaults.
+int RunProgram(const TempDir &dir, const std::string &args, const std::string &env = "");
 // A data folder beside the program that reads the demo data's archives and keeps what the game writes.
 void LinkDemoData(const TempDir &dir);

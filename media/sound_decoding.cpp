@@ -1,0 +1,595 @@
+// Sound images: PCM WAV with the canonical 44-byte header and Ogg Vorbis; whole decoding of an Ogg
+// effect; music streamed through the ring of parts, one part per refill, then silence, then the stop.
+//
+// The Ogg sync layer is fed the image a little at a time, and only the part of it that is present: a
+// stream read from its file in chunks can never have its decoder read bytes that are not there yet (it
+// reads the next chunk first), and no image is copied whole.
+#include "media/sound_engine.h"
+
+#include "platform/files.h"
+
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+struct TOggDecoder {
+    ogg_sync_state Sync{};
+    ogg_stream_state Stream{};
+    ogg_page Page{};
+    ogg_packet Packet{};
+    vorbis_info Info{};
+    vorbis_comment Comment{};
+    vorbis_dsp_state Dsp{};
+    vorbis_block Block{};
+    bool StreamReady = false, DspReady = false, BlockReady = false;
+    uint32_t Fed = 0; // bytes of the image given to the sync layer
+
+    TOggDecoder() {
+        ogg_sync_init(&Sync);
+        vorbis_info_init(&Info);
+        vorbis_comment_init(&Comment);
+    }
+    ~TOggDecoder() {
+        if (StreamReady)
+            ogg_stream_clear(&Stream);
+        if (BlockReady)
+            vorbis_block_clear(&Block);
+        if (DspReady)
+            vorbis_dsp_clear(&Dsp);
+        vorbis_comment_clear(&Comment);
+        vorbis_info_clear(&Info);
+        ogg_sync_clear(&Sync);
+    }
+    TOggDecoder(const TOggDecoder &) = delete;
+    TOggDecoder &operator=(const TOggDecoder &) = delete;
+};
+
+void TOggDecoderDeleter::operator()(TOggDecoder *d) const {
+    delete d;
+}
+
+namespace {
+
+// Bytes fed to the sync layer at a time.
+constexpr uint32_t FeedBytes = 16384;
+// A whole decode never makes more than this many bytes of samples (over six minutes of 44.1 kHz stereo):
+// a damaged image that claims more ends there.
+constexpr size_t MaxDecodedBytes = 64u << 20;
+
+bool Tag(const uint8_t *p, const char *tag) {
+    return std::memcmp(p, tag, std::strlen(tag)) == 0;
+}
+
+uint32_t U32(const uint8_t *p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint16_t U16(const uint8_t *p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+void PutU32(uint8_t *p, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void PutU16(uint8_t *p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+// Writes n frames of c channels as interleaved 16-bit samples.
+void ConvertBlock(float **pcm, int n, int c, uint8_t *out) {
+    for (int ch = 0; ch < c; ++ch) {
+        const float *in = pcm[ch];
+        for (int i = 0; i < n; ++i) {
+            const int16_t v = TSounds::ConvertSample(in[i]);
+            std::memcpy(out + (static_cast<size_t>(i) * c + ch) * 2, &v, 2);
+        }
+    }
+}
+
+// The sound's name from a file name: no folder, no extension, at most 23 characters.
+std::string SoundName(const std::string &fileName) {
+    std::string name = fileName;
+    const size_t folder = name.find_last_of("\\/:");
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && (folder == std::string::npos || dot > folder)) {
+        const std::string ext = name.substr(dot);
+        name.erase(name.find(ext), ext.size());
+    }
+    const size_t start = name.find_last_of("\\/:");
+    if (start != std::string::npos)
+        name.erase(0, start + 1);
+    if (name.size() > 23)
+        name.resize(23);
+    return name;
+}
+
+// The bytes of the image that are there.
+uint32_t Present(const TSound &s) {
+    return static_cast<uint32_t>(std::min<uint64_t>({s.LoadedBytes, s.Size, s.Data.size()}));
+}
+
+} // namespace
+
+int16_t TSounds::ConvertSample(float sample) {
+    const float v = static_cast<float>(static_cast<double>(sample) * 32767.0);
+    if (v > 32767.0f)
+        return 32767;
+    if (v < -32768.0f)
+        return -32768;
+    if (!(v == v)) // not a number
+        return 0;
+    return static_cast<int16_t>(static_cast<int32_t>(v));
+}
+
+bool TSounds::IsWavImage(const uint8_t *image, size_t size) {
+    if (image == nullptr || size < 44)
+        return false;
+    if (!Tag(image, "RIFF") || !Tag(image + 8, "WAVE") || !Tag(image + 12, "fmt ") || U16(image + 20) != 1 ||
+        !Tag(image + 36, "data"))
+        return false;
+    // Channels, rate and block size that a device can play and the lengths can be computed from.
+    const uint16_t channels = U16(image + 22);
+    return channels >= 1 && channels <= 2 && U32(image + 24) >= 100 && U16(image + 32) != 0;
+}
+
+bool TSounds::IsOggImage(const uint8_t *image, size_t size) {
+    if (image == nullptr || size < 52)
+        return false;
+    if (!Tag(image, "OggS") || image[28] != 0x01 || !Tag(image + 29, "vorbis"))
+        return false;
+    return image[39] >= 1 && image[39] <= 2 && U32(image + 40) >= 100;
+}
+
+int32_t TSounds::AddSoundFromMemory(std::vector<uint8_t> &image, const std::string &name, uint32_t size,
+                                    int32_t group) {
+    const size_t present = std::min<size_t>(size, image.size());
+    TSound s;
+    if (IsOggImage(image.data(), present)) {
+        s.HeaderSize = 0;
+        s.SampleBytes = 0;
+        s.Format = SoundFormatOgg;
+        s.Group = group;
+        s.Size = size;
+    } else if (IsWavImage(image.data(), present)) {
+        s.HeaderSize = 44;
+        s.SampleBytes = static_cast<uint32_t>(std::min<size_t>(U32(image.data() + 40), present - 44));
+        s.Format = SoundFormatWav;
+        s.Group = SoundGroupEffects;
+        s.Size = 0;
+    } else {
+        LastError = SoundErrNotSound;
+        return -1;
+    }
+    s.LoadedBytes = static_cast<uint32_t>(present);
+    s.Data = std::move(image);
+    image.clear();
+    s.Id = NextId++;
+    s.Params.Volume = 100;
+    s.Params.Frequency = 100;
+    s.BufferBytes = 88200;
+    s.Name = SoundName(name);
+    ComputeLength(s);
+    SoundList.Items.push_back(std::move(s));
+    SoundList.Count = static_cast<int32_t>(SoundList.Items.size());
+    return SoundList.Items.back().Id;
+}
+
+int32_t TSounds::LoadSoundFromFile(const std::string &fileName, int32_t group) {
+    const std::string path = NativePath(fileName);
+    std::vector<uint8_t> image;
+    if (!FileExists(path) || !ReadWholeFile(path, image)) {
+        LastError = SoundErrFileNotFound;
+        return -1;
+    }
+    if (image.size() > UINT32_MAX) {
+        LastError = SoundErrNotSound;
+        return -1;
+    }
+    return AddSoundFromMemory(image, fileName, static_cast<uint32_t>(image.size()), group);
+}
+
+int32_t TSounds::LoadStreamedSound(const std::string &fileName, const TSoundParams &r, uint32_t readInterval,
+                                   uint32_t initialRead, uint32_t chunkSize, uint32_t bufferBytes,
+                                   uint32_t parts, uint8_t freeWhenStopped) {
+    const std::string path = NativePath(fileName);
+    const int64_t fileSize = FileSize(path);
+    if (fileSize < 0) {
+        LastError = SoundErrFileNotFound;
+        return -1;
+    }
+    if (fileSize > UINT32_MAX) {
+        LastError = SoundErrNotSound;
+        return -1;
+    }
+    const uint32_t size = static_cast<uint32_t>(fileSize);
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        LastError = SoundErrFileNotFound;
+        return -1;
+    }
+    std::vector<uint8_t> image(size);
+    const uint32_t n = static_cast<uint32_t>(std::fread(image.data(), 1, std::min(initialRead, size), f));
+    std::fclose(f);
+    image.resize(n);
+    image.resize(size);
+    const int32_t id = AddSoundFromMemory(image, fileName, size, SoundGroupMusic);
+    if (id < 0)
+        return -1;
+    TSound *s = FindSound(id);
+    s->LoadedBytes = n;
+    // A file that is no stream, or a stream that cannot start, is not kept.
+    if (s->Format != SoundFormatOgg) {
+        RemoveSound(s);
+        LastError = SoundErrStreamNotOgg;
+        return -1;
+    }
+    // The file fields come first: a decoder that outruns the first read reads on by itself.
+    s->FileName = fileName;
+    s->FileOffset = 0;
+    s->LoadedBytes = n;
+    s->BytesLeft = size - n;
+    s->ChunkSize = chunkSize;
+    s->ReadInterval = std::max<uint32_t>(readInterval, 1);
+    s->FreeWhenStopped = freeWhenStopped;
+    s->FromFile = 1;
+    if (!PrepareSound(s, bufferBytes, parts) || PlaySoundExById(id, r) < 0) {
+        RemoveSound(FindSound(id));
+        return -1;
+    }
+    return id;
+}
+
+TWaveFormat TSounds::MakeWaveFormat(uint16_t channels, uint32_t rate, uint16_t bits) {
+    TWaveFormat f;
+    f.FormatTag = 1;
+    f.Channels = channels;
+    f.SamplesPerSec = rate;
+    f.BitsPerSample = bits;
+    f.BlockAlign = static_cast<uint16_t>(channels * (bits / 8));
+    f.AvgBytesPerSec = f.BlockAlign * rate;
+    f.ExtraSize = 0;
+    return f;
+}
+
+std::vector<uint8_t> TSounds::BuildWavHeader(const TWaveFormat &f, uint32_t sampleBytes) {
+    std::vector<uint8_t> h(44);
+    std::memcpy(h.data(), "RIFF", 4);
+    PutU32(h.data() + 4, sampleBytes + 36);
+    std::memcpy(h.data() + 8, "WAVEfmt ", 8);
+    PutU32(h.data() + 16, 16);
+    PutU16(h.data() + 20, f.FormatTag);
+    PutU16(h.data() + 22, f.Channels);
+    PutU32(h.data() + 24, f.SamplesPerSec);
+    PutU32(h.data() + 28, f.AvgBytesPerSec);
+    PutU16(h.data() + 32, f.BlockAlign);
+    PutU16(h.data() + 34, f.BitsPerSample);
+    std::memcpy(h.data() + 36, "data", 4);
+    PutU32(h.data() + 40, sampleBytes);
+    return h;
+}
+
+uint32_t TSounds::GetOggTotalSamples(const TSound &s) {
+    // Windows of 241 page starts, the one nearest the end first, never outside the bytes present.
+    const uint32_t present = Present(s);
+    for (int64_t k = 1; k <= 50; ++k) {
+        const int64_t window = static_cast<int64_t>(s.Size) - 240 * k - 10;
+        for (int64_t j = 0; j <= 240; ++j) {
+            const int64_t p = window + j;
+            if (p < 0 || p + 10 > static_cast<int64_t>(present))
+                continue;
+            if (Tag(s.Data.data() + p, "OggS"))
+                return U32(s.Data.data() + p + 6);
+        }
+    }
+    return 0;
+}
+
+void TSounds::ComputeLength(TSound &s) {
+    double length = 0;
+    if (s.Format == SoundFormatWav && s.Data.size() >= 44) {
+        const uint16_t blockAlign = U16(s.Data.data() + 32);
+        const uint32_t perHundredth = U32(s.Data.data() + 24) / 100;
+        if (blockAlign != 0 && perHundredth != 0)
+            length = (s.SampleBytes / blockAlign) / perHundredth;
+    } else if (s.Format == SoundFormatOgg && s.Data.size() >= 52) {
+        const uint32_t total = GetOggTotalSamples(s);
+        const uint32_t rate = U32(s.Data.data() + 40);
+        const uint32_t bytesPerSecond = U32(s.Data.data() + 48) / 8;
+        if (total != 0 && rate != 0)
+            length = std::trunc(static_cast<double>(total) / rate * 100.0);
+        else if (total == 0 && bytesPerSecond != 0) // no length below 8 bits a second
+            length = std::trunc(static_cast<double>(s.Size) / bytesPerSecond * 100.0);
+    }
+    s.Length = static_cast<int32_t>(std::min(length, 2147483647.0));
+}
+
+// ---- The decoder ----
+
+bool TSounds::FeedDecoder(TSound &s) {
+    TOggDecoder &d = *s.Decoder;
+    if (d.Fed >= Present(s) && s.FromFile && s.BytesLeft > 0)
+        ReadStreamChunk(s); // the decoder caught up with the reading: read on now
+    const uint32_t present = Present(s);
+    if (d.Fed >= present)
+        return false;
+    const uint32_t n = std::min(present - d.Fed, FeedBytes);
+    char *to = ogg_sync_buffer(&d.Sync, n);
+    if (to == nullptr)
+        return false;
+    std::memcpy(to, s.Data.data() + d.Fed, n);
+    ogg_sync_wrote(&d.Sync, n);
+    d.Fed += n;
+    return true;
+}
+
+int TSounds::TakePage(TSound &s) {
+    TOggDecoder &d = *s.Decoder;
+    for (;;) {
+        const int r = ogg_sync_pageout(&d.Sync, &d.Page);
+        if (r == 1)
+            return 1;
+        if (r < 0)
+            return -1;
+        if (!FeedDecoder(s))
+            return 0;
+    }
+}
+
+void TSounds::CloseOggDecoder(TSound &s) {
+    s.Decoder.reset();
+}
+
+bool TSounds::OpenOggDecoder(TSound &s) {
+    CloseOggDecoder(s);
+    if (s.Format != SoundFormatOgg || !IsOggImage(s.Data.data(), Present(s))) {
+        LastError = SoundErrDecoder;
+        return false;
+    }
+    s.Decoder.reset(new TOggDecoder);
+    TOggDecoder &d = *s.Decoder;
+    auto fail = [&](bool withError) {
+        if (withError)
+            LastError = SoundErrDecoder;
+        CloseOggDecoder(s);
+        return false;
+    };
+    if (TakePage(s) != 1)
+        return fail(true);
+    ogg_stream_init(&d.Stream, ogg_page_serialno(&d.Page));
+    d.StreamReady = true;
+    ogg_stream_pagein(&d.Stream, &d.Page);
+    if (ogg_stream_packetout(&d.Stream, &d.Packet) != 1 ||
+        vorbis_synthesis_headerin(&d.Info, &d.Comment, &d.Packet) < 0)
+        return fail(true);
+    int headers = 0;
+    while (headers < 2) {
+        if (TakePage(s) != 1)
+            return fail(true);
+        ogg_stream_pagein(&d.Stream, &d.Page);
+        while (headers < 2) {
+            const int r = ogg_stream_packetout(&d.Stream, &d.Packet);
+            if (r == 0)
+                break;
+            if (r < 0)
+                return fail(false);
+            if (vorbis_synthesis_headerin(&d.Info, &d.Comment, &d.Packet) < 0)
+                return fail(true);
+            ++headers;
+        }
+    }
+    // The samples must come in the channels the image announced (the stream's buffer was made for them).
+    if (d.Info.channels != s.Data[39] || vorbis_synthesis_init(&d.Dsp, &d.Info) != 0)
+        return fail(true);
+    d.DspReady = true;
+    if (vorbis_block_init(&d.Dsp, &d.Block) != 0)
+        return fail(true);
+    d.BlockReady = true;
+    return true;
+}
+
+bool TSounds::DecodeWholeOgg(TSound *s, TWaveFormat &format) {
+    if (s == nullptr || s->Format != SoundFormatOgg) {
+        LastError = SoundErrDecodeNotOgg;
+        return false;
+    }
+    if (!OpenOggDecoder(*s))
+        return false;
+    TOggDecoder &d = *s->Decoder;
+    const int channels = d.Info.channels;
+    const uint32_t rate = static_cast<uint32_t>(d.Info.rate);
+    const size_t frameBytes = 2 * static_cast<size_t>(channels);
+    std::vector<uint8_t> samples;
+    samples.reserve(std::min<size_t>(size_t{GetOggTotalSamples(*s)} * frameBytes * 2, MaxDecodedBytes));
+    bool full = false;
+    while (!full) {
+        const int page = TakePage(*s);
+        if (page == 0)
+            break;
+        if (page < 0) {
+            LastError = SoundErrDecoder;
+            CloseOggDecoder(*s);
+            return false;
+        }
+        ogg_stream_pagein(&d.Stream, &d.Page);
+        while (!full) {
+            const int r = ogg_stream_packetout(&d.Stream, &d.Packet);
+            if (r == 0)
+                break;
+            if (r < 0) {
+                LastError = SoundErrDecoder;
+                CloseOggDecoder(*s);
+                return false;
+            }
+            if (vorbis_synthesis(&d.Block, &d.Packet) == 0)
+                vorbis_synthesis_blockin(&d.Dsp, &d.Block);
+            float **pcm = nullptr;
+            int n;
+            while ((n = vorbis_synthesis_pcmout(&d.Dsp, &pcm)) > 0) {
+                const size_t bytes = static_cast<size_t>(n) * frameBytes;
+                if (samples.size() + bytes > MaxDecodedBytes) {
+                    LastError = SoundErrDecoder;
+                    full = true;
+                    break;
+                }
+                const size_t at = samples.size();
+                samples.resize(at + bytes);
+                ConvertBlock(pcm, n, channels, samples.data() + at);
+                vorbis_synthesis_read(&d.Dsp, n);
+            }
+        }
+    }
+    CloseOggDecoder(*s);
+    format = MakeWaveFormat(static_cast<uint16_t>(channels), rate, 16);
+    const uint32_t bytes = static_cast<uint32_t>(samples.size());
+    std::vector<uint8_t> image = BuildWavHeader(format, bytes);
+    image.insert(image.end(), samples.begin(), samples.end());
+    s->Data = std::move(image);
+    s->HeaderSize = 44;
+    s->SampleBytes = bytes;
+    s->Format = SoundFormatWav;
+    s->LoadedBytes = static_cast<uint32_t>(s->Data.size());
+    return true;
+}
+
+// ---- Streams ----
+
+void TSounds::ResetStream(TSound &s) {
+    s.WritePos = 0;
+    s.Pending = 0;
+    s.DecodeCalls = 0;
+    s.TailParts = -1;
+    s.PacketOpen = 0;
+    s.NextPart = 0;
+}
+
+uint32_t TSounds::ReadStreamChunk(TSound &s) {
+    const uint32_t want = std::min(s.ChunkSize, s.BytesLeft);
+    const size_t at = s.LoadedBytes;
+    if (want == 0 || at + want > s.Data.size())
+        return 0;
+    uint32_t got = 0;
+    if (std::FILE *f = std::fopen(NativePath(s.FileName).c_str(), "rb")) {
+        if (std::fseek(f, static_cast<long>(uint64_t{s.FileOffset} + at), SEEK_SET) == 0)
+            got = static_cast<uint32_t>(std::fread(s.Data.data() + at, 1, want, f));
+        std::fclose(f);
+    }
+    s.LoadedBytes += got;
+    s.BytesLeft -= got;
+    if (got < want)
+        s.BytesLeft = 0; // the file is shorter than it said: play what there is
+    return got;
+}
+
+bool TSounds::RefillStream(int32_t id) {
+    TSound *s = FindSound(id);
+    if (s->FromFile && s->BytesLeft > 0 && s->DecodeCalls % std::max<uint32_t>(s->ReadInterval, 1) == 0)
+        ReadStreamChunk(*s);
+    return DecodeOggPackets(id);
+}
+
+bool TSounds::DecodeOggPackets(int32_t id) {
+    TSound *s = FindSound(id);
+    ++s->DecodeCalls;
+    if (s->TailParts == 0) {
+        StopSound(s);
+        return FindSound(id) != nullptr;
+    }
+    const uint32_t target = s->NextPart;
+    s->NextPart = (s->NextPart + 1) % s->Parts;
+    if (s->TailParts > 0) {
+        --s->TailParts;
+        std::fill(s->Staging.begin(), s->Staging.begin() + s->PartSize, 0);
+        device_->WriteStreamPart(s->Buffer, target, s->Staging.data());
+        return true;
+    }
+    if (!s->Decoder) {
+        StopSound(s);
+        LastError = SoundErrDecoder;
+        return FindSound(id) != nullptr;
+    }
+    TOggDecoder &d = *s->Decoder;
+    const uint32_t frameBytes = 2u * static_cast<uint32_t>(d.Info.channels);
+    enum { NeedPage, NeedPacket, NeedSamples } step = s->PacketOpen ? NeedSamples : NeedPage;
+    for (;;) {
+        if (step == NeedPage) {
+            const int page = TakePage(*s);
+            if (page == 0)
+                break; // the end of the data
+            if (page < 0) {
+                LastError = SoundErrDecoder; // the part stays as it was; the next refill goes on
+                return true;
+            }
+            ogg_stream_pagein(&d.Stream, &d.Page);
+            step = NeedPacket;
+        }
+        if (step == NeedPacket) {
+            const int r = ogg_stream_packetout(&d.Stream, &d.Packet);
+            if (r == 0) {
+                step = NeedPage;
+                continue;
+            }
+            if (r < 0) {
+                LastError = SoundErrDecoder;
+                return true;
+            }
+            if (vorbis_synthesis(&d.Block, &d.Packet) == 0)
+                vorbis_synthesis_blockin(&d.Dsp, &d.Block);
+            s->PacketOpen = 1;
+            step = NeedSamples;
+        }
+        float **pcm = nullptr;
+        const int n = vorbis_synthesis_pcmout(&d.Dsp, &pcm);
+        if (n <= 0) {
+            step = NeedPacket;
+            continue;
+        }
+        // Only what fits the staging block; the rest waits in the decoder for the next round.
+        const uint32_t room = (static_cast<uint32_t>(s->Staging.size()) - s->WritePos) / frameBytes;
+        const int k = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(n), room));
+        ConvertBlock(pcm, k, d.Info.channels, s->Staging.data() + s->WritePos);
+        s->Pending += static_cast<uint32_t>(k) * frameBytes;
+        s->WritePos += static_cast<uint32_t>(k) * frameBytes;
+        vorbis_synthesis_read(&d.Dsp, k);
+        if (s->Pending >= s->PartSize) {
+            s->Pending -= s->PartSize;
+            device_->WriteStreamPart(s->Buffer, target, s->Staging.data());
+            std::memmove(s->Staging.data(), s->Staging.data() + s->PartSize, s->Pending);
+            s->WritePos = s->Pending;
+            return true;
+        }
+    }
+    // The end of the data: the last samples, then silence for a whole lap of the ring.
+    std::fill(s->Staging.begin() + s->Pending, s->Staging.begin() + s->PartSize, 0);
+    device_->WriteStreamPart(s->Buffer, target, s->Staging.data());
+    s->TailParts = static_cast<int32_t>(s->Pending == 0 ? s->Parts : s->Parts + 1);
+    s->Pending = 0;
+    s->WritePos = 0;
+    return true;
+}
+
+bool TSounds::UpdateStreams() {
+    // A stream that ends may remove itself: walk the ids, and look each one up again.
+    std::vector<int32_t> streams;
+    for (const TSound &s : SoundList.Items)
+        if (s.Group == SoundGroupMusic && s.Buffer != 0)
+            streams.push_back(s.Id);
+    bool wrote = false;
+    for (int32_t id : streams) {
+        TSound *s = FindSound(id);
+        if (s == nullptr || s->Buffer == 0 || GetSoundStatus(s) != SoundStatusPlaying || s->PartSize == 0)
+            continue;
+        if (device_->PlayCursor(s->Buffer) / s->PartSize != s->NextPart) {
+            RefillStream(id);
+            wrote = true;
+        }
+    }
+    return wrote;
+}

@@ -1,0 +1,493 @@
+#include "media/sound_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// 10000 / log10(1000000), held as a single-precision number as the volume curve always was.
+const float VolumeCurve = static_cast<float>(10000.0L / std::log10(1000000.0L));
+
+uint32_t U32At(const std::vector<uint8_t> &d, size_t at) {
+    if (at + 4 > d.size())
+        return 0;
+    return static_cast<uint32_t>(d[at]) | static_cast<uint32_t>(d[at + 1]) << 8 |
+           static_cast<uint32_t>(d[at + 2]) << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
+}
+
+uint16_t U16At(const std::vector<uint8_t> &d, size_t at) {
+    if (at + 2 > d.size())
+        return 0;
+    return static_cast<uint16_t>(d[at] | d[at + 1] << 8);
+}
+
+float DistanceBetween(float x, float y, float z, float lx, float ly, float lz) {
+    const float dx = x - lx, dy = y - ly, dz = z - lz;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+} // namespace
+
+int32_t PercentToHundredthsDb(int32_t percent) {
+    if (percent <= 0)
+        return -10000;
+    if (percent >= 100)
+        return 0;
+    const long double v = static_cast<long double>(VolumeCurve) * std::log10(10000.0L * percent);
+    return static_cast<int32_t>(std::trunc(v)) - 10000;
+}
+
+int32_t HundredthsDbToPercent(int32_t hundredthsDb) {
+    if (hundredthsDb <= -10000)
+        return 0;
+    if (hundredthsDb >= 0)
+        return 100;
+    const long double v = std::pow(10.0L, (hundredthsDb + 10000) / static_cast<long double>(VolumeCurve));
+    return static_cast<int32_t>(std::trunc(v / 10000.0L));
+}
+
+TSounds::TSounds(std::unique_ptr<AudioDevice> device) : device_(std::move(device)) {
+    if (!device_)
+        LastError = SoundErrDevice;
+}
+
+TSounds::~TSounds() {
+    FreeAllSounds();
+}
+
+std::unique_ptr<TSounds> TSounds::Create() {
+    return std::make_unique<TSounds>(OpenAudioDevice());
+}
+
+TSound *TSounds::FindSound(int32_t id) {
+    if (id < 0)
+        return nullptr;
+    // Archive sounds have the ids of their places.
+    if (static_cast<size_t>(id) < SoundList.Items.size() && SoundList.Items[static_cast<size_t>(id)].Id == id)
+        return &SoundList.Items[static_cast<size_t>(id)];
+    for (TSound &s : SoundList.Items)
+        if (s.Id == id)
+            return &s;
+    for (TSound &s : Instances)
+        if (s.Id == id)
+            return &s;
+    return nullptr;
+}
+
+bool TSounds::PrepareSound(TSound *s, uint32_t bufferBytes, uint32_t parts) {
+    if (s == nullptr || !device_)
+        return false;
+    if (s->Buffer != 0)
+        return true;
+    if (s->Group == SoundGroupEffects) {
+        TWaveFormat f;
+        if (s->Format == SoundFormatOgg) {
+            if (!DecodeWholeOgg(s, f))
+                return false;
+        } else if (s->Format != SoundFormatWav || !IsWavImage(s->Data.data(), s->Data.size()) ||
+                   uint64_t{s->HeaderSize} + s->SampleBytes > s->Data.size()) {
+            LastError = SoundErrBuffer; // no format: no buffer
+            return false;
+        } else {
+            f.Channels = U16At(s->Data, 22);
+            f.SamplesPerSec = U32At(s->Data, 24);
+            f.BitsPerSample = U16At(s->Data, 34);
+        }
+        const AudioFormat format{f.Channels, f.BitsPerSample, f.SamplesPerSec};
+        s->Buffer = device_->CreateVoice(format, s->Data.data() + s->HeaderSize, s->SampleBytes);
+        if (s->Buffer == 0) {
+            LastError = SoundErrBuffer;
+            return false;
+        }
+        s->Has3D = true;
+        // The samples live in the buffer now; the header stays for the rate and the block size.
+        s->Data.resize(std::min<size_t>(s->Data.size(), 44));
+        s->Data.shrink_to_fit();
+        return true;
+    }
+    if (s->Group != SoundGroupMusic || s->Format != SoundFormatOgg ||
+        !IsOggImage(s->Data.data(), s->Data.size())) {
+        LastError = SoundErrBuffer;
+        return false;
+    }
+    s->BufferBytes = std::clamp<uint32_t>(bufferBytes & ~1u, 22000, 1764000);
+    s->Parts = std::clamp<uint32_t>(parts, 2, 32);
+    s->PartSize = s->BufferBytes / s->Parts;
+    if (s->BufferBytes % s->Parts != 0 || s->PartSize % 4 != 0) {
+        LastError = SoundErrParts;
+        return false;
+    }
+    const AudioFormat format{s->Data[39], 16, U32At(s->Data, 40)};
+    s->Buffer = device_->CreateStream(format, s->PartSize, s->Parts);
+    if (s->Buffer == 0) {
+        LastError = SoundErrBuffer;
+        return false;
+    }
+    s->NextPart = 0;
+    s->Staging.assign(static_cast<size_t>(s->PartSize) + 8192, 0);
+    return true;
+}
+
+bool TSounds::PrepareSoundById(int32_t id, uint32_t bufferBytes, uint32_t parts) {
+    return PrepareSound(FindSound(id), bufferBytes, parts);
+}
+
+bool TSounds::OutOfRange(const TSoundParams &r) const {
+    if (r.NoPositioning || r.Loop)
+        return false;
+    return DistanceBetween(r.X, r.Y, r.Z, ListenerX, ListenerY, ListenerZ) > r.MaxDistance;
+}
+
+int32_t TSounds::PlaySoundEx(TSound *s, const TSoundParams &r) {
+    if (s == nullptr || s->Buffer == 0)
+        return -1;
+    const bool playing = GetSoundStatus(s) == SoundStatusPlaying;
+    if (s->Group == SoundGroupEffects) {
+        if (playing && r.IfPlaying == IfPlayingRestart) {
+            StopSound(s);
+        } else if (playing && r.IfPlaying == IfPlayingNewInstance) {
+            if (OutOfRange(r))
+                return -1;
+            const int32_t id = AddInstance(s->Id);
+            TSound *copy = FindSound(id);
+            if (copy == nullptr)
+                return -1;
+            ApplySoundParams(copy, r, ParamAll);
+            StartBuffer(*copy);
+            return id;
+        } else if (playing) {
+            return s->Id;
+        }
+        if (OutOfRange(r))
+            return -1;
+        ApplySoundParams(s, r, ParamAll);
+        StartBuffer(*s);
+        return s->Id;
+    }
+    if (s->Group != SoundGroupMusic)
+        return -1;
+    if (playing && r.IfPlaying != IfPlayingRestart)
+        return s->Id;
+    if (playing) {
+        device_->Stop(s->Buffer);
+        device_->SetPlayCursor(s->Buffer, 0);
+    }
+    ResetStream(*s);
+    // A stream whose decoder cannot start does not play.
+    if (!OpenOggDecoder(*s))
+        return -1;
+    const int32_t id = s->Id;
+    if (!DecodeOggPackets(id))
+        return -1;
+    s = FindSound(id);
+    ApplySoundParams(s, r, ParamAll);
+    device_->Play(s->Buffer, true, AudioPlace::Software);
+    return id;
+}
+
+int32_t TSounds::PlaySoundExById(int32_t id, const TSoundParams &r) {
+    return PlaySoundEx(FindSound(id), r);
+}
+
+void TSounds::StartBuffer(TSound &s) {
+    const bool loop = s.Params.Loop != 0;
+    if (device_->HardwareVoices() >= 1 && !s.Params.Software) {
+        if (device_->Play(s.Buffer, loop, AudioPlace::Hardware))
+            return;
+        if (StealHardwareVoice(s)) {
+            if (!device_->Play(s.Buffer, loop, AudioPlace::Hardware))
+                LastError = SoundErrHardware;
+        } else {
+            device_->Play(s.Buffer, loop, AudioPlace::Software);
+        }
+        return;
+    }
+    device_->Play(s.Buffer, loop, AudioPlace::Software);
+}
+
+bool TSounds::StealHardwareVoice(const TSound &s) {
+    TSound *best = nullptr;
+    float bestDistance = -1.0f;
+    for (std::vector<TSound> *list : {&SoundList.Items, &Instances})
+        for (TSound &c : *list) {
+            if (&c == &s || c.Buffer == 0 || c.Group != SoundGroupEffects || c.Params.Loop ||
+                c.Params.NoPositioning || !device_->PlaysInHardware(c.Buffer))
+                continue;
+            const float d = DistanceToListener(&c);
+            if (d > bestDistance) {
+                bestDistance = d;
+                best = &c;
+            }
+        }
+    if (best == nullptr || !(DistanceToListener(&s) < s.Params.MaxDistance))
+        return false;
+    StopSound(best);
+    return true;
+}
+
+int32_t TSounds::AddInstance(int32_t sourceId) {
+    // Freeing finished copies may move the source when it is a copy itself: look it up again after.
+    FreeFinishedInstances();
+    const TSound *source = FindSound(sourceId);
+    if (source == nullptr)
+        return -1;
+    const AudioVoice voice = device_->DuplicateVoice(source->Buffer);
+    if (voice == 0) {
+        LastError = SoundErrBuffer;
+        return -1;
+    }
+    TSound copy;
+    copy.Data = source->Data;
+    copy.HeaderSize = source->HeaderSize;
+    copy.SampleBytes = source->SampleBytes;
+    copy.Format = source->Format;
+    copy.Group = source->Group;
+    copy.Size = source->Size;
+    copy.Length = source->Length;
+    copy.Offset = source->Offset;
+    copy.Params = source->Params;
+    copy.Buffer = voice;
+    copy.Has3D = source->Has3D;
+    copy.Id = NextId++;
+    const std::string digits = std::to_string(copy.Id);
+    copy.Name = source->Name.substr(0, digits.size() >= 23 ? 0 : 23 - digits.size()) + digits;
+    copy.Name.resize(std::min<size_t>(copy.Name.size(), 23));
+    Instances.push_back(std::move(copy));
+    return Instances.back().Id;
+}
+
+void TSounds::ApplySoundParams(TSound *s, const TSoundParams &r, uint32_t mask) {
+    if (s == nullptr || s->Buffer == 0)
+        return;
+    s->Params.UseEffectsVolume = r.UseEffectsVolume;
+    if (mask & ParamIfPlaying)
+        s->Params.IfPlaying = r.IfPlaying;
+    if (mask & ParamLoop)
+        s->Params.Loop = r.Loop;
+    if (mask & ParamFrequency)
+        SetSoundFrequency(s, static_cast<uint32_t>(r.Frequency));
+    if (mask & ParamVolume)
+        SetSoundVolume(s, r.Volume);
+    if (s->Has3D) {
+        if (mask & ParamNoPositioning) {
+            s->Params.NoPositioning = r.NoPositioning;
+            device_->SetPlaced(s->Buffer, r.NoPositioning == 0);
+        }
+        if (mask & ParamMinDistance) {
+            device_->SetMinDistance(s->Buffer, r.MinDistance);
+            s->Params.MinDistance = r.MinDistance;
+        }
+        if (mask & ParamMaxDistance) {
+            device_->SetMaxDistance(s->Buffer, r.MaxDistance);
+            s->Params.MaxDistance = r.MaxDistance;
+        }
+        if (mask & ParamPosition) {
+            const bool oneShot =
+                !s->Params.NoPositioning && !s->Params.Loop && GetSoundStatus(s) == SoundStatusPlaying;
+            if (oneShot &&
+                DistanceBetween(r.X, r.Y, r.Z, ListenerX, ListenerY, ListenerZ) > s->Params.MaxDistance)
+                StopSound(s);
+            else
+                device_->SetPosition(s->Buffer, r.X, r.Y, r.Z);
+            s->Params.X = r.X;
+            s->Params.Y = r.Y;
+            s->Params.Z = r.Z;
+        }
+    }
+    if (mask & ParamSoftware)
+        s->Params.Software = r.Software;
+    if (mask & ParamStartPosition)
+        SetSoundPlayPosition(*s, r.StartPosition);
+}
+
+void TSounds::ApplySoundParamsById(int32_t id, const TSoundParams &r, uint32_t mask) {
+    ApplySoundParams(FindSound(id), r, mask);
+}
+
+void TSounds::GetSoundParams(const TSound *s, TSoundParams &r) const {
+    if (s == nullptr)
+        return;
+    const uint16_t start = r.StartPosition;
+    const uint8_t useEffects = r.UseEffectsVolume;
+    r = s->Params;
+    r.StartPosition = start;
+    r.UseEffectsVolume = useEffects;
+}
+
+void TSounds::GetSoundParamsById(int32_t id, TSoundParams &r) {
+    GetSoundParams(FindSound(id), r);
+}
+
+void TSounds::SetSoundPlayPosition(TSound &s, uint16_t hundredths) {
+    if (s.Group != SoundGroupEffects || hundredths >= s.Length)
+        return;
+    const uint64_t perHundredth = uint64_t{U16At(s.Data, 32)} * U32At(s.Data, 24) / 100;
+    const uint64_t bytes = perHundredth * hundredths;
+    device_->SetPlayCursor(s.Buffer, static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX)));
+}
+
+void TSounds::StopSound(TSound *s) {
+    if (s == nullptr || s->Buffer == 0)
+        return;
+    device_->Stop(s->Buffer);
+    device_->SetPlayCursor(s->Buffer, 0);
+    if (s->Format == SoundFormatOgg) {
+        CloseOggDecoder(*s);
+        if (s->FromFile && s->FreeWhenStopped)
+            RemoveSound(s);
+    }
+}
+
+void TSounds::StopSoundById(int32_t id) {
+    StopSound(FindSound(id));
+}
+
+void TSounds::StopAll() {
+    for (size_t i = SoundList.Items.size(); i-- > 0;)
+        if (i < SoundList.Items.size())
+            StopSound(&SoundList.Items[i]);
+    for (size_t i = Instances.size(); i-- > 0;)
+        StopSound(&Instances[i]);
+}
+
+int32_t TSounds::GetSoundStatus(const TSound *s) {
+    if (s == nullptr || s->Buffer == 0)
+        return SoundStatusNone;
+    return device_->IsPlaying(s->Buffer) ? SoundStatusPlaying : SoundStatusStopped;
+}
+
+int32_t TSounds::GetSoundStatusById(int32_t id) {
+    return GetSoundStatus(FindSound(id));
+}
+
+void TSounds::SetSoundVolume(TSound *s, int32_t percent) {
+    if (s == nullptr || s->Buffer == 0)
+        return;
+    int32_t group = 0;
+    if (s->Params.UseEffectsVolume || s->Group == SoundGroupEffects)
+        group = EffectsGroupVolume;
+    else if (s->Group == SoundGroupMusic)
+        group = MusicGroupVolume;
+    const int32_t scaled = static_cast<int32_t>(int64_t{percent} * group / 100);
+    if (!device_->SetVolume(s->Buffer, PercentToHundredthsDb(scaled))) {
+        LastError = SoundErrVolume;
+        return;
+    }
+    s->Params.Volume = percent;
+}
+
+void TSounds::SetSoundVolumeById(int32_t id, int32_t percent) {
+    SetSoundVolume(FindSound(id), percent);
+}
+
+void TSounds::SetSoundFrequency(TSound *s, uint32_t percent) {
+    if (s == nullptr || s->Buffer == 0)
+        return;
+    const uint32_t rate = U32At(s->Data, s->Format == SoundFormatWav ? 24 : 40);
+    const uint64_t hz = std::clamp<uint64_t>(uint64_t{rate} * percent / 100, 100, 100000);
+    if (!device_->SetFrequency(s->Buffer, static_cast<uint32_t>(hz))) {
+        LastError = SoundErrFrequency;
+        return;
+    }
+    s->Params.Frequency = static_cast<int32_t>(percent);
+}
+
+void TSounds::SetSoundFrequencyById(int32_t id, uint32_t percent) {
+    SetSoundFrequency(FindSound(id), percent);
+}
+
+void TSounds::SetSoundGroupVolume(int32_t percent) {
+    EffectsGroupVolume = std::clamp(percent, 0, 100);
+    for (std::vector<TSound> *list : {&SoundList.Items, &Instances})
+        for (TSound &s : *list)
+            if (list == &Instances || s.Group == SoundGroupEffects)
+                SetSoundVolume(&s, s.Params.Volume);
+}
+
+void TSounds::SetMusicGroupVolume(int32_t percent) {
+    MusicGroupVolume = std::clamp(percent, 0, 100);
+    for (TSound &s : SoundList.Items)
+        if (s.Group == SoundGroupMusic)
+            SetSoundVolume(&s, s.Params.Volume);
+}
+
+void TSounds::SetMasterVolume(int32_t percent) {
+    if (!device_ || !device_->SetMasterVolume(PercentToHundredthsDb(percent)))
+        LastError = SoundErrVolume;
+}
+
+int32_t TSounds::GetMasterVolume() {
+    int32_t v = 0;
+    if (!device_ || !device_->GetMasterVolume(v)) {
+        LastError = SoundErrGetVolume;
+        return 0;
+    }
+    return HundredthsDbToPercent(v);
+}
+
+void TSounds::SetListenerPosition(float x, float y, float z) {
+    if (!device_)
+        return;
+    device_->SetListenerPosition(x, y, z);
+    ListenerX = x;
+    ListenerY = y;
+    ListenerZ = z;
+    for (std::vector<TSound> *list : {&SoundList.Items, &Instances})
+        for (TSound &s : *list)
+            if (s.Has3D && !s.Params.NoPositioning && !s.Params.Loop &&
+                GetSoundStatus(&s) == SoundStatusPlaying && DistanceToListener(&s) > s.Params.MaxDistance)
+                StopSound(&s);
+}
+
+void TSounds::CommitListener() {
+    if (device_)
+        device_->Commit();
+}
+
+float TSounds::DistanceToListener(const TSound *s) const {
+    if (s == nullptr)
+        return 999999.0f;
+    return DistanceBetween(s->Params.X, s->Params.Y, s->Params.Z, ListenerX, ListenerY, ListenerZ);
+}
+
+int32_t TSounds::FreeFinishedInstances() {
+    int32_t removed = 0;
+    for (size_t i = Instances.size(); i-- > 0;)
+        if (GetSoundStatus(&Instances[i]) != SoundStatusPlaying) {
+            RemoveSound(&Instances[i]);
+            ++removed;
+        }
+    return removed;
+}
+
+void TSounds::ReleaseBuffers(TSound &s) {
+    CloseOggDecoder(s);
+    if (s.Buffer != 0 && device_)
+        device_->DeleteVoice(s.Buffer);
+    s.Buffer = 0;
+    s.Has3D = false;
+}
+
+void TSounds::RemoveSound(TSound *s) {
+    if (s == nullptr)
+        return;
+    for (std::vector<TSound> *list : {&SoundList.Items, &Instances}) {
+        if (list->empty() || s < list->data() || s >= list->data() + list->size())
+            continue;
+        ReleaseBuffers(*s);
+        list->erase(list->begin() + (s - list->data()));
+        if (list == &SoundList.Items)
+            SoundList.Count = static_cast<int32_t>(SoundList.Items.size());
+        return;
+    }
+}
+
+void TSounds::FreeAllSounds() {
+    while (!SoundList.Items.empty())
+        RemoveSound(&SoundList.Items.front());
+    while (!Instances.empty())
+        RemoveSound(&Instances.front());
+    SoundList.Count = 0;
+    NextId = 0;
+}

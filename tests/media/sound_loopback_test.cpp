@@ -1,0 +1,202 @@
+// What the engine sounds like: the mix rendered into memory by an OpenAL loopback device (no sound card),
+// measured.
+#include "tests/support/sound_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t Rate = 44100;
+
+struct Loopback {
+    LoopbackAudioDevice *Device = nullptr;
+    std::unique_ptr<TSounds> Engine;
+    Loopback() {
+        std::string error;
+        auto device = OpenLoopbackAudioDevice(Rate, &error);
+        EXPECT_TRUE(device) << error;
+        Device = device.get();
+        Engine = std::make_unique<TSounds>(std::move(device));
+    }
+    int32_t Add(std::vector<uint8_t> image, int32_t group = SoundGroupEffects, uint32_t bytes = 0,
+                uint32_t parts = 0) {
+        const uint32_t size = static_cast<uint32_t>(image.size());
+        const int32_t id = Engine->AddSoundFromMemory(image, "sound", size, group);
+        EXPECT_TRUE(Engine->PrepareSoundById(id, bytes, parts));
+        return id;
+    }
+    // Renders `frames` frames of stereo (left, right, left, ...).
+    std::vector<float> Render(size_t frames) {
+        std::vector<float> out(frames * 2);
+        Device->Render(out.data(), frames);
+        return out;
+    }
+};
+
+double Rms(const std::vector<float> &stereo, int channel) {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = static_cast<size_t>(channel); i < stereo.size(); i += 2, ++n)
+        sum += stereo[i] * stereo[i];
+    return n == 0 ? 0 : std::sqrt(sum / n);
+}
+
+// Frames between rising zero crossings of the left channel, on average.
+double Period(const std::vector<float> &stereo) {
+    std::vector<size_t> crossings;
+    for (size_t i = 2; i < stereo.size(); i += 2)
+        if (stereo[i - 2] < 0 && stereo[i] >= 0)
+            crossings.push_back(i / 2);
+    if (crossings.size() < 2)
+        return 0;
+    return static_cast<double>(crossings.back() - crossings.front()) / (crossings.size() - 1);
+}
+
+TSoundParams Plain(int32_t volume = 100, int32_t frequency = 100) {
+    TSoundParams r;
+    r.Frequency = frequency;
+    r.Volume = volume;
+    r.NoPositioning = 1;
+    return r;
+}
+
+TEST(SoundHeard, ALargerMapXIsLouderOnTheRight) {
+    for (float x : {150.0f, -150.0f}) {
+        Loopback l;
+        const int32_t id = l.Add(ToneWav(440, Rate / 2, 1, Rate));
+        l.Engine->SetListenerPosition(0, 0, 0);
+        TSoundParams r = EffectAt(x, 0, 1000);
+        r.MinDistance = 50;
+        ASSERT_EQ(l.Engine->PlaySoundExById(id, r), id);
+        l.Engine->CommitListener();
+        const std::vector<float> out = l.Render(Rate / 4);
+        const double left = Rms(out, 0), right = Rms(out, 1);
+        EXPECT_GT(left + right, 0.01);
+        if (x > 0)
+            EXPECT_GT(right, 4 * left) << x;
+        else
+            EXPECT_GT(left, 4 * right) << x;
+    }
+}
+
+TEST(SoundHeard, DistanceLowersTheLevelAndTheMaximumDistanceSilences) {
+    const struct {
+        float x;
+        double level; // of the level at the minimum distance
+    } table[] = {{50, 1.0}, {100, 0.5}, {200, 0.25}, {350, 0.0}};
+    double nearLevel = 0;
+    for (const auto &c : table) {
+        Loopback l;
+        const int32_t id = l.Add(ToneWav(440, Rate / 2, 1, Rate));
+        TSoundParams r = EffectAt(c.x, 0, 300);
+        r.MinDistance = 50;
+        r.Loop = 1; // a looped sound starts beyond its range, but is not heard there
+        ASSERT_EQ(l.Engine->PlaySoundExById(id, r), id);
+        l.Engine->CommitListener();
+        const double level = Rms(l.Render(Rate / 4), 1);
+        if (c.x == 50)
+            nearLevel = level;
+        EXPECT_NEAR(level, nearLevel * c.level, 0.02 * nearLevel) << c.x;
+    }
+}
+
+TEST(SoundHeard, MinusSixHundredTwoHundredthsOfADecibelHalvesTheAmplitude) {
+    Loopback l;
+    const int32_t loud = l.Add(ToneWav(440, Rate * 2, 1, Rate));
+    ASSERT_EQ(l.Engine->PlaySoundExById(loud, Plain()), loud);
+    l.Engine->CommitListener();
+    const double full = Rms(l.Render(Rate / 4), 0);
+    // A new gain fades in over the next block mixed: listen after it.
+    l.Device->SetVolume(l.Engine->FindSound(loud)->Buffer, -602);
+    l.Render(4096);
+    const double half = Rms(l.Render(Rate / 8), 0);
+    EXPECT_GT(full, 0.05);
+    EXPECT_NEAR(half / full, 0.5, 0.01);
+    // A volume of 50 % is -502 hundredths of a decibel.
+    l.Engine->SetSoundVolumeById(loud, 50);
+    l.Render(4096);
+    const double fifty = Rms(l.Render(Rate / 8), 0);
+    EXPECT_NEAR(fifty / full, std::pow(10.0, -502 / 2000.0), 0.01);
+}
+
+TEST(SoundHeard, TwiceTheFrequencyHalvesThePeriod) {
+    Loopback l;
+    const int32_t id = l.Add(ToneWav(441, Rate, 1, Rate));
+    ASSERT_EQ(l.Engine->PlaySoundExById(id, Plain()), id);
+    l.Engine->CommitListener();
+    const double normal = Period(l.Render(Rate / 4));
+    EXPECT_NEAR(normal, 100, 0.5);
+    l.Engine->StopSoundById(id);
+    ASSERT_EQ(l.Engine->PlaySoundExById(id, Plain(100, 200)), id);
+    l.Engine->CommitListener();
+    EXPECT_NEAR(Period(l.Render(Rate / 4)), normal / 2, 0.5);
+}
+
+// Plays a track through a ring of 4 parts of 2750 frames, refilling it after each 10 ms of output as
+// the game's ticks do, except while `gap` says the game is busy; answers the output. The track must
+// count as playing for its first `playing` frames.
+std::vector<float> StreamTrack(Loopback &l, int32_t id, size_t frames, size_t playing, size_t gapFrom = 0,
+                               size_t gapFrames = 0) {
+    TSoundParams r;
+    r.Frequency = r.Volume = 100;
+    EXPECT_EQ(l.Engine->PlaySoundExById(id, r), id);
+    std::vector<float> out;
+    for (size_t done = 0; done < frames; done += 441) {
+        const std::vector<float> block = l.Render(441);
+        out.insert(out.end(), block.begin(), block.end());
+        const bool busy = gapFrames > 0 && done >= gapFrom && done < gapFrom + gapFrames;
+        if (!busy)
+            l.Engine->UpdateStreams();
+        if (done < playing) {
+            EXPECT_EQ(l.Engine->GetSoundStatusById(id), SoundStatusPlaying) << "at frame " << done;
+        }
+    }
+    return out;
+}
+
+TEST(SoundHeard, AStreamedTrackIsItsWholeDecodeSampleForSample) {
+    const std::vector<uint8_t> ogg = ToneOgg(330, Rate * 2 + 1234);
+    const std::vector<int16_t> whole = DecodeWhole(ogg);
+    Loopback l;
+    const int32_t id = l.Add(ogg, SoundGroupMusic, 44000, 4);
+    ASSERT_EQ(l.Engine->FindSound(id)->PartSize, 11000u);
+    // Over 32 laps of the ring, and its silent tail.
+    const std::vector<float> out = StreamTrack(l, id, whole.size() / 2 + 4 * 2750, whole.size() / 2);
+    ASSERT_GE(out.size(), whole.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        differ += std::lround(out[i] * 32768.0f) != whole[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0u);
+    for (size_t i = whole.size(); i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0.0f) << i;
+}
+
+TEST(SoundHeard, AnUnderrunPausesTheTrackWithoutEndingIt) {
+    const std::vector<uint8_t> ogg = ToneOgg(330, Rate * 2);
+    const std::vector<int16_t> whole = DecodeWhole(ogg);
+    Loopback l;
+    const int32_t id = l.Add(ogg, SoundGroupMusic, 44000, 4);
+    // No refill for a third of a second (three laps of the ring run dry), then the game goes on.
+    const std::vector<float> out = StreamTrack(l, id, Rate * 2 + Rate, Rate * 2, Rate / 2, Rate / 3);
+    // What was heard, without the silence of the wait, is the whole track.
+    std::vector<int16_t> heard;
+    size_t silent = 0;
+    for (size_t i = 0; i + 1 < out.size(); i += 2) {
+        if (out[i] == 0 && out[i + 1] == 0) {
+            ++silent;
+            continue;
+        }
+        heard.push_back(static_cast<int16_t>(std::lround(out[i] * 32768.0f)));
+        heard.push_back(static_cast<int16_t>(std::lround(out[i + 1] * 32768.0f)));
+    }
+    EXPECT_GT(silent, Rate / 4);
+    ASSERT_GE(heard.size(), whole.size() - 200);
+    size_t differ = 0;
+    for (size_t i = 0; i < heard.size() && i < whole.size(); ++i)
+        differ += heard[i] != whole[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0u);
+}
+
+} // namespace
