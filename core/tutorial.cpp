@@ -437,6 +437,11 @@ std::string TutorialText(int32_t Step) {
     }
 }
 
+TTutorialTextPlace TutorialTextPlace(int32_t Step) {
+    const TStepRow r = Row(Step);
+    return {r.X, r.Y, r.Width, r.Next >= 0};
+}
+
 void TutorialFrame() {
     if (!InTutorial())
         return;
@@ -548,7 +553,7 @@ void TutorialWrapText(const std::string &Text, int32_t X, int32_t Y, int32_t Max
 }
 
 bool TutorialContinueButton(int32_t NextStep, bool WaitAfter) {
-    DrawPanel(280, 471, 440, 495, 6);
+    DrawPanel(TutorialButtonRect[0], TutorialButtonRect[1], TutorialButtonRect[2], TutorialButtonRect[3], 6);
     const bool hovered =
         TextButton(Text(1), 360, 470, TextRed, TextGreen, TextBlue, 255, MouseDevice() ? 200 : 255);
     if (!(hovered && MouseState.LeftReleased) && !TutorialEnterPressed)

@@ -86,3 +86,11 @@ bool SpecialPracticeDone();
 
 // The instruction the current step shows ("" for none), for the first player's input device.
 std::string TutorialText(int32_t Step);
+// Where a step lays out its instruction: centred on X, the first line at Y, lines at most Width wide, and
+// whether the Continue button (the panel TutorialButtonRect) is drawn under it.
+struct TTutorialTextPlace {
+    int32_t X = 0, Y = 0, Width = 0;
+    bool Button = false;
+};
+TTutorialTextPlace TutorialTextPlace(int32_t Step);
+constexpr int32_t TutorialButtonRect[4] = {280, 471, 440, 495};

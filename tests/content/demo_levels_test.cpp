@@ -2,16 +2,20 @@
 // check loads each level map of the generated data folder as the game does and proves it: the world of
 // its campaign slot, start points in the walk space, containers holding the gate-key parts, a key door
 // worked from both sides that shuts the exit gate off, and walk paths from every start point to
-// everything a hero must reach. It writes a top view of every map beside the build (map_pictures/) for a person to look at.
+// everything a hero must reach. It writes a top view of every map beside the build (map_pictures/) for a
+// person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "core/err_sites.h"
 #include "core/game_state.h"
+#include "core/random.h"
 #include "core/walk_tests.h"
 #include "creatures/walk_paths.h"
 #include "creatures/walk_space.h"
@@ -60,12 +64,15 @@ bool HasSides(const TDoor &d) {
 }
 
 // What a key spent on its doors does to the walk space, without a player to spend it.
+void UnlockDoor(TDoor &door) {
+    door.Locked = 0;
+    RemoveWalkBlockQuad(static_cast<int16_t>(door.Floor), door.WalkBlock);
+}
+
 void UnlockEveryKeyDoor() {
     for (int32_t d = 0; d < DoorCount; ++d)
-        if (Doors[d].Locked) {
-            Doors[d].Locked = 0;
-            RemoveWalkBlockQuad(static_cast<int16_t>(Doors[d].Floor), Doors[d].WalkBlock);
-        }
+        if (Doors[d].Locked)
+            UnlockDoor(Doors[d]);
     ReopenWalkLinks();
 }
 
@@ -151,39 +158,48 @@ TEST_F(DemoLevelContent, EveryLevelIsCompleteAndWinnable) {
             }
         EXPECT_EQ(partContainers.size(), 3u);
 
-        // Doors locked by keys that lie in containers every start point reaches while the doors are shut.
+        // The picture shows the level as it begins, its key doors locked.
+        EXPECT_TRUE(WriteMapTopView(pictures_ + MapPictureName(m.Name)));
+
+        // Doors locked by keys that lie in containers every start point reaches, worked from their sides:
+        // both lie in the walk space and every start point on the door's floor reaches one of them. A
+        // campaign map's key door is met with the doors shut; the tutorial's course opens its doors one
+        // after another, in the order of their keys. A forest gate has no sides to work it from.
+        std::vector<int32_t> keyDoors;
+        for (int32_t d = 0; d < DoorCount; ++d)
+            if (Doors[d].Locked)
+                keyDoors.push_back(d);
+        std::stable_sort(keyDoors.begin(), keyDoors.end(),
+                         [](int32_t a, int32_t b) { return Doors[a].KeyItem < Doors[b].KeyItem; });
         int32_t lockedByKeys = 0;
-        for (int32_t d = 0; d < DoorCount; ++d) {
-            if (!Doors[d].Locked)
-                continue;
-            ASSERT_LT(Doors[d].KeyItem, MapItemCount) << "door " << d;
-            const int32_t c = ContainerOf(Doors[d].KeyItem);
-            if (c < 0)
-                continue; // a key the tutorial hands out in a bag
-            ++lockedByKeys;
-            for (uint32_t s = 0; s < StartPointCount; ++s)
-                EXPECT_TRUE(ReachesContainer(StartPoints[s], Containers[c]))
-                    << "key of door " << d << " start " << s;
+        bool doorWithSides = false;
+        for (const int32_t d : keyDoors) {
+            TDoor &door = Doors[d];
+            ASSERT_LT(door.KeyItem, MapItemCount) << "door " << d;
+            const int32_t c = ContainerOf(door.KeyItem);
+            if (c >= 0) { // not a key the tutorial hands out in a bag
+                ++lockedByKeys;
+                for (uint32_t s = 0; s < StartPointCount; ++s)
+                    EXPECT_TRUE(ReachesContainer(StartPoints[s], Containers[c]))
+                        << "key of door " << d << " start " << s;
+            }
+            if (HasSides(door)) {
+                doorWithSides = true;
+                EXPECT_TRUE(InWalkSpace(door.SideA.X, door.SideA.Y, door.Floor)) << "door " << d << " side A";
+                EXPECT_TRUE(InWalkSpace(door.SideB.X, door.SideB.Y, door.Floor)) << "door " << d << " side B";
+                for (uint32_t s = 0; s < StartPointCount; ++s)
+                    if (StartPoints[s].Floor == door.Floor) {
+                        EXPECT_TRUE(Reaches(StartPoints[s], door.SideA.X, door.SideA.Y, door.Floor) ||
+                                    Reaches(StartPoints[s], door.SideB.X, door.SideB.Y, door.Floor))
+                            << "door " << d << " start " << s;
+                    }
+            }
+            if (!m.Campaign) {
+                UnlockDoor(door);
+                ReopenWalkLinks();
+            }
         }
         EXPECT_GE(lockedByKeys, 1);
-
-        // A locked door is worked from its sides: both lie in the walk space and every start point reaches
-        // one of them while the doors are shut. A forest gate has no sides to work it from.
-        bool doorWithSides = false;
-        for (int32_t d = 0; d < DoorCount; ++d) {
-            const TDoor &door = Doors[d];
-            if (!door.Locked || !HasSides(door))
-                continue;
-            doorWithSides = true;
-            EXPECT_TRUE(InWalkSpace(door.SideA.X, door.SideA.Y, door.Floor)) << "door " << d << " side A";
-            EXPECT_TRUE(InWalkSpace(door.SideB.X, door.SideB.Y, door.Floor)) << "door " << d << " side B";
-            for (uint32_t s = 0; s < StartPointCount; ++s)
-                if (StartPoints[s].Floor == door.Floor) {
-                    EXPECT_TRUE(Reaches(StartPoints[s], door.SideA.X, door.SideA.Y, door.Floor) ||
-                                Reaches(StartPoints[s], door.SideB.X, door.SideB.Y, door.Floor))
-                        << "door " << d << " start " << s;
-                }
-        }
         // On a campaign map the key door shuts the exit gate off, while every gate-key part lies in
         // reach; a locked forest gate, which no one can work, shuts off nothing the level needs.
         if (m.Campaign) {
@@ -192,9 +208,6 @@ TEST_F(DemoLevelContent, EveryLevelIsCompleteAndWinnable) {
                     << "container " << c << " in reach with the key doors shut";
             EXPECT_EQ(ReachesGate(StartPoints[0]), !doorWithSides) << "the exit gate with the key doors shut";
         }
-
-        // The picture shows the level as it begins, its key doors locked.
-        EXPECT_TRUE(WriteMapTopView(pictures_ + MapPictureName(m.Name)));
 
         // With the doors open every start point reaches every container and the gate.
         UnlockEveryKeyDoor();
@@ -215,6 +228,92 @@ TEST_F(DemoLevelContent, EveryLevelIsCompleteAndWinnable) {
     // From small first levels to one close to the largest a network game carries.
     EXPECT_LE(smallest, 20 * 12);
     EXPECT_GE(largest, 56);
+}
+
+// The walk space of one floor sampled on a grid (the walk space keeps a walker's clearance from fixed
+// obstacles), each sample joined to its right and lower neighbours, the joined samples grouped. Rock
+// maps' walk lines are the computer players' own and stop no walker, so they play no part here.
+class WalkSpaceSamples {
+public:
+    static constexpr int32_t Step = 16;
+
+    explicit WalkSpaceSamples(int32_t floor)
+        : floor_(floor), w_(static_cast<int32_t>(MapWidth) * CellSize / Step),
+          h_(static_cast<int32_t>(MapHeight) * CellSize / Step), group_(static_cast<size_t>(w_ * h_)) {
+        std::iota(group_.begin(), group_.end(), 0);
+        for (int32_t j = 0; j < h_; ++j)
+            for (int32_t i = 0; i < w_; ++i) {
+                if (!OpenAt(i, j))
+                    continue;
+                open_.push_back(j * w_ + i);
+                if (OpenAt(i + 1, j))
+                    Join(j * w_ + i, j * w_ + i + 1);
+                if (OpenAt(i, j + 1))
+                    Join(j * w_ + i, (j + 1) * w_ + i);
+            }
+    }
+    const std::vector<int32_t> &Open() const { return open_; }
+    // The samples joined to sample s, itself among them.
+    const std::vector<int32_t> &JoinedTo(int32_t s) {
+        if (members_.empty())
+            for (const int32_t o : open_)
+                members_[Root(o)].push_back(o);
+        return members_[Root(s)];
+    }
+    int32_t X(int32_t s) const { return (s % w_) * Step + Step / 2; }
+    int32_t Y(int32_t s) const { return (s / w_) * Step + Step / 2; }
+
+private:
+    bool OpenAt(int32_t i, int32_t j) const {
+        if (i >= w_ || j >= h_)
+            return false;
+        return InWalkSpace(i * Step + Step / 2, j * Step + Step / 2, floor_);
+    }
+    int32_t Root(int32_t s) {
+        while (group_[static_cast<size_t>(s)] != s)
+            s = group_[static_cast<size_t>(s)] = group_[static_cast<size_t>(group_[static_cast<size_t>(s)])];
+        return s;
+    }
+    void Join(int32_t a, int32_t b) { group_[static_cast<size_t>(Root(a))] = Root(b); }
+
+    int32_t floor_, w_, h_;
+    std::vector<int32_t> group_;
+    std::vector<int32_t> open_;
+    std::map<int32_t, std::vector<int32_t>> members_;
+};
+
+TEST_F(DemoLevelContent, WalkGraphJoinsWhatTheWalkSpaceJoins) {
+    // Pairs of points drawn from each floor's walk space: where a walk joins them, so must a path of the
+    // computer players' walk-point graph. A point in a part of the walk space that the graph misses, or
+    // walk lines that cut the graph where nothing stops a walker, both show as a missing path.
+    constexpr int PairsPerFloor = 400;
+    for (const TLevelMap &m : LevelMaps()) {
+        SCOPED_TRACE(m.Name);
+        ASSERT_TRUE(LoadMap(DataPath + m.Name, true, false, false));
+        RandSeed = 41;
+        for (uint32_t f = 0; f < MapLayerCount; ++f) {
+            WalkSpaceSamples samples(static_cast<int32_t>(f));
+            const std::vector<int32_t> &open = samples.Open();
+            ASSERT_FALSE(open.empty()) << "floor " << f;
+            int missing = 0;
+            for (int k = 0; k < PairsPerFloor; ++k) {
+                const int32_t a = open[static_cast<size_t>(Random(static_cast<int32_t>(open.size())))];
+                const std::vector<int32_t> &joined = samples.JoinedTo(a);
+                const int32_t b = joined[static_cast<size_t>(Random(static_cast<int32_t>(joined.size())))];
+                std::vector<uint16_t> nodes;
+                int16_t count = 0;
+                float length = 0;
+                const auto floor = static_cast<uint8_t>(f);
+                if (!FindWalkPath(samples.X(a), samples.Y(a), floor, samples.X(b), samples.Y(b), floor, nodes,
+                                  count, length) &&
+                    ++missing <= 3)
+                    ADD_FAILURE() << "floor " << f << ": no path from " << samples.X(a) << "," << samples.Y(a)
+                                  << " to " << samples.X(b) << "," << samples.Y(b);
+            }
+            EXPECT_EQ(missing, 0) << "floor " << f << ": of " << PairsPerFloor << " pairs";
+        }
+        FreeMap();
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "data/paks.h"
 #include "platform/gl.h"
 #include "tests/support/error_trail.h"
+#include "world/emitters.h"
 #include "world/switches.h"
 #include "world/traps.h"
 #include "world/world_tables.h"
@@ -44,10 +45,10 @@ TEST_F(DemoTutorial, TheCoursesPlacesLieInTheWalkSpace) {
     ASSERT_EQ(MapLayerCount, 3u);
     // Where the hero (re)starts by step, the watched rooms, the bag and the opponent's place.
     const TPlace places[] = {
-        {"start", 706, 1344, 0},          {"start 11", 750, 450, 0},      {"start 12", 1135, 507, 0},
-        {"start 14", 1345, 578, 0},       {"start 23", 1642, 811, 0},     {"start 33", 1592, 1476, 1},
-        {"start 37", 620, 1500, 2},       {"rats' room", 865, 510, 0},    {"pool room", 1180, 540, 0},
-        {"pool walk", 1132, 500, 0},      {"third key's bag", 1849, 844, 0}, {"combat", 1100, 1500, 1},
+        {"start", 706, 1344, 0},       {"start 11", 750, 450, 0},         {"start 12", 1135, 507, 0},
+        {"start 14", 1345, 578, 0},    {"start 23", 1642, 811, 0},        {"start 33", 1592, 1476, 1},
+        {"start 37", 620, 1500, 2},    {"rats' room", 865, 510, 0},       {"pool room", 1180, 540, 0},
+        {"pool walk", 1132, 500, 0},   {"third key's bag", 1849, 844, 0}, {"combat", 1100, 1500, 1},
         {"underground", 600, 1100, 2},
     };
     for (const TPlace &p : places)
@@ -70,15 +71,18 @@ TEST_F(DemoTutorial, ObjectsTheLessonsPointAt) {
     for (const TPointOfInterest &p : PointsOfInterest)
         pool = pool || (p.X == 1225 && p.Y == 502 && p.Floor == 0);
     EXPECT_TRUE(pool);
-    // The two wall switches marked at step 6, each working a guillotine, and the lesson's guillotine.
+    // The two wall switches marked at step 6, each working a guillotine and the fire before it, and the
+    // lesson's guillotine.
     for (int16_t x : {575, 704}) {
         const int16_t s = FindSwitchByPosition(0, x, 1002, 50);
         ASSERT_GE(s, 0) << x;
-        ASSERT_EQ(Switches[s].Targets.size(), 1u);
-        const TSwitchTarget &t = Switches[s].Targets[0];
-        EXPECT_GE(FindTrapByPosition(static_cast<int16_t>(t.Floor), static_cast<int16_t>(t.X),
-                                     static_cast<int16_t>(t.Y)),
+        ASSERT_EQ(Switches[s].Targets.size(), 2u);
+        const TSwitchTarget &trap = Switches[s].Targets[0], &fire = Switches[s].Targets[1];
+        EXPECT_GE(FindTrapByPosition(static_cast<int16_t>(trap.Floor), static_cast<int16_t>(trap.X),
+                                     static_cast<int16_t>(trap.Y)),
                   0);
+        ASSERT_LT(fire.Index, EmitterCount) << x;
+        EXPECT_EQ(Emitters[fire.Index].Kind, 60);
     }
     EXPECT_GE(FindTrapByPosition(0, 1642, 760), 0);
     // Keys 0 and 1 in chests, 2 and 3 handed out in bags, then the Skull Key's three parts.

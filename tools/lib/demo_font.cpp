@@ -116,6 +116,10 @@ bool RenderDemoFontGlyphs(std::vector<TFc3FrameData> &frames) {
         if (FT_New_Face(library, file, 0, &face) == 0)
             break;
     bool ok = face != nullptr && FT_Set_Pixel_Sizes(face, 0, FontGlyphPixelSize) == 0;
+    if (ok) {
+        FT_Matrix narrow{FontGlyphWidthPerMille * 0x10000 / 1000, 0, 0, 0x10000};
+        FT_Set_Transform(face, &narrow, nullptr);
+    }
     for (int i = 0; ok && i < FontCharCount; ++i) {
         TGlyphCoverage g;
         ok = RenderCoverage(face, Cp1250ToUnicode(FontCharList[i]), g);

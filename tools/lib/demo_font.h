@@ -13,6 +13,10 @@ constexpr int FontGlyphCanvas = 32;
 constexpr int FontGlyphPixelSize = 15;
 constexpr int FontGlyphBaseline = 20; // the first row below the letters' feet
 constexpr int FontGlyphPenX = 4;
+// The letters are drawn narrower than the face (per mille of its width): the game's texts are laid out
+// at fixed places for a narrow font (an instruction of the tutorial takes a set number of lines above its
+// Continue button), and the face at full width would run them into what lies below.
+constexpr int FontGlyphWidthPerMille = 700;
 
 // The Unicode code point of a Windows-1250 character code (0 for the codes the code page leaves out).
 uint32_t Cp1250ToUnicode(uint8_t code);

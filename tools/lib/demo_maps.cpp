@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "tools/lib/demo_beasts.h"
 #include "tools/lib/demo_graphics.h"
 #include "tools/lib/demo_paks.h"
-#include "tools/lib/demo_world_graphics.h"
 #include "tools/lib/demo_water.h"
+#include "tools/lib/demo_world_graphics.h"
 #include "tools/lib/map_builder.h"
 
 namespace {
@@ -324,19 +325,40 @@ std::pair<int16_t, int16_t> KeyDoorPoint(unsigned world, int w) {
 // Walkers keep this far from the map's fixed obstacles (not from doors, which open and shut).
 constexpr int WalkerClearance = 16;
 
-// A key door narrower than its gap leaves room beside it: a post of wall on each side narrows the gap
+// A door narrower than its wall's gap leaves room beside it: a post of wall on each side narrows the gap
 // until the walkers' clearance from the posts reaches a little into the door's closed quad, so no one
-// slips past the locked door while the open door leaves room to walk through.
-void PlaceDoorPosts(MapBuilder &b, const std::vector<PlacedLight> &lights, unsigned world, int w) {
+// slips past the locked door while the open door leaves room to walk through. The gap runs from gapFrom
+// to gapTo along the wall (along x, or along y for a wall running down the map), whose middle line lies
+// at `across`; the closed quad spans quadFrom..quadTo along the wall.
+struct TWallGap {
+    bool AlongX;
+    int GapFrom, GapTo, Across;
+    int QuadFrom, QuadTo;
+};
+
+void PlaceDoorPosts(MapBuilder &b, uint32_t floor, const std::vector<PlacedLight> &lights, unsigned world,
+                    const TWallGap &g) {
+    const int centre = (g.QuadFrom + g.QuadTo) / 2;
+    const int openHalf = (g.QuadTo - g.QuadFrom - 2) / 2 + WalkerClearance; // the gap left between the posts
+    // Each post reaches 2 into the wall beside the gap.
+    for (const auto &[from, to] :
+         {std::pair{g.GapFrom - 2, centre - openHalf}, std::pair{centre + openHalf, g.GapTo + 2}}) {
+        const int half = (to - from) / 2;
+        if (half <= 0)
+            continue;
+        const int16_t scale = static_cast<int16_t>(half * 256 / 32); // a wall frame is one cell across
+        const int along = (from + to) / 2;
+        PlaceLit(b, floor, lights, WorldSetFile(world), WorldFrame(world, RoleWall),
+                 g.AlongX ? along : g.Across, g.AlongX ? g.Across : along, scale);
+    }
+}
+
+// The key door of a campaign map stands in the one-cell gap of the wall across the strip.
+void PlaceKeyDoorPosts(MapBuilder &b, const std::vector<PlacedLight> &lights, unsigned world, int w) {
     const TDemoDoorQuad q = DemoKeyDoorQuad(world);
-    const int gapL = KeyDoorColumn(w) * 64, gx = gapL + 32, y = KeyDoorRow * 64 + 32;
-    const int openHalf = (q.R - q.L - 2) / 2 + WalkerClearance; // the gap left between the posts
-    const int half = (32 - openHalf + 2) / 2;                   // each post reaches 2 into the wall
-    if (half <= 0)
-        return;
-    const int16_t scale = static_cast<int16_t>(half * 256 / 32); // a wall frame is one cell across
-    for (const int x : {gx - openHalf - half, gx + openHalf + half})
-        PlaceLit(b, 0, lights, WorldSetFile(world), WorldFrame(world, RoleWall), x, y, scale);
+    const int gapL = KeyDoorColumn(w) * 64, gx = gapL + 32;
+    const int half = (q.R - q.L) / 2;
+    PlaceDoorPosts(b, 0, lights, world, {true, gapL, gapL + 64, KeyDoorRow * 64 + 32, gx - half, gx + half});
 }
 
 std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
@@ -387,7 +409,7 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
             b.AddForestGate(static_cast<int16_t>(doorX - 64), doorY, static_cast<int16_t>(doorX + 64), doorY);
         } else {
             PlaceLit(b, 0, lights, set, WorldFrame(world, RoleDoor), doorX, doorY);
-            PlaceDoorPosts(b, lights, world, w);
+            PlaceKeyDoorPosts(b, lights, world, w);
         }
         TMapItem key;
         // A key of type 0 is the one a hero heads for its door with, the gate-key parts in hand; the
@@ -423,9 +445,9 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
 }
 
 // A key of the tutorial: hidden in a container at `spot` (none for the keys the tutorial hands out in a
-// bag), opening the door at `door` on `floor`.
+// bag), opening the door `link` names.
 TMapItem TutorialKey(int16_t type, uint8_t red, uint8_t green, uint8_t blue, const TItemSpot *spot,
-                     uint16_t floor, int16_t doorX, int16_t doorY) {
+                     const TDoorLink &link) {
     TMapItem key;
     key.ItemType = type;
     key.Red = red;
@@ -433,42 +455,88 @@ TMapItem TutorialKey(int16_t type, uint8_t red, uint8_t green, uint8_t blue, con
     key.Blue = blue;
     if (spot != nullptr)
         key.ContainerLinks.push_back(*spot);
-    TDoorLink link = DemoKeyDoorLink(0, doorX, doorY);
-    link.Floor = floor;
     key.DoorLinks.push_back(link);
     return key;
 }
 
+// The tutorial's walls, floor by floor, as cells: runs of wall along a row or down a column, each with the
+// cells left open in it.
+struct TWallRun {
+    bool AlongRow;
+    int Line, From, To;
+    std::vector<int> Open;
+};
+
+WallPlan TutorialWalls(int w, int h, const std::vector<TWallRun> &runs) {
+    WallPlan walls(static_cast<size_t>(w) * static_cast<size_t>(h), false);
+    for (const TWallRun &r : runs)
+        for (int k = r.From; k <= r.To; ++k)
+            if (std::find(r.Open.begin(), r.Open.end(), k) == r.Open.end()) {
+                const int cx = r.AlongRow ? k : r.Line, cy = r.AlongRow ? r.Line : k;
+                walls[static_cast<size_t>(cy) * static_cast<size_t>(w) + static_cast<size_t>(cx)] = true;
+            }
+    return walls;
+}
+
 // The tutorial's course over three prisons halls, with everything its lessons point at. Floor 0: the
-// start with the first key's chest and door, the two switches that work the guillotines and fires in
-// front of them, the rats' room with the second key and its door, the Mana Pool, the hall of the skill
-// and item lessons, the guillotine of the teleport lesson with its switch, the boosts' spawn points,
-// where the third key's bag lies, and the stairs up. Floor 1: the combat hall, the fourth key's door and
-// the stairs down to the underground. Floor 2: the three parts of the Skull Key and the gate.
+// start room with the first key's chest, its door north into the hall of the two switches that work the
+// guillotines and fires in the wall's two gaps, the rats' room beyond with the second key and its door
+// east into the Mana Pool's hall, where the skill and item lessons are held, with the guillotine of the
+// teleport lesson and its switch, the boosts' spawn points and the third key's bag; that key's door leads
+// south to the stairs up. Floor 1: the combat hall, the fourth key's door north out of it and the stairs
+// up to the underground. Floor 2: the three parts of the Skull Key and the gate.
 std::vector<uint8_t> TutorialMap() {
     const int w = 32, h = 28; // the third key's bag lies at x 1849, clear of the east wall
     MapBuilder b(0, w, h, 3);
+    const std::vector<TWallRun> runs[3] = {
+        {{true, 18, 1, 18, {10, 11}},    // the start room's north wall, the first key's door in it
+         {false, 19, 16, 26, {}},        // between the start room and the stairs
+         {true, 16, 20, 30, {27, 28}},   // the stairs' north wall, the third key's door in it
+         {false, 16, 1, 17, {8, 9, 10}}, // between the rats' room and the pool's hall, the second key's door
+         {true, 13, 1, 15, {9, 12}}},    // the guillotines' wall, a guillotine in each gap
+        {{true, 21, 13, 30, {14, 15}},   // the combat hall's north wall, the fourth key's door in it
+         {false, 13, 22, 26, {}}},
+        {{true, 10, 16, 16, {}}, {true, 5, 8, 8, {}}}, // two pillars in the underground
+    };
     std::vector<std::vector<PlacedLight>> lights;
     for (uint32_t f = 0; f < 3; ++f)
-        lights.push_back(BuildRoom(b, 0, f, w, h));
+        lights.push_back(BuildRoom(b, 0, f, w, h, {}, TutorialWalls(w, h, runs[f])));
     b.FlatGrids();
     const std::string set = WorldSetFile(0);
     auto place = [&](uint32_t floor, int role, int32_t x, int32_t y) {
         PlaceLit(b, floor, lights[floor], set, WorldFrame(0, role), x, y);
     };
+    // A door across the gap of cells gapFrom..gapTo in a wall along a row (kind 22), or down a column (kind
+    // 24): the key's link names the first by its point 22 lower, the second by its point 128 lower. The
+    // posts centre what is left of the gap on the door.
+    auto doorAcrossRow = [&](uint32_t floor, int32_t x, int32_t y, int gapFrom, int gapTo) {
+        place(floor, RoleDoor, x, y);
+        const TDemoDoorQuad q = DemoKeyDoorQuad(0);
+        PlaceDoorPosts(
+            b, floor, lights[floor], 0,
+            {true, gapFrom * 64, gapTo * 64 + 64, (y + (q.T + q.B) / 2) / 64 * 64 + 32, x + q.L, x + q.R});
+        TDoorLink link = DemoKeyDoorLink(0, static_cast<int16_t>(x), static_cast<int16_t>(y));
+        link.Floor = static_cast<uint16_t>(floor);
+        return link;
+    };
+    auto doorDownColumn = [&](uint32_t floor, int32_t x, int32_t y, int gapFrom, int gapTo) {
+        place(floor, WorldRoleDoorPairA, x, y);
+        // The closed quad of kind 24 about its point: x - 16 .. x + 44, y + 39 .. y + 112.
+        PlaceDoorPosts(b, floor, lights[floor], 0,
+                       {false, gapFrom * 64, gapTo * 64 + 64, (x + 14) / 64 * 64 + 32, y + 39, y + 112});
+        return TDoorLink{static_cast<uint16_t>(floor), static_cast<int16_t>(x),
+                         static_cast<uint16_t>(y + 128), 20};
+    };
     // Map item numbers follow the tutorial: 0 and 1 in chests, 2 and 3 handed out, 4..6 the Skull Key.
     const TItemSpot firstChest{0, 900, 1340}, ratsChest{0, 960, 430};
     place(0, RoleContainer, firstChest.X, firstChest.Y);
     place(0, RoleContainer, ratsChest.X, ratsChest.Y);
-    place(0, RoleDoor, 642, 1193);
-    place(0, RoleDoor, 1040, 520);
-    place(0, RoleDoor, 1700, 1060);
-    place(1, RoleDoor, 900, 1400);
-    b.AddMapItem(TutorialKey(0, 200, 180, 40, &firstChest, 0, 642, 1193));
-    b.AddMapItem(TutorialKey(1, 90, 200, 220, &ratsChest, 0, 1040, 520));
-    b.AddMapItem(TutorialKey(2, 220, 90, 90, nullptr, 0, 1700, 1060));
-    b.AddMapItem(TutorialKey(3, 120, 220, 90, nullptr, 1, 900, 1400));
-    // The guillotines and fires on the way north, each pair worked by one of the two wall switches.
+    b.AddMapItem(TutorialKey(0, 200, 180, 40, &firstChest, doorAcrossRow(0, 642, 1193, 10, 11)));
+    b.AddMapItem(TutorialKey(1, 90, 200, 220, &ratsChest, doorDownColumn(0, 1040, 520, 8, 10)));
+    b.AddMapItem(TutorialKey(2, 220, 90, 90, nullptr, doorAcrossRow(0, 1700, 1060, 27, 28)));
+    b.AddMapItem(TutorialKey(3, 120, 220, 90, nullptr, doorAcrossRow(1, 900, 1370, 14, 15)));
+    // The guillotines and fires in the gaps of the wall on the way north, each pair worked by one of the two
+    // wall switches.
     const TDemoFrameProps trapProps = DemoWorldRoleProps(0, WorldRoleTrap);
     const TDemoFrameProps switchProps = DemoWorldRoleProps(0, WorldRoleSwitch);
     auto addSwitch = [&](uint32_t floor, int32_t x, int32_t y, std::vector<TSwitchTarget> targets) {
@@ -489,10 +557,13 @@ std::vector<uint8_t> TutorialMap() {
         return TSwitchTarget{0, trapProps.ObjectKind, static_cast<uint16_t>(floor), static_cast<uint16_t>(x),
                              static_cast<uint16_t>(y)};
     };
-    for (const auto &[switchX, trapX] : {std::pair{575, 560}, std::pair{704, 740}}) {
-        const uint32_t fire = b.AddLight(0, trapX, 760, 40, 160, 255, 140, 40);
-        b.AddEmitter(0, static_cast<int16_t>(trapX), 760, 60, static_cast<int16_t>(fire));
-        addSwitch(0, switchX, 1002, {guillotine(0, trapX, 860)});
+    // Each gap's fire burns down its middle, 14 right of the jet's point.
+    for (const auto &[switchX, trapX, gapColumn] : {std::tuple{575, 560, 9}, std::tuple{704, 740, 12}}) {
+        const int32_t fireX = gapColumn * 64 + 32 - 14;
+        const uint32_t fire = b.AddLight(0, fireX + 14, 760, 40, 160, 255, 140, 40);
+        b.AddEmitter(0, static_cast<int16_t>(fireX), 760, 60, static_cast<int16_t>(fire));
+        addSwitch(0, switchX, 1002,
+                  {guillotine(0, trapX, 860), TSwitchTarget{0, 60, 0, static_cast<uint16_t>(fireX), 760}});
     }
     // The rats' room and the Mana Pool beyond its door.
     b.AddBeastSpawner(900, 600, 0, 4, 5, 10, 3);
@@ -502,7 +573,7 @@ std::vector<uint8_t> TutorialMap() {
     for (int i = 0; i < 18; ++i)
         b.AddPickupSpawn(0, static_cast<uint16_t>(1700 + (i % 6) * 20),
                          static_cast<uint16_t>(780 + (i / 6) * 20));
-    // Up to the combat hall, from there down to the underground: each crossing lands in the next
+    // Up to the combat hall, from there up again into the underground: each crossing lands in the next
     // lesson's area.
     place(0, WorldRoleStairsUp, 1540, 1330);
     place(1, WorldRoleStairsUp, 560, 1300);
@@ -549,8 +620,9 @@ bool DemoMapWallCell(unsigned world, unsigned level, int cx, int cy) {
         return false;
     if (cx == 0 || cy == 0 || cx == size.W - 1 || cy == size.H - 1)
         return true;
-    return CampaignWalls(world, size.W, size.H)[static_cast<size_t>(cy) * static_cast<size_t>(size.W) +
-                                         static_cast<size_t>(cx)];
+    return CampaignWalls(
+        world, size.W,
+        size.H)[static_cast<size_t>(cy) * static_cast<size_t>(size.W) + static_cast<size_t>(cx)];
 }
 
 std::optional<TDemoBridge> DemoMapBridge(unsigned level) {

@@ -43,9 +43,11 @@ constexpr int DemoWorldFrame(int role) {
     return role + DemoWorldLeverFrames;
 }
 
-// The bridge's walk quad around its point: corners (-w, -l), (w, -l), (w, l), (-w, l) as drawn.
+// The bridge's walk quad around its point: corners (-w, -l), (w, -l), (w, l), (-w, l) as drawn. Placed on a
+// cell's centre column, its corners fall on corners of the ground tiles' walk quads: on a rock map, whose
+// walk space is the union of the walk quads, a corner met by no other quad would start walk lines there.
 constexpr int DemoBridgeHalfWidth = 32;
-constexpr int DemoBridgeHalfLength = 112;
+constexpr int DemoBridgeHalfLength = 96;
 
 // The closed quad of a world's key door (role WorldRoleDoor) about its point: left, top, right, bottom.
 struct TDemoDoorQuad {
