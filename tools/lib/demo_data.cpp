@@ -4,7 +4,9 @@
 #include "tools/lib/demo_atlases.h"
 #include "tools/lib/demo_graphics.h"
 #include "tools/lib/demo_maps.h"
+#include "tools/lib/demo_music.h"
 #include "tools/lib/demo_paks.h"
+#include "tools/lib/demo_sounds.h"
 #include "tools/lib/demo_world_graphics.h"
 
 bool GenerateDemoData(const std::string &dataDir) {
@@ -22,5 +24,6 @@ bool GenerateDemoData(const std::string &dataDir) {
     // The atlas layouts are packed from the true-colour files above: keep this last.
     if (!AddDemoAtlases(paks))
         return false;
-    return WriteDemoPaks(dataDir, paks);
+    // The sound archive "03" and the music archive "02".
+    return WriteDemoPaks(dataDir, paks) && WriteDemoSounds(dataDir) && WriteDemoMusic(dataDir);
 }

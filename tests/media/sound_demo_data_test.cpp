@@ -1,0 +1,105 @@
+// The demo data's sounds and music, as the game loads them.
+#include "tests/support/sound_fixture.h"
+
+#include "core/game_state.h"
+#include "media/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+namespace {
+
+const std::string DemoData = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
+
+TEST(DemoSounds, StartUpLoadsEverySoundOfTheCatalogue) {
+    DataPath = DemoData;
+    PakPath = DemoData;
+    std::string error;
+    std::unique_ptr<LoopbackAudioDevice> device = OpenLoopbackAudioDevice(44100, &error);
+    ASSERT_TRUE(device) << error;
+    SoundsInit(std::move(device));
+    ASSERT_TRUE(SoundSystem);
+    EXPECT_EQ(SoundSystem->LastError, 0);
+    // Nothing failed to prepare: every entry of the archive is there, each with its buffer.
+    TSounds probe(std::make_unique<FakeAudioDevice>());
+    probe.LoadSoundPak(PakPath + "03");
+    EXPECT_EQ(SoundSystem->SoundList.Count, probe.SoundList.Count);
+    for (const TSound &s : SoundSystem->SoundList.Items)
+        EXPECT_NE(s.Buffer, 0) << s.Name;
+    std::string missing;
+    for (const TCatalogueName &c : CatalogueNames())
+        if (*c.Handle < 0)
+            missing += " \"" + c.Name + "\"";
+    EXPECT_EQ(missing, "") << "not in the demo data";
+    EXPECT_EQ(SoundSystem->FindSound(MenuSounds.Logos)->Group, SoundGroupMusic);
+    EXPECT_EQ(SoundSystem->FindSound(MenuSounds.Logos)->PartSize, 44100u);
+}
+
+// The samples of every sound of the archive, by name.
+std::vector<std::pair<std::string, std::vector<int16_t>>> ArchiveSamples() {
+    FakeAudioDevice *device = new FakeAudioDevice;
+    TSounds engine{std::unique_ptr<AudioDevice>(device)};
+    engine.LoadSoundPak(DemoData + "03");
+    std::vector<std::pair<std::string, std::vector<int16_t>>> out;
+    for (TSound &s : engine.SoundList.Items) {
+        if (s.Group != SoundGroupEffects || !engine.PrepareSound(&s, 0, 0))
+            continue;
+        const std::vector<uint8_t> &bytes = device->Get(s.Buffer)->Samples;
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        out.push_back({s.Name, samples});
+    }
+    return out;
+}
+
+TEST(DemoSounds, EachSoundIsItsOwnShortAndLoopsHaveNoSeam) {
+    const std::set<std::string> loops = {"Gate Loop",  "Magnet ActiveLoop", "Ghost", "FireBall Loop",
+                                         "River Loop", "Trees Loop",        "Heart", "Zemtras"};
+    std::set<std::vector<int16_t>> seen;
+    size_t loopsChecked = 0;
+    for (const auto &[name, samples] : ArchiveSamples()) {
+        EXPECT_TRUE(seen.insert(samples).second) << name << " sounds like another";
+        const double seconds = samples.size() / 22050.0;
+        EXPECT_GT(seconds, 0.02) << name;
+        EXPECT_LT(seconds, 2.5) << name;
+        int peak = 0;
+        for (int16_t v : samples)
+            peak = std::max(peak, std::abs(int{v}));
+        EXPECT_GT(peak, 8000) << name << " is too quiet";
+        if (loops.count(name) != 0) {
+            // The step from the end back to the start is no larger than the loudest step inside.
+            int largest = 0;
+            for (size_t i = 1; i < samples.size(); ++i)
+                largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
+            EXPECT_LE(std::abs(samples.front() - samples.back()), largest) << name;
+            ++loopsChecked;
+        }
+    }
+    EXPECT_EQ(loopsChecked, loops.size());
+}
+
+TEST(DemoMusic, FourteenTracksOfTwentyToSixtySeconds) {
+    const char *names[] = {"menu",    "rocks",   "track02", "track03", "track04", "track06", "track07",
+                           "track09", "track12", "track14", "track15", "track18", "track19", "wood"};
+    FakeEngine f;
+    TSoundParams r;
+    r.Frequency = r.Volume = 100;
+    for (int32_t i = 0; i < 14; ++i) {
+        const int32_t id = f.Engine->LoadSoundFromPak(DemoData + "02", i, r, 1, 100000, 40000, 176400, 4, 1);
+        ASSERT_GE(id, 0) << names[i];
+        const TSound &s = *f.Engine->FindSound(id);
+        EXPECT_EQ(s.Name, names[i]);
+        EXPECT_GE(s.Length, 2000) << names[i];
+        EXPECT_LE(s.Length, 6000) << names[i];
+        EXPECT_EQ(f.VoiceOf(id).Format.Channels, 2) << names[i];
+        EXPECT_EQ(f.VoiceOf(id).Format.Rate, 44100u) << names[i];
+        f.Engine->StopSoundById(id); // and it is gone
+        EXPECT_EQ(f.Engine->FindSound(id), nullptr);
+    }
+    EXPECT_EQ(f.Engine->LoadSoundFromPak(DemoData + "02", 14, r, 1, 100000, 40000, 176400, 4, 1), -1);
+}
+
+} // namespace
