@@ -45,7 +45,8 @@ if [ "${DUSKVORTH_SKIP_SANITIZE:-0}" != "1" ]; then
 fi
 
 # Every reader of outside input under libFuzzer for a bounded time each (the maps, paks, saved heroes,
-# graphics files, atlas layouts, settings and input scripts), seeded with files from our own writers.
+# graphics files, atlas layouts, settings, input scripts, sound archives and sound files), seeded with
+# files from our own writers.
 # tools/fuzz.sh runs them for longer.
 if [ "${DUSKVORTH_SKIP_FUZZ:-0}" != "1" ]; then
     FUZZ_BUILD_DIR=build-sanitize FUZZ_FRESH=1 tools/fuzz.sh "${DUSKVORTH_FUZZ_SECONDS:-25}"

@@ -59,6 +59,8 @@ constexpr uint32_t FeedBytes = 16384;
 // A whole decode never makes more than this many bytes of samples (over six minutes of 44.1 kHz stereo):
 // a damaged image that claims more ends there.
 constexpr size_t MaxDecodedBytes = 64u << 20;
+// What a whole decode makes room for at first.
+constexpr size_t ReservedBytes = 4u << 20;
 
 bool Tag(const uint8_t *p, const char *tag) {
     return std::memcmp(p, tag, std::strlen(tag)) == 0;
@@ -285,8 +287,9 @@ uint32_t TSounds::GetOggTotalSamples(const TSound &s) {
             const int64_t p = window + j;
             if (p < 0 || p + 10 > static_cast<int64_t>(present))
                 continue;
-            if (Tag(s.Data.data() + p, "OggS"))
-                return U32(s.Data.data() + p + 6);
+            const uint8_t *at = s.Data.data() + p;
+            if (at[0] == 'O' && at[1] == 'g' && at[2] == 'g' && at[3] == 'S')
+                return U32(at + 6);
         }
     }
     return 0;
@@ -407,7 +410,8 @@ bool TSounds::DecodeWholeOgg(TSound *s, TWaveFormat &format) {
     const uint32_t rate = static_cast<uint32_t>(d.Info.rate);
     const size_t frameBytes = 2 * static_cast<size_t>(channels);
     std::vector<uint8_t> samples;
-    samples.reserve(std::min<size_t>(size_t{GetOggTotalSamples(*s)} * frameBytes * 2, MaxDecodedBytes));
+    // Room for what the last page says (it may be wrong: the block grows as needed, up to the limit).
+    samples.reserve(std::min<size_t>(size_t{GetOggTotalSamples(*s)} * frameBytes * 2, ReservedBytes));
     bool full = false;
     while (!full) {
         const int page = TakePage(*s);

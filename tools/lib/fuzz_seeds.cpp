@@ -1,5 +1,6 @@
 #include "tools/lib/fuzz_seeds.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/settings.h"
@@ -8,6 +9,7 @@
 #include "tools/lib/atlas_writer.h"
 #include "tools/lib/graphics_writers.h"
 #include "tools/lib/pak_writer.h"
+#include "tools/lib/sound_writers.h"
 
 namespace {
 
@@ -194,6 +196,48 @@ void WriteScriptSeeds(TSeedWriter &w) {
            "40 close\n");
 }
 
+// A short tone of `frames` frames.
+std::vector<float> SeedTone(double hz, uint32_t frames, uint16_t channels, uint32_t rate) {
+    std::vector<float> s(static_cast<size_t>(frames) * channels);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<float>(0.5 * std::sin(6.283185307 * hz * static_cast<double>(i / channels) / rate));
+    return s;
+}
+
+std::vector<uint8_t> SeedWav(double hz, uint32_t frames, uint16_t channels, uint32_t rate) {
+    const std::vector<float> tone = SeedTone(hz, frames, channels, rate);
+    std::vector<int16_t> pcm(tone.size());
+    for (size_t i = 0; i < tone.size(); ++i)
+        pcm[i] = static_cast<int16_t>(tone[i] * 32767.0f);
+    return BuildWavImage(pcm, channels, rate);
+}
+
+std::vector<uint8_t> SeedOgg(double hz, uint32_t frames, uint16_t channels, uint32_t rate) {
+    std::vector<uint8_t> ogg;
+    BuildOggVorbis(SeedTone(hz, frames, channels, rate), channels, rate, -0.1f, 11, ogg);
+    return ogg;
+}
+
+void WriteSoundSeeds(TSeedWriter &w) {
+    w.Folder("sound_image");
+    w.File("sound_image/mono.wav", SeedWav(440, 300, 1, 22050));
+    w.File("sound_image/stereo.wav", SeedWav(330, 200, 2, 44100));
+    w.File("sound_image/mono.ogg", SeedOgg(440, 3000, 1, 22050));
+    w.File("sound_image/stereo.ogg", SeedOgg(220, 6000, 2, 44100));
+
+    w.Folder("read_sound_pak");
+    std::vector<uint8_t> pak;
+    const std::vector<SoundPakEntry> entries = {
+        {"Select", SeedWav(880, 200, 1, 22050), SoundPakWav, 0, 0},
+        {"Bat", SeedOgg(900, 2000, 1, 22050), SoundPakOgg, 0, 9},
+        {"Logos", SeedOgg(300, 3000, 2, 44100), SoundPakOgg, 1, 7},
+    };
+    if (BuildSoundPak(entries, pak))
+        w.File("read_sound_pak/three", pak);
+    if (BuildSoundPak({entries[2]}, pak))
+        w.File("read_sound_pak/music", pak);
+}
+
 } // namespace
 
 std::vector<std::string> FuzzAtlasFrameNames() {
@@ -219,5 +263,6 @@ bool WriteFuzzSeeds(const std::string &dir) {
     WriteAtlasSeeds(w);
     WriteSettingsSeeds(w);
     WriteScriptSeeds(w);
+    WriteSoundSeeds(w);
     return w.Ok;
 }
