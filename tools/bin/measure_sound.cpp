@@ -1,0 +1,111 @@
+// measure_sound FILE.wav [WINDOW_SECONDS]: the level of a recorded mix (16-bit PCM or 32-bit float WAV,
+// as OpenAL's wave writer makes them), window by window and over the whole file, in dB of full scale.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/binio.h"
+#include "platform/files.h"
+
+namespace {
+
+double Db(double v) {
+    return v > 0 ? 20 * std::log10(v) : -200.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: measure_sound FILE.wav [WINDOW_SECONDS]\n");
+        return 2;
+    }
+    const double window = argc > 2 ? std::max(0.01, std::atof(argv[2])) : 0.5;
+    std::vector<uint8_t> file;
+    if (!ReadWholeFile(argv[1], file)) {
+        std::fprintf(stderr, "measure_sound: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    BinReader r(file);
+    char riff[4], wave[4];
+    r.Bytes(riff, 4);
+    r.U32();
+    r.Bytes(wave, 4);
+    uint16_t format = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    const uint8_t *data = nullptr;
+    size_t bytes = 0;
+    while (r.Ok() && !r.AtEnd() && data == nullptr) {
+        char id[4];
+        r.Bytes(id, 4);
+        const uint32_t size = r.U32();
+        const size_t start = r.Pos();
+        if (std::memcmp(id, "fmt ", 4) == 0) {
+            format = r.U16();
+            channels = r.U16();
+            rate = r.U32();
+            r.U32();
+            r.U16();
+            bits = r.U16();
+            if (format == 0xFFFE && size >= 26) { // extensible: the sub-format's tag
+                r.U16();
+                r.U16();
+                r.U32();
+                format = r.U16();
+            }
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            // A writer that stopped early leaves the size unset: take what is there.
+            bytes = size == 0 || size > r.Remaining() ? r.Remaining() : size;
+            data = r.Take(bytes);
+        }
+        if (data == nullptr)
+            r.Seek(std::min(r.Size(), start + size + (size & 1)));
+    }
+    const bool pcm16 = format == 1 && bits == 16, float32 = format == 3 && bits == 32;
+    if (!r.Ok() || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(wave, "WAVE", 4) != 0 ||
+        data == nullptr || channels == 0 || rate == 0 || !(pcm16 || float32)) {
+        std::fprintf(stderr, "measure_sound: %s is no 16-bit or float WAV file\n", argv[1]);
+        return 1;
+    }
+    const size_t sampleBytes = bits / 8, frames = bytes / (sampleBytes * channels);
+    const size_t perWindow = std::max<size_t>(1, static_cast<size_t>(window * rate));
+    double totalPower = 0, totalPeak = 0;
+    size_t heardFrames = 0;
+    std::printf("%s: %u Hz, %u channels, %.2f s\n", argv[1], rate, channels,
+                static_cast<double>(frames) / rate);
+    for (size_t first = 0; first < frames; first += perWindow) {
+        const size_t n = std::min(perWindow, frames - first);
+        double power = 0, peak = 0;
+        for (size_t i = first * channels; i < (first + n) * channels; ++i) {
+            double v;
+            if (pcm16) {
+                int16_t s;
+                std::memcpy(&s, data + i * 2, 2);
+                v = s / 32768.0;
+            } else {
+                float s;
+                std::memcpy(&s, data + i * 4, 4);
+                v = s;
+            }
+            power += v * v;
+            peak = std::max(peak, std::fabs(v));
+        }
+        const double rms = std::sqrt(power / static_cast<double>(n * channels));
+        std::printf("%8.2f s  rms %7.1f dB  peak %7.1f dB\n", static_cast<double>(first) / rate, Db(rms),
+                    Db(peak));
+        if (peak > 0) {
+            totalPower += power;
+            heardFrames += n;
+            totalPeak = std::max(totalPeak, peak);
+        }
+    }
+    const double rms =
+        heardFrames == 0 ? 0 : std::sqrt(totalPower / static_cast<double>(heardFrames * channels));
+    std::printf("not silent: %.2f s of %.2f s, rms %.1f dB, peak %.1f dB\n",
+                static_cast<double>(heardFrames) / rate, static_cast<double>(frames) / rate, Db(rms),
+                Db(totalPeak));
+    return 0;
+}
