@@ -187,27 +187,7 @@ int32_t TSounds::LoadSoundFromPak(const std::string &fileName, int32_t index, co
     const int32_t id = AddSoundFromMemory(image, e.Name, e.Size, SoundGroupMusic);
     if (id < 0)
         return -1;
-    TSound *s = FindSound(id);
-    s->Length = e.Length;
-    s->LoadedBytes = first;
-    // An entry that is no stream, or a stream that cannot start, is not kept.
-    if (s->Format != SoundFormatOgg) {
-        RemoveSound(s);
-        LastError = SoundErrStreamNotOgg;
-        return -1;
-    }
-    // The file fields come first: a decoder that outruns the first read reads on by itself.
-    s->FileName = fileName;
-    s->FileOffset = e.Offset;
-    s->LoadedBytes = first;
-    s->BytesLeft = e.Size - first;
-    s->ChunkSize = chunkSize;
-    s->ReadInterval = std::max<uint32_t>(readInterval, 1);
-    s->FreeWhenStopped = freeWhenStopped;
-    s->FromFile = 1;
-    if (!PrepareSound(s, bufferBytes, parts) || PlaySoundExById(id, r) < 0) {
-        RemoveSound(FindSound(id));
-        return -1;
-    }
-    return id;
+    FindSound(id)->Length = e.Length; // as stored: the image is not all there yet
+    return StartFileStream(id, {fileName, e.Offset, first, e.Size, readInterval, chunkSize, freeWhenStopped},
+                           r, bufferBytes, parts);
 }

@@ -225,22 +225,26 @@ int32_t TSounds::LoadStreamedSound(const std::string &fileName, const TSoundPara
     const int32_t id = AddSoundFromMemory(image, fileName, size, SoundGroupMusic);
     if (id < 0)
         return -1;
+    return StartFileStream(id, {fileName, 0, n, size, readInterval, chunkSize, freeWhenStopped}, r,
+                           bufferBytes, parts);
+}
+
+int32_t TSounds::StartFileStream(int32_t id, const TFileReading &file, const TSoundParams &r,
+                                 uint32_t bufferBytes, uint32_t parts) {
     TSound *s = FindSound(id);
-    s->LoadedBytes = n;
-    // A file that is no stream, or a stream that cannot start, is not kept.
+    s->LoadedBytes = file.Loaded;
     if (s->Format != SoundFormatOgg) {
         RemoveSound(s);
         LastError = SoundErrStreamNotOgg;
         return -1;
     }
     // The file fields come first: a decoder that outruns the first read reads on by itself.
-    s->FileName = fileName;
-    s->FileOffset = 0;
-    s->LoadedBytes = n;
-    s->BytesLeft = size - n;
-    s->ChunkSize = chunkSize;
-    s->ReadInterval = std::max<uint32_t>(readInterval, 1);
-    s->FreeWhenStopped = freeWhenStopped;
+    s->FileName = file.FileName;
+    s->FileOffset = file.FileOffset;
+    s->BytesLeft = file.Size - file.Loaded;
+    s->ChunkSize = file.ChunkSize;
+    s->ReadInterval = std::max<uint32_t>(file.ReadInterval, 1);
+    s->FreeWhenStopped = file.FreeWhenStopped;
     s->FromFile = 1;
     if (!PrepareSound(s, bufferBytes, parts) || PlaySoundExById(id, r) < 0) {
         RemoveSound(FindSound(id));

@@ -246,6 +246,16 @@ private:
     // Fills the next ring part; false when the sound was removed on the way.
     bool DecodeOggPackets(int32_t id);
     bool RefillStream(int32_t id);
+    // How a stream reads its file while it plays.
+    struct TFileReading {
+        std::string FileName;
+        uint32_t FileOffset, Loaded, Size, ReadInterval, ChunkSize;
+        uint8_t FreeWhenStopped;
+    };
+    // Starts sound `id`, just added from the first part of a file, as a stream that reads the rest while it
+    // plays; a sound that is no Ogg Vorbis, or cannot start, is removed again. The id, or -1.
+    int32_t StartFileStream(int32_t id, const TFileReading &file, const TSoundParams &r, uint32_t bufferBytes,
+                            uint32_t parts);
     // Reads the next chunk of a stream's file into its image; the bytes read.
     uint32_t ReadStreamChunk(TSound &s);
     // Gives the decoder's sync layer more of the image; false when there is no more.

@@ -86,6 +86,7 @@ struct Voice {
     float Gain = 1.0f;      // from the volume
     float AppliedGain = -1; // what the source has, muting included
     bool Muted = false;     // placed beyond its maximum distance
+    bool Active = false;    // started and not found stopped since: only such a source is asked its state
     // Streams.
     bool Stream = false;
     bool StreamPlaying = false;
@@ -245,6 +246,7 @@ public:
         alSourcei(v->Source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
         if (SourceState(*v) != AL_PLAYING)
             alSourcePlay(v->Source);
+        v->Active = true;
         return alGetError() == AL_NO_ERROR;
     }
 
@@ -255,6 +257,7 @@ public:
             return;
         if (v->Stream)
             v->StreamPlaying = false;
+        v->Active = false;
         // A paused source keeps its place, as a stopped sound of the game does until it is rewound.
         if (SourceState(*v) == AL_PLAYING)
             alSourcePause(v->Source);
@@ -269,7 +272,9 @@ public:
             Service(*v);
             return v->StreamPlaying;
         }
-        return SourceState(*v) == AL_PLAYING;
+        if (v->Active && SourceState(*v) != AL_PLAYING)
+            v->Active = false;
+        return v->Active;
     }
 
     bool PlaysInHardware(AudioVoice) override { return false; }

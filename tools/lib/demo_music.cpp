@@ -1,6 +1,5 @@
 #include "tools/lib/demo_music.h"
 
-#include "platform/files.h"
 #include "tools/lib/synth.h"
 
 #include <algorithm>
@@ -109,17 +108,7 @@ void Drum(Signal &s, double at, double f0, double f1, double amplitude, double d
 }
 
 void Hit(Signal &s, double at, double low, double high, double amplitude, double decay, uint32_t seed) {
-    NoiseBurst n;
-    n.Start = at;
-    n.Length = decay * 1.5;
-    n.Low = low;
-    n.High = high;
-    n.Amplitude = amplitude;
-    n.Attack = 0.001;
-    n.Decay = decay;
-    n.Release = 0.005;
-    n.Seed = seed;
-    AddNoise(s, n);
+    AddBand(s, at, decay * 1.5, low, high, amplitude, decay, seed);
 }
 
 // A melody of eighth notes over two bars: degrees (or -100 for a rest).
@@ -405,15 +394,9 @@ SoundPakEntry DemoLogosEntry() {
 }
 
 bool WriteDemoMusic(const std::string &dataDir) {
-    std::vector<uint8_t> pak;
     std::string error;
-    if (!BuildSoundPak(DemoMusicEntries(), pak, &error)) {
-        std::fprintf(stderr, "demo music: %s\n", error.c_str());
-        return false;
-    }
-    if (!WriteFileAtomic(dataDir + "/02", pak.data(), pak.size())) {
-        std::fprintf(stderr, "demo music: cannot write %s/02\n", dataDir.c_str());
-        return false;
-    }
-    return true;
+    if (WriteSoundPak(dataDir + "/02", DemoMusicEntries(), &error))
+        return true;
+    std::fprintf(stderr, "demo music: %s\n", error.c_str());
+    return false;
 }

@@ -1,6 +1,5 @@
 #include "tools/lib/demo_sounds.h"
 
-#include "platform/files.h"
 #include "tools/lib/demo_music.h"
 #include "tools/lib/synth.h"
 
@@ -29,12 +28,20 @@ void Thud(Signal &s, double at, double hz, double amplitude, uint32_t seed) {
     t.Attack = 0.002;
     t.Decay = 0.18;
     AddTone(s, t);
+    AddBand(s, at, 0.08, 0, hz * 8, amplitude * 0.6, 0.05, seed);
+}
+
+// Noise whose band closes from `high` to `highEnd` as it fades: a hiss dying, a blast rolling away.
+void Falling(Signal &s, double at, double length, double low, double high, double highEnd, double amplitude,
+             double decay, uint32_t seed) {
     NoiseBurst n;
     n.Start = at;
-    n.Length = 0.08;
-    n.High = hz * 8;
-    n.Amplitude = amplitude * 0.6;
-    n.Decay = 0.05;
+    n.Length = length;
+    n.Low = low;
+    n.High = high;
+    n.HighEnd = highEnd;
+    n.Amplitude = amplitude;
+    n.Decay = decay;
     n.Seed = seed;
     AddNoise(s, n);
 }
@@ -122,6 +129,14 @@ Signal Finish(Signal s, double peak = 0.8) {
     return s;
 }
 
+// A foot in water: a splash and a gulp, higher or lower.
+Signal Splash(double pitch, uint32_t seed) {
+    Signal s = Blank(0.35);
+    Swish(s, 0, 0.3, 800 * pitch, 1700 * pitch, 0.8, seed);
+    Note(s, Wave::Sine, 0.02, 0.1, 500 * pitch, 0.2, 0.06, 900 * pitch);
+    return Finish(s);
+}
+
 // A sound that loops without a seam.
 Signal FinishLoop(Signal s, double overlap, double peak = 0.7) {
     Normalize(s, peak);
@@ -159,12 +174,7 @@ std::vector<Named> EffectRecipes() {
          [](uint32_t seed) {
              Signal s = Blank(0.05);
              Note(s, Wave::Square, 0, 0.04, 2000, 0.4, 0.015);
-             NoiseBurst n;
-             n.Length = 0.02;
-             n.Low = 3000;
-             n.Decay = 0.01;
-             n.Seed = seed;
-             AddNoise(s, n);
+             AddBand(s, 0, 0.02, 3000, 0, 0.5, 0.01, seed);
              return Finish(s, 0.6);
          }},
         {"Caddy Close 01",
@@ -237,41 +247,20 @@ std::vector<Named> EffectRecipes() {
          [](uint32_t seed) {
              Signal s = Blank(0.6);
              Thud(s, 0, 110, 1.0, seed);
-             NoiseBurst n;
-             n.Start = 0.03;
-             n.Length = 0.4;
-             n.Low = 200;
-             n.High = 1200;
-             n.HighEnd = 300;
-             n.Amplitude = 0.6;
-             n.Decay = 0.3;
-             n.Seed = seed + 1;
-             AddNoise(s, n);
+             Falling(s, 0.03, 0.4, 200, 1200, 300, 0.6, 0.3, seed + 1);
              return Finish(s);
          }},
         {"Clapec",
          [](uint32_t seed) { // nippers snap shut
              Signal s = Blank(0.4);
-             NoiseBurst n;
-             n.Length = 0.03;
-             n.Low = 1500;
-             n.Amplitude = 1.0;
-             n.Decay = 0.02;
-             n.Seed = seed;
-             AddNoise(s, n);
+             AddBand(s, 0, 0.03, 1500, 0, 1.0, 0.02, seed);
              Clang(s, 0, 620, 0.6, 0.3);
              return Finish(s);
          }},
         {"Clapec 2",
          [](uint32_t seed) {
              Signal s = Blank(0.4);
-             NoiseBurst n;
-             n.Length = 0.03;
-             n.Low = 1000;
-             n.Amplitude = 1.0;
-             n.Decay = 0.02;
-             n.Seed = seed;
-             AddNoise(s, n);
+             AddBand(s, 0, 0.03, 1000, 0, 1.0, 0.02, seed);
              Clang(s, 0.01, 480, 0.6, 0.3);
              return Finish(s);
          }},
@@ -292,28 +281,14 @@ std::vector<Named> EffectRecipes() {
         {"Steam",
          [](uint32_t seed) {
              Signal s = Blank(0.9);
-             NoiseBurst n;
-             n.Length = 0.85;
-             n.Low = 2500;
-             n.Amplitude = 0.8;
-             n.Attack = 0.05;
-             n.Release = 0.3;
-             n.Seed = seed;
-             AddNoise(s, n);
+             AddBand(s, 0, 0.85, 2500, 0, 0.8, 0, seed);
              return Finish(s);
          }},
         {"Steam 2",
          [](uint32_t seed) {
              Signal s = Blank(0.6);
              for (int i = 0; i < 3; ++i) {
-                 NoiseBurst n;
-                 n.Start = i * 0.18;
-                 n.Length = 0.15;
-                 n.Low = 3000;
-                 n.Amplitude = 0.8;
-                 n.Release = 0.1;
-                 n.Seed = seed + static_cast<uint32_t>(i);
-                 AddNoise(s, n);
+                 AddBand(s, i * 0.18, 0.15, 3000, 0, 0.8, 0, seed + static_cast<uint32_t>(i));
              }
              return Finish(s);
          }},
@@ -328,27 +303,13 @@ std::vector<Named> EffectRecipes() {
          [](uint32_t seed) { // a bomb laid: a click and a fuse
              Signal s = Blank(0.6);
              Thud(s, 0, 180, 0.6, seed);
-             NoiseBurst n;
-             n.Start = 0.08;
-             n.Length = 0.5;
-             n.Low = 4000;
-             n.Amplitude = 0.3;
-             n.Seed = seed + 1;
-             AddNoise(s, n);
+             AddBand(s, 0.08, 0.5, 4000, 0, 0.3, 0, seed + 1);
              return Finish(s);
          }},
         {"Put 2b",
          [](uint32_t seed) { // a flame hissing out in water
              Signal s = Blank(0.7);
-             NoiseBurst n;
-             n.Length = 0.65;
-             n.Low = 1500;
-             n.High = 8000;
-             n.HighEnd = 2500;
-             n.Amplitude = 0.8;
-             n.Decay = 0.5;
-             n.Seed = seed;
-             AddNoise(s, n);
+             Falling(s, 0, 0.65, 1500, 8000, 2500, 0.8, 0.5, seed);
              return Finish(s);
          }},
         {"Put 23b",
@@ -409,14 +370,7 @@ std::vector<Named> EffectRecipes() {
              Signal s = Blank(0.9);
              Swish(s, 0, 0.5, 400, 2500, 0.9, seed);
              for (int i = 0; i < 8; ++i) {
-                 NoiseBurst n;
-                 n.Start = 0.2 + 0.08 * i;
-                 n.Length = 0.02;
-                 n.Low = 2000;
-                 n.Amplitude = 0.5;
-                 n.Decay = 0.01;
-                 n.Seed = seed + 1 + static_cast<uint32_t>(i);
-                 AddNoise(s, n);
+                 AddBand(s, 0.2 + 0.08 * i, 0.02, 2000, 0, 0.5, 0.01, seed + 1 + static_cast<uint32_t>(i));
              }
              return Finish(s);
          }},
@@ -495,14 +449,7 @@ std::vector<Named> EffectRecipes() {
         {"FireBall Loop",
          [](uint32_t seed) { // a fireball's roar
              Signal s = Blank(1.1);
-             NoiseBurst n;
-             n.Length = 1.1;
-             n.High = 900;
-             n.Amplitude = 1.0;
-             n.Attack = 0;
-             n.Release = 0;
-             n.Seed = seed;
-             AddNoise(s, n);
+             AddBand(s, 0, 1.1, 0, 900, 1.0, 0, seed, false);
              for (size_t i = 0; i < s.Frames(); ++i)
                  s.S[i] *= static_cast<float>(0.7 + 0.3 * std::sin(6.2831853 * 7 * i / Rate));
              return FinishLoop(s, 0.1);
@@ -510,14 +457,7 @@ std::vector<Named> EffectRecipes() {
         {"FireBall Crash",
          [](uint32_t seed) {
              Signal s = Blank(1.2);
-             NoiseBurst n;
-             n.Length = 1.1;
-             n.High = 3000;
-             n.HighEnd = 300;
-             n.Amplitude = 1.0;
-             n.Decay = 0.8;
-             n.Seed = seed;
-             AddNoise(s, n);
+             Falling(s, 0, 1.1, 0, 3000, 300, 1.0, 0.8, seed);
              Thud(s, 0, 60, 0.8, seed + 1);
              return Finish(s);
          }},
@@ -538,14 +478,7 @@ std::vector<Named> EffectRecipes() {
         {"River Loop",
          [](uint32_t seed) { // running water
              Signal s = Blank(2.2);
-             NoiseBurst n;
-             n.Length = 2.2;
-             n.Low = 300;
-             n.High = 2500;
-             n.Amplitude = 0.8;
-             n.Attack = n.Release = 0;
-             n.Seed = seed;
-             AddNoise(s, n);
+             AddBand(s, 0, 2.2, 300, 2500, 0.8, 0, seed, false);
              SynthRandom r(seed + 1);
              for (int i = 0; i < 30; ++i)
                  Note(s, Wave::Sine, r.Between(0, 2.0), 0.05, r.Between(600, 1400), 0.08, 0.04,
@@ -555,14 +488,7 @@ std::vector<Named> EffectRecipes() {
         {"Trees Loop",
          [](uint32_t seed) { // wind in the leaves
              Signal s = Blank(2.2);
-             NoiseBurst n;
-             n.Length = 2.2;
-             n.Low = 1500;
-             n.High = 7000;
-             n.Amplitude = 0.6;
-             n.Attack = n.Release = 0;
-             n.Seed = seed;
-             AddNoise(s, n);
+             AddBand(s, 0, 2.2, 1500, 7000, 0.6, 0, seed, false);
              for (size_t i = 0; i < s.Frames(); ++i)
                  s.S[i] *= static_cast<float>(0.55 + 0.45 * std::sin(6.2831853 * 0.5 * i / Rate));
              return FinishLoop(s, 0.2);
@@ -579,35 +505,15 @@ std::vector<Named> EffectRecipes() {
         {"Zemtras",
          [](uint32_t seed) { // the earthquake's rumble
              Signal s = Blank(2.2);
-             NoiseBurst n;
-             n.Length = 2.2;
-             n.High = 150;
-             n.Amplitude = 1.0;
-             n.Attack = n.Release = 0;
-             n.Seed = seed;
-             AddNoise(s, n);
+             AddBand(s, 0, 2.2, 0, 150, 1.0, 0, seed, false);
              Note(s, Wave::Saw, 0, 2.2, 38, 0.2);
              return FinishLoop(s, 0.2);
          }},
         {"Lightening",
          [](uint32_t seed) { // a thunder crack
              Signal s = Blank(1.6);
-             NoiseBurst n;
-             n.Length = 0.1;
-             n.Low = 800;
-             n.Amplitude = 1.0;
-             n.Decay = 0.08;
-             n.Seed = seed;
-             AddNoise(s, n);
-             NoiseBurst roll;
-             roll.Start = 0.05;
-             roll.Length = 1.5;
-             roll.High = 400;
-             roll.HighEnd = 120;
-             roll.Amplitude = 0.9;
-             roll.Decay = 1.2;
-             roll.Seed = seed + 1;
-             AddNoise(s, roll);
+             AddBand(s, 0, 0.1, 800, 0, 1.0, 0.08, seed);
+             Falling(s, 0.05, 1.5, 0, 400, 120, 0.9, 1.2, seed + 1);
              return Finish(s);
          }},
         {"Heart",
@@ -618,27 +524,9 @@ std::vector<Named> EffectRecipes() {
              Normalize(s, 0.8);
              return s;
          }},
-        {"WalkWater 02",
-         [](uint32_t seed) {
-             Signal s = Blank(0.35);
-             Swish(s, 0, 0.3, 800, 1600, 0.8, seed);
-             Note(s, Wave::Sine, 0.02, 0.1, 500, 0.2, 0.06, 900);
-             return Finish(s);
-         }},
-        {"WalkWater 03",
-         [](uint32_t seed) {
-             Signal s = Blank(0.35);
-             Swish(s, 0, 0.3, 1000, 2200, 0.8, seed);
-             Note(s, Wave::Sine, 0.03, 0.1, 650, 0.2, 0.06, 1100);
-             return Finish(s);
-         }},
-        {"WalkWater 04",
-         [](uint32_t seed) {
-             Signal s = Blank(0.35);
-             Swish(s, 0, 0.3, 600, 1300, 0.8, seed);
-             Note(s, Wave::Sine, 0.02, 0.1, 420, 0.2, 0.06, 760);
-             return Finish(s);
-         }},
+        {"WalkWater 02", [](uint32_t seed) { return Splash(1.0, seed); }},
+        {"WalkWater 03", [](uint32_t seed) { return Splash(1.3, seed); }},
+        {"WalkWater 04", [](uint32_t seed) { return Splash(0.8, seed); }},
         {"FireEmiter 01",
          [](uint32_t seed) {
              Signal s = Blank(0.8);
@@ -691,15 +579,7 @@ std::vector<Named> BeastRecipes() {
          [](uint32_t seed) { // wing beats
              Signal s = Blank(0.3);
              for (int i = 0; i < 4; ++i) {
-                 NoiseBurst n;
-                 n.Start = i * 0.07;
-                 n.Length = 0.05;
-                 n.Low = 300;
-                 n.High = 1500;
-                 n.Amplitude = 0.8;
-                 n.Decay = 0.04;
-                 n.Seed = seed + static_cast<uint32_t>(i);
-                 AddNoise(s, n);
+                 AddBand(s, i * 0.07, 0.05, 300, 1500, 0.8, 0.04, seed + static_cast<uint32_t>(i));
              }
              return Finish(s);
          }},
@@ -714,27 +594,14 @@ std::vector<Named> BeastRecipes() {
          [](uint32_t seed) {
              Signal s = Blank(0.4);
              for (int i = 0; i < 6; ++i) {
-                 NoiseBurst n;
-                 n.Start = i * 0.05;
-                 n.Length = 0.03;
-                 n.Low = 1500;
-                 n.Amplitude = 0.8;
-                 n.Decay = 0.02;
-                 n.Seed = seed + static_cast<uint32_t>(i);
-                 AddNoise(s, n);
+                 AddBand(s, i * 0.05, 0.03, 1500, 0, 0.8, 0.02, seed + static_cast<uint32_t>(i));
              }
              return Finish(s);
          }},
         {"Spider_Attack",
          [](uint32_t seed) {
              Signal s = Blank(0.35);
-             NoiseBurst n;
-             n.Length = 0.3;
-             n.Low = 3500;
-             n.Amplitude = 0.6;
-             n.Decay = 0.25;
-             n.Seed = seed;
-             AddNoise(s, n);
+             AddBand(s, 0, 0.3, 3500, 0, 0.6, 0.25, seed);
              Note(s, Wave::Square, 0.02, 0.03, 2500, 0.3, 0.02);
              return Finish(s);
          }},
@@ -775,14 +642,7 @@ std::vector<Named> BeastRecipes() {
         {"Snake",
          [](uint32_t seed) {
              Signal s = Blank(0.7);
-             NoiseBurst n;
-             n.Length = 0.65;
-             n.Low = 4000;
-             n.Amplitude = 0.7;
-             n.Attack = 0.05;
-             n.Release = 0.2;
-             n.Seed = seed;
-             AddNoise(s, n);
+             AddBand(s, 0, 0.65, 4000, 0, 0.7, 0, seed);
              return Finish(s);
          }},
     };
@@ -848,14 +708,8 @@ Signal Phrase(int hero, int phrase, int variant, uint32_t seed) {
 Signal Step(int hero, bool forest, int number, uint32_t seed) {
     const double weight = hero == 5 ? 2.0 : hero == 4 ? 0.6 : hero == 3 ? 0.8 : 1.0;
     Signal s = Blank(0.18);
-    NoiseBurst n;
-    n.Length = forest ? 0.15 : 0.1;
-    n.Low = forest ? 1500 : 150;
-    n.High = forest ? 6500 : 2200 / weight + 150 * number;
-    n.Amplitude = forest ? 0.6 : 0.8;
-    n.Decay = forest ? 0.12 : 0.07;
-    n.Seed = seed;
-    AddNoise(s, n);
+    AddBand(s, 0, forest ? 0.15 : 0.1, forest ? 1500 : 150, forest ? 6500 : 2200 / weight + 150 * number,
+            forest ? 0.6 : 0.8, forest ? 0.12 : 0.07, seed);
     Note(s, Wave::Sine, 0, 0.1, 110 / weight + 8 * number, forest ? 0.2 : 0.5 * weight, 0.06);
     if (hero == 3 && !forest) // bones
         Note(s, Wave::Triangle, 0.01, 0.04, 1400, 0.25, 0.02);
@@ -1035,15 +889,9 @@ std::vector<SoundPakEntry> DemoSoundEntries() {
 }
 
 bool WriteDemoSounds(const std::string &dataDir) {
-    std::vector<uint8_t> pak;
     std::string error;
-    if (!BuildSoundPak(DemoSoundEntries(), pak, &error)) {
-        std::fprintf(stderr, "demo sounds: %s\n", error.c_str());
-        return false;
-    }
-    if (!WriteFileAtomic(dataDir + "/03", pak.data(), pak.size())) {
-        std::fprintf(stderr, "demo sounds: cannot write %s/03\n", dataDir.c_str());
-        return false;
-    }
-    return true;
+    if (WriteSoundPak(dataDir + "/03", DemoSoundEntries(), &error))
+        return true;
+    std::fprintf(stderr, "demo sounds: %s\n", error.c_str());
+    return false;
 }

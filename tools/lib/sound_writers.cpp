@@ -1,6 +1,7 @@
 #include "tools/lib/sound_writers.h"
 
 #include "data/binio.h"
+#include "platform/files.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -159,5 +160,14 @@ bool BuildSoundPak(const std::vector<SoundPakEntry> &entries, std::vector<uint8_
     for (const SoundPakEntry &e : entries)
         w.Bytes(e.Body.data(), e.Body.size());
     out = w.Take();
+    return true;
+}
+
+bool WriteSoundPak(const std::string &path, const std::vector<SoundPakEntry> &entries, std::string *error) {
+    std::vector<uint8_t> pak;
+    if (!BuildSoundPak(entries, pak, error))
+        return false;
+    if (!WriteFileAtomic(path, pak.data(), pak.size()))
+        return Fail(error, "cannot write " + path);
     return true;
 }

@@ -34,3 +34,6 @@ struct SoundPakEntry {
 // archive beyond 32-bit offsets.
 bool BuildSoundPak(const std::vector<SoundPakEntry> &entries, std::vector<uint8_t> &out,
                    std::string *error = nullptr);
+// Builds the archive and writes it to `path` (a Linux path) through a temporary file.
+bool WriteSoundPak(const std::string &path, const std::vector<SoundPakEntry> &entries,
+                   std::string *error = nullptr);

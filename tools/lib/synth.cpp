@@ -188,6 +188,21 @@ void AddNoise(Signal &s, const NoiseBurst &n) {
     }
 }
 
+void AddBand(Signal &s, double start, double length, double low, double high, double amplitude, double decay,
+             uint32_t seed, bool ramps) {
+    NoiseBurst n;
+    n.Start = start;
+    n.Length = length;
+    n.Low = low;
+    n.High = high;
+    n.Amplitude = amplitude;
+    n.Decay = decay;
+    n.Seed = seed;
+    if (!ramps)
+        n.Attack = n.Release = 0;
+    AddNoise(s, n);
+}
+
 double AddSpeech(Signal &s, const Voice &v, const std::vector<Syllable> &syllables, double start,
                  uint32_t seed) {
     SynthRandom random(seed);

@@ -64,6 +64,10 @@ struct NoiseBurst {
     uint32_t Seed = 1;
 };
 void AddNoise(Signal &s, const NoiseBurst &n);
+// The same for a band that stays put: decaying over `decay` seconds, or held when decay is 0 (with short
+// ramps at both ends, or none for the stuff of a loop).
+void AddBand(Signal &s, double start, double length, double low, double high, double amplitude, double decay,
+             uint32_t seed, bool ramps = true);
 
 // A voice: a glottal pulse train through three vowel formants. Each syllable glides between two vowels
 // ("a", "e", "i", "o", "u", "m" for a hum) with its own pitch contour.
