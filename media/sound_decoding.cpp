@@ -503,6 +503,13 @@ bool TSounds::RefillStream(int32_t id) {
     return DecodeOggPackets(id);
 }
 
+void TSounds::WriteStagedPart(TSound &s, uint32_t part) {
+    s.Pending -= s.PartSize;
+    device_->WriteStreamPart(s.Buffer, part, s.Staging.data());
+    std::memmove(s.Staging.data(), s.Staging.data() + s.PartSize, s.Pending);
+    s.WritePos = s.Pending;
+}
+
 bool TSounds::DecodeOggPackets(int32_t id) {
     TSound *s = FindSound(id);
     ++s->DecodeCalls;
@@ -522,6 +529,11 @@ bool TSounds::DecodeOggPackets(int32_t id) {
         StopSound(s);
         LastError = SoundErrDecoder;
         return FindSound(id) != nullptr;
+    }
+    // A large block may have left more than a part in the staging block: that part first.
+    if (s->Pending >= s->PartSize) {
+        WriteStagedPart(*s, target);
+        return true;
     }
     TOggDecoder &d = *s->Decoder;
     const uint32_t frameBytes = 2u * static_cast<uint32_t>(d.Info.channels);
@@ -567,10 +579,7 @@ bool TSounds::DecodeOggPackets(int32_t id) {
         s->WritePos += static_cast<uint32_t>(k) * frameBytes;
         vorbis_synthesis_read(&d.Dsp, k);
         if (s->Pending >= s->PartSize) {
-            s->Pending -= s->PartSize;
-            device_->WriteStreamPart(s->Buffer, target, s->Staging.data());
-            std::memmove(s->Staging.data(), s->Staging.data() + s->PartSize, s->Pending);
-            s->WritePos = s->Pending;
+            WriteStagedPart(*s, target);
             return true;
         }
     }

@@ -243,6 +243,8 @@ private:
     void CloseOggDecoder(TSound &s);
     void ResetStream(TSound &s);
     bool OpenOggDecoder(TSound &s);
+    // Writes the first part's worth of the staging block to ring part `part`; the rest moves down.
+    void WriteStagedPart(TSound &s, uint32_t part);
     // Fills the next ring part; false when the sound was removed on the way.
     bool DecodeOggPackets(int32_t id);
     bool RefillStream(int32_t id);

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (s.Format == SoundFormatOgg) {
             TSoundParams r;
             r.Frequency = r.Volume = 100;
-            const int32_t id = engine.LoadSoundFromPak(path, s.Id, r, 1, 3000, 2000, 22000, 2, 1);
+            const int32_t id = engine.LoadSoundFromPak(path, s.Id, r, 1, 3000, 2000, 22000, 20, 1);
             if (id >= 0)
                 PlayStreamThrough(engine, device, id, 32);
             break;

@@ -294,6 +294,33 @@ TEST(SoundStreams, PartsThenSilenceThenTheStop) {
     }
 }
 
+TEST(SoundStreams, BlocksLargerThanTheRoomLeftAreTakenInPieces) {
+    // Announce long blocks of 8192 samples: the decoder then hands out up to 4096 stereo frames at once,
+    // more than the room after a part of 1100 bytes (its 8192 spare bytes included).
+    std::vector<uint8_t> ogg = ToneOgg(330, 44100);
+    ASSERT_EQ(ogg[56] >> 4, 11); // 2048
+    ogg[56] = static_cast<uint8_t>(0xD0 | (ogg[56] & 0x0F));
+    ogg_page first;
+    first.header = ogg.data();
+    first.header_len = 28;
+    first.body = ogg.data() + 28;
+    first.body_len = 30;
+    ogg_page_checksum_set(&first);
+    const std::vector<int16_t> whole = DecodeWhole(ogg);
+    ASSERT_GT(whole.size(), 0u);
+    FakeEngine f;
+    const int32_t id = f.Add(ogg, "long blocks", SoundGroupMusic, 22000, 20);
+    ASSERT_EQ(f.Engine->FindSound(id)->PartSize, 1100u);
+    TSoundParams r;
+    r.Frequency = r.Volume = 100;
+    ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id);
+    RingDriver ring{f, id, {}};
+    ring.RunToEnd(f.Device->Get(f.Engine->FindSound(id)->Buffer)->PartData[0]);
+    const std::vector<int16_t> heard = ring.Samples(ring.Writes.size());
+    ASSERT_GE(heard.size(), whole.size());
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), heard.begin()));
+}
+
 TEST(SoundStreams, FilesAreReadInChunksWhilePlaying) {
     TempDir dir;
     const std::vector<uint8_t> ogg = ToneOgg(250, 44100 * 3);
