@@ -15,6 +15,7 @@
 #include "media/sound.h"
 #include "media/video.h"
 #include "net/network.h"
+#include "net/web_game_list.h"
 #include "platform/clock.h"
 #include "render/draw_game.h"
 #include "world/world_tint.h"
@@ -126,6 +127,9 @@ bool TickBody() {
         TickCalls.CloseMainForm();
         return true;
     }
+
+    // Answers of the web game list that arrived since the last tick.
+    PollWebAnswers();
 
     bool gameShown = !InMenu && !TransitionActive && !BhEffectRunning;
     if (gameShown && (!NetGame || IsServer)) {

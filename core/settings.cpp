@@ -2,6 +2,7 @@
 
 #include "core/err_sites.h"
 #include "frontend/menu_helpers.h"
+#include "platform/http.h"
 #include "platform/ini.h"
 
 #include <algorithm>
@@ -136,6 +137,9 @@ void LoadGameIni() {
     GameConfig.Device1 = ClampDevice(ini.ReadInteger(Section, "Joy_Device", GameConfig.Device1));
     GameConfig.Device2 = ClampDevice(ini.ReadInteger(Section, "Joy_Device2", 1));
     GameConfig.Split1024 = ini.ReadBool(Section, "Split_1024", true) ? 1 : 0;
+    GameConfig.GameListAddress = ini.ReadString(Section, "Game_List_Address", DefaultGameListAddress);
+    if (!IsPlainHttpUrl(GameConfig.GameListAddress))
+        GameConfig.GameListAddress = DefaultGameListAddress;
 
     SelectKeyBindingSet();
 
@@ -189,6 +193,7 @@ void SaveGameIni() {
     ini.WriteString(Section, "FastOpenMap", GameConfig.FastOpenMap);
     ini.WriteBool(Section, "Split_1024", GameConfig.Split1024 != 0);
     ini.WriteInteger(Section, "Joy_Device", GameConfig.Device1);
+    ini.WriteString(Section, "Game_List_Address", GameConfig.GameListAddress);
     ForEachBindingKey([&](int player, const std::string &key, uint16_t &slot) {
         if (player == 1 && key == "Dev_Mouse2_T1")
             ini.WriteInteger(Section, "Joy_Device2", GameConfig.Device2);

@@ -27,6 +27,8 @@ constexpr int IPBookMaxEntries = 100;
 // Input devices of a local player.
 enum : uint16_t { DeviceMouse = 0, DeviceJoyStick = 1, DeviceJoyPad = 2, DeviceKeybOnly = 3 };
 
+constexpr const char *DefaultGameListAddress = "http://127.0.0.1:2351/";
+
 struct TGameConfig {
     uint8_t Dithering = 1;
     uint8_t SoundsOn = 1;
@@ -45,6 +47,9 @@ struct TGameConfig {
     int16_t IPBookSelection = 0;
     uint8_t Dubbing = 1;
     uint8_t Split1024 = 1;
+    // The web game list service: its base address, to which the server-list request adds
+    // "play.asp?action=iserverlist". The default asks a service on this computer (tools/list_service).
+    std::string GameListAddress = DefaultGameListAddress;
 };
 
 extern TGameConfig GameConfig;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/game_state.h"
+#include "net/web_game_list.h"
 
 TNetwork *NetObject = nullptr;
 tServer_Connection NetClients[NetClientCapacity];
@@ -66,7 +67,10 @@ void SendClientQuit() {}
 void SendServerQuit() {}
 void HandlePhraseKeys() {}
 void DestroyNetObject() { NetObject = nullptr; }
-void NetworkShutdown() { DestroyNetObject(); }
+void NetworkShutdown() {
+    WebListShutdown();
+    DestroyNetObject();
+}
 void WriteNetStatsLog(const std::string_view) {}
 void ResetNetStats() {}
 

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "tools/lib/atlas_writer.h"
 #include "tools/lib/graphics_writers.h"
+#include "tools/lib/list_service.h"
 #include "tools/lib/pak_writer.h"
 #include "tools/lib/sound_writers.h"
 
@@ -238,6 +239,23 @@ void WriteSoundSeeds(TSeedWriter &w) {
         w.File("read_sound_pak/music", pak);
 }
 
+// The list service's own answers: its server list, and a game list after two hosts registered.
+void WriteWebAnswerSeeds(TSeedWriter &w) {
+    w.Folder("web_answers");
+    ListServiceOptions options;
+    options.PublicUrl = "http://127.0.0.1:2351/play.asp";
+    std::vector<ListedGame> games;
+    w.Text("web_answers/server_list.txt", ListServiceAnswer("/play.asp?action=iserverlist", options, games));
+    ListServiceAnswer("/play.asp?action=create&ID=127000000001010220241011120042&mpl=7&ver=200&mpi=400"
+                      "&gn=4D792047616D65",
+                      options, games);
+    ListServiceAnswer("/play.asp?action=create&ID=127000000002010220241011120043&mpl=4&ver=200&mpi=0&gn=41",
+                      options, games);
+    ListServiceAnswer("/play.asp?action=change&server=127000000002010220241011120043&freeslots=2", options, games);
+    w.Text("web_answers/game_list.txt", ListServiceAnswer("/play.asp?action=gamelist&ver=200", options, games));
+    w.Text("web_answers/mixed.txt", "iserverlist;\r\nlist.example.org/play.asp;Other;far\r\n;bad;\r\nx;y");
+}
+
 } // namespace
 
 std::vector<std::string> FuzzAtlasFrameNames() {
@@ -264,5 +282,6 @@ bool WriteFuzzSeeds(const std::string &dir) {
     WriteSettingsSeeds(w);
     WriteScriptSeeds(w);
     WriteSoundSeeds(w);
+    WriteWebAnswerSeeds(w);
     return w.Ok;
 }

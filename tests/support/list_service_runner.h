@@ -1,0 +1,27 @@
+// A web game-list service of our own on 127.0.0.1 at a free port, served by a thread of the test for
+// as long as the object lives.
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "tools/lib/list_service.h"
+
+class RunningListService {
+public:
+    RunningListService();
+    ~RunningListService();
+    RunningListService(const RunningListService &) = delete;
+    RunningListService &operator=(const RunningListService &) = delete;
+
+    bool Ok() const { return ok_; }
+    ListService &Service() { return service_; }
+    // "http://127.0.0.1:port/"
+    std::string Base() const { return service_.BaseAddress(); }
+
+private:
+    ListService service_;
+    std::atomic<bool> stop_{false};
+    bool ok_ = false;
+    std::thread thread_;
+};

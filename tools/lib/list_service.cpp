@@ -1,0 +1,268 @@
+#include "tools/lib/list_service.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t MaxRequestBytes = 8192;
+constexpr size_t MaxConnections = 32;
+constexpr int ConnectionTimeoutMs = 3000;
+
+bool Digits(const std::string &s, size_t maxLength) {
+    if (s.empty() || s.size() > maxLength)
+        return false;
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool HexText(const std::string &s) {
+    if (s.size() % 2 != 0 || s.size() > 200)
+        return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    return true;
+}
+
+// The value of key in the query of target ("" when absent).
+std::string QueryValue(const std::string &target, const std::string &key) {
+    const size_t q = target.find('?');
+    if (q == std::string::npos)
+        return {};
+    size_t pos = q + 1;
+    while (pos <= target.size()) {
+        size_t end = target.find('&', pos);
+        if (end == std::string::npos)
+            end = target.size();
+        const std::string pair = target.substr(pos, end - pos);
+        const size_t eq = pair.find('=');
+        if (eq != std::string::npos && pair.substr(0, eq) == key)
+            return pair.substr(eq + 1);
+        pos = end + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string ListServiceAnswer(const std::string &target, const ListServiceOptions &options,
+                              std::vector<ListedGame> &games) {
+    const std::string action = QueryValue(target, "action");
+    if (action == "iserverlist")
+        return "ISERVERLIST;\r\n" + options.PublicUrl + ";" + options.Name + ";\r\n";
+    if (action == "gamelist") {
+        const std::string version = QueryValue(target, "ver");
+        std::string body = "GAMELIST;\r\n\n";
+        for (const ListedGame &g : games)
+            if (g.Version == version)
+                body += g.ID + ";" + std::to_string(g.MaxPlayers) + ";" + g.Version + ";" +
+                        std::to_string(g.MaxPing) + ";" + g.HexName + ";" + std::to_string(g.FreeSlots) +
+                        ";\r\n";
+        return body;
+    }
+    if (action == "create") {
+        ListedGame g;
+        g.ID = QueryValue(target, "ID");
+        const std::string mpl = QueryValue(target, "mpl"), mpi = QueryValue(target, "mpi");
+        g.Version = QueryValue(target, "ver");
+        g.HexName = QueryValue(target, "gn");
+        if (g.ID.size() != 30 || !Digits(g.ID, 30) || !Digits(mpl, 1) || !Digits(mpi, 6) ||
+            !Digits(g.Version, 3) || !HexText(g.HexName))
+            return "ERROR;\r\n";
+        g.MaxPlayers = std::stoi(mpl);
+        g.MaxPing = std::stoi(mpi);
+        g.FreeSlots = g.MaxPlayers > 0 ? g.MaxPlayers - 1 : 0;
+        std::erase_if(games, [&](const ListedGame &o) { return o.ID == g.ID; });
+        if (games.size() >= options.MaxGames)
+            games.erase(games.begin());
+        games.push_back(g);
+        return "CREATED;\r\n";
+    }
+    if (action == "change") {
+        const std::string id = QueryValue(target, "server"), slots = QueryValue(target, "freeslots");
+        if (!Digits(slots, 2))
+            return "ERROR;\r\n";
+        for (ListedGame &g : games)
+            if (g.ID == id)
+                g.FreeSlots = std::stoi(slots);
+        return "CHANGED;\r\n";
+    }
+    if (action == "exit") {
+        const std::string id = QueryValue(target, "server");
+        std::erase_if(games, [&](const ListedGame &g) { return g.ID == id; });
+        return "EXITED;\r\n";
+    }
+    return "ERROR;\r\n";
+}
+
+struct ListService::Impl {
+    struct Connection {
+        int Fd = -1;
+        std::string In;
+        std::string Out;
+        size_t Sent = 0;
+        std::chrono::steady_clock::time_point Since;
+    };
+
+    ListServiceOptions Options;
+    int Listener = -1;
+    uint16_t BoundPort = 0;
+    std::vector<Connection> Connections;
+    mutable std::mutex Lock; // guards Games, Served and Answer
+    std::vector<ListedGame> Games;
+    std::vector<std::string> Served;
+    std::function<std::string(const std::string &)> Answer;
+
+    std::string Respond(const std::string &request) {
+        // "GET <target> HTTP/1.x"
+        const size_t lineEnd = request.find("\r\n");
+        const std::string line = request.substr(0, lineEnd);
+        const size_t s1 = line.find(' '), s2 = line.rfind(' ');
+        std::string status = "200 OK", body;
+        if (line.compare(0, 4, "GET ") != 0 || s1 == s2) {
+            status = "400 Bad Request";
+        } else {
+            const std::string target = line.substr(s1 + 1, s2 - s1 - 1);
+            std::lock_guard<std::mutex> hold(Lock);
+            Served.push_back(line);
+            body = Answer ? Answer(target) : ListServiceAnswer(target, Options, Games);
+        }
+        return "HTTP/1.0 " + status +
+               "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
+    }
+
+    void Close(size_t i) {
+        close(Connections[i].Fd);
+        Connections.erase(Connections.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+
+    void Step() {
+        std::vector<pollfd> fds;
+        fds.push_back({Listener, POLLIN, 0});
+        for (const Connection &c : Connections)
+            fds.push_back({c.Fd, static_cast<short>(c.Out.empty() ? POLLIN : POLLOUT), 0});
+        if (poll(fds.data(), fds.size(), 20) < 0)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        for (size_t i = Connections.size(); i-- > 0;) {
+            Connection &c = Connections[i];
+            const short events = fds[i + 1].revents;
+            if (events & (POLLERR | POLLHUP | POLLNVAL)) {
+                Close(i);
+                continue;
+            }
+            if (c.Out.empty() && (events & POLLIN)) {
+                char buf[2048];
+                const ssize_t n = recv(c.Fd, buf, sizeof(buf), 0);
+                if (n <= 0) {
+                    Close(i);
+                    continue;
+                }
+                c.In.append(buf, static_cast<size_t>(n));
+                if (c.In.find("\r\n\r\n") != std::string::npos)
+                    c.Out = Respond(c.In);
+                else if (c.In.size() > MaxRequestBytes) {
+                    Close(i);
+                    continue;
+                }
+            } else if (!c.Out.empty() && (events & POLLOUT)) {
+                const ssize_t n = send(c.Fd, c.Out.data() + c.Sent, c.Out.size() - c.Sent, MSG_NOSIGNAL);
+                if (n < 0) {
+                    Close(i);
+                    continue;
+                }
+                c.Sent += static_cast<size_t>(n);
+                if (c.Sent >= c.Out.size()) {
+                    Close(i);
+                    continue;
+                }
+            }
+            if (now - c.Since > std::chrono::milliseconds(ConnectionTimeoutMs))
+                Close(i);
+        }
+        if (fds[0].revents & POLLIN) {
+            const int fd = accept4(Listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0) {
+                if (Connections.size() >= MaxConnections)
+                    close(fd);
+                else
+                    Connections.push_back({fd, {}, {}, 0, std::chrono::steady_clock::now()});
+            }
+        }
+    }
+};
+
+ListService::ListService() : impl_(std::make_unique<Impl>()) {}
+
+ListService::~ListService() {
+    for (const Impl::Connection &c : impl_->Connections)
+        close(c.Fd);
+    if (impl_->Listener >= 0)
+        close(impl_->Listener);
+}
+
+bool ListService::Open(const ListServiceOptions &options) {
+    Impl &m = *impl_;
+    m.Options = options;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(options.Port);
+    if (inet_pton(AF_INET, options.BindAddress.c_str(), &address.sin_addr) != 1)
+        return false;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    socklen_t length = sizeof(address);
+    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 || listen(fd, 16) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        close(fd);
+        return false;
+    }
+    m.Listener = fd;
+    m.BoundPort = ntohs(address.sin_port);
+    if (m.Options.PublicUrl.empty())
+        m.Options.PublicUrl = BaseAddress() + "play.asp";
+    return true;
+}
+
+uint16_t ListService::Port() const {
+    return impl_->BoundPort;
+}
+
+std::string ListService::BaseAddress() const {
+    return "http://" + impl_->Options.BindAddress + ":" + std::to_string(impl_->BoundPort) + "/";
+}
+
+void ListService::Run(const std::atomic<bool> &stop) {
+    while (!stop.load() && impl_->Listener >= 0)
+        impl_->Step();
+}
+
+std::vector<ListedGame> ListService::Games() const {
+    std::lock_guard<std::mutex> hold(impl_->Lock);
+    return impl_->Games;
+}
+
+std::vector<std::string> ListService::Requests() const {
+    std::lock_guard<std::mutex> hold(impl_->Lock);
+    return impl_->Served;
+}
+
+void ListService::SetAnswer(std::function<std::string(const std::string &)> answer) {
+    std::lock_guard<std::mutex> hold(impl_->Lock);
+    impl_->Answer = std::move(answer);
+}

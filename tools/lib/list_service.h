@@ -1,0 +1,69 @@
+// A small web game-list service: the HTTP pages the game's Internet screens ask. Hosts create, change
+// and withdraw their games; players fetch the server list (this service alone) and the games of their
+// version. One thread serves every connection; requests and answers are bounded in size and time.
+//
+//   GET <path>?action=iserverlist                          ISERVERLIST;  then  url;name;extra
+//   GET <path>?action=create&ID=..&mpl=..&ver=..&mpi=..&gn=..  CREATED;   (ERROR; for a bad request)
+//   GET <path>?action=change&server=ID&freeslots=N        CHANGED;
+//   GET <path>?action=exit&server=ID                      EXITED;
+//   GET <path>?action=gamelist&ver=V                      GAMELIST;  one more character, then
+//                                                         ID;mpl;ver;mpi;hexname;freeslots; per game
+// Every line ends in CR LF.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ListServiceOptions {
+    std::string BindAddress = "127.0.0.1";
+    uint16_t Port = 0; // 0 takes a free port
+    std::string Name = "Duskvorth games";
+    // The address the server list announces; empty: http://<bind address>:<port>/play.asp.
+    std::string PublicUrl;
+    size_t MaxGames = 200;
+};
+
+struct ListedGame {
+    std::string ID;
+    int32_t MaxPlayers = 0;
+    std::string Version;
+    int32_t MaxPing = 0;
+    std::string HexName;
+    int32_t FreeSlots = 0;
+};
+
+class ListService {
+public:
+    ListService();
+    ~ListService();
+    ListService(const ListService &) = delete;
+    ListService &operator=(const ListService &) = delete;
+
+    // Opens the listening socket; false when the address or port cannot be had.
+    bool Open(const ListServiceOptions &options);
+    uint16_t Port() const;
+    // The base address of the service ("http://address:port/").
+    std::string BaseAddress() const;
+    // Serves until stop is set (checked every 20 ms).
+    void Run(const std::atomic<bool> &stop);
+
+    // Safe from any thread while Run serves.
+    std::vector<ListedGame> Games() const;
+    // The request lines ("GET <target> HTTP/1.0") served so far, in order.
+    std::vector<std::string> Requests() const;
+    // When set, every answer's body is what this gives for the request target (hostile services).
+    void SetAnswer(std::function<std::string(const std::string &target)> answer);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// The answer of the service to one request target (path and query).
+std::string ListServiceAnswer(const std::string &target, const ListServiceOptions &options,
+                              std::vector<ListedGame> &games);
