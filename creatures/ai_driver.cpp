@@ -477,12 +477,7 @@ void AiUnstick(int32_t Player) {
     if (ai.StuckTimer > 0)
         return;
     ai.StuckTimer = StuckCheckSteps;
-    TWalkPoint here;
-    here.X = p.X;
-    here.Y = p.Y;
-    here.Floor = p.Floor;
-    FindVisibleWalkPoints(here);
-    if (!here.Links.empty())
+    if (SeesAnyWalkPoint(p.X, p.Y, p.Floor))
         return;
     static const int8_t around[8][2] = {{4, 0}, {4, 4}, {0, 4}, {-4, 4}, {-4, 0}, {-4, -4}, {0, -4}, {4, -4}};
     for (const auto &d : around) {

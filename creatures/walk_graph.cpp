@@ -476,6 +476,7 @@ std::vector<TOutlineCorner> WalkPolygonOutline(const TWalkPolygon &Polygon) {
 
 void TriangulateWalkPolygons() {
     SetErrSite(5110);
+    ForgetVisibleWalkPoints();
     NWTriangles.clear();
     ForAllCells([](TMapCell &cell) { cell.BlockTriangles.clear(); });
     const uint32_t polygons = std::min<uint32_t>(WalkPolygonCount, WalkPolygonTableSize);
@@ -510,6 +511,7 @@ void TriangulateWalkPolygons() {
 
 void CollectBlockCorners() {
     SetErrSite(5111);
+    ForgetVisibleWalkPoints();
     CornerPointCount = 0;
     GrownPointCount = 0;
     CornerIndex.clear();
@@ -527,6 +529,7 @@ void CollectBlockCorners() {
 
 void PlaceWalkPoints() {
     SetErrSite(5112);
+    ForgetVisibleWalkPoints();
     for (int32_t p = 0; p < CornerPointCount; ++p) {
         const TCornerShape shape = ShapeAtCorner(p);
         const TMapPoint32 P = CornerPoints[p];
@@ -542,6 +545,7 @@ void PlaceWalkPoints() {
 
 void PlacePolygonWalkPoints() {
     SetErrSite(5113);
+    ForgetVisibleWalkPoints();
     const uint32_t polygons = std::min<uint32_t>(WalkPolygonCount, WalkPolygonTableSize);
     for (uint32_t i = 0; i < polygons; ++i) {
         const TWalkPolygon &poly = WalkPolygons[i];
@@ -555,6 +559,7 @@ void PlacePolygonWalkPoints() {
 
 void BuildRockWalkSpace() {
     SetErrSite(5114);
+    ForgetVisibleWalkPoints();
     const int32_t firstNew = CornerPointCount;
     ForFloorCells([](TMapCell &cell, int32_t, int32_t) {
         for (const TQuad32 &q : cell.WalkQuads)
@@ -622,6 +627,7 @@ void BuildRockWalkSpace() {
 
 void GrowBlockQuads() {
     SetErrSite(5115);
+    ForgetVisibleWalkPoints();
     if (!FloorInMap(CurrentFloor))
         return;
     std::vector<std::vector<TWalkBlockQuad>> &base = BaseBlockQuads[CurrentFloor];
@@ -663,6 +669,7 @@ void GrowBlockQuads() {
 
 void DropWalkPointsOutside() {
     SetErrSite(5116);
+    ForgetVisibleWalkPoints();
     uint32_t kept = 0;
     const uint32_t n = std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
     for (uint32_t i = 0; i < n; ++i) {
@@ -692,6 +699,7 @@ void SetFloorZoneEdges() {
 
 void LinkWalkPoints() {
     SetErrSite(5118);
+    ForgetVisibleWalkPoints();
     const uint32_t n = std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
     for (uint32_t i = 0; i < n; ++i) {
         TWalkPoint &p = WalkPoints[i];
@@ -724,7 +732,7 @@ void LinkWalkPoints() {
                                             p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y));
             row[j - i] = static_cast<uint8_t>((there ? 1 : 0) | (back ? 2 : 0));
         }
-    });
+    }, static_cast<uint64_t>(n) * (n - 1) / 2);
     ParallelWalkJob(n, [&](uint32_t i, uint32_t) {
         TWalkPoint &p = WalkPoints[i];
         uint32_t count = 0;
@@ -741,11 +749,12 @@ void LinkWalkPoints() {
             p.LinkCosts.push_back(static_cast<uint16_t>(RoundedDistance(p, WalkPoints[j])));
         }
         p.OpenLinkCount = static_cast<int16_t>(count);
-    });
+    }, static_cast<uint64_t>(n) * n / 16);
 }
 
 void BuildWalkGraph() {
     SetErrSite(5119);
+    ForgetVisibleWalkPoints();
     if (CurrentFloor == 0) {
         StartWalkGraph();
         TriangulateWalkPolygons();
@@ -760,6 +769,7 @@ void BuildWalkGraph() {
 
 void PrepareWalkGraph() {
     SetErrSite(5120);
+    ForgetVisibleWalkPoints();
     DropWalkPointsOutside();
     CheckFileCellLists();
     SetFloorZoneEdges();
@@ -768,6 +778,7 @@ void PrepareWalkGraph() {
 
 void FreeWalkData() {
     SetErrSite(5121);
+    ForgetVisibleWalkPoints();
     for (TWalkPolygon &polygon : WalkPolygons)
         polygon.Points = {};
     WalkPolygonCount = 0;

@@ -17,6 +17,7 @@ std::vector<uint16_t> PathQueueA;
 std::vector<uint16_t> PathQueueB;
 int32_t PathQueueACount = 0;
 int32_t PathQueueBCount = 0;
+bool WalkSeenCacheOn = true;
 
 namespace {
 
@@ -47,34 +48,82 @@ bool CrossesAvoid(const TWalkAvoid &avoid, int32_t floorA, int32_t xa, int32_t y
                              static_cast<int16_t>(yb), avoid.AX, avoid.AY, avoid.BX, avoid.BY);
 }
 
-void VisibleWalkPointsQuiet(TWalkPoint &end) {
+// The candidates of a visibility query from (x, y) on a floor: the cell's list when the map carries
+// the lists, else every walk point. Calls see(j) in candidate order until it answers true.
+template <typename See> void ForCandidates(int32_t x, int32_t y, uint8_t floor, See see) {
+    const uint32_t n = PointCount();
+    if (MapHasCellLists) {
+        const TMapCell *cell = x >= 0 && y >= 0 ? MapCellAt(floor, x / CellSize, y / CellSize) : nullptr;
+        if (cell != nullptr)
+            for (uint16_t id : cell->VisibleWalkPoints)
+                if (id < n && see(id))
+                    return;
+    } else {
+        for (uint32_t j = 0; j < n; ++j)
+            if (see(j))
+                return;
+    }
+}
+
+void ComputeVisibleWalkPoints(TWalkPoint &end) {
     end.Links.clear();
     end.LinkCosts.clear();
     end.LinkMarks.clear();
-    const uint32_t n = PointCount();
     TWalkProbe probe(end.Floor, static_cast<int16_t>(end.X), static_cast<int16_t>(end.Y));
     auto consider = [&](uint32_t j) {
         const TWalkPoint &w = WalkPoints[j];
         if (probe.Blocked(w.Floor, static_cast<int16_t>(w.X), static_cast<int16_t>(w.Y)))
-            return;
+            return false;
         const int64_t dx = static_cast<int64_t>(w.X) - end.X, dy = static_cast<int64_t>(w.Y) - end.Y;
         end.Links.push_back(static_cast<uint16_t>(j));
         end.LinkCosts.push_back(
             static_cast<uint16_t>(std::trunc(std::sqrt(static_cast<long double>(dx * dx + dy * dy)))));
         end.LinkMarks.push_back(0);
+        return false;
     };
-    if (MapHasCellLists) {
-        const TMapCell *cell =
-            end.X >= 0 && end.Y >= 0 ? MapCellAt(end.Floor, end.X / CellSize, end.Y / CellSize) : nullptr;
-        if (cell != nullptr)
-            for (uint16_t id : cell->VisibleWalkPoints)
-                if (id < n)
-                    consider(id);
-    } else {
-        for (uint32_t j = 0; j < n; ++j)
-            consider(j);
-    }
+    ForCandidates(end.X, end.Y, end.Floor, consider);
     end.OpenLinkCount = static_cast<int16_t>(end.Links.size());
+}
+
+// The visible walk points of recent ends, kept until the walk space changes. An end is found by its
+// position and floor in a table of a few slots; a slot is overwritten by the next end that maps to it.
+struct TSeenSlot {
+    bool Used = false;
+    int32_t X = 0, Y = 0;
+    uint8_t Floor = 0;
+    std::vector<uint16_t> Links, Costs;
+};
+constexpr size_t SeenSlots = 64;
+std::vector<TSeenSlot> SeenCache(SeenSlots);
+
+TSeenSlot &SeenSlot(int32_t x, int32_t y, uint8_t floor) {
+    const uint32_t h = (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u) ^
+                       (static_cast<uint32_t>(floor) * 83492791u);
+    return SeenCache[(h ^ (h >> 13)) % SeenSlots];
+}
+
+bool SeenHere(const TSeenSlot &slot, int32_t x, int32_t y, uint8_t floor) {
+    return slot.Used && slot.X == x && slot.Y == y && slot.Floor == floor;
+}
+
+void VisibleWalkPointsQuiet(TWalkPoint &end) {
+    TSeenSlot &slot = SeenSlot(end.X, end.Y, end.Floor);
+    if (WalkSeenCacheOn && SeenHere(slot, end.X, end.Y, end.Floor)) {
+        end.Links = slot.Links;
+        end.LinkCosts = slot.Costs;
+        end.LinkMarks.assign(end.Links.size(), 0);
+        end.OpenLinkCount = static_cast<int16_t>(end.Links.size());
+        return;
+    }
+    ComputeVisibleWalkPoints(end);
+    if (!WalkSeenCacheOn)
+        return;
+    slot.Used = true;
+    slot.X = end.X;
+    slot.Y = end.Y;
+    slot.Floor = end.Floor;
+    slot.Links = end.Links;
+    slot.Costs = end.LinkCosts;
 }
 
 float StraightLength(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
@@ -160,8 +209,13 @@ void UpdatePointLinks(uint32_t i, bool reopen, std::vector<uint8_t> &blocked) {
 
 void UpdateAllLinks(bool reopen) {
     const uint32_t n = PointCount();
+    uint64_t tests = 0;
+    for (uint32_t i = 0; i < n; ++i)
+        tests += static_cast<uint64_t>(reopen ? UsableLinks(WalkPoints[i]) - OpenLinks(WalkPoints[i])
+                                              : OpenLinks(WalkPoints[i]));
     std::vector<std::vector<uint8_t>> buffers(WalkWorkerCount());
-    ParallelWalkJob(n, [&](uint32_t i, uint32_t worker) { UpdatePointLinks(i, reopen, buffers[worker]); });
+    ParallelWalkJob(
+        n, [&](uint32_t i, uint32_t worker) { UpdatePointLinks(i, reopen, buffers[worker]); }, tests);
 }
 
 } // namespace
@@ -205,7 +259,7 @@ void TWalkSearch::Reset() {
     aCount_ = 0;
 }
 
-void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *avoid) {
+template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *avoid) {
     const bool fromStart = e == WalkStartNode;
     if (fromStart ? startDone_ : done_[e] != 0)
         return;
@@ -214,25 +268,34 @@ void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *avoid) {
         startDone_ = true;
     else
         done_[e] = 1;
+    // The loop works on plain local pointers: nothing it writes can move them.
     const int32_t d = fromStart ? 0 : dist_[e];
-    const uint16_t *targets = p.Links.data();
-    const uint16_t *costs = p.LinkCosts.data();
+    const uint16_t *__restrict targets = p.Links.data();
+    const uint16_t *__restrict costs = p.LinkCosts.data();
+    int32_t *__restrict dist = dist_.data();
+    uint16_t *__restrict prev = prev_.data();
+    uint32_t *__restrict queued = queuedWave_.data();
+    uint16_t *__restrict next = a_.data();
+    const uint32_t wave = wave_;
+    int32_t nextCount = aCount_;
     const int32_t open = OpenLinks(p);
     for (int32_t k = 0; k < open; ++k) {
         const uint16_t q = targets[k];
         const int32_t nd = costs[k] + d;
-        if (nd >= dist_[q])
+        if (nd >= dist[q])
             continue;
-        if (avoid != nullptr &&
-            CrossesAvoid(*avoid, p.Floor, p.X, p.Y, WalkPoints[q].Floor, WalkPoints[q].X, WalkPoints[q].Y))
-            continue;
-        dist_[q] = nd;
-        prev_[q] = e;
-        if (queuedWave_[q] != wave_) {
-            queuedWave_[q] = wave_;
-            a_[static_cast<size_t>(aCount_++)] = q;
+        if constexpr (Avoiding) {
+            if (CrossesAvoid(*avoid, p.Floor, p.X, p.Y, WalkPoints[q].Floor, WalkPoints[q].X, WalkPoints[q].Y))
+                continue;
+        }
+        dist[q] = nd;
+        prev[q] = e;
+        if (queued[q] != wave) {
+            queued[q] = wave;
+            next[nextCount++] = q;
         }
     }
+    aCount_ = nextCount;
 }
 
 void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode, int32_t &best) {
@@ -245,8 +308,29 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
             std::fill(queuedWave_.begin(), queuedWave_.end(), 0);
             wave_ = 1;
         }
-        for (int32_t i = 0; i < bCount_; ++i)
-            Relax(b_[static_cast<size_t>(i)], avoid);
+        // A relaxation waits mostly on memory: the records of the points a few places ahead in the
+        // frontier, and then their link arrays, are fetched while this one runs.
+        const uint16_t *frontier = b_.data();
+        const int32_t size = bCount_;
+        auto fetchAhead = [&](int32_t i) {
+            if (i + 8 < size && frontier[i + 8] < points_)
+                __builtin_prefetch(&WalkPoints[frontier[i + 8]]);
+            if (i + 4 < size && frontier[i + 4] < points_) {
+                const TWalkPoint &w = WalkPoints[frontier[i + 4]];
+                __builtin_prefetch(w.Links.data());
+                __builtin_prefetch(w.LinkCosts.data());
+            }
+        };
+        if (avoid != nullptr)
+            for (int32_t i = 0; i < size; ++i) {
+                fetchAhead(i);
+                Relax<true>(frontier[i], avoid);
+            }
+        else
+            for (int32_t i = 0; i < size; ++i) {
+                fetchAhead(i);
+                Relax<false>(frontier[i], nullptr);
+            }
         std::swap(a_, b_);
         bCount_ = aCount_;
         aCount_ = 0;
@@ -357,6 +441,26 @@ bool FindWalkPathAlt(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t
 void FindVisibleWalkPoints(TWalkPoint &End) {
     SetErrSite(5132);
     VisibleWalkPointsQuiet(End);
+}
+
+bool SeesAnyWalkPoint(int32_t X, int32_t Y, uint8_t Floor) {
+    SetErrSite(5132);
+    const TSeenSlot &slot = SeenSlot(X, Y, Floor);
+    if (WalkSeenCacheOn && SeenHere(slot, X, Y, Floor))
+        return !slot.Links.empty();
+    bool seen = false;
+    TWalkProbe probe(Floor, static_cast<int16_t>(X), static_cast<int16_t>(Y));
+    ForCandidates(X, Y, Floor, [&](uint32_t j) {
+        const TWalkPoint &w = WalkPoints[j];
+        seen = !probe.Blocked(w.Floor, static_cast<int16_t>(w.X), static_cast<int16_t>(w.Y));
+        return seen;
+    });
+    return seen;
+}
+
+void ForgetVisibleWalkPoints() {
+    for (TSeenSlot &slot : SeenCache)
+        slot.Used = false;
 }
 
 bool GetPathLeg(int16_t Index, const std::vector<uint16_t> &NodeList, int16_t NodeCount, int16_t X0,

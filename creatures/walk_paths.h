@@ -41,6 +41,14 @@ bool FindWalkPathAlt(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t
 // the map file's list for the record's cell when the map carries those lists, else all walk points in
 // index order. Costs are distances truncated to whole units.
 void FindVisibleWalkPoints(TWalkPoint &End);
+// Whether FindVisibleWalkPoints would find any walk point from (X, Y) on Floor.
+bool SeesAnyWalkPoint(int32_t X, int32_t Y, uint8_t Floor);
+
+// The walk points seen from recent ends are kept for reuse. Whatever changes what a straight walk
+// meets (block quads, walk points, the per-cell lists, the map itself) forgets them with this.
+void ForgetVisibleWalkPoints();
+// Off: every query is worked out afresh (to compare the two in one run).
+extern bool WalkSeenCacheOn;
 
 // Leg Index of the path start, NodeList[NodeCount - 1], ..., NodeList[0], goal. False (nothing
 // written) for an index outside 0..NodeCount.

@@ -40,7 +40,7 @@ public:
 
 private:
     void Reset();
-    void Relax(uint16_t e, const TWalkAvoid *avoid);
+    template <bool Avoiding> void Relax(uint16_t e, const TWalkAvoid *avoid);
     void Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode, int32_t &best);
 
     std::vector<uint16_t> ownA_, ownB_;

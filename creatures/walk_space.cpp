@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/err_sites.h"
+#include "creatures/walk_paths.h"
 #include "creatures/walk_probe.h"
 #include "data/map_data.h"
 #include "world/world_tables.h"
@@ -101,6 +102,11 @@ double RoundExtended(double v, int32_t d, float n, float f, int32_t a) {
 
 // trunc(x / run * rise) in extended precision, given slope = rise / run, the same way.
 int32_t TruncExtended(int32_t x, int32_t run, int32_t rise, double slope) {
+    // The walk's own ends and flat walks are exact: x / run is 0 or 1, or the rise is 0.
+    if (x == 0 || rise == 0)
+        return 0;
+    if (x == run)
+        return rise;
     const double v = x * slope;
     if (std::fabs(v - RoundHalfEven(v)) > NearWhole)
         return static_cast<int32_t>(v);
@@ -525,11 +531,13 @@ bool QuadCellRange(const TQuad32 &Quad, int32_t &Cx0, int32_t &Cy0, int32_t &Cx1
 
 void AddWalkBlockQuad(int16_t Floor, const TWalkBlockQuad &Quad) {
     SetErrSite(5100);
+    ForgetVisibleWalkPoints();
     ForQuadCells(Floor, Quad, [&](TMapCell &cell) { cell.BlockQuads.push_back(Quad); });
 }
 
 void RemoveWalkBlockQuad(int16_t Floor, const TWalkBlockQuad &Quad) {
     SetErrSite(5101);
+    ForgetVisibleWalkPoints();
     ForQuadCells(Floor, Quad, [&](TMapCell &cell) {
         std::erase_if(cell.BlockQuads, [&](const TWalkBlockQuad &q) { return SameQuad(q, Quad); });
         if (cell.BlockQuads.empty())

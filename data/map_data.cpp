@@ -10,6 +10,7 @@
 #include "core/players.h"
 #include "creatures/beasts.h"
 #include "creatures/walk_data.h"
+#include "creatures/walk_paths.h"
 #include "net/network.h"
 #include "render/light_lists.h"
 #include "world/draw_list.h"
@@ -118,6 +119,7 @@ void FreeFloor(int floor) {
 
 bool AllocMapCells() {
     SetErrSite(2400);
+    ForgetVisibleWalkPoints();
     if (MapLayerCount > static_cast<uint32_t>(MaxMapLayers) || MapWidth > static_cast<uint32_t>(MaxMapSize) ||
         MapHeight > static_cast<uint32_t>(MaxMapSize)) {
         ReportError("Map size out of range");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "core/err_sites.h"
@@ -269,6 +271,42 @@ TEST(WalkGraph, LinksFollowTheRuleWhateverTheThreads) {
             EXPECT_TRUE(across) << "some links join the floors through the stairs";
         }
     }
+}
+
+// The bulk jobs' workers: every index exactly once by a worker in range, job after job on the same
+// threads; a small job stays on the calling thread.
+TEST(WalkGraph, BulkJobsHandEveryIndexToOneWorker) {
+    struct TCase {
+        uint32_t threads, count;
+        uint64_t work;
+        bool callerOnly;
+    };
+    const TCase cases[] = {{6, 5000, 1u << 20, false}, {3, 777, 1u << 20, false}, {6, 5000, 100, true},
+                           {1, 300, 1u << 20, true},   {6, 3, 1u << 20, true},    {6, 0, 1u << 20, true}};
+    for (int round = 0; round < 3; ++round)
+        for (const TCase &c : cases) {
+            WalkThreadCount = c.threads;
+            std::vector<std::atomic<int>> calls(c.count);
+            std::atomic<bool> badWorker{false}, elsewhere{false};
+            const std::thread::id caller = std::this_thread::get_id();
+            ParallelWalkJob(
+                c.count,
+                [&](uint32_t i, uint32_t worker) {
+                    calls[i].fetch_add(1);
+                    if (worker >= c.threads)
+                        badWorker = true;
+                    if (std::this_thread::get_id() != caller)
+                        elsewhere = true;
+                },
+                c.work);
+            for (uint32_t i = 0; i < c.count; ++i)
+                ASSERT_EQ(calls[i].load(), 1) << "threads " << c.threads << " index " << i;
+            EXPECT_FALSE(badWorker.load()) << "threads " << c.threads;
+            if (c.callerOnly) {
+                EXPECT_FALSE(elsewhere.load()) << "threads " << c.threads << " count " << c.count;
+            }
+        }
+    WalkThreadCount = 0;
 }
 
 TEST(WalkGraph, FullTablesRefuseFurtherEntries) {

@@ -218,8 +218,21 @@ TEST(WalkPaths, DoorClosesAndReopensLinks) {
     const auto before = openSets();
     const TPath through = Find(220, 200, 0, 630, 450, 0);
     ASSERT_TRUE(through.Found);
+    // What a point by the doorway sees, kept for reuse, must follow the door.
+    auto seen = [](bool reuse) {
+        WalkSeenCacheOn = reuse;
+        TWalkPoint end;
+        end.X = 430;
+        end.Y = 250;
+        FindVisibleWalkPoints(end);
+        WalkSeenCacheOn = true;
+        return end.Links;
+    };
+    const std::vector<uint16_t> seenOpen = seen(true);
     const TWalkBlockQuad door = RectQuad(400, 296, 460, 334);
     AddWalkBlockQuad(0, door);
+    EXPECT_NE(seen(true), seenOpen);
+    EXPECT_EQ(seen(true), seen(false));
     CloseWalkLinks();
     size_t closed = 0;
     for (uint32_t i = 0; i < WalkPointCount; ++i) {
@@ -236,6 +249,7 @@ TEST(WalkPaths, DoorClosesAndReopensLinks) {
     EXPECT_GT(closed, 0u);
     EXPECT_FALSE(Find(220, 200, 0, 630, 450, 0).Found) << "the wall's only opening is shut";
     RemoveWalkBlockQuad(0, door);
+    EXPECT_EQ(seen(true), seenOpen);
     ReopenWalkLinks();
     EXPECT_EQ(openSets(), before);
     EXPECT_TRUE(Find(220, 200, 0, 630, 450, 0).Found);
