@@ -1,9 +1,17 @@
 // The game frame without drawing on the largest demo level with seven computer players: how many game
-// steps a second one core runs (a real-time game runs 100). Run it headless, for example
+// steps a second one core runs (a real-time game runs 100), with the CPU time of the slowest step. Run
+// it headless, for example
 //   SDL_VIDEODRIVER=offscreen build/bench_ai_players_bench
+// The program keeps itself on the core it starts on. Argument 1 of the benchmark: the map's per-cell walk
+// point lists and the reuse of visibility queries on; 0: both off (every query tries every walk point).
+// Before the benchmarks it plays the same steps both ways from the same seed and prints the two state
+// hashes, which must be equal.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <sched.h>
 #include <string>
 
 #include "bench/largest_level.h"
@@ -13,12 +21,19 @@
 #include "core/play_aid.h"
 #include "core/players.h"
 #include "core/random.h"
+#include "creatures/walk_paths.h"
 #include "data/map_data.h"
 #include "data/map_loader.h"
 #include "frontend/menu.h"
 #include "frontend/texts.h"
 
 namespace {
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The largest level started as the level screen starts it, then every player a computer player and
 // the table filled up to seven at the map's start points.
@@ -30,9 +45,10 @@ public:
         ComputerHeroAid = true;
         StartLevel();
     }
-    // Starts the level again (also when a player has won it, so every timed step is one of play).
-    void StartLevel() {
-        RandSeed = static_cast<uint32_t>(1 + rounds_++);
+    // Starts the level again (also when a player has won it, so every timed step is one of play), with
+    // the given seed or the next of the rounds.
+    void StartLevel(uint32_t seed = 0) {
+        RandSeed = seed != 0 ? seed : static_cast<uint32_t>(1 + rounds_++);
         RequestPlayLevel(Level());
         MenuFrame();
         const uint32_t starts = std::max<uint32_t>(StartPointCount, 1);
@@ -42,11 +58,23 @@ public:
                       s.Facing, false, false, false);
         }
         FrameTicks = 1;
+        ApplyWalkQueries();
+    }
+    // The map's lists and the reuse of queries on or off (the lists come back with each level start).
+    void SetWalkQueries(bool fast) {
+        fast_ = fast;
+        ApplyWalkQueries();
     }
     int Rounds() const { return rounds_; }
 
 private:
+    void ApplyWalkQueries() {
+        MapHasCellLists = fast_ ? 1 : 0;
+        WalkSeenCacheOn = fast_;
+        ForgetVisibleWalkPoints();
+    }
     int rounds_ = 0;
+    bool fast_ = true;
 };
 
 TAiScene *Scene = nullptr;
@@ -56,6 +84,9 @@ void GameStepsWithSevenComputerPlayers(benchmark::State &state) {
         state.SkipWithError(Scene->Error().c_str());
         return;
     }
+    Scene->SetWalkQueries(state.range(0) != 0);
+    double slowest = 0;
+    int32_t slowestAt = 0;
     for (auto _ : state) {
         if (LevelOver) {
             state.PauseTiming();
@@ -63,22 +94,62 @@ void GameStepsWithSevenComputerPlayers(benchmark::State &state) {
             state.ResumeTiming();
         }
         FrameTicks = 1;
+        const double before = CpuSeconds();
         GameFrame();
+        const double spent = CpuSeconds() - before;
+        if (spent > slowest) {
+            slowest = spent;
+            slowestAt = GameTime;
+        }
         GameTime += FrameTicks;
     }
+    Scene->SetWalkQueries(true);
     state.counters["level"] = Scene->Level();
     state.counters["rounds"] = Scene->Rounds();
     state.counters["walk_points"] = WalkPointCount;
     state.counters["players"] = PlayerCount;
+    state.counters["slowest_step_ms"] = slowest * 1000;
     state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                        benchmark::Counter::kIsRate);
+    std::printf("lists and reuse %s: slowest step %.3f ms of CPU, at game time %d\n",
+                state.range(0) ? "on" : "off", slowest * 1000, slowestAt);
 }
-BENCHMARK(GameStepsWithSevenComputerPlayers)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(GameStepsWithSevenComputerPlayers)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(3.0)
+    ->Repetitions(3);
+
+// The state hash after the same steps from the same seed, with the lists and reuse on or off.
+uint64_t HashAfterSteps(bool fast, int32_t steps) {
+    Scene->SetWalkQueries(fast);
+    Scene->StartLevel(12345);
+    for (int32_t i = 0; i < steps && !LevelOver; ++i) {
+        FrameTicks = 1;
+        GameFrame();
+        GameTime += FrameTicks;
+    }
+    const uint64_t hash = GameStateHash() ^ static_cast<uint64_t>(GameTime);
+    Scene->SetWalkQueries(true);
+    return hash;
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(std::max(sched_getcpu(), 0), &one);
+    sched_setaffinity(0, sizeof one, &one);
     TAiScene scene;
     Scene = &scene;
+    if (scene.Error().empty()) {
+        const uint64_t with = HashAfterSteps(true, 20000), without = HashAfterSteps(false, 20000);
+        std::printf("state hash after 20000 steps: lists and reuse on %016llx, off %016llx: %s\n",
+                    static_cast<unsigned long long>(with), static_cast<unsigned long long>(without),
+                    with == without ? "the same" : "DIFFERENT");
+        scene.StartLevel();
+    }
     return RunBenchmarks(argc, argv);
 }

@@ -1,19 +1,24 @@
 // The walk graph on a large generated map: building the graph (one thread and all threads) and path
-// searches over a fixed set of start and goal points.
+// searches over a fixed set of start and goal points, with the per-cell walk-point lists the map tools
+// write and without them (the same answers, side by side), and the search alone.
 //
 // The map: 200 x 200 cells, walkable everywhere, 8 x 8 rooms of 25 x 25 cells whose walls have a
 // doorway in every side and gaps at the corners, and seeded rectangles of 24..160 units inside the
 // rooms: about 5,000 walk points.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "core/walk_tests.h"
+#include "creatures/walk_cell_lists.h"
 #include "creatures/walk_graph.h"
 #include "creatures/walk_paths.h"
+#include "creatures/walk_search.h"
 #include "creatures/walk_threads.h"
 #include "data/map_data.h"
 #include "tools/lib/walk_map.h"
@@ -79,12 +84,29 @@ struct TPair {
     int32_t x0, y0, x1, y1;
 };
 
-// The map with its graph, and 1,000 start and goal points in the walk space.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The map with its graph and its per-cell lists, and 1,000 start and goal points in the walk space.
 struct TPathMap {
     std::unique_ptr<WalkMap> Map = GenerateMap();
     std::vector<TPair> Pairs;
     TPathMap() {
         BuildGraph();
+        const double cpu = CpuSeconds();
+        const auto wall = std::chrono::steady_clock::now();
+        BuildCellWalkPointLists();
+        size_t entries = 0;
+        for (int32_t cx = 0; cx <= MapMaxX; ++cx)
+            for (int32_t cy = 0; cy <= MapMaxY; ++cy)
+                entries += MapCellAt(0, cx, cy)->VisibleWalkPoints.size();
+        std::printf("per-cell lists: %.2f s CPU, %.2f s on %u threads, %.1f walk points a cell of %u\n",
+                    CpuSeconds() - cpu,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(),
+                    WalkWorkerCount(), static_cast<double>(entries) / (MapWidth * MapHeight), WalkPointCount);
         std::mt19937 rng(MapSeed + 1);
         auto walkable = [&](int32_t &x, int32_t &y) {
             do {
@@ -104,6 +126,15 @@ TPathMap &PathMap() {
     static TPathMap map;
     return map;
 }
+
+// Turns the map's per-cell lists on or off for one benchmark.
+class TCellLists {
+public:
+    explicit TCellLists(bool on) { MapHasCellLists = on ? 1 : 0; }
+    ~TCellLists() { MapHasCellLists = 1; }
+    TCellLists(const TCellLists &) = delete;
+    TCellLists &operator=(const TCellLists &) = delete;
+};
 
 void BM_BuildWalkGraph(benchmark::State &state) {
     WalkThreadCount = static_cast<uint32_t>(state.range(0));
@@ -129,8 +160,11 @@ void BM_BuildWalkGraph(benchmark::State &state) {
 }
 BENCHMARK(BM_BuildWalkGraph)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// Argument 1: with the per-cell lists; 0: every walk point tested from each end. Both print the same
+// paths found and total length, or the lists are wrong.
 void BM_FindWalkPath(benchmark::State &state) {
     TPathMap &m = PathMap();
+    const TCellLists lists(state.range(0) != 0);
     std::vector<uint16_t> nodes;
     int16_t count = 0;
     float length = 0;
@@ -151,18 +185,40 @@ void BM_FindWalkPath(benchmark::State &state) {
     state.counters["walk_points"] = WalkPointCount;
     state.counters["found"] = static_cast<double>(found);
     state.counters["total_length"] = total;
-    static bool printed = false;
-    if (!printed) {
-        std::printf("walk points %u, paths found %lld of %zu, total path length %.0f\n", WalkPointCount,
-                    static_cast<long long>(found), m.Pairs.size(), total);
-        printed = true;
-    }
+    std::printf("%s lists: walk points %u, paths found %lld of %zu, total path length %.0f\n",
+                state.range(0) ? "with" : "without", WalkPointCount, static_cast<long long>(found),
+                m.Pairs.size(), total);
 }
-BENCHMARK(BM_FindWalkPath)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FindWalkPath)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The search alone, from ends whose visible walk points are already found.
+void BM_WalkSearchOnly(benchmark::State &state) {
+    TPathMap &m = PathMap();
+    std::vector<TWalkPoint> starts(m.Pairs.size()), goals(m.Pairs.size());
+    TWalkSearch search;
+    for (size_t i = 0; i < m.Pairs.size(); ++i) {
+        search.SetEnd(starts[i], m.Pairs[i].x0, m.Pairs[i].y0, 0);
+        search.SetEnd(goals[i], m.Pairs[i].x1, m.Pairs[i].y1, 0);
+    }
+    int64_t searches = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < m.Pairs.size(); ++i) {
+            search.Start = starts[i];
+            search.Goal = goals[i];
+            uint16_t best = 0;
+            int32_t length = 0;
+            benchmark::DoNotOptimize(search.Run(nullptr, best, length));
+        }
+        searches += static_cast<int64_t>(m.Pairs.size());
+    }
+    state.SetItemsProcessed(searches);
+}
+BENCHMARK(BM_WalkSearchOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The part of a search that finds the walk points an end sees.
 void BM_FindVisibleWalkPoints(benchmark::State &state) {
     TPathMap &m = PathMap();
+    const TCellLists lists(state.range(0) != 0);
     TWalkPoint end;
     int64_t ends = 0, seen = 0;
     for (auto _ : state) {
@@ -179,6 +235,6 @@ void BM_FindVisibleWalkPoints(benchmark::State &state) {
     state.SetItemsProcessed(ends);
     state.counters["seen_per_end"] = static_cast<double>(seen) / static_cast<double>(m.Pairs.size());
 }
-BENCHMARK(BM_FindVisibleWalkPoints)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FindVisibleWalkPoints)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/demo_world_graphics.h"
+#include "tools/lib/walk_map.h"
 
 bool GenerateDemoData(const std::string &dataDir) {
     if (!MakeDirs(dataDir))
@@ -24,6 +25,8 @@ bool GenerateDemoData(const std::string &dataDir) {
     // The atlas layouts are packed from the true-colour files above: keep this last.
     if (!AddDemoAtlases(paks))
         return false;
-    // The sound archive "03" and the music archive "02".
-    return WriteDemoPaks(dataDir, paks) && WriteDemoSounds(dataDir) && WriteDemoMusic(dataDir);
+    // The maps' walk point lists come from loading each map on the paks just written; then the sound
+    // archive "03" and the music archive "02".
+    return WriteDemoPaks(dataDir, paks) && AddWalkPointLists(dataDir, paks) && WriteDemoPaks(dataDir, paks) &&
+           WriteDemoSounds(dataDir) && WriteDemoMusic(dataDir);
 }

@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/game_state.h"
+#include "creatures/walk_cell_lists.h"
+#include "creatures/walk_data.h"
+#include "creatures/walk_paths.h"
 #include "data/map_data.h"
+#include "data/map_loader.h"
+#include "data/paks.h"
+#include "platform/gl.h"
+#include "tools/lib/demo_paks.h"
+#include "tools/lib/map_writer.h"
 
 TQuad32 RectQuad(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     TQuad32 q;
@@ -30,6 +39,7 @@ std::unique_ptr<TShapeQuad[]> ShapesOf(const std::vector<TQuad32> &quads) {
 // walk quad, then entered in every cell of its box (clamped to the map).
 void EnterQuad(int32_t floor, const TShapeQuad &shape, int16_t x, int16_t y, int16_t scale, bool mirrored,
                bool walk) {
+    ForgetVisibleWalkPoints();
     TQuad32 q;
     for (int k = 0; k < 4; ++k) {
         int64_t cx = shape.P[k].X, cy = shape.P[k].Y;
@@ -117,4 +127,60 @@ void WalkMap::WalkEverywhere(int32_t floor) {
             if (TMapCell *cell = MapCellAt(floor, cx, cy))
                 cell->WalkQuads.push_back(RectQuad(cx * CellSize, cy * CellSize, cx * CellSize + CellSize - 1,
                                                    cy * CellSize + CellSize - 1));
+}
+
+std::vector<uint8_t> WalkPointListChunks() {
+    MapDef def;
+    const uint32_t n = std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
+    std::vector<TWalkPoint> points(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        points[i].X = WalkPoints[i].X;
+        points[i].Y = WalkPoints[i].Y;
+        points[i].Floor = WalkPoints[i].Floor;
+    }
+    def.AiData = BuildAiDataBlob(points);
+    BuildCellWalkPointLists();
+    std::vector<std::vector<uint16_t>> lists;
+    for (uint32_t f = 0; f < MapLayerCount; ++f)
+        for (uint32_t y = 0; y < MapHeight; ++y)
+            for (uint32_t x = 0; x < MapWidth; ++x)
+                lists.push_back(
+                    MapCellAt(static_cast<int32_t>(f), static_cast<int32_t>(x), static_cast<int32_t>(y))
+                        ->VisibleWalkPoints);
+    def.VisibleWalkPoints = BuildVisibleWalkPointsBlob(lists);
+    BinWriter w;
+    WriteMapChunk(w, def, ChunkAiData);
+    WriteMapChunk(w, def, ChunkVisibleWalkPoints);
+    return w.Take();
+}
+
+bool AddWalkPointLists(const std::string &dataDir, DemoPakContents &paks) {
+    // The loads run on the game's own state: the data folder, the paks and a GL table that draws
+    // nothing, all put back afterwards.
+    const std::string dataPath = DataPath, pakPath = PakPath;
+    const GlTable glSaved = gl;
+    FillGlTableWithNoOps(gl);
+    DataPath = dataDir + "/";
+    PakPath = DataPath;
+    OpenDataPaks();
+    bool ok = true;
+    for (std::vector<PakFile> *pak : {&paks.Pak01, &paks.Pak21})
+        for (PakFile &file : *pak) {
+            const bool map = file.Name == "TUTORIAL" ||
+                             (file.Name.size() > 4 && file.Name.compare(file.Name.size() - 4, 4, ".MPK") == 0);
+            if (!map || file.Name.rfind("MENU", 0) == 0)
+                continue;
+            if (!LoadMapFromBytes(DataPath + file.Name, file.Bytes, true, false)) {
+                ok = false;
+                continue;
+            }
+            const std::vector<uint8_t> chunks = WalkPointListChunks();
+            file.Bytes.insert(file.Bytes.end(), chunks.begin(), chunks.end());
+        }
+    FreeMap();
+    CloseDataPaks();
+    DataPath = dataPath;
+    PakPath = pakPath;
+    gl = glSaved;
+    return ok;
 }

@@ -1,11 +1,14 @@
 // In-memory maps for the walk space, for tests and benchmarks: frames that carry block and walk quads,
 // placed in the loaded map's cells, with each cell's block and walk lists filled the way map
-// preparation fills them (mirrored on rock maps, scaled, entered in every cell of the box).
+// preparation fills them (mirrored on rock maps, scaled, entered in every cell of the box). And the
+// walk data the map tools add to finished map files: the walk points a full load builds and, per cell,
+// the walk points worth testing from it.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/graphics_sets.h"
@@ -36,3 +39,12 @@ public:
 private:
     std::deque<std::unique_ptr<TFrameRec>> frames_;
 };
+
+struct DemoPakContents;
+
+// Chunks 20 (the walk points, without links) and 21 (every cell's list of walk points that may be
+// seen from it) for the map loaded and prepared now, ready to append to its file.
+std::vector<uint8_t> WalkPointListChunks();
+// Loads every playable map of the paks (their graphics from the paks already written to dataDir) and
+// appends its walk point lists to it. The caller writes the paks again. False when a map fails to load.
+bool AddWalkPointLists(const std::string &dataDir, DemoPakContents &paks);
