@@ -174,12 +174,17 @@ void AddGrownPoint(TMapPoint32 corner, TMapPoint32 grown) {
     GrownPoints[GrownPointCount++] = grown;
 }
 
+// Records past the walk point count hold nothing the graph reads; they may hold memory only up to the
+// highest count since the table was last cleared.
+uint32_t WalkPointsUsed = 0;
+
 void AddWalkPoint(TMapPoint32 p) {
     if (WalkPointCount >= static_cast<uint32_t>(WalkPointTableSize)) {
         ReportFull(3, "walk point table");
         return;
     }
     TWalkPoint &w = WalkPoints[WalkPointCount++];
+    WalkPointsUsed = std::max(WalkPointsUsed, WalkPointCount);
     w = TWalkPoint{};
     w.X = p.X;
     w.Y = p.Y;
@@ -353,6 +358,14 @@ void ClearCellWalkPointers() {
     });
 }
 
+// Every walk point record that may hold anything back to its empty state.
+void ClearWalkPointTable() {
+    const uint32_t used = std::min<uint32_t>(std::max(WalkPointsUsed, WalkPointCount), WalkPointTableSize);
+    for (uint32_t i = 0; i < used; ++i)
+        WalkPoints[i] = TWalkPoint{};
+    WalkPointsUsed = 0;
+}
+
 // The walk points read from the map file are set aside: the graph is always rebuilt.
 void StartWalkGraph() {
     const uint32_t n = std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
@@ -362,8 +375,7 @@ void StartWalkGraph() {
         FilePointPositions[i] = {WalkPoints[i].X, WalkPoints[i].Y};
         FilePointFloors[i] = WalkPoints[i].Floor;
     }
-    for (TWalkPoint &p : WalkPoints)
-        p = TWalkPoint{};
+    ClearWalkPointTable();
     WalkPointCount = 0;
     WalkLineListCount = 0;
     std::fill(std::begin(ReportedFull), std::end(ReportedFull), false);
@@ -631,9 +643,9 @@ void GrowBlockQuads() {
     if (!FloorInMap(CurrentFloor))
         return;
     std::vector<std::vector<TWalkBlockQuad>> &base = BaseBlockQuads[CurrentFloor];
-    base.assign(CellGridSlots, {});
+    base.assign(static_cast<size_t>(MapWidth) * MapHeight, {});
     ForFloorCells([&](TMapCell &cell, int32_t cx, int32_t cy) {
-        base[static_cast<size_t>(cx) * MaxMapSize + static_cast<size_t>(cy)] = std::move(cell.BlockQuads);
+        base[static_cast<size_t>(cx) * MapHeight + static_cast<size_t>(cy)] = std::move(cell.BlockQuads);
         cell.BlockQuads = {};
     });
     ForFrameQuads(false, [](const TMapPoint32 c[4]) {
@@ -782,8 +794,7 @@ void FreeWalkData() {
     for (TWalkPolygon &polygon : WalkPolygons)
         polygon.Points = {};
     WalkPolygonCount = 0;
-    for (TWalkPoint &p : WalkPoints)
-        p = TWalkPoint{};
+    ClearWalkPointTable();
     WalkPointCount = 0;
     ClearCellWalkPointers();
     NWTriangles = {};
@@ -795,10 +806,11 @@ void FreeWalkData() {
 }
 
 const std::vector<TWalkBlockQuad> *BaseBlockQuadsAt(int32_t Floor, int32_t Cx, int32_t Cy) {
-    if (Floor < 0 || Floor >= MaxMapLayers || Cx < 0 || Cy < 0 || Cx >= MaxMapSize || Cy >= MaxMapSize)
+    if (Floor < 0 || Floor >= MaxMapLayers || Cx < 0 || Cy < 0 || static_cast<uint32_t>(Cx) >= MapWidth ||
+        static_cast<uint32_t>(Cy) >= MapHeight)
         return nullptr;
     const auto &base = BaseBlockQuads[Floor];
-    if (base.empty())
+    if (base.size() != static_cast<size_t>(MapWidth) * MapHeight)
         return nullptr;
-    return &base[static_cast<size_t>(Cx) * MaxMapSize + static_cast<size_t>(Cy)];
+    return &base[static_cast<size_t>(Cx) * MapHeight + static_cast<size_t>(Cy)];
 }

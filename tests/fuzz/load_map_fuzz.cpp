@@ -1,13 +1,26 @@
-// libFuzzer target over the map loader and map preparation: any byte string must load or be refused
-// without a fault. The map comes from memory without graphics, so nothing is written and GL is never
-// touched; an even-sized input loads as a level (every preparation pass), an odd-sized one as a menu
-// scene.
+// libFuzzer target over the map loader, map preparation and play on the loaded map: any byte string
+// must load or be refused without a fault. The map comes from memory without graphics, so nothing is
+// written and GL is never touched; an even-sized input loads as a level (every preparation pass) and,
+// when it loads, computer players start on its start points and play a few game steps; an odd-sized
+// one loads as a menu scene.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "core/game_frame.h"
+#include "core/game_state.h"
+#include "core/input.h"
+#include "core/players.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "core/tutorial.h"
+#include "core/window_layout.h"
 #include "data/graphics_sets.h"
+#include "data/map_data.h"
 #include "data/map_loader.h"
+#include "platform/gl.h"
 #include "tools/lib/graphics_writers.h"
 
 namespace {
@@ -47,14 +60,53 @@ void RegisterFrames() {
     GraphicsSets[SetMenuMap].FrameCount = 5;
 }
 
+// A single-player game of computer players, as a level starts it, with no window or sound.
+void PrepareGame() {
+    FillGlTableWithNoOps(gl);
+    InitWindowLayout();
+    GameConfig = TGameConfig{};
+    SetDefaultKeyBindings();
+    NetGame = IsServer = SplitScreen = InGameMenu = ChatInput = 0;
+    InMenu = 0;
+}
+
+constexpr int PlayingComputers = 3;
+constexpr int PlayedSteps = 6;
+
+// Computer players on the map's first start points play a few steps from a fixed seed.
+void PlayAFewSteps() {
+    TutorialReset();
+    LevelOver = 0;
+    std::memset(KeyDownTable, 0, sizeof KeyDownTable);
+    FrameTicks = 1;
+    GameTime = 0;
+    RandSeed = 1;
+    const uint32_t starts = std::min<uint32_t>(StartPointCount, PlayingComputers);
+    for (uint32_t i = 0; i < starts; ++i) {
+        const TStartPoint &s = StartPoints[i];
+        AddPlayer("Fuzz", true, static_cast<int>(i % 3), static_cast<int>(1 + i), 0, static_cast<uint8_t>(s.Floor),
+                  s.X, s.Y, s.Facing, false, false, false);
+    }
+    LocalPlayer1 = PlayerCount > 0 ? 0 : -1;
+    LocalPlayer2 = -1;
+    for (int step = 0; step < PlayedSteps && PlayerCount > 0 && !LevelOver; ++step) {
+        GameFrame();
+        GameTime += FrameTicks;
+    }
+    FreePlayers();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const bool framesReady = [] {
+    static const bool ready = [] {
         RegisterFrames();
+        PrepareGame();
         return true;
     }();
-    (void)framesReady;
-    LoadMapFromBytes("fuzz.mpk", std::vector<uint8_t>(data, data + size), false, size % 2 == 1);
+    (void)ready;
+    const bool menuScene = size % 2 == 1;
+    if (LoadMapFromBytes("fuzz.mpk", std::vector<uint8_t>(data, data + size), false, menuScene) && !menuScene)
+        PlayAFewSteps();
     return 0;
 }
