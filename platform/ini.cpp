@@ -19,13 +19,9 @@ std::string_view Trim(std::string_view s) {
     return s.substr(a, b - a);
 }
 
-std::string Lower(const std::string &s) {
-    std::string out = s;
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 // Keys and values cannot hold line breaks; a value that did would add lines to the file.
 std::string OneLine(const std::string &s) {
@@ -57,6 +53,22 @@ bool ReadFilePrefix(const std::string &path, size_t limit, std::string &out, boo
     return ok;
 }
 } // namespace
+
+size_t TIniFile::NoCaseHash::operator()(std::string_view s) const {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : s)
+        h = (h ^ static_cast<unsigned char>(LowerChar(c))) * 1099511628211ull;
+    return static_cast<size_t>(h);
+}
+
+bool TIniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerChar(a[i]) != LowerChar(b[i]))
+            return false;
+    return true;
+}
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     std::string text;
@@ -98,10 +110,9 @@ void TIniFile::Parse(const std::string &text) {
                 current = nullptr;
                 continue;
             }
-            const std::string sectionName(name);
-            current = FindSection(sectionName);
+            current = FindSection(name);
             if (current == nullptr)
-                current = &AddSection(sectionName);
+                current = &AddSection(name);
             continue;
         }
         size_t eq = line.find('=');
@@ -113,39 +124,41 @@ void TIniFile::Parse(const std::string &text) {
             ++dropped_;
             continue;
         }
-        Set(*current, std::string(key), std::string(value)); // a repeated key: the last one counts
+        Set(*current, key, value); // a repeated key: the last one counts
     }
 }
 
-TIniFile::Section *TIniFile::FindSection(const std::string &section) {
-    auto it = sectionIndex_.find(Lower(section));
+TIniFile::Section *TIniFile::FindSection(std::string_view section) {
+    auto it = sectionIndex_.find(section);
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
-const TIniFile::Section *TIniFile::FindSection(const std::string &section) const {
-    auto it = sectionIndex_.find(Lower(section));
+const TIniFile::Section *TIniFile::FindSection(std::string_view section) const {
+    auto it = sectionIndex_.find(section);
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
-TIniFile::Section &TIniFile::AddSection(const std::string &section) {
-    sectionIndex_.emplace(Lower(section), sections_.size());
-    sections_.push_back({section, {}, {}});
+TIniFile::Section &TIniFile::AddSection(std::string_view section) {
+    sectionIndex_.emplace(std::string(section), sections_.size());
+    sections_.push_back({std::string(section), {}, {}});
     return sections_.back();
 }
 
-void TIniFile::Set(Section &sec, const std::string &key, const std::string &value) {
-    auto [it, added] = sec.index.emplace(Lower(key), sec.entries.size());
-    if (added)
-        sec.entries.push_back({key, value});
-    else
+void TIniFile::Set(Section &sec, std::string_view key, std::string_view value) {
+    auto it = sec.index.find(key);
+    if (it != sec.index.end()) {
         sec.entries[it->second].value = value;
+        return;
+    }
+    sec.index.emplace(std::string(key), sec.entries.size());
+    sec.entries.push_back({std::string(key), std::string(value)});
 }
 
-const TIniFile::Entry *TIniFile::Find(const std::string &section, const std::string &key) const {
+const TIniFile::Entry *TIniFile::Find(std::string_view section, std::string_view key) const {
     const Section *sec = FindSection(section);
     if (sec == nullptr)
         return nullptr;
-    auto it = sec->index.find(Lower(key));
+    auto it = sec->index.find(key);
     return it == sec->index.end() ? nullptr : &sec->entries[it->second];
 }
 
@@ -212,19 +225,23 @@ bool TIniFile::ReadBool(const std::string &section, const std::string &key, bool
     const Entry *e = Find(section, key);
     if (e == nullptr)
         return def;
-    if (Lower(e->value) == "true")
+    if (NoCaseEqual{}(e->value, "true"))
         return true;
-    if (Lower(e->value) == "false")
+    if (NoCaseEqual{}(e->value, "false"))
         return false;
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
 void TIniFile::WriteString(const std::string &section, const std::string &key, const std::string &value) {
-    const std::string name = OneLine(section);
-    Section *sec = FindSection(name);
+    // Copies only of what holds a line break.
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
+        WriteString(OneLine(section), OneLine(key), OneLine(value));
+        return;
+    }
+    Section *sec = FindSection(section);
     if (sec == nullptr)
-        sec = &AddSection(name);
-    Set(*sec, OneLine(key), OneLine(value));
+        sec = &AddSection(section);
+    Set(*sec, key, value);
 }
 
 void TIniFile::WriteInteger(const std::string &section, const std::string &key, int64_t value) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -51,21 +52,31 @@ private:
         std::string key;
         std::string value;
     };
+    // Names compared without regard to ASCII case, looked up without making lower-case copies.
+    struct NoCaseHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const;
+    };
+    struct NoCaseEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    using NameIndex = std::unordered_map<std::string, size_t, NoCaseHash, NoCaseEqual>;
     struct Section {
         std::string name;
-        std::vector<Entry> entries;                    // in file order
-        std::unordered_map<std::string, size_t> index; // lower-case key -> entry
+        std::vector<Entry> entries; // in file order
+        NameIndex index;            // key -> entry
     };
-    Section *FindSection(const std::string &section);
-    const Section *FindSection(const std::string &section) const;
-    Section &AddSection(const std::string &section);
-    const Entry *Find(const std::string &section, const std::string &key) const;
-    void Set(Section &sec, const std::string &key, const std::string &value);
+    Section *FindSection(std::string_view section);
+    const Section *FindSection(std::string_view section) const;
+    Section &AddSection(std::string_view section);
+    const Entry *Find(std::string_view section, std::string_view key) const;
+    void Set(Section &sec, std::string_view key, std::string_view value);
     void Parse(const std::string &text);
 
     std::string path_;
     std::vector<Section> sections_;                       // in file order
-    std::unordered_map<std::string, size_t> sectionIndex_; // lower-case name -> section
+    NameIndex sectionIndex_;                              // name -> section
     bool loaded_ = false;
     bool truncated_ = false;
     size_t dropped_ = 0;
