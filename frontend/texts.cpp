@@ -164,105 +164,110 @@ const char *const MenuTexts2[MenuTexts2Count] = {
     /* 0 */ "Play tutorial",
     /* 1 */ "continue...",
     /* 2 */
-    "Welcome to Umbrathorn, stranger. Listen well: I will show you how to stay alive here and how to win.",
+    "Welcome to Umbrathorn. If you want to survive and win, follow me carefully, I'll explain to you how "
+    "to do it.",
     /* 3 */ "This is your mana - your life, and you magic energy at the same time. ",
     /* 4 */ "Here will be the keys you have with you...",
     /* 5 */ "and here are your spells.",
     /* 6 */
-    "First find a key, open the door and get out. To see where keys may lie, press",
+    "Your first task is to find a key, open the door and get out of here! Press the key to display "
+    "places where you can find keys",
     /* 7 */ "and click on each of them. ",
     /* 8 */
-    "Good, you have a key! Remember that a door opens only with a key that bears the same image as the door "
-    "itself. Walk up to the door and press the key that opens it",
+    "Well done! You've found a key! Don't forget, to open the door you need a key with the same image as "
+    "it is on the door. Now you can open the door. Go to it and press the key to open the door.",
     /* 9 */
-    "Now you may go on. But these guillotines and fires would make short work of a beginner like you. Look "
-    "for the switches on the walls: click on them and the deadly traps stay still until someone turns them "
-    "on again.",
+    "OK. Now you can continue with your journey. To pass over these guillotines and fires, is however, "
+    "for a freshman like you, a suicide. There are switches on the walls. Click on them and switch off "
+    "these deadly obstacles.  ",
     /* 10 */ "Find another key and run away before sewer rats eat you!",
-    /* 11 */ "This is a Mana Pool, a place of old magic. Stand on it and your mana fills up to the top.",
+    /* 11 */ "This is the Mana Pool - a magical place. Stand on it and fill up your mana to maximum. ",
     /* 12 */
-    "Now you will learn to use your spells and traps. Mind that some of them do not work close to a Mana "
-    "Pool, and that every spell you cast takes away some of your mana!",
+    "OK. It's time to teach you how to use spells and traps. Remember, some of them don't work near the "
+    "Mana Pool. And more importantly, each spell takes off your mana!",
     /* 13 */ "Your main skill is",
     /* 14 */ "You use it by pressing the key for a special function. ",
     /* 15 */ "You use it by keeping pressed the key for a special function. ",
     /* 16 */ "Try it!",
     /* 17 */
-    "Your beasts follow you wherever you go and throw themselves at the nearest enemy. An enemy may stamp "
-    "them out one by one, but a pack at your heels is a strong ally.",
+    "The spiders will accompany you, and they will attack the closest adversaries. Even though they "
+    "could be trodden down by your enemy, the spiders are your great support. ",
     /* 18 */
-    "Invisibility saves your skin when danger is close, for instance when you carry keys and run into a "
-    "stronger enemy. Nobody can see you while it lasts, but it drinks a lot of mana. Do not waste it!",
+    "Invisibility is an irreplaceable spell when you are in great danger - for example, when you have "
+    "keys with you and you meet a strong enemy. This spell, however, takes up a lot of mana. Never waste "
+    "your mana!",
     /* 19 */
-    "The skeleton is no match for anyone in close combat, but nobody in Umbrathorn runs faster. Use that "
-    "speed to snatch keys and escape before the others know what happened.",
+    "Although the skeleton is very weak in combats, it is able to handle superbly unimaginable deeds "
+    "with his speed! It'll be proved later by your experience with the game tactics...",
     /* 20 */
-    "Turn into fog when an enemy is set on killing you. His blows pass straight through the haze, and he "
-    "can only watch you drift away.",
+    "Transforming to fog can make your adversary who wants to kill you at all costs furious, but his "
+    "strokes go through the haze of your spell...",
     /* 21 */
-    "Throw your stones at enemies who pass by: a stone hits hard, and from far away. When it comes to close "
-    "combat, leave the stones alone and swing your heavy club.",
+    "Don't spare stones if you can throw them to passing adversaries. The stones are a very powerful "
+    "weapon. But don't use them in combat, your heavy club is more forceful there. ",
     /* 22 */
-    "Your magic ring passes even through walls and drains the mana of every enemy it hits. It clears a "
-    "room of rats nicely, too.",
+    "The magic ring goes even through walls and sucks mana out of hit adversaries. It's also suitable "
+    "for effective rat extermination :-)",
     /* 23 */
-    "Your spell shows the footprints others left behind, and they often lead you straight to what you are "
-    "looking for. You never see your own tracks, only the tracks of your enemies.",
-    /* 24 */ "TURBO: Need to get away from trouble fast? Press the turbo while you walk and run for it.",
+    "Footprints, which you can see thanks to your spell, can take you many times to the place you're "
+    "looking for. However, you won't see your footprints in the game, only footprints of your enemies. ",
+    /* 24 */ "TURBO: Do you want to get away from a forthcoming menace? While walking, press the turbo.  ",
     /* 25 */
-    "BOMB: Drop one in the path of an enemy who is chasing you, and keep your own feet out of the blast!",
+    "BOMB: It's a swell to throw it under the legs of your enemy who is following you. Don't burn "
+    "yourself!",
     /* 26 */
-    "FIRE TRAP: Hide it on the ground where your enemies are sure to pass. Only you can see it, and "
-    "whoever steps on it gets badly burned.",
+    "FIRE TRAP: You'll put it on the ground in a strategic place, and your adversary will scorch his "
+    "feathers because he can't see it. Only you can see it...",
     /* 27 */
-    "MANA SUCKER: Put it into a chest, a barrel or a skeleton, and whoever searches that place loses his "
-    "mana to it. Try it now: put a mana sucker into a chest.",
+    "MANA SUCKER: You'll enchant it into chests, barrels/casks or skeletons, and that's how you suck "
+    "mana out of the enemy who is looking for something there. Put the exhauster into a chest.",
     /* 28 */
-    "MAGNET: Lay it on the ground and soon it pulls every warrior nearby towards it. If it catches you, "
-    "fight against its pull until it fades away.",
+    "MAGNET: You'll put it on the ground, and in a moment, nearby warriors will be drawn towards it. If "
+    "you are caught by it, fight with it until it disappears. ",
     /* 29 */ "TELEPORT: Put two teleports on the ground, but not on the same place.",
     /* 30 */ "Put the second teleport further...",
     /* 31 */
-    "When an enemy comes near the teleport you stand on, it pulls him in and throws him out at the first "
-    "teleport you laid. A teleport and a magnet together make a truly nasty weapon.",
+    "The teleport you're standing on will suck in your adversary, and move him where the first laid "
+    "teleport is. A teleport and a magnet can be perfectly combined to make a powerful weapon. ",
     /* 32 */
-    "Find a guillotine and switch it off. Lay your first teleport and a magnet right beneath it, then get "
-    "away quickly before your own magnet catches you. Once you are out of reach, switch the guillotine "
-    "on again!",
+    "Find a guillotine, switch it off and put both the first teleport and a magnet underneath it. "
+    "Immediately run away from beneath the guillotine so as not to be caught by your own magnet. Then, "
+    "switch on the guillotine again!",
     /* 33 */
-    "Well done. Now lay the second teleport: the next enemy it pulls in lands right under the guillotine "
-    "and meets a quick end. That is why it pays to lay the second teleport close to the switch.",
+    "Well done. Now, when you put the second teleport, it will suck in your adversary who'll find there "
+    "a definite death. Therefore it's sometimes good to put the second teleport right under the switch.",
     /* 34 */ "Now, I'll explain boosts to you - character boosters. Take them all...",
     /* 35 */
-    "SWORD: Each sword makes your blows in close combat stronger. You can carry up to three, and then you "
-    "hit almost twice as hard.",
+    "SWORD: It enhances your power in close combat. You can have three swords maximum. With them, you "
+    "are almost twice stronger. ",
     /* 36 */
-    "SHIELD: Each shield makes you tougher against every kind of harm. You can carry up to three, and "
-    "then you last almost twice as long.",
+    "SHIELD: It reinforces your defence against everything. You can get three of them maximum. Then, the "
+    "character is almost twice more resistant.",
     /* 37 */ "MANA: A little bit of mana can make you stronger at a right moment. ",
     /* 38 */ "BOOTS: They add to speed. Until they rub through, you walk faster.",
     /* 39 */
-    "VISION: For a while you can see every trap laid by your enemies. Their traps flicker, so you can "
-    "tell them from your own.",
+    "VISION: For some time, they enable you to see all alien traps. To recognize them from your own "
+    "ones, the alien traps flash.",
     /* 40 */
-    "Good. One lesson is left: close combat. Take this key, it opens the door that leads to the next "
-    "floor...",
+    "Good. The last thing you have to learn is close combat. I give you a key from the door that leads "
+    "to the second floor...",
     /* 41 */
-    "To fight, hold the attack key down. When your enemy stands far away, walk up to him first and keep "
-    "the attack key held while you walk: you strike the moment you reach him.",
+    "When you fight with your adversary, keep the key for attack pressed. When you are a long way from "
+    "your adversary, it is important to get closer to him. Doing this, keep the key for walking pressed.",
     /* 42 */
-    "Before each fight I fill up your mana. Kill your opponent three times with your weapon, not with "
-    "traps. Your attack key is",
-    /* 43 */ "Here is one more key. Downstairs, a magic gate leads to the next level!",
+    "Before the combat, I'll always give you full mana. You must kill your adversary at least three "
+    "times, with a weapon, not by traps. Fight with a key:",
+    /* 43 */
+    "Yeah, OK! Here is another key. Go to the underground, there is a magical gate to the next level!",
     /* 44 */
-    "The magic gate lets you through only when you carry the whole Skull Key. The key is broken into three "
-    "parts: find all of them here, then step into the gate.",
+    "The magical gate will absorb you only if you have a complete Skull Key - the magic key. The Skull "
+    "Key consists of three parts. Find them here, and then enter the gate.",
     /* 45 */
-    "Now you hold the whole Skull Key! Only a player who enters the gate with it wins the level. It will "
-    "not always be this easy: the others want it too, so plan ahead.",
+    "Now you have a complete magic key, the Skull Key! Only a player who enters the gate with this key "
+    "can be the winner. The game won't be so easy. You have to strategize.",
     /* 46 */
-    "One more thing: you can hide your keys, too. Point at a hiding place and click on the key. Umbrathorn "
-    "has many more tricks to discover... Now go and play!",
+    "Don't forget, you can also hide your keys - you indicate a hiding place and click on the key. There "
+    "are countless strategic elements in Umbrathorn... Go and play!",
     /* 47 */ "To continue, press the Enter key.",
     /* 48 */ "",
     /* 49 */ "",

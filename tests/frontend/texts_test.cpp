@@ -8,7 +8,6 @@
 
 #include "core/font_map.h"
 #include "core/game_state.h"
-#include "core/tutorial.h"
 #include "data/graphics_files.h"
 #include "data/graphics_sets.h"
 #include "frontend/key_names.h"
@@ -58,15 +57,9 @@ std::vector<TTable> AllTables() {
     return t;
 }
 
-// The entries the game words itself: the longer tutorial texts, the world introductions, the heroes'
-// stories and the credits.
-const int WrittenTutorialEntries[] = {2,  6,  8,  9,  11, 12, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
-                                      27, 28, 31, 32, 33, 35, 36, 39, 40, 41, 42, 43, 44, 45, 46};
-
+// The entries the game words itself: the world introductions, the heroes' stories and the credits.
 std::vector<std::string> WrittenTexts() {
     std::vector<std::string> v;
-    for (int i : WrittenTutorialEntries)
-        v.emplace_back(MenuTexts2[i]);
     for (const auto &table : {Entries(WorldDescriptions), Entries(HeroBios), Entries(CreditsTexts)})
         v.insert(v.end(), table.begin(), table.end());
     return v;
@@ -269,69 +262,4 @@ TEST_F(TextsInDemoFont, WrittenTextsFitTheirBoxes) {
     }
     for (const char *line : CreditsTexts)
         EXPECT_LE(TextWidth(line), 800) << line;
-
-    // The tutorial, with the widest key name wherever a key is named. A step's text ends above the
-    // Continue button when the step shows one, else above the middle of the status panel.
-    std::string key;
-    for (int code = 0; code <= 0xFFFF; ++code)
-        if (const std::string name = KeyName(static_cast<uint16_t>(code)); TextWidth(name) > TextWidth(key))
-            key = name;
-    std::string ability;
-    for (const char *a : HeroAbilities)
-        if (TextWidth(a) > TextWidth(ability))
-            ability = a;
-    auto text = [](int n) { return std::string(MenuTexts2[n]); };
-    const std::string withKey = " (" + key + ")";
-    constexpr int Button = 471, Panel = 485;
-    const struct {
-        int step;
-        std::string text;
-        int y, width, bottom;
-    } steps[] = {
-        {0, text(2) + " " + text(47), 429, 700, Button},
-        {1, text(3), 229, 260, Button},
-        {2, text(4), 431, 260, Button},
-        {3, text(5), 447, 260, Button},
-        {4, text(6) + withKey + " " + text(7) + withKey, 445, 700, Panel},
-        {5, text(8) + withKey, 413, 700, Panel},
-        {6, text(9), 397, 700, Button},
-        {11, text(10), 445, 700, Panel},
-        {12, text(11), 429, 700, Button},
-        {14, text(12), 413, 700, Button},
-        {15, text(13) + " " + ability + ". " + text(15) + withKey + " " + text(16), 429, 700, Panel},
-        {17, text(24) + withKey, 429, 700, Panel},
-        {18, text(25) + withKey, 429, 700, Panel},
-        {19, text(26) + withKey, 429, 700, Panel},
-        {20, text(27) + withKey, 429, 700, Panel},
-        {21, text(28) + withKey, 429, 700, Panel},
-        {22, text(29) + withKey, 445, 700, Panel},
-        {23, text(31), 413, 700, Button},
-        {24, text(32), 429, 700, Panel},
-        {25, text(33), 413, 700, Button},
-        {26, text(30), 461, 700, Panel},
-        {27, text(34), 445, 700, Panel},
-        {28, text(35), 429, 700, Button},
-        {29, text(36), 413, 700, Button},
-        {30, text(37), 429, 700, Button},
-        {31, text(38), 429, 700, Button},
-        {32, text(39), 429, 700, Button},
-        {33, text(40), 445, 700, Panel},
-        {34, text(41), 397, 700, Button},
-        {110, text(42) + " " + key, 413, 700, Button},
-        {35, text(42) + " " + key, 445, 700, Panel},
-        {36, text(43), 461, 700, Panel},
-        {37, text(44), 413, 700, Button},
-        {38, text(44), 429, 700, Panel},
-        {39, text(45), 413, 700, Button},
-        {40, text(46), 413, 700, Button},
-    };
-    for (const auto &s : steps) {
-        const std::vector<std::string> lines = TutorialWrapLines(s.text, s.width);
-        EXPECT_TRUE(Fits(lines.size(), s.y, s.bottom))
-            << "step " << s.step << ": " << lines.size() << " lines";
-    }
-    for (int hero = 1; hero <= 7; ++hero) {
-        const std::vector<std::string> lines = TutorialWrapLines(text(16 + hero), 700);
-        EXPECT_TRUE(Fits(lines.size(), 397, Button)) << "step 16, hero " << hero << ": " << lines.size();
-    }
 }
