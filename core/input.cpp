@@ -10,7 +10,7 @@
 #include "core/window_layout.h"
 #include "data/screenshots.h"
 #include "frontend/menu.h"
-#include "frontend/menu_helpers.h"
+#include "frontend/menu_widgets.h"
 #include "media/video.h"
 #include "net/chat.h"
 #include "platform/window.h"

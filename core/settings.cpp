@@ -2,6 +2,7 @@
 
 #include "core/err_sites.h"
 #include "frontend/menu_helpers.h"
+#include "frontend/menu_widgets.h"
 #include "platform/http.h"
 #include "platform/ini.h"
 

@@ -20,7 +20,10 @@
 #include "data/saves.h"
 #include "data/texture_list.h"
 #include "frontend/current_save.h"
+#include "frontend/hero_portrait.h"
 #include "frontend/menu.h"
+#include "frontend/menu_widgets.h"
+#include "frontend/message_log.h"
 #include "media/hero_sounds.h"
 #include "media/sound.h"
 #include "media/sound_catalogue.h"
@@ -28,6 +31,7 @@
 #include "net/network.h"
 #include "platform/clock.h"
 #include "render/draw_game.h"
+#include "render/panel.h"
 #include "world/doors.h"
 #include "world/exit_gate.h"
 #include "world/keys_containers.h"
@@ -51,6 +55,7 @@ const int16_t KeySlotRectsSplit2[6][4] = {
 // clang-format on
 
 uint32_t EndLevelTick = 0;
+void (*EndLevelSleep)(int32_t Ms) = &SleepMs;
 
 namespace {
 
@@ -59,7 +64,6 @@ constexpr double ProbeAhead = 50.0;
 constexpr int16_t GateKeyFirst = 100, GateKeyLast = 102;
 constexpr float SuckerBite = 8.0f; // mana each foreign sucker takes from the opener
 constexpr float ManaCap = 100.0f;
-constexpr uint8_t MenuLevelResults = 14, MenuMatchResults = 9, MenuLevels = 17, MenuMain = 0;
 
 int32_t PlayersInTable() {
     return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
@@ -621,14 +625,27 @@ void EndLevel() {
     LoadMenuTextures(0);
     MenuNeedsInit = 1;
     InMenu = 1;
-    if (NetGame)
-        MenuState = NetBackToMain ? MenuMain : MenuMatchResults;
-    else
-        MenuState = InTutorial() ? MenuLevels : MenuLevelResults;
+    ClearMessageLog();
+    if (NetGame) {
+        MenuState = NetBackToMain ? msMainMenu : msMatchResults;
+    } else if (InTutorial()) {
+        MenuState = msLevels;
+        LoadHeroPortrait(CurrentSave.Hero, 1, PortraitSlotFrame);
+    } else {
+        MenuState = msLevelResults;
+    }
+    MenuAnimTarget = 0;
+    MenuAnimValue = 0.0f;
     if (NetGame && !IsServer)
         Timer1.SetEnabled(true);
     ResetInputState();
     TickCalls.MenuFrame();
+    // The level's end message stays on the screen for two seconds from the level's end.
+    if (EndMessageDone) {
+        const uint32_t left = 2000u - (GetTickCount() - EndLevelTick);
+        if (left <= 2000u)
+            EndLevelSleep(static_cast<int32_t>(left));
+    }
 }
 
 bool ContainerShownFor(int32_t Container, int32_t Player) {

@@ -63,8 +63,10 @@ bool HasAllRequiredItems(int32_t player);
 void CheckLevelExit();
 // The level-up points a single-player hero earns for winning campaign level 0..19 the first time.
 int32_t LevelUpPoints(int32_t level);
-// Back to the menus after the end message of a finished level.
+// Back to the menus after the end message of a finished level; the end message is held two seconds.
 void EndLevel();
+// The wait that holds the end message (tests replace it).
+extern void (*EndLevelSleep)(int32_t Ms);
 
 // The container holds mana suckers and they are shown to the player: he laid the first of them, or his
 // vision boost runs. False for a container or player outside the tables.

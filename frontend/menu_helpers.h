@@ -1,4 +1,4 @@
-// Small helpers of the menus used elsewhere in the game.
+// The key-binding set shown on the options screen.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,3 @@ extern uint8_t OptionsPlayerOne;
 
 // Points KeyBindingSet at the set of the player shown on the options screen for that player's device.
 void SelectKeyBindingSet();
-// Applies LastKey to Text: Backspace removes the last character, a typed character is appended while
-// the text stays at most MaxWidth pixels wide.
-void EditLine(std::string &Text, int16_t MaxWidth);
-
-// True for a dotted IPv4 address; the all-ones address and an empty text are refused.
-bool IsValidIP(const std::string &Text);

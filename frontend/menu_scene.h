@@ -14,3 +14,6 @@ extern TGroundFrameRow *MenuSceneGround;
 // Draws one ground-row object of the scene; the terrain walk calls it while the menu runs. The flag has
 // no effect.
 void DrawMenuSceneObject(const TPlacedFrame &Frame, int16_t Flag);
+
+// Draws the animated scene behind the menu screens.
+void DrawMenuScene();

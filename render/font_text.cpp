@@ -4,6 +4,7 @@
 #include "core/geometry.h"
 #include "core/input.h"
 #include "data/graphics_sets.h"
+#include "render/draw_record.h"
 #include "render/quad.h"
 
 int32_t GlyphTriangles = 0;
@@ -13,8 +14,23 @@ int Advance(uint8_t c) {
     return c == ' ' ? FontBlankAdvance : CharWidths[c] - 4;
 }
 
+void RecordText(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (!DrawRecord.Active || text.empty())
+        return;
+    TDrawnItem item;
+    item.Kind = TDrawnItem::KindText;
+    item.X = static_cast<float>(pen);
+    item.Y = y;
+    item.W = TextWidth(text);
+    item.H = FontLineHeight;
+    item.R = r, item.G = g, item.B = b, item.A = a;
+    item.Text = text;
+    RecordDrawn(item);
+}
+
 // Draws the text glyph by glyph from the pen position.
 void DrawRun(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    RecordText(text, pen, y, r, g, b, a);
     for (char ch : text) {
         auto c = static_cast<uint8_t>(ch);
         if (c != ' ')
@@ -25,12 +41,18 @@ void DrawRun(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, 
 
 void DrawRunClipped(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
                     const TClipRect &clip) {
+    RecordText(text, pen, y, r, g, b, a);
     for (char ch : text) {
         auto c = static_cast<uint8_t>(ch);
         if (c != ' ')
             DrawGlyphClipped(CharGlyph[c], static_cast<int16_t>(pen), y, r, g, b, a, clip);
         pen += Advance(c);
     }
+}
+
+// Marks the text drawn last as reacting to the pointer in the hover box of InHoverBox.
+void RecordTextHoverBox(int left, int width, int16_t y) {
+    RecordHoverBox(left, y + 7, left + width, y + 22);
 }
 
 bool InHoverBox(int left, int width, int16_t y) {
@@ -49,6 +71,7 @@ bool HoverItem(const std::string &text, int start, int16_t y, uint8_t r, uint8_t
     int width = TextWidth(text);
     bool hovered = InHoverBox(start, width, y);
     DrawRun(text, start, y, r, g, b, hovered ? hotAlpha : alpha);
+    RecordTextHoverBox(start, width, y);
     return hovered;
 }
 
@@ -201,6 +224,7 @@ bool DrawTextHoverSel(const std::string &Text, int16_t X, int16_t Y, uint8_t Red
     if (Selected)
         DrawGlyph(CharGlyph[static_cast<uint8_t>('~')], static_cast<int16_t>(X - 20), Y, Red, Green, Blue, a);
     DrawRun(Text, X, Y, Red, Green, Blue, a);
+    RecordTextHoverBox(X, TextWidth(Text), Y);
     return Clicked(hovered) && !Selected;
 }
 
@@ -218,6 +242,7 @@ bool DrawTextCenteredHoverSel(const std::string &Text, int16_t X, int16_t Y, uin
     } else {
         DrawRun(Text, left, Y, Red, Green, Blue, a);
     }
+    RecordTextHoverBox(left, boxWidth, Y);
     return Clicked(hovered);
 }
 
@@ -238,6 +263,7 @@ bool DrawTextFit(const std::string &Text, int16_t X, int16_t Y, uint8_t Red, uin
         }
     }
     DrawRun(shown, X, Y, Red, Green, Blue, hovered ? HotAlpha : Alpha);
+    RecordTextHoverBox(X, width < MaxWidth ? width : MaxWidth, Y);
     return hovered;
 }
 

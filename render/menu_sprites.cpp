@@ -3,12 +3,29 @@
 #include "core/input.h"
 #include "data/graphics_sets.h"
 #include "platform/gl.h"
+#include "render/draw_record.h"
 #include "render/gl_context.h"
 #include "render/quad.h"
 
 namespace {
 // The panels borrow the texture of this frame so that texturing stays consistent with the menu page.
 constexpr int PanelFrame = 16;
+
+void RecordSprite(int16_t set, int16_t frame, float x0, float y0, float x1, float y1, uint8_t r, uint8_t g,
+                  uint8_t b, uint8_t a, float zoom = 1.0f) {
+    if (!DrawRecord.Active)
+        return;
+    TDrawnItem item;
+    item.Set = set;
+    item.Frame = frame;
+    item.X = x0;
+    item.Y = y0;
+    item.W = x1 - x0;
+    item.H = y1 - y0;
+    item.R = r, item.G = g, item.B = b, item.A = a;
+    item.Zoom = zoom;
+    RecordDrawn(item);
+}
 
 // The frame to draw, bound; nullptr (nothing bound) when the slot is empty.
 const TFrameRec *BindFrame(int16_t set, int16_t frame) {
@@ -21,6 +38,14 @@ const TFrameRec *BindFrame(int16_t set, int16_t frame) {
 void DrawPanelWithFill(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, int16_t W, uint8_t fillAlpha) {
     if (BindFrame(SetMenu, PanelFrame) == nullptr)
         return;
+    if (DrawRecord.Active) {
+        TDrawnItem item;
+        item.Kind = TDrawnItem::KindPanel;
+        item.X = X1, item.Y = Y1, item.W = static_cast<float>(X2 - X1), item.H = static_cast<float>(Y2 - Y1);
+        item.R = item.G = item.B = 0;
+        item.A = fillAlpha;
+        RecordDrawn(item);
+    }
     gl.Disable(GL_TEXTURE_2D);
     gl.Begin(GL_TRIANGLE_FAN);
     gl.Color4ub(0, 0, 0, fillAlpha);
@@ -75,6 +100,7 @@ void DrawSpriteAligned(int16_t Set, int16_t Frame, int16_t X, int16_t Y, uint8_t
         x -= f->Width / 2;
     if (CentreY)
         y -= f->Height / 2;
+    RecordSprite(Set, Frame, x, y, x + f->Width, y + f->Height, R, G, B, A);
     EmitQuadI(x, y, x + f->Width, y + f->Height, f->U0, f->V0, f->U1, f->V1, R, G, B, A);
 }
 
@@ -112,6 +138,7 @@ void DrawSpriteInRect(int16_t Set, int16_t Frame, int16_t X, int16_t Y, uint8_t 
         t1 = t0 + static_cast<float>(Clip.Bottom - y) / static_cast<float>(y2 - y) * (t1 - t0);
         y2 = Clip.Bottom;
     }
+    RecordSprite(Set, Frame, x, y, x2, y2, R, G, B, A);
     EmitQuadI(x, y, x2, y2, s0, t0, s1, t1, R, G, B, A);
 }
 
@@ -124,6 +151,7 @@ void DrawSpriteZoomF(int16_t Set, int16_t Frame, float X, float Y, uint8_t R, ui
         X -= static_cast<float>(f->Width / 2);
     float d = (Zoom - 1.0f) * 0.5f;
     float dx = f->Width * d, dy = f->Height * d;
+    RecordSprite(Set, Frame, X - dx, Y - dy, X + f->Width + dx, Y + f->Height + dy, R, G, B, A, Zoom);
     EmitQuadF(X - dx, Y - dy, X + f->Width + dx, Y + f->Height + dy, f->U0, f->V0, f->U1, f->V1, R, G, B, A);
 }
 
@@ -136,9 +164,11 @@ void DrawSpriteStretchF(int16_t Set, int16_t Frame, float X, float Y, uint8_t R,
         X -= static_cast<float>(f->Width / 2);
         float dx = f->Width * (ScaleX - 1.0f) * 0.5f;
         float dy = f->Height * (ScaleY - 1.0f) * 0.5f;
+        RecordSprite(Set, Frame, X - dx, Y - dy, X + f->Width + dx, Y + f->Height + dy, R, G, B, A);
         EmitQuadF(X - dx, Y - dy, X + f->Width + dx, Y + f->Height + dy, f->U0, f->V0, f->U1, f->V1, R, G, B,
                   A);
     } else {
+        RecordSprite(Set, Frame, X, Y, X + f->Width * ScaleX, Y + f->Height * ScaleY, R, G, B, A);
         EmitQuadF(X, Y, X + f->Width * ScaleX, Y + f->Height * ScaleY, f->U0, f->V0, f->U1, f->V1, R, G, B,
                   A);
     }
@@ -161,6 +191,7 @@ void DrawSubFrame(int16_t Set, int16_t Frame, int16_t X, int16_t Y, uint8_t R, u
     if (sub == nullptr)
         return;
     int x = X + sub->Left, y = Y + sub->Top;
+    RecordSprite(Set, Frame, x, y, x + sub->Width, y + sub->Height, R, G, B, A);
     EmitQuadI(x, y, x + sub->Width, y + sub->Height, sub->U0, sub->V0, sub->U1, sub->V1, R, G, B, A);
 }
 

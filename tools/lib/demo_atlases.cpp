@@ -4,6 +4,7 @@
 #include "data/graphics_format.h"
 #include "data/graphics_sets.h"
 #include "data/texture_atlas.h"
+#include "tools/lib/demo_menu_graphics.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_water.h"
 
@@ -108,7 +109,8 @@ bool AddDemoAtlases(DemoPakContents &paks) {
                     bool rock = false;
                     // A fog frame turns the rest of its page into colour without alpha, and the water
                     // pictures are drawn over their whole texture: each gets a page of its own.
-                    const bool own = IsFogFrame(item.FrameName, rock) || IsWholeTextureFrame(item.FrameName);
+                    const bool own = IsFogFrame(item.FrameName, rock) || IsWholeTextureFrame(item.FrameName) ||
+                                     IsOwnPageMenuFrame(item.FrameName);
                     (own ? alone : items).push_back(std::move(item));
                 }
             }
@@ -118,7 +120,7 @@ bool AddDemoAtlases(DemoPakContents &paks) {
             for (const TAtlasItem &item : alone) {
                 // A picture drawn over its whole texture fills its page: no ring around it.
                 TAtlasPackOptions single = options;
-                single.Border = !IsWholeTextureFrame(item.FrameName);
+                single.Border = !IsWholeTextureFrame(item.FrameName) && !IsOwnPageMenuFrame(item.FrameName);
                 TAtlasLayout own = PackAtlas({item}, single);
                 layout.Pages.insert(layout.Pages.end(), own.Pages.begin(), own.Pages.end());
             }

@@ -106,16 +106,85 @@ TFc3FrameData GlyphFrame(int i, const TGlyphCoverage &g) {
 
 } // namespace
 
+namespace {
+// The first face of FontFiles that loads, at the pixel size; nullptr (nothing to free) when none does.
+FT_Face OpenDemoFace(FT_Library library, int pixelSize) {
+    FT_Face face = nullptr;
+    for (const char *file : FontFiles)
+        if (FT_New_Face(library, file, 0, &face) == 0)
+            break;
+    if (face != nullptr && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+        FT_Done_Face(face);
+        face = nullptr;
+    }
+    return face;
+}
+} // namespace
+
+bool RenderDemoText(const std::string &text, int pixelSize, TTextCoverage &out) {
+    out = TTextCoverage{};
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    FT_Face face = OpenDemoFace(library, pixelSize);
+    bool ok = face != nullptr;
+    if (ok) {
+        const int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
+        const int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
+        out.Baseline = ascent;
+        out.Height = ascent + descent;
+        // Two passes: the width first, then the letters.
+        for (int pass = 0; ok && pass < 2; ++pass) {
+            int pen = 0;
+            FT_UInt previous = 0;
+            for (char ch : text) {
+                const FT_UInt index = FT_Get_Char_Index(face, static_cast<uint8_t>(ch));
+                if (previous != 0 && index != 0) {
+                    FT_Vector kern{};
+                    if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &kern) == 0)
+                        pen += static_cast<int>(kern.x >> 6);
+                }
+                previous = index;
+                if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0 ||
+                    FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+                    ok = false;
+                    break;
+                }
+                const FT_GlyphSlot slot = face->glyph;
+                if (pass == 1) {
+                    const FT_Bitmap &bmp = slot->bitmap;
+                    for (unsigned row = 0; row < bmp.rows; ++row)
+                        for (unsigned col = 0; col < bmp.width; ++col) {
+                            const int x = pen + slot->bitmap_left + static_cast<int>(col);
+                            const int y = out.Baseline - slot->bitmap_top + static_cast<int>(row);
+                            if (x < 0 || y < 0 || x >= out.Width || y >= out.Height)
+                                continue;
+                            uint8_t &a = out.Alpha[static_cast<size_t>(y) * out.Width + x];
+                            a = std::max(a, bmp.buffer[static_cast<ptrdiff_t>(row) * bmp.pitch + col]);
+                        }
+                }
+                pen += static_cast<int>((slot->advance.x + 32) >> 6);
+            }
+            if (pass == 0) {
+                out.Width = pen + 2;
+                out.Alpha.assign(static_cast<size_t>(out.Width) * out.Height, 0);
+            }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    if (!ok)
+        out = TTextCoverage{};
+    return ok;
+}
+
 bool RenderDemoFontGlyphs(std::vector<TFc3FrameData> &frames) {
     frames.clear();
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         return false;
-    FT_Face face = nullptr;
-    for (const char *file : FontFiles)
-        if (FT_New_Face(library, file, 0, &face) == 0)
-            break;
-    bool ok = face != nullptr && FT_Set_Pixel_Sizes(face, 0, FontGlyphPixelSize) == 0;
+    FT_Face face = OpenDemoFace(library, FontGlyphPixelSize);
+    bool ok = face != nullptr;
     if (ok) {
         FT_Matrix narrow{FontGlyphWidthPerMille * 0x10000 / 1000, 0, 0, 0x10000};
         FT_Set_Transform(face, &narrow, nullptr);
@@ -138,6 +207,11 @@ bool RenderDemoFontGlyphs(std::vector<TFc3FrameData> &frames) {
 
 bool RenderDemoFontGlyphs(std::vector<TFc3FrameData> &frames) {
     frames.clear();
+    return false;
+}
+
+bool RenderDemoText(const std::string &, int, TTextCoverage &out) {
+    out = TTextCoverage{};
     return false;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/lib/graphics_writers.h"
@@ -26,3 +27,17 @@ uint32_t Cp1250ToUnicode(uint8_t code);
 // that the font's width rule (box width less 3) gives the face's own advance. False, with `frames`
 // left empty, when no face could be loaded (no FreeType in this build, or the font file is missing).
 bool RenderDemoFontGlyphs(std::vector<TFc3FrameData> &frames);
+
+// One line of text rendered in the face at PixelSize: Width x Height coverage bytes (0..255), row by row,
+// with the letters' feet on row Baseline.
+struct TTextCoverage {
+    int Width = 0;
+    int Height = 0;
+    int Baseline = 0;
+    std::vector<uint8_t> Alpha;
+    uint8_t At(int x, int y) const {
+        return x < 0 || y < 0 || x >= Width || y >= Height ? 0 : Alpha[static_cast<size_t>(y) * Width + x];
+    }
+};
+// The text's coverage (ASCII); false, with an empty coverage, when no face could be loaded.
+bool RenderDemoText(const std::string &text, int pixelSize, TTextCoverage &out);

@@ -10,6 +10,7 @@
 #include "tools/lib/demo_beasts.h"
 #include "tools/lib/demo_fog.h"
 #include "tools/lib/demo_hero_items.h"
+#include "tools/lib/demo_menu_graphics.h"
 #include "tools/lib/demo_font.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_panel_graphics.h"
@@ -26,7 +27,7 @@ const struct {
     const char *file;
     int frames;
 } TrueColourSets[] = {
-    {"Menu_Heroes", 7},
+    {"Menu_Heroes", DemoPortraitCount},
     {"Menu_Postawy Eff", 8},
     {"Menu_Eff", 8},
     {"Menu_Map", 16},
@@ -39,8 +40,8 @@ const struct {
     {"BH_Eff", 1},
     {"MapKeys", 27},
     {"Game_Menu_Xixty", 7},
-    {"Menu", 32},
-    {"Menu_GH", 8},
+    {"Menu", DemoMenuFrameCount},
+    {"Menu_GH", DemoMenuIconFrameCount},
     {"xCursors", 4},
     {"Logos", 4},
     {"Effects2", 26},
@@ -102,12 +103,12 @@ TFc3FrameData FontGlyph(int i) {
 }
 
 TFc3FrameData Cursor(int i) {
-    // The hot spot is the anchor; frame 3 repeats frame 1.
+    // The plain arrow is the menus' pointer; the hot spot is the anchor; frame 3 repeats frame 1.
+    if (i == 0)
+        return DemoMenuPointer(DemoFrameName("xCursors", i));
     const int look = i == 3 ? 1 : i;
     TFrameCanvas c(24, 24, 256, 256);
-    const TInk body = look == 0   ? TInk::Rgb(235, 235, 235)
-                      : look == 1 ? TInk::Rgb(230, 180, 120)
-                                  : TInk::Rgb(140, 200, 255);
+    const TInk body = look == 1 ? TInk::Rgb(230, 180, 120) : TInk::Rgb(140, 200, 255);
     for (int y = 0; y < 18; ++y)
         for (int x = 0; x <= y / 2 + 1 && x < 12; ++x)
             c.Set(256 + x, 256 + y, body);
@@ -134,7 +135,7 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
     frames.clear();
     for (int i = 0; i < n; ++i) {
         TFc3FrameData panelFrame;
-        if (DemoPanelFrame(file, i, panelFrame))
+        if (DemoPanelFrame(file, i, panelFrame) || DemoMenuFrame(file, i, panelFrame))
             frames.push_back(std::move(panelFrame));
         else if (file == "Font de")
             frames.push_back(FontGlyph(i));
@@ -152,7 +153,7 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
             frames.push_back(DemoFogFrame(i));
         else if (IsDemoPlayerEffectFrame(file, i))
             frames.push_back(DemoPlayerEffectFrame(i));
-        else if (file == "Menu" || file == "Logos")
+        else if (file == "Logos")
             frames.push_back(PlacedFrame(file, i, 0, 0, 200 + 8 * (i % 8), 60 + 4 * (i % 5), Hue(i, n, 255)));
         else
             frames.push_back(AnchoredFrame(file, i, n, 10 + (i * 5) % 22));

@@ -1,0 +1,123 @@
+// One menu frame: the 2-D drawing space, the background scene, the current screen, the pointer and the
+// tooltip (or "Loading..." when a game starts), then the picture is shown or kept for a transition, and a
+// requested game starts. The host's and the client's starts come with the network game.
+#include "frontend/menu.h"
+
+#include "core/debug_form.h"
+#include "core/game_frame.h"
+#include "core/game_state.h"
+#include "core/input.h"
+#include "core/main_loop.h"
+#include "core/players.h"
+#include "core/settings.h"
+#include "core/tutorial.h"
+#include "core/window_layout.h"
+#include "data/map_loader.h"
+#include "data/texture_list.h"
+#include "frontend/current_save.h"
+#include "frontend/display_switch.h"
+#include "frontend/level_roster.h"
+#include "frontend/menu_scene.h"
+#include "frontend/menu_sounds.h"
+#include "frontend/tooltip.h"
+#include "platform/gl.h"
+#include "platform/window.h"
+#include "render/draw_game.h"
+#include "render/draw_record.h"
+#include "render/font_text.h"
+#include "render/gl_context.h"
+#include "world/world_tint.h"
+
+std::string LevelFileName;
+uint8_t FirstGameStart = 0;
+uint8_t ColorDepthRequest = 0;
+uint8_t RestoreMenuResolution = 0;
+
+namespace {
+
+// Leaving the menu for the game: the first game step runs at once.
+void EnterGame() {
+    InMenu = 0;
+    ResetInputState();
+    FrameTicks = 1;
+    MenuNeedsInit = 1;
+    UpdateWorldTint();
+    GameFrame();
+}
+
+void StartSinglePlayerGame() {
+    LocalPlayer1 = 0;
+    LocalPlayer2 = -1;
+    if (LevelFileName == "tutorial") {
+        TutorialStart();
+        LevelFileName = DataPath + "tutorial";
+    }
+    PlayStartSound();
+    SaveGameIni();
+    FreeMenuSetTextures();
+    TextureList.LoadTextures("Game_Menu_Single", GL_LINEAR, 1.0f, 1.0f, PakGraphics);
+    LoadMap(LevelFileName, true, true, false);
+    StartSinglePlayerLevel(CurrentSave, CurrentSave.Level);
+    EnterGame();
+    StartTransition();
+    Draw_Game();
+}
+
+// The start requested by a screen.
+void StartRequestedGame() {
+    TutorialReset();
+    const bool split = NetGame && SplitScreen;
+    ViewPortWidth = split ? SplitViewWidth : GameViewWidth;
+    ViewPortHeight = split ? SplitViewHeight : GameViewHeight;
+    StartGameRequest = 0;
+    OneStepNext = 1;
+    if (!NetGame)
+        StartSinglePlayerGame();
+}
+
+void DrawMenuPicture() {
+    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    SetMenuDrawingSpace();
+    BoundTexture = -1;
+    DrawMenuScene();
+    SetTooltip("", "");
+    MenuScreens();
+    if (Form2.CheckBox8)
+        DrawText("FPS: " + std::to_string(FPSValue), 5, 25, 255, 255, 255, 100);
+    if (StartGameRequest) {
+        DrawLoadingText();
+    } else if (!MenuNeedsInit) {
+        DrawPointer(LocalPlayer1);
+        DrawTooltip();
+    }
+    gl.Finish();
+}
+
+} // namespace
+
+void MenuFrame() {
+    P1Pal = 0;
+    ChatInput = 0;
+    BeginDrawRecord();
+    if (CanDraw()) {
+        DrawMenuPicture();
+        // The frame after a screen change is the target of its transition, which is not shown.
+        if (MenuNeedsInit) {
+            MenuNeedsInit = 0;
+            CaptureScreenTexture();
+        } else {
+            SwapGameWindow();
+        }
+    }
+    if (StartGameRequest)
+        StartRequestedGame();
+    LastKey = 0;
+    if (ColorDepthRequest)
+        ToggleColorDepth();
+    if (RestoreMenuResolution) {
+        RestoreMenuResolution = 0;
+        SwitchResolution(false);
+        LoadMenuTextures(true);
+    }
+}

@@ -1,0 +1,38 @@
+#include "frontend/menu_screens.h"
+
+#include "core/game_state.h"
+#include "core/random.h"
+#include "frontend/menu.h"
+#include "frontend/menu_layout.h"
+
+int32_t MenuClickPitch = 70;
+uint8_t LobbyScreenActive = 0;
+uint8_t ResultsScreenActive = 0;
+
+void MenuScreens() {
+    LobbyScreenActive = 0;
+    ResultsScreenActive = 0;
+    MenuClickPitch = 65; // TEMP
+    switch (MenuState) {
+    case msMainMenu:
+        MainMenuScreen();
+        break;
+    case msQuitConfirm:
+        QuitConfirmScreen();
+        break;
+    case msCredits:
+        CreditsScreen();
+        break;
+    case msQuitGameConfirm:
+        QuitGameConfirmScreen();
+        break;
+    case msOptions:
+    case msLobbyOptions:
+    case msGameOptions:
+        OptionsScreen();
+        break;
+    default:
+        PlaceholderScreen(MenuState);
+        break;
+    }
+}

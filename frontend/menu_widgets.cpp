@@ -1,0 +1,279 @@
+#include "frontend/menu_widgets.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/game_state.h"
+#include "core/input.h"
+#include "data/graphics_sets.h"
+#include "frontend/menu_layout.h"
+#include "frontend/menu_sounds.h"
+#include "platform/net_address.h"
+#include "render/draw_record.h"
+#include "render/font_text.h"
+#include "render/menu_sprites.h"
+
+int16_t MenuGlow[MenuGlowCount] = {};
+uint8_t HeroInfoToggle = 0;
+uint16_t HeroPanelState1 = 0;
+uint16_t HeroPanelState2 = 120;
+uint8_t ResultsScrollDragging = 0;
+int16_t ResultsScrollGrab = 0;
+float MenuAnimValue = 0.0f;
+uint16_t MenuAnimTarget = 0;
+
+namespace {
+
+constexpr uint16_t KeyBackspace = 8;
+
+// Half the width of a menu-set frame, rounded towards zero; 0 for a missing frame.
+int HalfWidth(int16_t frame) {
+    const TFrameRec *f = GetFrame(SetMenu, frame);
+    return f != nullptr ? f->Width / 2 : 0;
+}
+
+bool InButtonBox(int16_t frame, int16_t x, int16_t y, int16_t height) {
+    const int half = HalfWidth(frame);
+    return MouseInRect(static_cast<int16_t>(x - half), static_cast<int16_t>(y + 3), static_cast<int16_t>(x + half),
+                       static_cast<int16_t>(y + height - 1));
+}
+
+bool EnteredButtonBox(int16_t frame, int16_t x, int16_t y, int16_t height) {
+    const int half = HalfWidth(frame);
+    return MouseEnteredRect(static_cast<int16_t>(x - half), static_cast<int16_t>(y + 3),
+                            static_cast<int16_t>(x + half), static_cast<int16_t>(y + height - 1));
+}
+
+bool MainRowBox(int16_t index, bool entered) {
+    const int half = HalfWidth(index);
+    const int16_t x1 = static_cast<int16_t>(400 - half), x2 = static_cast<int16_t>(400 + half);
+    const int16_t y1 = static_cast<int16_t>(MenuFirstRowY + MenuRowStep * index);
+    const int16_t y2 = static_cast<int16_t>(MenuFirstRowY + MenuRowStep * (index + 1) - 1);
+    return entered ? MouseEnteredRect(x1, y1, x2, y2) : MouseInRect(x1, y1, x2, y2);
+}
+
+// Backspace: deletes the last character with a click. Returns true when the key was Backspace on a
+// non-empty S.
+bool DeleteLast(std::string &s) {
+    if (LastKey != KeyBackspace || s.empty())
+        return false;
+    PlayMenuClick();
+    s.pop_back();
+    return true;
+}
+
+// The editors' common rule: the typed character when `accept` takes it, '~' otherwise.
+template <typename Accept> char TypedChar(Accept accept) {
+    if (LastKey == 0 || LastKey == KeyBackspace)
+        return '~';
+    const char c = KeyToChar(LastKey);
+    return c != '~' && accept(c) ? c : '~';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+bool MenuButton(int16_t Frame, int16_t X, int16_t Y, int16_t Height, int16_t GlowFloor, float PressedZoom,
+                float HoverZoom) {
+    const bool hovered = InButtonBox(Frame, X, Y, Height);
+    const bool inTable = Frame >= 0 && Frame < MenuGlowCount;
+    int glow = inTable ? MenuGlow[Frame] : 255;
+    glow += (hovered ? 6 : -6) * FrameTicks;
+    glow = std::max<int>(GlowFloor, std::min(255, glow));
+    if (inTable)
+        MenuGlow[Frame] = static_cast<int16_t>(glow);
+    float zoom;
+    if (hovered && MouseState.Left)
+        zoom = PressedZoom;
+    else
+        zoom = 1.0f + static_cast<float>(glow - GlowFloor) / static_cast<float>(255 - GlowFloor) * (HoverZoom - 1.0f);
+    DrawSpriteZoomF(SetMenu, Frame, X, Y, 255, 255, 255, static_cast<uint8_t>(glow), 1, zoom);
+    const int half = HalfWidth(Frame);
+    RecordHoverBox(X - half, Y + 3, X + half, Y + Height - 1);
+    return hovered && MouseState.LeftReleased;
+}
+
+bool ScreenButton(int16_t Frame, int16_t X, int16_t Y, int16_t Height) {
+    const bool clicked = MenuButton(Frame, X, Y, Height, MenuGlowFloor, MenuPressedZoom, MenuHoverZoom);
+    if (MenuButtonEntered(Frame, X, Y, Height))
+        PlayMenuHover();
+    if (MenuButtonHovered(Frame, X, Y, Height)) {
+        if (MouseState.LeftPressed)
+            PlayButtonPressSound();
+        else if (MouseState.LeftReleased)
+            PlayButtonClickSound();
+    }
+    return clicked;
+}
+
+void DrawMenuButtonIdle(int16_t Frame, int16_t X, int16_t Y) {
+    DrawSprite(SetMenu, Frame, X, Y, 255, 255, 255, 120, 1);
+}
+
+bool MenuButtonHovered(int16_t Frame, int16_t X, int16_t Y, int16_t Height) {
+    return InButtonBox(Frame, X, Y, Height);
+}
+
+bool MenuButtonEntered(int16_t Frame, int16_t X, int16_t Y, int16_t Height) {
+    return EnteredButtonBox(Frame, X, Y, Height);
+}
+
+void ResetMenuGlow() {
+    std::fill(std::begin(MenuGlow), std::end(MenuGlow), static_cast<int16_t>(255));
+}
+
+bool MainMenuRowHovered(int16_t Index) {
+    return MainRowBox(Index, false);
+}
+
+bool MainMenuRowEntered(int16_t Index) {
+    return MainRowBox(Index, true);
+}
+
+void DrawMenuTitle() {
+    DrawSprite(SetMenu, 14, 72, 42, 255, 255, 255, 255, 0);
+    DrawSprite(SetMenu, 15, 582, 77, 255, 255, 255, 255, 0);
+}
+
+char KeyToChar(uint16_t Key) {
+    const bool shift = (ShiftState & 1) != 0;
+    // The keypad's keys with Num Lock off type their digits.
+    static const struct {
+        uint16_t Key;
+        char Digit;
+    } keypad[] = {{12, '5'}, {33, '9'}, {34, '3'}, {35, '1'}, {36, '7'},
+                  {37, '4'}, {38, '8'}, {39, '6'}, {40, '2'}, {45, '0'}};
+    static const struct {
+        uint16_t Key;
+        char Plain, Shifted;
+    } signs[] = {{186, ';', ':'}, {187, '=', '+'}, {188, ',', '<'}, {189, '-', '_'}, {190, '.', '>'},
+                 {191, '/', '?'}, {219, '[', '~'}, {220, '\\', '|'}, {221, ']', '~'}, {222, '\'', '"'}};
+    if (Key == 32)
+        return ' ';
+    for (const auto &k : keypad)
+        if (k.Key == Key)
+            return k.Digit;
+    if (Key >= '0' && Key <= '9')
+        return shift ? ")!@#$%^&*("[Key - '0'] : static_cast<char>(Key);
+    if (Key >= 'A' && Key <= 'Z')
+        return shift ? static_cast<char>(Key) : static_cast<char>(Key - 'A' + 'a');
+    for (const auto &s : signs)
+        if (s.Key == Key)
+            return shift ? s.Shifted : s.Plain;
+    return '~';
+}
+
+bool EditLine(std::string &S, int16_t MaxWidth) {
+    if (LastKey == 0)
+        return false;
+    if (DeleteLast(S)) {
+        LastKey = 0;
+        return true;
+    }
+    const char c = TypedChar([](char) { return true; });
+    if (c == '~' || TextWidth(S + c) > MaxWidth)
+        return false;
+    S += c;
+    LastKey = 0;
+    return true;
+}
+
+bool EditDigits(std::string &S, int16_t MaxWidth) {
+    if (LastKey == 0)
+        return false;
+    if (DeleteLast(S)) {
+        LastKey = 0;
+        return true;
+    }
+    const char c = TypedChar(IsDigit);
+    if (c == '~' || TextWidth(S + c) > MaxWidth)
+        return false;
+    S += c;
+    LastKey = 0;
+    return true;
+}
+
+bool EditPlayerLimit(std::string &S) {
+    if (LastKey == 0)
+        return false;
+    if (DeleteLast(S)) {
+        LastKey = 0;
+        return true;
+    }
+    const char c = TypedChar([](char ch) { return ch >= '2' && ch <= '7'; });
+    if (c == '~' || !S.empty())
+        return false;
+    S += c;
+    LastKey = 0;
+    return true;
+}
+
+bool EditChatLine(std::string &S, const std::string &Prefix, int16_t MaxWidth) {
+    if (DeleteLast(S))
+        return true;
+    const char c = TypedChar([](char) { return true; });
+    if (c == '~' || TextWidth(Prefix + S + c) > MaxWidth)
+        return false;
+    S += c;
+    return true;
+}
+
+void EditGameName(std::string &S, int MaxLength) {
+    if (DeleteLast(S))
+        return;
+    const char c = TypedChar([](char ch) {
+        return ch == ' ' || ch == ',' || ch == '-' || ch == '.' || IsDigit(ch) || (ch >= 'A' && ch <= 'Z') ||
+               (ch >= 'a' && ch <= 'z');
+    });
+    if (c != '~' && static_cast<int>(S.size()) < MaxLength)
+        S += c;
+}
+
+void EditFileName(std::string &S, int16_t MaxWidth) {
+    if (DeleteLast(S))
+        return;
+    const char c = TypedChar([](char ch) { return std::strchr("\\/?*:\"|<>.", ch) == nullptr; });
+    if (c != '~' && TextWidth(S + c) <= MaxWidth)
+        S += c;
+}
+
+bool IsValidIP(const std::string &Text) {
+    uint32_t address = 0;
+    if (!ParseIPv4(Text, address))
+        return false;
+    return address != 0xFFFFFFFFu;
+}
+
+bool IsAllDigits(const std::string &Text) {
+    return !Text.empty() && std::all_of(Text.begin(), Text.end(), IsDigit);
+}
+
+void DrawResultsScrollBar(int32_t Total) {
+    if (Total <= 0)
+        return;
+    const int32_t thumb = std::max<int32_t>(302500 / (Total + 550), 50);
+    if (ResultsScrollDragging) {
+        const int32_t v = std::clamp<int32_t>(MouseState.X - ResultsScrollGrab - 210, 0, 550);
+        if (550 - thumb > 0) {
+            MenuAnimTarget = static_cast<uint16_t>(std::min<int32_t>(v * Total / (550 - thumb), Total));
+            MenuAnimValue = MenuAnimTarget;
+        }
+    }
+    const int32_t pos = (550 - thumb) * MenuAnimTarget / Total + 210;
+    const bool onThumb = MouseInRect(static_cast<int16_t>(pos), 400, static_cast<int16_t>(pos + thumb), 430);
+    if (MouseState.LeftPressed && onThumb) {
+        ResultsScrollDragging = 1;
+        ResultsScrollGrab = static_cast<int16_t>(MouseState.X - pos);
+    }
+    if (ResultsScrollDragging) {
+        if (MouseState.LeftReleased)
+            ResultsScrollDragging = 0;
+        // The release that ends a drag clicks nothing else.
+        MouseState.LeftReleased = 0;
+    }
+    DrawSpriteStretchF(SetMenu, 46, static_cast<float>(pos), 408, 255, 255, 255,
+                       ResultsScrollDragging || onThumb ? 255 : 120, 0, thumb * 0.01f, 1.0f);
+}

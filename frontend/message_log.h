@@ -1,0 +1,33 @@
+// The message log of the lobby and the match results (chat lines and notices, wrapped into a history of
+// 100 lines), and the names the match results show.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int MessageLogCapacity = 100;
+// The most lines one message wraps into; the rest of a longer one is dropped.
+constexpr int MessageMaxLines = 21;
+// Lines break where the next character would pass this width.
+constexpr int MessageLineWidth = 374;
+
+// The lines, oldest first; the lines held; the first line a log view shows.
+extern std::string MessageLog[MessageLogCapacity];
+extern uint16_t MessageCount;
+extern uint16_t MessageLogTop;
+
+// The lines of one message: broken between any two characters, at most MessageMaxLines.
+std::vector<std::string> WrapMessageText(const std::string &Text);
+// Appends a line as the newest; with the log full the oldest is dropped.
+void AppendMessageLine(const std::string &Line);
+// Clicks, wraps the text into the log and shows its end.
+void AddMessage(const std::string &Text);
+// Empties the log and the chat line being typed.
+void ClearMessageLog();
+
+// The first level winner; the player with the highest score (the most wins among equals, then the first);
+// the first player with the most deaths. "???" when no player qualifies.
+std::string LevelWinnerName();
+std::string TotalWinnerName();
+std::string MostDeadName();

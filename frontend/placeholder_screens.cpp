@@ -1,0 +1,119 @@
+// The screens of the single-player campaign, the network game and the options come with their own
+// issues. Until then each shows its name, a text button for every screen it leads to, and Back (or
+// Escape) to the screen it returns to, so the whole screen graph can be walked. The options screen keeps
+// its leave buttons, which the in-game menu needs: continue the game, or ask to leave it.
+#include <initializer_list>
+
+#include "core/game_state.h"
+#include "core/input.h"
+#include "core/settings.h"
+#include "data/graphics_sets.h"
+#include "frontend/menu.h"
+#include "frontend/menu_layout.h"
+#include "frontend/menu_screens.h"
+#include "frontend/menu_sounds.h"
+#include "frontend/menu_widgets.h"
+#include "frontend/texts.h"
+#include "net/network.h"
+#include "render/font_text.h"
+#include "render/menu_sprites.h"
+
+namespace {
+
+constexpr uint16_t KeyEscape = 27;
+constexpr int16_t FrameBack = 17;
+
+struct TLink {
+    const char *Text;
+    uint16_t To;
+};
+
+struct TPlaceholder {
+    uint16_t State;
+    const char *Title;
+    uint16_t Back;
+    std::initializer_list<TLink> Links;
+};
+
+const TPlaceholder Placeholders[] = {
+    {msSinglePlayer, "Single Player", msMainMenu, {{"New Hero", msNewHero}, {"Saved Heroes", msSavedHeroes}}},
+    {msNewHero, "Create A Hero", msSinglePlayer, {{"Replace A Hero", msReplaceHero}}},
+    {msReplaceHero, "Replace The Hero", msNewHero, {}},
+    {msSavedHeroes, "Saved Heroes", msSinglePlayer, {{"Levels", msLevels}, {"Remove A Hero", msRemoveHero}}},
+    {msRemoveHero, "Remove The Hero", msSavedHeroes, {}},
+    {msLevels, "Levels", msMainMenu, {}},
+    {msWorldIntro, "World Introduction", msMainMenu, {}},
+    {msMultiplayer, "Multiplayer", msMainMenu, {{"Host Game", msHostGame}, {"Join Game", msJoinGame}}},
+    {msHostGame, "Host Game", msMultiplayer, {{"Internet Host", msInternetHost}}},
+    {msInternetHost, "Internet Host", msHostGame, {}},
+    {msJoinGame, "Join Game", msMultiplayer, {{"Lobby", msLobby}, {"Internet Join", msInternetJoin}}},
+    {msVersionMismatch, "Version Mismatch", msJoinGame, {}},
+    {msInternetJoin, "Internet Join", msJoinGame, {{"Choose Server", msChooseServer}}},
+    {msChooseServer, "Choose Server", msJoinGame, {{"Internet Games", msInternetGames}}},
+    {msInternetGames, "Internet Games", msJoinGame, {{"Joining Game", msJoiningInternetGame}}},
+    {msJoiningInternetGame, "Joining Game", msInternetGames, {}},
+    {msLobby, "Lobby", msMultiplayer, {{"Lobby Options", msLobbyOptions}, {"Map Browser", msMapBrowser}}},
+    {msMapBrowser, "Map Browser", msLobby, {{"Save Play List", msSavePlayList}, {"Load Play List", msLoadPlayList}}},
+    {msSavePlayList, "Save Play List", msMapBrowser, {}},
+    {msLoadPlayList, "Load Play List", msMapBrowser, {}},
+};
+
+void GoTo(uint16_t state) {
+    MenuState = state;
+    ResetMenuGlow();
+}
+
+void DrawPlaceholder(const TPlaceholder &p) {
+    if (p.State == msLobby || p.State == msMapBrowser || p.State == msSavePlayList || p.State == msLoadPlayList)
+        LobbyScreenActive = 1;
+    DrawPanel(200, 300, 600, 460, 10);
+    DrawTextCentered(p.Title, 400, 315, MenuTextR, MenuTextG, MenuTextB, 255);
+    int16_t y = 347;
+    for (const TLink &link : p.Links) {
+        if (TextButton(link.Text, 400, y, MenuTextR, MenuTextG, MenuTextB, 255, MenuDimAlpha) &&
+            MouseState.LeftReleased) {
+            PlayMenuClick();
+            GoTo(link.To);
+            return;
+        }
+        y = static_cast<int16_t>(y + 20);
+    }
+    if (ScreenButton(FrameBack, 400, 480) || LastKey == KeyEscape)
+        GoTo(p.Back);
+}
+
+} // namespace
+
+bool PlaceholderScreen(uint16_t State) {
+    for (const TPlaceholder &p : Placeholders)
+        if (p.State == State) {
+            DrawPlaceholder(p);
+            return true;
+        }
+    return false;
+}
+
+void OptionsScreen() {
+    const bool inGame = MenuState == msGameOptions;
+    if (inGame)
+        InMenu = 1;
+    DrawSprite(SetMenu, 2, 370, 6, 255, 255, 255, 255, 1);
+    DrawPanel(405, 475, 790, 580, 10);
+    if (!inGame) {
+        if (ScreenButton(FrameBack, 597, 510) || LastKey == KeyEscape)
+            GoTo(MenuState == msOptions ? msMainMenu : msLobby);
+        return;
+    }
+    if (ScreenButton(36, 597, 531) || LastKey == KeyEscape) {
+        InGameMenu = 0;
+        if (NetGame && SplitScreen && GameConfig.Split1024) {
+            MouseState.X = static_cast<int16_t>(MouseState.X * 1024 / 800);
+            MouseState.Y = static_cast<int16_t>(MouseState.Y * 768 / 600);
+        }
+        ResetMenuGlow();
+    }
+    if (ScreenButton(35, 597, 486))
+        GoTo(msQuitGameConfirm);
+    if (MenuState == msGameOptions || MenuState == msQuitGameConfirm)
+        InMenu = 0;
+}

@@ -1,0 +1,106 @@
+// The in-game menu over a running demo level, driven through the window's handlers and the real main loop
+// on an offscreen GL context: Escape opens and closes it, its quit question can be refused, and leaving
+// the level leads to the level's results and on through the menus.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "core/game_state.h"
+#include "core/play_aid.h"
+#include "core/players.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/use_targets.h"
+#include "data/map_data.h"
+#include "data/paks.h"
+#include "frontend/current_save.h"
+#include "frontend/menu.h"
+#include "platform/window.h"
+#include "render/gl_context.h"
+#include "tests/support/menu_driver.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr uint16_t KeyEscape = 27;
+
+void NoHold(int32_t) {}
+
+class InLevel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        GameConfig.ColorDepth = 32;
+        ASSERT_TRUE(CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false));
+        SetupOpenGL();
+        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
+        PakPath = DataPath;
+        GameIniPath = dir.File("game.ini");
+        GameStartup();
+        ReloadMenuFont(false);
+        RandSeed = 1;
+        EndLevelSleep = &NoHold;
+        driver.emplace();
+        RequestPlayLevel(0);
+        driver->Ticks(3);
+        ASSERT_EQ(InMenu, 0);
+        ASSERT_GT(PlayerCount, 0);
+    }
+    void TearDown() override {
+        driver.reset();
+        FreeMap();
+        CloseDataPaks();
+        CloseOpenGL();
+        QuitWindowSystem();
+    }
+    TempDir dir;
+    std::optional<TMenuDriver> driver;
+};
+
+} // namespace
+
+TEST_F(InLevel, EscapeOpensAndClosesIt) {
+    driver->Key(KeyEscape);
+    EXPECT_EQ(InGameMenu, 1);
+    EXPECT_EQ(MenuState, msGameOptions);
+    EXPECT_EQ(InMenu, 0) << "the game runs on under its menu";
+    driver->Key(KeyEscape);
+    EXPECT_EQ(InGameMenu, 0);
+    driver->Key(KeyEscape);
+    EXPECT_EQ(InGameMenu, 1);
+    // The continue button closes it as well.
+    ASSERT_TRUE(driver->ClickFrame(36));
+    EXPECT_EQ(InGameMenu, 0);
+    EXPECT_EQ(LevelOver, 0);
+}
+
+TEST_F(InLevel, TheQuitQuestionCanBeRefused) {
+    driver->Key(KeyEscape);
+    ASSERT_TRUE(driver->ClickFrame(35));
+    ASSERT_EQ(MenuState, msQuitGameConfirm);
+    driver->Key(KeyEscape);
+    EXPECT_EQ(MenuState, msGameOptions);
+    EXPECT_EQ(InGameMenu, 1) << "Escape on the question goes back to the menu, not to the game";
+    ASSERT_TRUE(driver->ClickFrame(35));
+    ASSERT_TRUE(driver->ClickFrame(37));
+    EXPECT_EQ(MenuState, msGameOptions);
+    EXPECT_EQ(LevelOver, 0);
+}
+
+TEST_F(InLevel, LeavingTheLevelLeadsThroughItsResultsToTheMainMenu) {
+    CurrentSave.LevelReached = 20;
+    driver->Key(KeyEscape);
+    ASSERT_TRUE(driver->ClickFrame(35));
+    ASSERT_TRUE(driver->ClickFrame(38));
+    EXPECT_EQ(CurrentSave.LevelReached, 19) << "leaving the last level keeps it to be won";
+    EXPECT_EQ(InMenu, 1);
+    ASSERT_EQ(MenuState, msLevelResults);
+    driver->Ticks(2);
+    ASSERT_TRUE(driver->ClickFrame(18));
+    ASSERT_EQ(MenuState, msLevels);
+    driver->Key(KeyEscape);
+    EXPECT_EQ(MenuState, msMainMenu);
+}

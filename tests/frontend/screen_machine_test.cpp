@@ -1,0 +1,211 @@
+// The menus' screen graph walked as a person walks it: every arrow a screen offers, taken by clicking the
+// item that shows it, and Escape on every screen value.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/game_state.h"
+#include "core/input.h"
+#include "data/graphics_sets.h"
+#include "frontend/menu.h"
+#include "frontend/menu_screens.h"
+#include "render/draw_record.h"
+#include "tests/support/menu_driver.h"
+
+namespace {
+
+class ScreenMachine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallMenuFixtureFrames();
+        InMenu = 1;
+        MenuState = msMainMenu;
+    }
+    // Enters the screen and lets it draw a frame, so that its items can be found.
+    void Show(uint16_t state) {
+        MenuState = state;
+        driver.Ticks(2);
+    }
+    TMenuDriver driver;
+};
+
+constexpr int Back = 17;
+
+// An arrow of the graph: from a screen, by clicking a picture button (Frame >= 0) or a text, to a screen.
+struct TArrow {
+    uint16_t From;
+    int Frame;
+    const char *Text;
+    uint16_t To;
+};
+
+std::string Describe(const TArrow &a) {
+    return std::to_string(a.From) + " -> " + std::to_string(a.To) + " by " +
+           (a.Frame >= 0 ? "frame " + std::to_string(a.Frame) : std::string(a.Text));
+}
+
+const TArrow Arrows[] = {
+    {msMainMenu, 0, "", msSinglePlayer},
+    {msMainMenu, 1, "", msMultiplayer},
+    {msMainMenu, 2, "", msOptions},
+    {msMainMenu, 3, "", msCredits},
+    {msMainMenu, 4, "", msQuitConfirm},
+    {msQuitConfirm, 37, "", msMainMenu},
+    {msOptions, Back, "", msMainMenu},
+    {msLobbyOptions, Back, "", msLobby},
+    {msSinglePlayer, -1, "New Hero", msNewHero},
+    {msSinglePlayer, -1, "Saved Heroes", msSavedHeroes},
+    {msSinglePlayer, Back, "", msMainMenu},
+    {msNewHero, -1, "Replace A Hero", msReplaceHero},
+    {msNewHero, Back, "", msSinglePlayer},
+    {msReplaceHero, Back, "", msNewHero},
+    {msSavedHeroes, -1, "Levels", msLevels},
+    {msSavedHeroes, -1, "Remove A Hero", msRemoveHero},
+    {msSavedHeroes, Back, "", msSinglePlayer},
+    {msRemoveHero, Back, "", msSavedHeroes},
+    {msLevels, Back, "", msMainMenu},
+    {msMultiplayer, -1, "Host Game", msHostGame},
+    {msMultiplayer, -1, "Join Game", msJoinGame},
+    {msMultiplayer, Back, "", msMainMenu},
+    {msHostGame, -1, "Internet Host", msInternetHost},
+    {msHostGame, Back, "", msMultiplayer},
+    {msInternetHost, Back, "", msHostGame},
+    {msJoinGame, -1, "Lobby", msLobby},
+    {msJoinGame, -1, "Internet Join", msInternetJoin},
+    {msJoinGame, Back, "", msMultiplayer},
+    {msVersionMismatch, Back, "", msJoinGame},
+    {msInternetJoin, -1, "Choose Server", msChooseServer},
+    {msInternetJoin, Back, "", msJoinGame},
+    {msChooseServer, -1, "Internet Games", msInternetGames},
+    {msChooseServer, Back, "", msJoinGame},
+    {msInternetGames, -1, "Joining Game", msJoiningInternetGame},
+    {msInternetGames, Back, "", msJoinGame},
+    {msJoiningInternetGame, Back, "", msInternetGames},
+    {msLobby, -1, "Lobby Options", msLobbyOptions},
+    {msLobby, -1, "Map Browser", msMapBrowser},
+    {msLobby, Back, "", msMultiplayer},
+    {msMapBrowser, -1, "Save Play List", msSavePlayList},
+    {msMapBrowser, -1, "Load Play List", msLoadPlayList},
+    {msMapBrowser, Back, "", msLobby},
+    {msSavePlayList, Back, "", msMapBrowser},
+    {msLoadPlayList, Back, "", msMapBrowser},
+};
+
+// Escape on each screen value of the menus (the in-game menu's two are tested in a level): where it leads;
+// screens without a back button stay.
+const struct {
+    uint16_t From, To;
+} EscapeRows[] = {
+    {msMainMenu, msMainMenu},
+    {1, 1},
+    {msLobby, msMultiplayer},
+    {msMapBrowser, msLobby},
+    {msSinglePlayer, msMainMenu},
+    {msOptions, msMainMenu},
+    {6, 6},
+    {msSavePlayList, msMapBrowser},
+    {msLoadPlayList, msMapBrowser},
+    {msCredits, msMainMenu},
+    {msLobbyOptions, msLobby},
+    {msNewHero, msSinglePlayer},
+    {msReplaceHero, msNewHero},
+    {msLevels, msMainMenu},
+    {msSavedHeroes, msSinglePlayer},
+    {msQuitConfirm, msMainMenu},
+    {msMultiplayer, msMainMenu},
+    {msHostGame, msMultiplayer},
+    {msJoinGame, msMultiplayer},
+    {msRemoveHero, msSavedHeroes},
+    {msWorldIntro, msMainMenu},
+    {msVersionMismatch, msJoinGame},
+    {27, 27},
+    {msInternetJoin, msJoinGame},
+    {msChooseServer, msJoinGame},
+    {msInternetGames, msJoinGame},
+    {msJoiningInternetGame, msInternetGames},
+    {msInternetHost, msHostGame},
+    {35, 35},
+};
+
+} // namespace
+
+TEST_F(ScreenMachine, EveryArrowLeadsToItsScreen) {
+    for (const TArrow &a : Arrows) {
+        SCOPED_TRACE(Describe(a));
+        Show(a.From);
+        ASSERT_TRUE(a.Frame >= 0 ? driver.ClickFrame(a.Frame) : driver.ClickText(a.Text));
+        EXPECT_EQ(MenuState, a.To);
+    }
+}
+
+TEST_F(ScreenMachine, EscapeLeadsBackFromEveryScreen) {
+    for (const auto &row : EscapeRows) {
+        SCOPED_TRACE("screen " + std::to_string(row.From));
+        Show(row.From);
+        driver.Key(27);
+        EXPECT_EQ(MenuState, row.To);
+        EXPECT_EQ(QuitRequested, 0);
+    }
+}
+
+TEST_F(ScreenMachine, QuitAskedAndAcceptedEndsTheProgram) {
+    Show(msMainMenu);
+    ASSERT_TRUE(driver.ClickFrame(4));
+    ASSERT_EQ(MenuState, msQuitConfirm);
+    driver.Ticks(1);
+    ASSERT_TRUE(driver.ClickFrame(38));
+    EXPECT_EQ(QuitRequested, 1);
+    driver.Ticks(1);
+    EXPECT_TRUE(driver.Closed());
+}
+
+TEST_F(ScreenMachine, AMainMenuRowActsOnTheReleaseOnly) {
+    Show(msMainMenu);
+    const TDrawnItem *quit = FindDrawnFrame(28, 4);
+    const TDrawnItem *credits = FindDrawnFrame(28, 3);
+    ASSERT_NE(quit, nullptr);
+    ASSERT_NE(credits, nullptr);
+    int qx = 0, qy = 0, cx = 0, cy = 0;
+    ItemClickPoint(*quit, qx, qy);
+    ItemClickPoint(*credits, cx, cy);
+    // Pressed on the quit row, released beside the buttons: nothing.
+    driver.Move(qx, qy);
+    Panel1MouseDown(1, qx, qy);
+    driver.Ticks(1);
+    Panel1MouseUp(1, 700, qy);
+    driver.Move(700, qy);
+    EXPECT_EQ(MenuState, msMainMenu);
+    // Pressed on the quit row, released on the credits row: the credits.
+    driver.Move(qx, qy);
+    Panel1MouseDown(1, qx, qy);
+    driver.Ticks(1);
+    Panel1MouseMove(cx, cy);
+    Panel1MouseUp(1, cx, cy);
+    driver.Ticks(1);
+    EXPECT_EQ(MenuState, msCredits);
+    EXPECT_EQ(CreditsTime, 0);
+}
+
+TEST_F(ScreenMachine, TheCreditsEndByThemselves) {
+    Show(msMainMenu);
+    ASSERT_TRUE(driver.ClickFrame(3));
+    driver.Ticks(3400);
+    EXPECT_EQ(MenuState, msCredits);
+    driver.Ticks(110);
+    EXPECT_EQ(MenuState, msMainMenu);
+}
+
+TEST_F(ScreenMachine, AKeyNoScreenTookIsGoneAfterOneFrame) {
+    Show(msMainMenu);
+    FormKeyDown('A', 0);
+    driver.Ticks(1);
+    EXPECT_EQ(LastKey, 0);
+}
+
+TEST_F(ScreenMachine, AValueWithoutAScreenShowsOnlyThePointer) {
+    for (uint16_t state : {1, 6, 29, 40}) {
+        Show(state);
+        ASSERT_EQ(DrawRecord.Items.size(), 1u) << state;
+        EXPECT_EQ(DrawRecord.Items[0].Set, SetCursors);
+    }
+}
