@@ -3,9 +3,12 @@
 #include "core/input.h"
 #include "core/startup.h"
 #include "platform/files.h"
+#include "data/graphics_sets.h"
+#include "render/draw_record.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -13,6 +16,29 @@
 namespace {
 std::vector<TScriptEvent> Script;
 size_t ScriptPos = 0;
+// The release that ends a click, due a tick after its press.
+struct TPendingRelease {
+    int64_t Tick = -1;
+    int32_t X = 0, Y = 0;
+} PendingRelease;
+
+void Press(int64_t tick, int32_t x, int32_t y) {
+    Panel1MouseMove(x, y);
+    Panel1MouseDown(1, x, y);
+    PendingRelease = {tick + 1, x, y};
+}
+
+// A click on an item of the frame drawn last; an item the frame did not show is reported and skipped.
+void PressItem(int64_t tick, const TDrawnItem *item, const std::string &what) {
+    if (item == nullptr) {
+        std::fprintf(stderr, "input script: tick %lld: no %s on the screen\n", static_cast<long long>(tick),
+                     what.c_str());
+        return;
+    }
+    int x = 0, y = 0;
+    ItemClickPoint(*item, x, y);
+    Press(tick, x, y);
+}
 
 // Words of a line, split at blanks (spaces, tabs, CR).
 std::vector<std::string> Words(const std::string &line) {
@@ -102,6 +128,20 @@ bool ParseInputScript(const std::string &text, std::vector<TScriptEvent> &events
             if (w.size() != 3 || (w[2] != "up" && w[2] != "down"))
                 return fail("wheel takes up or down");
             e.Type = w[2] == "up" ? TScriptEvent::WheelUp : TScriptEvent::WheelDown;
+        } else if (what == "click") {
+            e.Type = TScriptEvent::Click;
+            if (!arguments(2, 2, {{-32768, 32767}, {-32768, 32767}}))
+                return fail("expected x y");
+        } else if (what == "clickframe") {
+            e.Type = TScriptEvent::ClickFrame;
+            if (!arguments(1, 1, {{0, 2000}}))
+                return fail("expected a frame 0..2000");
+        } else if (what == "clicktext") {
+            e.Type = TScriptEvent::ClickText;
+            if (w.size() < 3)
+                return fail("clicktext takes a text");
+            for (size_t i = 2; i < w.size(); ++i)
+                e.Text += (i > 2 ? " " : "") + w[i];
         } else if (what == "close") {
             if (w.size() != 2)
                 return fail("close takes nothing");
@@ -126,10 +166,17 @@ bool LoadInputScript(const std::string &path, std::string &error) {
         return false;
     }
     ScriptPos = 0;
+    PendingRelease = TPendingRelease{};
+    // A script clicks menu items where the last frame drew them.
+    DrawRecord.Active = true;
     return ParseInputScript(std::string(bytes.begin(), bytes.end()), Script, error);
 }
 
 void ApplyInputScript(int64_t tick) {
+    if (PendingRelease.Tick >= 0 && PendingRelease.Tick <= tick) {
+        Panel1MouseUp(1, PendingRelease.X, PendingRelease.Y);
+        PendingRelease.Tick = -1;
+    }
     while (ScriptPos < Script.size() && Script[ScriptPos].Tick <= tick) {
         const TScriptEvent &e = Script[ScriptPos++];
         switch (e.Type) {
@@ -156,6 +203,15 @@ void ApplyInputScript(int64_t tick) {
             break;
         case TScriptEvent::Close:
             CloseMainForm();
+            break;
+        case TScriptEvent::Click:
+            Press(tick, e.A, e.B);
+            break;
+        case TScriptEvent::ClickFrame:
+            PressItem(tick, FindDrawnFrame(SetMenu, e.A), "menu picture " + std::to_string(e.A));
+            break;
+        case TScriptEvent::ClickText:
+            PressItem(tick, FindDrawnText(e.Text), "\"" + e.Text + "\"");
             break;
         }
     }

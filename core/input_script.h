@@ -6,6 +6,9 @@
 //   <tick> mousemove <x> <y>           <tick> mousedown <button 1-3> <x> <y>
 //   <tick> mouseup <button 1-3> <x> <y>
 //   <tick> wheel up|down               <tick> close
+//   <tick> click <x> <y>               the left button pressed at the point, released a tick later
+//   <tick> clickframe <frame>          the same on the menu picture (menu-set frame) the last frame showed
+//   <tick> clicktext <text>            the same on the item showing the text (the rest of the line)
 #pragma once
 
 #include <cstdint>
@@ -14,8 +17,21 @@
 
 struct TScriptEvent {
     int64_t Tick = 0;
-    enum Kind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, WheelUp, WheelDown, Close } Type = KeyDown;
+    enum Kind {
+        KeyDown,
+        KeyUp,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        WheelUp,
+        WheelDown,
+        Close,
+        Click,
+        ClickFrame,
+        ClickText
+    } Type = KeyDown;
     int32_t A = 0, B = 0, C = 0;
+    std::string Text;
 };
 
 // Parses a script; on a bad line returns false with the line number and reason in `error`.

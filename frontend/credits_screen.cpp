@@ -6,6 +6,8 @@
 #include "frontend/menu_layout.h"
 #include "frontend/menu_screens.h"
 #include "frontend/menu_widgets.h"
+#include "frontend/texts.h"
+#include "render/font_text.h"
 
 int32_t CreditsTime = 0;
 
@@ -16,6 +18,10 @@ constexpr int32_t CreditsSteps = 3500;
 
 void CreditsScreen() {
     CreditsTime += FrameTicks;
+    const int top = 600 - static_cast<int>(CreditsTime * 0.5);
+    for (int i = 0; i < CreditsLineCount; ++i)
+        DrawTextCentered(CreditsTexts[i], 400, static_cast<int16_t>(top + 16 * i), MenuTextR, MenuTextG,
+                         MenuTextB, 255);
     if (LastKey == KeyEscape || CreditsTime > CreditsSteps) {
         ResetMenuGlow();
         MenuState = msMainMenu;

@@ -4,6 +4,7 @@
 #include "core/random.h"
 #include "frontend/menu.h"
 #include "frontend/menu_layout.h"
+#include "frontend/results_frame.h"
 
 int32_t MenuClickPitch = 70;
 uint8_t LobbyScreenActive = 0;
@@ -25,6 +26,9 @@ void MenuScreens() {
         break;
     case msQuitGameConfirm:
         QuitGameConfirmScreen();
+        break;
+    case msLevelResults:
+        LevelResultsScreen();
         break;
     case msOptions:
     case msLobbyOptions:

@@ -5,9 +5,13 @@
 
 #include "core/game_state.h"
 #include "core/input.h"
+#include "core/settings.h"
+#include "core/window_layout.h"
 #include "data/graphics_sets.h"
+#include "frontend/menu.h"
 #include "frontend/menu_layout.h"
 #include "frontend/menu_sounds.h"
+#include "frontend/texts.h"
 #include "platform/net_address.h"
 #include "render/draw_record.h"
 #include "render/font_text.h"
@@ -17,6 +21,7 @@ int16_t MenuGlow[MenuGlowCount] = {};
 uint8_t HeroInfoToggle = 0;
 uint16_t HeroPanelState1 = 0;
 uint16_t HeroPanelState2 = 120;
+int16_t TextFocus = 0;
 uint8_t ResultsScrollDragging = 0;
 int16_t ResultsScrollGrab = 0;
 float MenuAnimValue = 0.0f;
@@ -249,6 +254,42 @@ bool IsValidIP(const std::string &Text) {
 
 bool IsAllDigits(const std::string &Text) {
     return !Text.empty() && std::all_of(Text.begin(), Text.end(), IsDigit);
+}
+
+void HeroInfoPanel(int Mode) {
+    const int offset = Mode == 0 ? 0 : -400;
+    const bool interactive =
+        MenuState != msMapBrowser && MenuState != msSavePlayList && MenuState != msLoadPlayList;
+    if (HeroInfoToggle && interactive)
+        HeroPanelState1 = static_cast<uint16_t>(std::min<int>(40, HeroPanelState1 + FrameTicks));
+    else
+        HeroPanelState1 = static_cast<uint16_t>(std::max<int>(0, HeroPanelState1 - FrameTicks));
+    const int top = 430 - static_cast<int>(EaseTable[std::min<int>(HeroPanelState1, 40) * 255 / 40] * 370);
+    const bool over = MouseInRect(420, static_cast<int16_t>(top), 790, 590);
+    if (over && MouseState.LeftReleased && interactive) {
+        HeroInfoToggle = HeroInfoToggle ? 0 : 1;
+        if (HeroInfoToggle)
+            TextFocus = 0;
+    }
+    if ((over || HeroInfoToggle) && interactive)
+        HeroPanelState2 = static_cast<uint16_t>(std::min<int>(255, HeroPanelState2 + 6 * FrameTicks));
+    else
+        HeroPanelState2 = static_cast<uint16_t>(std::max<int>(120, HeroPanelState2 - 6 * FrameTicks));
+    auto at = [](int v) { return static_cast<int16_t>(v); };
+    const std::string name = TableText(HeroNamesUpper, P1Type), bio = TableText(HeroBios, P1Type);
+    const auto alpha = static_cast<uint8_t>(std::min<int>(HeroPanelState2, 255));
+    if (Mode == 0) {
+        DrawPanel(at(offset + 420), at(top), at(offset + 790), 590, 10);
+        DrawSprite(SetMenu, 10, at(offset + 658), at(top - 14), 255, 255, 255, 255, 0);
+        DrawText(name, at(offset + 435), at(top + 15), MenuTextR, MenuTextG, MenuTextB, 255);
+        DrawTextBlock(at(offset + 435), at(top + 47), at(offset + 780), 575, MenuTextR, MenuTextG, MenuTextB, alpha,
+                      bio);
+    } else {
+        DrawPanel(at(offset + 410), at(top - 10), at(offset + 800), 590, 10);
+        DrawText(name, at(offset + 425), at(top + 5), MenuTextR, MenuTextG, MenuTextB, 255);
+        DrawTextBlock(at(offset + 425), at(top + 37), at(offset + 785), 575, MenuTextR, MenuTextG, MenuTextB, alpha,
+                      bio);
+    }
 }
 
 void DrawResultsScrollBar(int32_t Total) {

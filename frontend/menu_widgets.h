@@ -15,6 +15,9 @@ extern uint8_t HeroInfoToggle;
 extern uint16_t HeroPanelState1;
 extern uint16_t HeroPanelState2;
 
+// Which text field of the current screen takes typed keys (each screen gives its own values).
+extern int16_t TextFocus;
+
 // The results scroll bar's thumb is being dragged, grabbed this far from its left edge.
 extern uint8_t ResultsScrollDragging;
 extern int16_t ResultsScrollGrab;
@@ -65,6 +68,11 @@ void EditFileName(std::string &S, int16_t MaxWidth);
 bool IsValidIP(const std::string &Text);
 // True for a non-empty text of digits only.
 bool IsAllDigits(const std::string &Text);
+
+// The sliding description panel of the hero P1Type: Mode 0 at the right half of the screen, 1 at the
+// left. A click on it holds it open (or lets it close); it neither reacts nor stays open on the map
+// browser's screens.
+void HeroInfoPanel(int Mode);
 
 // The horizontal scroll bar of the results tables for a scrollable width of Total pixels.
 void DrawResultsScrollBar(int32_t Total);

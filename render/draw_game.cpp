@@ -18,6 +18,7 @@
 #include "data/graphics_sets.h"
 #include "data/map_data.h"
 #include "frontend/menu.h"
+#include "render/draw_record.h"
 #include "frontend/texts.h"
 #include "net/network.h"
 #include "platform/gl.h"
@@ -331,6 +332,7 @@ void Draw_Game() {
     SetErrSite(3400);
     if (!GlContextExists())
         return;
+    BeginDrawRecord();
     gl.DepthFunc(GL_ALWAYS);
     gl.Enable(GL_ALPHA_TEST);
     gl.AlphaFunc(GL_GREATER, 0.0f);

@@ -38,6 +38,10 @@ const TFrameRec *BindFrame(int16_t set, int16_t frame) {
 void DrawPanelWithFill(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, int16_t W, uint8_t fillAlpha) {
     if (BindFrame(SetMenu, PanelFrame) == nullptr)
         return;
+    // The bands take their texture coordinates from the screen position over 256 pixels: the panel texture
+    // tiles the screen. Clamped, it would fade into the border colour past its first 256 pixels.
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     if (DrawRecord.Active) {
         TDrawnItem item;
         item.Kind = TDrawnItem::KindPanel;

@@ -29,7 +29,9 @@ TEST(InputScript, RefusesBadLines) {
                             "abc keydown 65\n", "x\n", "1x close\n", "+ close\n",
                             // nothing may follow an event's arguments
                             "1 keydown 65 1 2\n", "1 keydown 65x\n", "1 close now\n", "1 wheel up 2\n",
-                            "1 mousedown 1 2 3 4\n", "1 keydown\n"}) {
+                            "1 mousedown 1 2 3 4\n", "1 keydown\n",
+                            // clicks: a point, a menu picture, a text
+                            "1 click 10\n", "1 clickframe\n", "1 clickframe 2001\n", "1 clicktext\n"}) {
         std::vector<TScriptEvent> events;
         std::string error;
         EXPECT_FALSE(ParseInputScript(bad, events, error)) << bad;
@@ -45,12 +47,26 @@ TEST(InputScript, RefusesBadLines) {
     EXPECT_EQ(events[0].B, 3);
 }
 
+TEST(InputScript, ClicksNameAPointAPictureOrAText) {
+    std::vector<TScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("1 click 10 20\n2 clickframe 38\n3 clicktext  Saved   Heroes \n", events, error))
+        << error;
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].Type, TScriptEvent::Click);
+    EXPECT_EQ(events[0].B, 20);
+    EXPECT_EQ(events[1].Type, TScriptEvent::ClickFrame);
+    EXPECT_EQ(events[1].A, 38);
+    EXPECT_EQ(events[2].Type, TScriptEvent::ClickText);
+    EXPECT_EQ(events[2].Text, "Saved Heroes");
+}
+
 TEST(InputScript, ApplyFeedsTheHandlersWhenTheirTickComes) {
     std::vector<TScriptEvent> events;
     std::string error;
     const std::string path = ::testing::TempDir() + "script.txt";
     FILE *f = std::fopen(path.c_str(), "w");
-    std::fputs("3 mousemove 40 50\n5 keydown 77\n", f);
+    std::fputs("3 mousemove 40 50\n5 keydown 77\n7 click 60 70\n", f);
     std::fclose(f);
     ASSERT_TRUE(LoadInputScript(path, error));
     ApplyInputScript(2);
@@ -60,5 +76,11 @@ TEST(InputScript, ApplyFeedsTheHandlersWhenTheirTickComes) {
     EXPECT_EQ(LastKey, 0);
     ApplyInputScript(5);
     EXPECT_EQ(LastKey, 77);
+    // A click presses at its tick and releases a tick later.
+    ApplyInputScript(7);
+    EXPECT_EQ(MouseState.X, 60);
+    EXPECT_EQ(MouseState.Left, 1);
+    ApplyInputScript(8);
+    EXPECT_EQ(MouseState.Left, 0);
 }
 } // namespace

@@ -98,7 +98,6 @@ TEST_F(InLevel, LeavingTheLevelLeadsThroughItsResultsToTheMainMenu) {
     EXPECT_EQ(CurrentSave.LevelReached, 19) << "leaving the last level keeps it to be won";
     EXPECT_EQ(InMenu, 1);
     ASSERT_EQ(MenuState, msLevelResults);
-    driver->Ticks(2);
     ASSERT_TRUE(driver->ClickFrame(18));
     ASSERT_EQ(MenuState, msLevels);
     driver->Key(KeyEscape);

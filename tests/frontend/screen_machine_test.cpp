@@ -6,11 +6,14 @@
 
 #include "core/game_state.h"
 #include "core/input.h"
+#include "core/input_script.h"
+#include "core/main_loop.h"
 #include "data/graphics_sets.h"
 #include "frontend/menu.h"
 #include "frontend/menu_screens.h"
 #include "render/draw_record.h"
 #include "tests/support/menu_driver.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -208,4 +211,16 @@ TEST_F(ScreenMachine, AValueWithoutAScreenShowsOnlyThePointer) {
         ASSERT_EQ(DrawRecord.Items.size(), 1u) << state;
         EXPECT_EQ(DrawRecord.Items[0].Set, SetCursors);
     }
+}
+
+TEST_F(ScreenMachine, AScriptClicksAnItemByItsText) {
+    Show(msSinglePlayer);
+    TempDir dir;
+    WriteTextFile(dir.File("s.txt"), "0 clicktext Saved Heroes\n");
+    std::string error;
+    ASSERT_TRUE(LoadInputScript(dir.File("s.txt"), error)) << error;
+    ScriptedInput = true;
+    driver.Ticks(3);
+    ScriptedInput = false;
+    EXPECT_EQ(MenuState, msSavedHeroes);
 }

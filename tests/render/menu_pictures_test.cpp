@@ -1,5 +1,6 @@
 // The menu screens drawn with the demo data on a real offscreen context, each compared with a stored
-// picture reduced twice: the main menu with the pointer over a row, and the quit question. The frame
+// picture reduced twice: the main menu with the pointer over a row, the quit question, the credits
+// halfway up the screen, and the results of a level with a game history of every kind of event. The frame
 // compared is the one a screen change keeps for its transition, so the pointer is not in it. Set
 // DUSKVORTH_UPDATE_PICTURES=1 to store them again; the full-size frames are then written beside the build
 // as menu_<name>_full.png, to be looked at first.
@@ -13,7 +14,12 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "data/paks.h"
+#include "core/fights.h"
+#include "core/players.h"
+#include "data/map_data.h"
+#include "frontend/current_save.h"
 #include "frontend/menu.h"
+#include "frontend/menu_screens.h"
 #include "frontend/menu_widgets.h"
 #include "tests/render/gl_window.h"
 #include "tests/render/stored_picture.h"
@@ -69,4 +75,43 @@ TEST_F(MenuPicture, MainMenuWithARowLit) {
 TEST_F(MenuPicture, QuitQuestion) {
     Show(msQuitConfirm, 459, 455);
     Check("quit");
+}
+
+TEST_F(MenuPicture, CreditsRising) {
+    CreditsTime = 700;
+    Show(msCredits, 700, 580);
+    Check("credits");
+}
+
+TEST_F(MenuPicture, LevelResultsWithTheirHistory) {
+    const struct {
+        const char *Name;
+        uint8_t Hero, Computer, Winner;
+        uint16_t Kills, Deaths;
+    } players[] = {{"Nia", 4, 0, 1, 2, 1}, {"Witch", 4, 1, 0, 1, 2}, {"Giant", 5, 1, 0, 0, 1}};
+    PlayerCount = 3;
+    for (int i = 0; i < 3; ++i) {
+        TPlayerRec &p = PlayerRecords[i];
+        p.Name = players[i].Name;
+        p.HeroClass = players[i].Hero;
+        p.IsComputer = players[i].Computer;
+        p.LevelWinner = players[i].Winner;
+        p.Kills = players[i].Kills;
+        p.Deaths = players[i].Deaths;
+    }
+    // A door key and the three parts of the skull key.
+    MapItemCount = 4;
+    MapItems[0].ItemType = 3;
+    for (int k = 0; k < 3; ++k)
+        MapItems[1 + k].ItemType = static_cast<int16_t>(100 + k);
+    const TFrameEvent events[] = {{1, 3, 0, 0, 1200},  {0, 1, 1, 0, 2150}, {2, 0, 0, 0, 3020},  {0, 3, 1, 0, 4300},
+                                  {0, 6, 0, 0, 5110},  {1, 2, 0, 0, 6400}, {0, 7, 0, 0, 7020},  {0, 4, 3, 0, 8800},
+                                  {0, 8, 0, 0, 9150}};
+    FrameEvents.assign(std::begin(events), std::end(events));
+    FrameEventCount = static_cast<uint16_t>(FrameEvents.size());
+    CurrentSave.Hero = 4;
+    CurrentSave.Points = 2;
+    P1Name = "Nia";
+    Show(msLevelResults, 732, 558);
+    Check("level_results");
 }

@@ -63,7 +63,7 @@ TEST(ScreenshotRun, TwoShotsShowThePanelAndTheLevelMovingUnderTheHero) {
     WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=3\nDev_KeybOnly_Right=39\n");
     WriteTextFile(dir.File("input.txt"),
                   "10 keydown 39\n60 keydown 122\n61 keyup 122\n160 keydown 122\n161 keyup 122\n");
-    ASSERT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step --input-script input.txt --exit-after 300"), 0)
+    ASSERT_EQ(RunProgram(dir, "--play 0 --seed 10 --fixed-step --input-script input.txt --exit-after 300"), 0)
         << ReadTextFile(dir.File("run.log"));
     ASSERT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 001.bmp")));
     const TBmpPicture first = ReadShot(dir.File("Screenshots/Screenshot 000.bmp"));

@@ -59,7 +59,8 @@ void TMenuDriver::Click(int x, int y) {
     Panel1MouseDown(1, x, y);
     Ticks(1);
     Panel1MouseUp(1, x, y);
-    Ticks(1);
+    // The frame after the release shows where the click led.
+    Ticks(2);
 }
 
 bool TMenuDriver::ClickText(const std::string &text) {
@@ -86,7 +87,7 @@ void TMenuDriver::Key(uint16_t code, uint8_t shift) {
     FormKeyDown(code, shift);
     Ticks(1);
     FormKeyUp(code, shift);
-    Ticks(1);
+    Ticks(2);
 }
 
 bool TMenuDriver::Closed() const {

@@ -16,13 +16,14 @@ public:
 
     void Ticks(int n = 1);
     void Move(int x, int y);
-    // Press and release of the left button at the point, a tick after each.
+    // Press and release of the left button at the point, a tick after the press and two after the
+    // release, so that the last frame shows where the click led.
     void Click(int x, int y);
     // Clicks the item of the last frame showing the text, or menu-set frame Frame; false when the last
     // frame did not show it.
     bool ClickText(const std::string &text);
     bool ClickFrame(int frame);
-    // A key pressed and released, a tick after each.
+    // A key pressed and released, a tick after the press and two after the release.
     void Key(uint16_t code, uint8_t shift = 0);
 
     // The program asked the main form to close.

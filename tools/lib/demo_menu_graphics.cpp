@@ -329,7 +329,7 @@ TFc3FrameData MenuSetFrame(const std::string &f, int i) {
     case 44:
         return Button(f, i, "BACK", 160);
     case 18:
-        return Button(f, i, "OK", 160);
+        return Button(f, i, "OK", 120);
     case 19:
         return Emblem(f, i, 56, 8, BronzeLight);
     case 20:

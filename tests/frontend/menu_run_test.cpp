@@ -1,0 +1,75 @@
+// The real program driven through its menus by an input script, headless: the credits and back, the quit
+// question refused and then accepted, with a screenshot of every screen on the way. The program must end
+// by the accepted question, within the script's ticks. Ten steps a tick let the credits rise quickly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/bmp_reader.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TBmpPicture ReadShot(const TempDir &dir, int n) {
+    const std::string path = dir.File("Screenshots/Screenshot 00" + std::to_string(n) + ".bmp");
+    const std::string text = ReadTextFile(path);
+    TBmpPicture picture;
+    std::string error;
+    EXPECT_TRUE(ReadBmp(std::vector<uint8_t>(text.begin(), text.end()), picture, error)) << path << ": " << error;
+    return picture;
+}
+
+// Mean brightness of a rectangle of a shot.
+double Brightness(const TBmpPicture &p, int x0, int y0, int x1, int y1) {
+    long sum = 0, n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n)
+            sum += p.R(x, y) + p.G(x, y) + p.B(x, y);
+    return n == 0 ? 0.0 : static_cast<double>(sum) / (3.0 * n);
+}
+
+} // namespace
+
+TEST(MenuRun, TheCreditsAndTheQuitQuestionLeadToTheProgramsEnd) {
+    TempDir dir;
+    LinkDemoData(dir);
+    // F11 on each screen: the main menu (0), the credits (1), the quit question (2), the main menu after No
+    // (3), the question again (4); after Yes at 180 the program has ended before the F11 at 200.
+    WriteTextFile(dir.File("menus.txt"), "10 mousemove 700 560\n"
+                                         "20 keydown 122\n21 keyup 122\n"
+                                         "30 clickframe 3\n"
+                                         "60 keydown 122\n61 keyup 122\n"
+                                         "70 keydown 27\n71 keyup 27\n"
+                                         "80 clickframe 4\n"
+                                         "90 keydown 122\n91 keyup 122\n"
+                                         "100 clickframe 37\n"
+                                         "110 mousemove 700 560\n"
+                                         "120 keydown 122\n121 keyup 122\n"
+                                         "130 clickframe 4\n"
+                                         "140 keydown 122\n141 keyup 122\n"
+                                         "180 clickframe 38\n"
+                                         "200 keydown 122\n201 keyup 122\n");
+    ASSERT_EQ(RunProgram(dir, "--fixed-step 10 --input-script menus.txt --exit-after 400"), 0)
+        << ReadTextFile(dir.File("run.log"));
+    EXPECT_EQ(ReadTextFile(dir.File("run.log")).find("no "), std::string::npos) << "every clicked item was shown";
+    for (int n = 0; n < 5; ++n)
+        EXPECT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 00" + std::to_string(n) + ".bmp"))) << n;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Screenshots/Screenshot 005.bmp"))) << "the program ran on after Yes";
+
+    const TBmpPicture main = ReadShot(dir, 0), credits = ReadShot(dir, 1), question = ReadShot(dir, 2),
+                      again = ReadShot(dir, 3);
+    ASSERT_EQ(main.Width, 800);
+    ASSERT_EQ(main.Height, 600);
+    // The main menu's rows stand in the middle; the credits have no title and their text in the middle; the
+    // question has the title and its two answers where the lower rows were.
+    EXPECT_GT(Brightness(main, 250, 300, 550, 520), 10.0);
+    EXPECT_GT(Brightness(main, 72, 42, 560, 110), 20.0);
+    EXPECT_LT(Brightness(credits, 72, 42, 560, 110), 2.0);
+    EXPECT_GT(Brightness(credits, 250, 200, 550, 600), 2.0);
+    EXPECT_LT(Brightness(question, 250, 300, 550, 340), 2.0) << "no row above the question's picture";
+    EXPECT_GT(Brightness(question, 280, 438, 520, 478), 10.0);
+    EXPECT_NEAR(Brightness(again, 250, 300, 550, 520), Brightness(main, 250, 300, 550, 520), 3.0);
+}
