@@ -9,6 +9,7 @@
 #include "core/play_aid.h"
 #include "core/random.h"
 #include "core/startup.h"
+#include "core/use_targets.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -24,8 +25,11 @@ int main(int argc, char **argv) {
                              " [--input-script FILE] [--play LEVEL [--computer-hero]] [--exit-at-level-end]\n");
         return 2;
     }
-    if (CommandLine.FixedStep)
+    if (CommandLine.FixedStep) {
         UseFixedStepClock(CommandLine.FixedSteps);
+        // No real-time hold at a level's end: a fixed step runs as fast as it can.
+        EndLevelSleep = [](int32_t) {};
+    }
     ExitAfterTicks = CommandLine.ExitAfter;
     if (CommandLine.PlayLevel >= 0) {
         InstallPlayAid(CommandLine.PlayLevel);

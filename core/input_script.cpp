@@ -2,14 +2,14 @@
 
 #include "core/input.h"
 #include "core/startup.h"
-#include "platform/files.h"
 #include "data/graphics_sets.h"
+#include "platform/files.h"
 #include "render/draw_record.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <utility>
 

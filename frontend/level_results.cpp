@@ -38,8 +38,8 @@ std::string PointsText(int points) {
 // A text button that spends a level-up point on a press, while there are points.
 void SpendButton(int text, int16_t y, uint8_t &spentOn) {
     const bool points = CurrentSave.Points > 0;
-    const bool hovered =
-        TextButton(MenuTexts[text], 400, y, MenuTextR, MenuTextG, MenuTextB, points ? 255 : MenuDimAlpha, MenuDimAlpha);
+    const bool hovered = TextButton(MenuTexts[text], 400, y, MenuTextR, MenuTextG, MenuTextB,
+                                    points ? 255 : MenuDimAlpha, MenuDimAlpha);
     if (points && hovered && MouseState.LeftPressed) {
         ++spentOn;
         --CurrentSave.Points;
@@ -55,8 +55,8 @@ void LevelResultsScreen() {
     DrawPanel(310, 469, 490, 499, 5);
     DrawTextCentered(P1Name, 400, 469, MenuTextR, MenuTextG, MenuTextB, 255);
     const int hero = CurrentSave.Hero;
-    DrawTextCentered(MenuTexts[7] + std::to_string(HeroStrengthShown(hero) + CurrentSave.StrengthPoints), 400, 491,
-                     MenuTextR, MenuTextG, MenuTextB, 200);
+    DrawTextCentered(MenuTexts[7] + std::to_string(HeroStrengthShown(hero) + CurrentSave.StrengthPoints), 400,
+                     491, MenuTextR, MenuTextG, MenuTextB, 200);
     DrawTextCentered(MenuTexts[8] + std::to_string(HeroSpeedShown(hero) + CurrentSave.SpeedPoints), 400, 507,
                      MenuTextR, MenuTextG, MenuTextB, 200);
     DrawTextCentered(PointsText(CurrentSave.Points), 400, 523, MenuTextR, MenuTextG, MenuTextB, 255);

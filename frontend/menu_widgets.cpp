@@ -39,8 +39,8 @@ int HalfWidth(int16_t frame) {
 
 bool InButtonBox(int16_t frame, int16_t x, int16_t y, int16_t height) {
     const int half = HalfWidth(frame);
-    return MouseInRect(static_cast<int16_t>(x - half), static_cast<int16_t>(y + 3), static_cast<int16_t>(x + half),
-                       static_cast<int16_t>(y + height - 1));
+    return MouseInRect(static_cast<int16_t>(x - half), static_cast<int16_t>(y + 3),
+                       static_cast<int16_t>(x + half), static_cast<int16_t>(y + height - 1));
 }
 
 bool EnteredButtonBox(int16_t frame, int16_t x, int16_t y, int16_t height) {
@@ -94,7 +94,8 @@ bool MenuButton(int16_t Frame, int16_t X, int16_t Y, int16_t Height, int16_t Glo
     if (hovered && MouseState.Left)
         zoom = PressedZoom;
     else
-        zoom = 1.0f + static_cast<float>(glow - GlowFloor) / static_cast<float>(255 - GlowFloor) * (HoverZoom - 1.0f);
+        zoom = 1.0f + static_cast<float>(glow - GlowFloor) / static_cast<float>(255 - GlowFloor) *
+                          (HoverZoom - 1.0f);
     DrawSpriteZoomF(SetMenu, Frame, X, Y, 255, 255, 255, static_cast<uint8_t>(glow), 1, zoom);
     const int half = HalfWidth(Frame);
     RecordHoverBox(X - half, Y + 3, X + half, Y + Height - 1);
@@ -154,7 +155,7 @@ char KeyToChar(uint16_t Key) {
     static const struct {
         uint16_t Key;
         char Plain, Shifted;
-    } signs[] = {{186, ';', ':'}, {187, '=', '+'}, {188, ',', '<'}, {189, '-', '_'}, {190, '.', '>'},
+    } signs[] = {{186, ';', ':'}, {187, '=', '+'}, {188, ',', '<'},  {189, '-', '_'}, {190, '.', '>'},
                  {191, '/', '?'}, {219, '[', '~'}, {220, '\\', '|'}, {221, ']', '~'}, {222, '\'', '"'}};
     if (Key == 32)
         return ' ';
@@ -282,13 +283,13 @@ void HeroInfoPanel(int Mode) {
         DrawPanel(at(offset + 420), at(top), at(offset + 790), 590, 10);
         DrawSprite(SetMenu, 10, at(offset + 658), at(top - 14), 255, 255, 255, 255, 0);
         DrawText(name, at(offset + 435), at(top + 15), MenuTextR, MenuTextG, MenuTextB, 255);
-        DrawTextBlock(at(offset + 435), at(top + 47), at(offset + 780), 575, MenuTextR, MenuTextG, MenuTextB, alpha,
-                      bio);
+        DrawTextBlock(at(offset + 435), at(top + 47), at(offset + 780), 575, MenuTextR, MenuTextG, MenuTextB,
+                      alpha, bio);
     } else {
         DrawPanel(at(offset + 410), at(top - 10), at(offset + 800), 590, 10);
         DrawText(name, at(offset + 425), at(top + 5), MenuTextR, MenuTextG, MenuTextB, 255);
-        DrawTextBlock(at(offset + 425), at(top + 37), at(offset + 785), 575, MenuTextR, MenuTextG, MenuTextB, alpha,
-                      bio);
+        DrawTextBlock(at(offset + 425), at(top + 37), at(offset + 785), 575, MenuTextR, MenuTextG, MenuTextB,
+                      alpha, bio);
     }
 }
 

@@ -53,7 +53,10 @@ const TPlaceholder Placeholders[] = {
     {msInternetGames, "Internet Games", msJoinGame, {{"Joining Game", msJoiningInternetGame}}},
     {msJoiningInternetGame, "Joining Game", msInternetGames, {}},
     {msLobby, "Lobby", msMultiplayer, {{"Lobby Options", msLobbyOptions}, {"Map Browser", msMapBrowser}}},
-    {msMapBrowser, "Map Browser", msLobby, {{"Save Play List", msSavePlayList}, {"Load Play List", msLoadPlayList}}},
+    {msMapBrowser,
+     "Map Browser",
+     msLobby,
+     {{"Save Play List", msSavePlayList}, {"Load Play List", msLoadPlayList}}},
     {msSavePlayList, "Save Play List", msMapBrowser, {}},
     {msLoadPlayList, "Load Play List", msMapBrowser, {}},
 };
@@ -64,7 +67,8 @@ void GoTo(uint16_t state) {
 }
 
 void DrawPlaceholder(const TPlaceholder &p) {
-    if (p.State == msLobby || p.State == msMapBrowser || p.State == msSavePlayList || p.State == msLoadPlayList)
+    if (p.State == msLobby || p.State == msMapBrowser || p.State == msSavePlayList ||
+        p.State == msLoadPlayList)
         LobbyScreenActive = 1;
     DrawPanel(200, 300, 600, 460, 10);
     DrawTextCentered(p.Title, 400, 315, MenuTextR, MenuTextG, MenuTextB, 255);

@@ -84,12 +84,13 @@ void ItemPicture(int item, int x, int y) {
                          static_cast<int16_t>(y - 232), 255, 255, 255, 255, 0, ResultsClipRect);
     else
         DrawSpriteInRect(SetMapKeys, static_cast<int16_t>(type), static_cast<int16_t>(x - 220),
-                         static_cast<int16_t>(y - 220), KeyColorR, KeyColorG, KeyColorB, 255, 0, ResultsClipRect);
+                         static_cast<int16_t>(y - 220), KeyColorR, KeyColorG, KeyColorB, 255, 0,
+                         ResultsClipRect);
 }
 
 void Icon(int frame, int x, int y, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255) {
-    DrawSpriteInRect(SetMenuGH, static_cast<int16_t>(frame), static_cast<int16_t>(x), static_cast<int16_t>(y), r,
-                     g, b, 255, 0, ResultsClipRect);
+    DrawSpriteInRect(SetMenuGH, static_cast<int16_t>(frame), static_cast<int16_t>(x), static_cast<int16_t>(y),
+                     r, g, b, 255, 0, ResultsClipRect);
 }
 
 void DrawEvent(const TFrameEvent &e, int x, int y) {
@@ -157,8 +158,8 @@ void RowHead(int i, const std::string &name, const std::string &hero, bool compu
     DrawText(std::to_string(i + 1) + ":", 17, y0, MenuTextR, MenuTextG, MenuTextB, 255);
     DrawText(name, 17, static_cast<int16_t>(y0 + 12), MenuTextR, MenuTextG, MenuTextB, 255);
     DrawText(hero, 17, static_cast<int16_t>(y0 + 26), MenuTextR, MenuTextG, MenuTextB, MenuDimAlpha);
-    DrawSprite(SetMenu, computer ? 30 : 31, 38, static_cast<int16_t>(y0 + 5), MenuTextR, MenuTextG, MenuTextB, 255,
-               0);
+    DrawSprite(SetMenu, computer ? 30 : 31, 38, static_cast<int16_t>(y0 + 5), MenuTextR, MenuTextG, MenuTextB,
+               255, 0);
 }
 
 } // namespace
@@ -171,7 +172,8 @@ void DrawResultsFrame(bool Match) {
     DrawTextCentered(MenuTexts[81], 95, 42, MenuTextR, MenuTextG, MenuTextB, 250);
     const struct {
         int Text, X;
-    } titles[2][4] = {{{98, 247}, {83, 317}, {99, 385}, {85, 492}}, {{82, 235}, {83, 305}, {84, 375}, {85, 490}}};
+    } titles[2][4] = {{{98, 247}, {83, 317}, {99, 385}, {85, 492}},
+                      {{82, 235}, {83, 305}, {84, 375}, {85, 490}}};
     for (const auto &t : titles[Match ? 1 : 0])
         ScrolledText(MenuTexts[t.Text], t.X - s, 42, 250);
 
@@ -184,7 +186,8 @@ void DrawResultsFrame(bool Match) {
             const tPlayers_List_Player &slot = LobbySlots[i];
             RowHead(i, slot.Name, "(" + TableText(HeroShortNames, slot.Hero) + ")", slot.IsComputer);
             if (!slot.Connected)
-                DrawText("______________", 17, static_cast<int16_t>(y0 + 5), MenuTextR, MenuTextG, MenuTextB, 255);
+                DrawText("______________", 17, static_cast<int16_t>(y0 + 5), MenuTextR, MenuTextG, MenuTextB,
+                         255);
             if (slot.Ready)
                 DrawText("~", 51, static_cast<int16_t>(y0 - 3), MenuTextR, MenuTextG, MenuTextB, 255);
             ScrolledText(std::to_string(p.LevelsWon), 235 - s, numbersY);

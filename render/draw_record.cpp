@@ -50,8 +50,9 @@ const TDrawnItem *FindDrawnText(const std::string &Text) {
 }
 
 const TDrawnItem *FindDrawnFrame(int Set, int Frame) {
-    return FindLast(
-        [&](const TDrawnItem &i) { return i.Kind == TDrawnItem::KindSprite && i.Set == Set && i.Frame == Frame; });
+    return FindLast([&](const TDrawnItem &i) {
+        return i.Kind == TDrawnItem::KindSprite && i.Set == Set && i.Frame == Frame;
+    });
 }
 
 void ItemClickPoint(const TDrawnItem &Item, int &X, int &Y) {

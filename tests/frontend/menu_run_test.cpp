@@ -18,7 +18,8 @@ TBmpPicture ReadShot(const TempDir &dir, int n) {
     const std::string text = ReadTextFile(path);
     TBmpPicture picture;
     std::string error;
-    EXPECT_TRUE(ReadBmp(std::vector<uint8_t>(text.begin(), text.end()), picture, error)) << path << ": " << error;
+    EXPECT_TRUE(ReadBmp(std::vector<uint8_t>(text.begin(), text.end()), picture, error))
+        << path << ": " << error;
     return picture;
 }
 
@@ -54,10 +55,14 @@ TEST(MenuRun, TheCreditsAndTheQuitQuestionLeadToTheProgramsEnd) {
                                          "200 keydown 122\n201 keyup 122\n");
     ASSERT_EQ(RunProgram(dir, "--fixed-step 10 --input-script menus.txt --exit-after 400"), 0)
         << ReadTextFile(dir.File("run.log"));
-    EXPECT_EQ(ReadTextFile(dir.File("run.log")).find("no "), std::string::npos) << "every clicked item was shown";
+    EXPECT_EQ(ReadTextFile(dir.File("run.log")).find("no "), std::string::npos)
+        << "every clicked item was shown";
     for (int n = 0; n < 5; ++n)
-        EXPECT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 00" + std::to_string(n) + ".bmp"))) << n;
-    EXPECT_FALSE(std::filesystem::exists(dir.File("Screenshots/Screenshot 005.bmp"))) << "the program ran on after Yes";
+        EXPECT_TRUE(
+            std::filesystem::exists(dir.File("Screenshots/Screenshot 00" + std::to_string(n) + ".bmp")))
+            << n;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Screenshots/Screenshot 005.bmp")))
+        << "the program ran on after Yes";
 
     const TBmpPicture main = ReadShot(dir, 0), credits = ReadShot(dir, 1), question = ReadShot(dir, 2),
                       again = ReadShot(dir, 3);

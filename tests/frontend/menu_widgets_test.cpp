@@ -73,7 +73,7 @@ TEST_F(MenuWidgets, AButtonClicksOnAReleaseInsideItsBox) {
     const struct {
         int X, Y;
         bool Clicks;
-    } cases[] = {{250, 303, true}, {550, 344, true}, {249, 320, false}, {551, 320, false},
+    } cases[] = {{250, 303, true},  {550, 344, true},  {249, 320, false}, {551, 320, false},
                  {400, 302, false}, {400, 345, false}, {400, 320, true}};
     for (const auto &c : cases) {
         EXPECT_EQ(Frame(c.X, c.Y, 0, 0, 1), c.Clicks) << c.X << "," << c.Y;
@@ -104,11 +104,10 @@ TEST_F(MenuWidgets, KeysTypeTheirCharacters) {
         uint16_t Key;
         uint8_t Shift;
         char Expected;
-    } cases[] = {{'A', 0, 'a'},   {'A', 1, 'A'},   {'0', 0, '0'},   {'0', 1, ')'},   {'9', 1, '('},
-                 {'1', 1, '!'},   {32, 1, ' '},    {36, 0, '7'},    {12, 1, '5'},    {45, 0, '0'},
-                 {186, 0, ';'},   {186, 1, ':'},   {189, 1, '_'},   {190, 0, '.'},   {191, 1, '?'},
-                 {219, 0, '['},   {219, 1, '~'},   {221, 1, '~'},   {220, 1, '|'},   {222, 1, '"'},
-                 {192, 0, '~'},   {13, 0, '~'},    {112, 0, '~'}};
+    } cases[] = {{'A', 0, 'a'}, {'A', 1, 'A'}, {'0', 0, '0'}, {'0', 1, ')'}, {'9', 1, '('}, {'1', 1, '!'},
+                 {32, 1, ' '},  {36, 0, '7'},  {12, 1, '5'},  {45, 0, '0'},  {186, 0, ';'}, {186, 1, ':'},
+                 {189, 1, '_'}, {190, 0, '.'}, {191, 1, '?'}, {219, 0, '['}, {219, 1, '~'}, {221, 1, '~'},
+                 {220, 1, '|'}, {222, 1, '"'}, {192, 0, '~'}, {13, 0, '~'},  {112, 0, '~'}};
     for (const auto &c : cases) {
         ShiftState = c.Shift;
         EXPECT_EQ(KeyToChar(c.Key), c.Expected) << c.Key << " shift " << int(c.Shift);
@@ -125,29 +124,51 @@ TEST_F(MenuWidgets, EditorsTakeTheirCharactersWithinTheirLimits) {
         const char *After;
         bool KeyLeft; // LastKey still holds the key afterwards
     } cases[] = {
-        {Line, "ab", 'C', 1, "abC", false},      {Line, "ab", 8, 0, "a", false},
-        {Line, "", 8, 0, "", true},              {Line, "ab", 13, 0, "ab", true},
-        {Digits, "1", '7', 0, "17", false},      {Digits, "1", 'A', 0, "1", true},
-        {PlayerLimit, "", '5', 0, "5", false},   {PlayerLimit, "", '8', 0, "", true},
-        {PlayerLimit, "", '1', 0, "", true},     {PlayerLimit, "3", '4', 0, "3", true},
-        {Chat, "hi", 'X', 0, "hix", true},       {Chat, "hi", 8, 0, "h", true},
-        {GameName, "Game", 189, 0, "Game-", true}, {GameName, "Game", 190, 0, "Game.", true},
-        {GameName, "Game", '1', 1, "Game", true}, {GameName, "Gam", 'E', 1, "GamE", true},
+        {Line, "ab", 'C', 1, "abC", false},
+        {Line, "ab", 8, 0, "a", false},
+        {Line, "", 8, 0, "", true},
+        {Line, "ab", 13, 0, "ab", true},
+        {Digits, "1", '7', 0, "17", false},
+        {Digits, "1", 'A', 0, "1", true},
+        {PlayerLimit, "", '5', 0, "5", false},
+        {PlayerLimit, "", '8', 0, "", true},
+        {PlayerLimit, "", '1', 0, "", true},
+        {PlayerLimit, "3", '4', 0, "3", true},
+        {Chat, "hi", 'X', 0, "hix", true},
+        {Chat, "hi", 8, 0, "h", true},
+        {GameName, "Game", 189, 0, "Game-", true},
+        {GameName, "Game", 190, 0, "Game.", true},
+        {GameName, "Game", '1', 1, "Game", true},
+        {GameName, "Gam", 'E', 1, "GamE", true},
         {GameName, "Game1", 'X', 0, "Game1", true}, // five characters at most
-        {FileName, "list", 190, 0, "list", true}, {FileName, "list", 191, 0, "list", true},
-        {FileName, "list", 189, 1, "list_", true}, {FileName, "", 8, 0, "", true},
+        {FileName, "list", 190, 0, "list", true},
+        {FileName, "list", 191, 0, "list", true},
+        {FileName, "list", 189, 1, "list_", true},
+        {FileName, "", 8, 0, "", true},
     };
     for (const auto &c : cases) {
         std::string s = c.Before;
         LastKey = c.Key;
         ShiftState = c.Shift;
         switch (c.Editor) {
-        case Line: EditLine(s, 200); break;
-        case Digits: EditDigits(s, 200); break;
-        case PlayerLimit: EditPlayerLimit(s); break;
-        case Chat: EditChatLine(s, "Nia: ", 300); break;
-        case GameName: EditGameName(s, 5); break;
-        case FileName: EditFileName(s, 200); break;
+        case Line:
+            EditLine(s, 200);
+            break;
+        case Digits:
+            EditDigits(s, 200);
+            break;
+        case PlayerLimit:
+            EditPlayerLimit(s);
+            break;
+        case Chat:
+            EditChatLine(s, "Nia: ", 300);
+            break;
+        case GameName:
+            EditGameName(s, 5);
+            break;
+        case FileName:
+            EditFileName(s, 200);
+            break;
         }
         EXPECT_EQ(s, c.After) << c.Before << " + " << c.Key;
         EXPECT_EQ(LastKey != 0, c.KeyLeft) << c.Before << " + " << c.Key;
@@ -175,9 +196,9 @@ TEST_F(MenuWidgets, AddressesAndDigitsAreChecked) {
     const struct {
         const char *Text;
         bool Ip, Digits;
-    } cases[] = {{"127.0.0.1", true, false}, {"127.1", true, false},          {"255.255.255.255", false, false},
-                 {"", false, false},         {"300.1.1.1", false, false},     {"2350", true, true},
-                 {"23a", false, false},      {"0", true, true},               {"1.2.3.4.5", false, false}};
+    } cases[] = {{"127.0.0.1", true, false}, {"127.1", true, false},      {"255.255.255.255", false, false},
+                 {"", false, false},         {"300.1.1.1", false, false}, {"2350", true, true},
+                 {"23a", false, false},      {"0", true, true},           {"1.2.3.4.5", false, false}};
     for (const auto &c : cases) {
         EXPECT_EQ(IsValidIP(c.Text), c.Ip) << c.Text;
         EXPECT_EQ(IsAllDigits(c.Text), c.Digits) << c.Text;

@@ -8,15 +8,15 @@
 
 #include <string>
 
+#include "core/fights.h"
 #include "core/game_state.h"
 #include "core/input.h"
+#include "core/players.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "core/startup.h"
-#include "data/paks.h"
-#include "core/fights.h"
-#include "core/players.h"
 #include "data/map_data.h"
+#include "data/paks.h"
 #include "frontend/current_save.h"
 #include "frontend/menu.h"
 #include "frontend/menu_screens.h"
@@ -104,9 +104,9 @@ TEST_F(MenuPicture, LevelResultsWithTheirHistory) {
     MapItems[0].ItemType = 3;
     for (int k = 0; k < 3; ++k)
         MapItems[1 + k].ItemType = static_cast<int16_t>(100 + k);
-    const TFrameEvent events[] = {{1, 3, 0, 0, 1200},  {0, 1, 1, 0, 2150}, {2, 0, 0, 0, 3020},  {0, 3, 1, 0, 4300},
-                                  {0, 6, 0, 0, 5110},  {1, 2, 0, 0, 6400}, {0, 7, 0, 0, 7020},  {0, 4, 3, 0, 8800},
-                                  {0, 8, 0, 0, 9150}};
+    const TFrameEvent events[] = {{1, 3, 0, 0, 1200}, {0, 1, 1, 0, 2150}, {2, 0, 0, 0, 3020},
+                                  {0, 3, 1, 0, 4300}, {0, 6, 0, 0, 5110}, {1, 2, 0, 0, 6400},
+                                  {0, 7, 0, 0, 7020}, {0, 4, 3, 0, 8800}, {0, 8, 0, 0, 9150}};
     FrameEvents.assign(std::begin(events), std::end(events));
     FrameEventCount = static_cast<uint16_t>(FrameEvents.size());
     CurrentSave.Hero = 4;

@@ -109,7 +109,8 @@ bool AddDemoAtlases(DemoPakContents &paks) {
                     bool rock = false;
                     // A fog frame turns the rest of its page into colour without alpha, and the water
                     // pictures are drawn over their whole texture: each gets a page of its own.
-                    const bool own = IsFogFrame(item.FrameName, rock) || IsWholeTextureFrame(item.FrameName) ||
+                    const bool own = IsFogFrame(item.FrameName, rock) ||
+                                     IsWholeTextureFrame(item.FrameName) ||
                                      IsOwnPageMenuFrame(item.FrameName);
                     (own ? alone : items).push_back(std::move(item));
                 }

@@ -137,8 +137,8 @@ void Caption(TFrameCanvas &c, const std::string &text, int size, int cx, int cy,
         }
     for (int y = 0; y < t.Height; ++y)
         for (int x = 0; x < t.Width; ++x)
-            Blend(c, x0 + x, y0 + y, Mix(top, bottom, static_cast<double>(y - first) / std::max(1, last - first)),
-                  t.At(x, y));
+            Blend(c, x0 + x, y0 + y,
+                  Mix(top, bottom, static_cast<double>(y - first) / std::max(1, last - first)), t.At(x, y));
 }
 
 TFc3FrameData Finish(const std::string &file, int index, const TFrameCanvas &c) {
@@ -153,7 +153,8 @@ TFc3FrameData Button(const std::string &file, int index, const std::string &text
     return Finish(file, index, c);
 }
 
-TFc3FrameData Title(const std::string &file, int index, const std::string &text, int maxWidth, int h, int size) {
+TFc3FrameData Title(const std::string &file, int index, const std::string &text, int maxWidth, int h,
+                    int size) {
     TFrameCanvas c(maxWidth, h, 0, 0);
     Caption(c, text, size, maxWidth / 2, h / 2, maxWidth - 8);
     int l = 0, t = 0, r = 0, b = 0;
@@ -176,7 +177,8 @@ void FillPolygon(TFrameCanvas &c, const std::vector<std::pair<double, double>> &
             bool inside = false;
             for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
                 if ((p[i].second > py) != (p[j].second > py) &&
-                    px < (p[j].first - p[i].first) * (py - p[i].second) / (p[j].second - p[i].second) + p[i].first)
+                    px < (p[j].first - p[i].first) * (py - p[i].second) / (p[j].second - p[i].second) +
+                             p[i].first)
                     inside = !inside;
             if (inside)
                 c.Set(x, y, ink);
@@ -233,7 +235,10 @@ TFc3FrameData Crest(const std::string &file, int index, int w, int h, const TInk
     for (int x = 0; x < w; ++x) {
         const double fade = std::min(1.0, std::min(x, w - 1 - x) / 24.0);
         for (int y = mid - 2; y <= mid + 2; ++y)
-            Blend(c, x, y, y == mid - 2 ? BronzeLight : y == mid + 2 ? BronzeDark : Bronze,
+            Blend(c, x, y,
+                  y == mid - 2   ? BronzeLight
+                  : y == mid + 2 ? BronzeDark
+                                 : Bronze,
                   static_cast<int>(255 * fade));
     }
     const double cx = w / 2.0, r = h / 2.0;
@@ -307,8 +312,8 @@ TFc3FrameData PortraitSlot(const std::string &file, int index) {
 }
 
 TFc3FrameData MenuSetFrame(const std::string &f, int i) {
-    static const char *const rows[] = {"SINGLE PLAYER", "MULTIPLAYER", "OPTIONS",     "CREDITS",
-                                       "QUIT",          "HOST GAME",   "JOIN GAME",   "SAVED HEROES"};
+    static const char *const rows[] = {"SINGLE PLAYER", "MULTIPLAYER", "OPTIONS",   "CREDITS",
+                                       "QUIT",          "HOST GAME",   "JOIN GAME", "SAVED HEROES"};
     const TInk red = TInk::Rgb(200, 40, 36), green = TInk::Rgb(60, 170, 90), blue = TInk::Rgb(70, 110, 210);
     if (i <= 7)
         return Button(f, i, rows[i], 300);
@@ -418,11 +423,22 @@ TFc3FrameData HistoryIcon(const std::string &f, int i) {
         c.FillCircle(cx - 11, cy + 11, 2, BronzeLight);
         break;
     case 2: // another death: a flame
-        FillPolygon(c, {{cx - 8.0, cy + 10.0}, {cx - 9.0, cy + 0.0}, {cx - 3.0, cy - 6.0}, {cx + 0.0, cy - 13.0},
-                        {cx + 4.0, cy - 4.0}, {cx + 8.0, cy - 8.0}, {cx + 9.0, cy + 2.0}, {cx + 8.0, cy + 10.0}},
+        FillPolygon(c,
+                    {{cx - 8.0, cy + 10.0},
+                     {cx - 9.0, cy + 0.0},
+                     {cx - 3.0, cy - 6.0},
+                     {cx + 0.0, cy - 13.0},
+                     {cx + 4.0, cy - 4.0},
+                     {cx + 8.0, cy - 8.0},
+                     {cx + 9.0, cy + 2.0},
+                     {cx + 8.0, cy + 10.0}},
                     TInk::Rgb(236, 110, 30));
-        FillPolygon(c, {{cx - 4.0, cy + 10.0}, {cx - 4.0, cy + 3.0}, {cx + 0.0, cy - 4.0}, {cx + 4.0, cy + 3.0},
-                        {cx + 4.0, cy + 10.0}},
+        FillPolygon(c,
+                    {{cx - 4.0, cy + 10.0},
+                     {cx - 4.0, cy + 3.0},
+                     {cx + 0.0, cy - 4.0},
+                     {cx + 4.0, cy + 3.0},
+                     {cx + 4.0, cy + 10.0}},
                     TInk::Rgb(255, 214, 90));
         break;
     case 3: // the level won: the gate
@@ -475,13 +491,13 @@ TFc3FrameData Portrait(const std::string &f, int i) {
     const int l = DemoPortraitLeft, t = DemoPortraitTop, s = DemoPortraitSize;
     const int cx = l + s / 2, headY = t + 88;
     static const TPortraitLook looks[7] = {
-        {TInk::Rgb(60, 34, 20), TInk::Rgb(196, 146, 104), TInk::Rgb(110, 70, 36)},  // Beast Master
-        {TInk::Rgb(24, 28, 70), TInk::Rgb(226, 200, 176), TInk::Rgb(50, 56, 150)},  // Magician
-        {TInk::Rgb(36, 36, 40), TInk::Rgb(226, 220, 200), TInk::Rgb(70, 70, 80)},   // Skeleton Warrior
-        {TInk::Rgb(48, 26, 60), TInk::Rgb(214, 196, 206), TInk::Rgb(110, 60, 130)}, // Fog Woman
-        {TInk::Rgb(40, 40, 36), TInk::Rgb(140, 138, 128), TInk::Rgb(96, 94, 88)},   // Stone Golem
+        {TInk::Rgb(60, 34, 20), TInk::Rgb(196, 146, 104), TInk::Rgb(110, 70, 36)},   // Beast Master
+        {TInk::Rgb(24, 28, 70), TInk::Rgb(226, 200, 176), TInk::Rgb(50, 56, 150)},   // Magician
+        {TInk::Rgb(36, 36, 40), TInk::Rgb(226, 220, 200), TInk::Rgb(70, 70, 80)},    // Skeleton Warrior
+        {TInk::Rgb(48, 26, 60), TInk::Rgb(214, 196, 206), TInk::Rgb(110, 60, 130)},  // Fog Woman
+        {TInk::Rgb(40, 40, 36), TInk::Rgb(140, 138, 128), TInk::Rgb(96, 94, 88)},    // Stone Golem
         {TInk::Rgb(20, 30, 50), TInk::Rgb(210, 170, 140), TInk::Rgb(150, 156, 170)}, // Knight
-        {TInk::Rgb(30, 44, 20), TInk::Rgb(110, 150, 70), TInk::Rgb(90, 60, 40)},    // Orc The Sleuth
+        {TInk::Rgb(30, 44, 20), TInk::Rgb(110, 150, 70), TInk::Rgb(90, 60, 40)},     // Orc The Sleuth
     };
     const TPortraitLook &look = looks[i % 7];
     TFrameCanvas c(s, s, l, t);
@@ -492,9 +508,11 @@ TFc3FrameData Portrait(const std::string &f, int i) {
         }
     if (i == 3) // the Fog Woman's long hair falls behind her shoulders
         ShadedEllipse(c, cx, headY + 30, 46, 70, TInk::Rgb(40, 26, 46));
-    ShadedEllipse(c, cx, t + s + 20, 88, 70, look.Cloth); // shoulders
+    ShadedEllipse(c, cx, t + s + 20, 88, 70, look.Cloth);                         // shoulders
     c.FillRect(cx - 12, headY + 30, cx + 12, headY + 52, Scaled(look.Skin, 0.8)); // neck
-    const TInk eye = i == 4 ? TInk::Rgb(255, 150, 40) : i == 6 ? TInk::Rgb(240, 220, 60) : TInk::Rgb(24, 18, 16);
+    const TInk eye = i == 4   ? TInk::Rgb(255, 150, 40)
+                     : i == 6 ? TInk::Rgb(240, 220, 60)
+                              : TInk::Rgb(24, 18, 16);
     switch (i) {
     case 0: // horns
         FillPolygon(c, {{cx - 30.0, headY - 20.0}, {cx - 62.0, headY - 62.0}, {cx - 40.0, headY - 14.0}},
@@ -558,8 +576,10 @@ TFc3FrameData Portrait(const std::string &f, int i) {
         ShadedEllipse(c, cx, headY - 6, 40, 44, TInk::Rgb(170, 176, 190));
         c.FillRect(cx - 30, headY - 8, cx + 30, headY - 2, TInk::Rgb(20, 20, 26));
         c.FillRect(cx - 2, headY + 4, cx + 2, headY + 32, TInk::Rgb(110, 114, 126));
-        FillPolygon(c, {{cx - 6.0, headY - 48.0}, {cx + 6.0, headY - 48.0}, {cx + 30.0, t + 4.0}, {cx + 10.0, t + 2.0}},
-                    TInk::Rgb(190, 30, 30));
+        FillPolygon(
+            c,
+            {{cx - 6.0, headY - 48.0}, {cx + 6.0, headY - 48.0}, {cx + 30.0, t + 4.0}, {cx + 10.0, t + 2.0}},
+            TInk::Rgb(190, 30, 30));
         break;
     case 6: // tusks
         FillPolygon(c, {{cx - 18.0, headY + 22.0}, {cx - 10.0, headY + 22.0}, {cx - 15.0, headY + 8.0}},
@@ -574,8 +594,10 @@ TFc3FrameData Portrait(const std::string &f, int i) {
         c.Line(cx - 10, headY + 24, cx + 10, headY + 24, TInk::Rgb(90, 40, 34));
     // The frame.
     for (int k = 0; k < 4; ++k)
-        c.FrameRect(l + k, t + k, l + s - 1 - k, t + s - 1 - k, k == 0 || k == 3 ? BronzeDark : k == 1 ? BronzeLight
-                                                                                                        : Bronze);
+        c.FrameRect(l + k, t + k, l + s - 1 - k, t + s - 1 - k,
+                    k == 0 || k == 3 ? BronzeDark
+                    : k == 1         ? BronzeLight
+                                     : Bronze);
     return MakeFc3Frame(DemoFrameName(f, i), c, 512, 512);
 }
 
@@ -599,8 +621,8 @@ bool IsOwnPageMenuFrame(const std::string &frameName) {
 
 TFc3FrameData DemoMenuPointer(const std::string &frameName) {
     TFrameCanvas c(16, 24, 255, 255);
-    const std::vector<std::pair<double, double>> arrow = {{256, 256}, {256, 274}, {260.5, 269.5}, {264, 277},
-                                                          {267, 275.5}, {263.5, 268.5}, {269.5, 268.5}};
+    const std::vector<std::pair<double, double>> arrow = {
+        {256, 256}, {256, 274}, {260.5, 269.5}, {264, 277}, {267, 275.5}, {263.5, 268.5}, {269.5, 268.5}};
     FillPolygon(c, arrow, TInk::Rgb(250, 226, 170));
     c.Outline(TInk::Rgb(16, 10, 4));
     return MakeFc3Frame(frameName, c);
