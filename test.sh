@@ -14,7 +14,7 @@ unset DISPLAY || true
 JOBS="${DUSKVORTH_JOBS:-$(nproc)}"
 # The test groups of the code that reads outside input (files, the network, settings), and the
 # computer players' soak (seven of them on the largest demo level for 20,000 steps).
-SANITIZE_LIST="core data platform world creatures media net soak"
+SANITIZE_LIST="core data platform world creatures media net frontend soak"
 SANITIZE_GROUPS="^($(echo $SANITIZE_LIST | tr ' ' '|'))\$"
 
 # One clang build serves the sanitizer tests and the fuzz targets: the game code is built once with

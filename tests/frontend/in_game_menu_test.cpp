@@ -19,6 +19,7 @@
 #include "frontend/current_save.h"
 #include "frontend/menu.h"
 #include "platform/window.h"
+#include "render/draw_record.h"
 #include "render/gl_context.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
@@ -32,6 +33,11 @@ void NoHold(int32_t) {}
 class InLevel : public ::testing::Test {
 protected:
     void SetUp() override {
+#if defined(DUSKVORTH_SANITIZED)
+        // The GL driver keeps allocations of its own until the process ends; the program runs of this
+        // group take the same ways under the sanitizers.
+        GTEST_SKIP() << "a GL context in the test's own process";
+#endif
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         GameConfig.ColorDepth = 32;
         ASSERT_TRUE(CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false));
@@ -50,6 +56,8 @@ protected:
         ASSERT_GT(PlayerCount, 0);
     }
     void TearDown() override {
+        if (!driver)
+            return;
         driver.reset();
         FreeMap();
         CloseDataPaks();
@@ -102,4 +110,17 @@ TEST_F(InLevel, LeavingTheLevelLeadsThroughItsResultsToTheMainMenu) {
     ASSERT_EQ(MenuState, msLevels);
     driver->Key(KeyEscape);
     EXPECT_EQ(MenuState, msMainMenu);
+}
+
+TEST_F(InLevel, AWonLevelShowsItsResultsWithTheWinnersMark) {
+    // The level's end as the exit gate makes it: the hero won.
+    PlayerRecords[0].Name = "Nia";
+    PlayerRecords[0].LevelWinner = 1;
+    ++PlayerRecords[0].LevelsWon;
+    LevelOver = 1;
+    driver->Ticks(3);
+    EXPECT_EQ(InMenu, 1);
+    ASSERT_EQ(MenuState, msLevelResults);
+    EXPECT_NE(FindDrawnText("Nia"), nullptr);
+    EXPECT_NE(FindDrawnText("~"), nullptr);
 }

@@ -1,6 +1,7 @@
 // The real program driven through its menus by an input script, headless: the credits and back, the quit
-// question refused and then accepted, with a screenshot of every screen on the way. The program must end
-// by the accepted question, within the script's ticks. Ten steps a tick let the credits rise quickly.
+// question refused and then accepted, with a screenshot of every screen on the way, the program ending by
+// the accepted question within the script's ticks (ten steps a tick let the credits rise quickly); and a
+// level left through the in-game menu, on through its results to the main menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,4 +78,41 @@ TEST(MenuRun, TheCreditsAndTheQuitQuestionLeadToTheProgramsEnd) {
     EXPECT_LT(Brightness(question, 250, 300, 550, 340), 2.0) << "no row above the question's picture";
     EXPECT_GT(Brightness(question, 280, 438, 520, 478), 10.0);
     EXPECT_NEAR(Brightness(again, 250, 300, 550, 520), Brightness(main, 250, 300, 550, 520), 3.0);
+}
+
+TEST(MenuRun, ALevelLeftThroughTheInGameMenuEndsInTheMainMenu) {
+    TempDir dir;
+    LinkDemoData(dir);
+    // F11: the level under its menu (0), the level with the menu closed again (1), the level's results
+    // (2), the main menu at the end (3).
+    WriteTextFile(dir.File("level.txt"), "20 mousemove 700 560\n"
+                                         "30 keydown 27\n31 keyup 27\n"
+                                         "40 keydown 122\n41 keyup 122\n"
+                                         "50 keydown 27\n51 keyup 27\n"
+                                         "60 keydown 122\n61 keyup 122\n"
+                                         "70 keydown 27\n71 keyup 27\n"
+                                         "80 clickframe 35\n"
+                                         "90 clickframe 38\n"
+                                         "100 mousemove 20 560\n"
+                                         "110 keydown 122\n111 keyup 122\n"
+                                         "120 clickframe 18\n"
+                                         "130 keydown 27\n131 keyup 27\n"
+                                         "140 keydown 122\n141 keyup 122\n");
+    ASSERT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step --input-script level.txt --exit-after 160"), 0)
+        << ReadTextFile(dir.File("run.log"));
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_EQ(log.find("input script:"), std::string::npos) << log;
+    EXPECT_NE(log.find(" inmenu 1 "), std::string::npos) << log;
+    for (int n = 0; n < 4; ++n)
+        ASSERT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 00" + std::to_string(n) + ".bmp"))) << n;
+    const TBmpPicture underMenu = ReadShot(dir, 0), level = ReadShot(dir, 1), results = ReadShot(dir, 2),
+                      main = ReadShot(dir, 3);
+    // The in-game menu lays its veil over the whole level, also over the black beyond the map's edge,
+    // which shows again when the menu is closed.
+    EXPECT_GT(Brightness(underMenu, 20, 200, 120, 400), 10.0);
+    EXPECT_LT(Brightness(level, 20, 200, 120, 400), 2.0);
+    // The results' title at the top, the main menu's title at the top left.
+    EXPECT_GT(Brightness(results, 260, 4, 540, 36), 20.0);
+    EXPECT_GT(Brightness(main, 72, 42, 560, 110), 20.0);
+    EXPECT_LT(Brightness(results, 72, 42, 200, 60), Brightness(main, 72, 42, 200, 60));
 }

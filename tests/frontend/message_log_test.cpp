@@ -134,7 +134,8 @@ TFrameRec &PortraitFrame(int index, int left, int top, std::vector<uint8_t> rows
     f->RowCount = static_cast<uint16_t>(rowCount);
     f->PixelSize = static_cast<uint32_t>(rows.size());
     f->Pixels = std::make_unique<uint8_t[]>(rows.size());
-    std::memcpy(f->Pixels.get(), rows.data(), rows.size());
+    if (!rows.empty())
+        std::memcpy(f->Pixels.get(), rows.data(), rows.size());
     FrameTable[SetMenuHeroes][index] = std::move(f);
     return *FrameTable[SetMenuHeroes][index];
 }

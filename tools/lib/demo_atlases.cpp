@@ -18,6 +18,7 @@ struct TDemoAtlas {
     std::vector<std::string> Sets; // file names without extension
     uint32_t MaxPageSide = 1024;
     size_t FramesPerSet = 0; // 0: every frame
+    bool SetsApart = false;  // each set on pages of its own
 };
 
 const PakFile *FindPakFile(const DemoPakContents &paks, const std::string &fileName) {
@@ -39,7 +40,9 @@ std::vector<TDemoAtlas> DemoAtlases() {
     };
     std::vector<TDemoAtlas> atlases = {
         {"font", {"Font de"}},
-        {"Menu", with({"Menu", "Menu_GH", "Menu_Eff", "Menu_Map", "Menu_Postawy Eff"})},
+        // The menu set's pages are laid out as the in-game options atlas lays them, which a level binds the
+        // menu set's frames to: back in the menus the cached menu pages fit those coordinates.
+        {"Menu", with({"Menu", "Menu_GH", "Menu_Eff", "Menu_Map", "Menu_Postawy Eff"}), 1024, 0, true},
         {"Game_Menu_Single", with({"Game_Menu_Single"})},
         {"Game_Menu_Split", with({"Game_Menu_Split"})},
         {"Options_Game", {"Menu"}},
@@ -96,8 +99,12 @@ bool AddDemoAtlases(DemoPakContents &paks) {
     try {
         std::vector<PakFile> layouts;
         for (const TDemoAtlas &atlas : DemoAtlases()) {
-            std::vector<TAtlasItem> items, alone;
+            // Items packed together, in groups: one per set when the sets lie apart.
+            std::vector<std::vector<TAtlasItem>> groups(1);
+            std::vector<TAtlasItem> alone;
             for (const std::string &set : atlas.Sets) {
+                if (atlas.SetsApart && !groups.back().empty())
+                    groups.emplace_back();
                 const std::string fileName = set + gfxfmt::ExtTrueColour;
                 const PakFile *file = FindPakFile(paks, fileName);
                 if (file == nullptr)
@@ -112,12 +119,16 @@ bool AddDemoAtlases(DemoPakContents &paks) {
                     const bool own = IsFogFrame(item.FrameName, rock) ||
                                      IsWholeTextureFrame(item.FrameName) ||
                                      IsOwnPageMenuFrame(item.FrameName);
-                    (own ? alone : items).push_back(std::move(item));
+                    (own ? alone : groups.back()).push_back(std::move(item));
                 }
             }
             TAtlasPackOptions options;
             options.MaxPageSide = atlas.MaxPageSide;
-            TAtlasLayout layout = PackAtlas(items, options);
+            TAtlasLayout layout;
+            for (const std::vector<TAtlasItem> &items : groups) {
+                const TAtlasLayout part = PackAtlas(items, options);
+                layout.Pages.insert(layout.Pages.end(), part.Pages.begin(), part.Pages.end());
+            }
             for (const TAtlasItem &item : alone) {
                 // A picture drawn over its whole texture fills its page: no ring around it.
                 TAtlasPackOptions single = options;
