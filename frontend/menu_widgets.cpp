@@ -172,49 +172,35 @@ char KeyToChar(uint16_t Key) {
     return '~';
 }
 
-bool EditLine(std::string &S, int16_t MaxWidth) {
+namespace {
+// The editors that take LastKey when they use it: Backspace, or a character `accept` takes while `fits`
+// allows it.
+template <typename Accept, typename Fits> bool EditConsuming(std::string &s, Accept accept, Fits fits) {
     if (LastKey == 0)
         return false;
-    if (DeleteLast(S)) {
-        LastKey = 0;
-        return true;
+    if (!DeleteLast(s)) {
+        const char c = TypedChar(accept);
+        if (c == '~' || !fits(c))
+            return false;
+        s += c;
     }
-    const char c = TypedChar([](char) { return true; });
-    if (c == '~' || TextWidth(S + c) > MaxWidth)
-        return false;
-    S += c;
     LastKey = 0;
     return true;
+}
+} // namespace
+
+bool EditLine(std::string &S, int16_t MaxWidth) {
+    return EditConsuming(
+        S, [](char) { return true; }, [&](char c) { return TextWidth(S + c) <= MaxWidth; });
 }
 
 bool EditDigits(std::string &S, int16_t MaxWidth) {
-    if (LastKey == 0)
-        return false;
-    if (DeleteLast(S)) {
-        LastKey = 0;
-        return true;
-    }
-    const char c = TypedChar(IsDigit);
-    if (c == '~' || TextWidth(S + c) > MaxWidth)
-        return false;
-    S += c;
-    LastKey = 0;
-    return true;
+    return EditConsuming(S, IsDigit, [&](char c) { return TextWidth(S + c) <= MaxWidth; });
 }
 
 bool EditPlayerLimit(std::string &S) {
-    if (LastKey == 0)
-        return false;
-    if (DeleteLast(S)) {
-        LastKey = 0;
-        return true;
-    }
-    const char c = TypedChar([](char ch) { return ch >= '2' && ch <= '7'; });
-    if (c == '~' || !S.empty())
-        return false;
-    S += c;
-    LastKey = 0;
-    return true;
+    return EditConsuming(
+        S, [](char c) { return c >= '2' && c <= '7'; }, [&](char) { return S.empty(); });
 }
 
 bool EditChatLine(std::string &S, const std::string &Prefix, int16_t MaxWidth) {

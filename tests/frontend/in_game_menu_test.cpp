@@ -21,6 +21,7 @@
 #include "platform/window.h"
 #include "render/draw_record.h"
 #include "render/gl_context.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,12 +43,7 @@ protected:
         GameConfig.ColorDepth = 32;
         ASSERT_TRUE(CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false));
         SetupOpenGL();
-        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
-        PakPath = DataPath;
-        GameIniPath = dir.File("game.ini");
-        GameStartup();
-        ReloadMenuFont(false);
-        RandSeed = 1;
+        StartDemoMenus(dir.File("game.ini"));
         EndLevelSleep = &NoHold;
         driver.emplace();
         RequestPlayLevel(0);

@@ -27,6 +27,7 @@
 #include "frontend/texts.h"
 #include "render/draw_game.h"
 #include "tests/render/gl_window.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"
@@ -45,13 +46,8 @@ class FirstFrame : public GlWindowTest {
 protected:
     void SetUp() override {
         GlWindowTest::SetUp();
-        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
-        PakPath = DataPath;
-        GameIniPath = dir.File("game.ini");
         NetGame = IsServer = SplitScreen = 0;
-        GameStartup();
-        ReloadMenuFont(false);
-        RandSeed = 1;
+        StartDemoMenus(dir.File("game.ini"));
     }
     void TearDown() override {
         FreeMap();

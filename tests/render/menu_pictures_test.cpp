@@ -23,6 +23,7 @@
 #include "frontend/menu_widgets.h"
 #include "tests/render/gl_window.h"
 #include "tests/render/stored_picture.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -31,12 +32,7 @@ class MenuPicture : public GlWindowTest {
 protected:
     void SetUp() override {
         GlWindowTest::SetUp();
-        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
-        PakPath = DataPath;
-        GameIniPath = dir.File("game.ini");
-        GameStartup();
-        ReloadMenuFont(false);
-        RandSeed = 1;
+        StartDemoMenus(dir.File("game.ini"));
         InMenu = 1;
         FrameTicks = 1;
     }

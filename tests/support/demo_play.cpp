@@ -6,7 +6,9 @@
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/players.h"
+#include "core/random.h"
 #include "core/settings.h"
+#include "core/startup.h"
 #include "core/tutorial.h"
 #include "core/window_layout.h"
 #include "data/map_data.h"
@@ -36,4 +38,13 @@ void EndDemoPlay() {
     FreeMap();
     CloseDataPaks();
     DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
+}
+
+void StartDemoMenus(const std::string &IniPath) {
+    DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
+    PakPath = DataPath;
+    GameIniPath = IniPath;
+    GameStartup();
+    ReloadMenuFont(false);
+    RandSeed = 1;
 }

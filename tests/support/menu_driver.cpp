@@ -63,8 +63,7 @@ void TMenuDriver::Click(int x, int y) {
     Ticks(2);
 }
 
-bool TMenuDriver::ClickText(const std::string &text) {
-    const TDrawnItem *item = FindDrawnText(text);
+bool TMenuDriver::ClickItem(const TDrawnItem *item) {
     if (item == nullptr)
         return false;
     int x = 0, y = 0;
@@ -73,14 +72,12 @@ bool TMenuDriver::ClickText(const std::string &text) {
     return true;
 }
 
+bool TMenuDriver::ClickText(const std::string &text) {
+    return ClickItem(FindDrawnText(text));
+}
+
 bool TMenuDriver::ClickFrame(int frame) {
-    const TDrawnItem *item = FindDrawnFrame(SetMenu, frame);
-    if (item == nullptr)
-        return false;
-    int x = 0, y = 0;
-    ItemClickPoint(*item, x, y);
-    Click(x, y);
-    return true;
+    return ClickItem(FindDrawnFrame(SetMenu, frame));
 }
 
 void TMenuDriver::Key(uint16_t code, uint8_t shift) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+struct TDrawnItem;
+
 class TMenuDriver {
 public:
     TMenuDriver();
@@ -28,6 +30,9 @@ public:
 
     // The program asked the main form to close.
     bool Closed() const;
+
+private:
+    bool ClickItem(const TDrawnItem *item);
 };
 
 // Menu-set frames of button sizes and a fixture font, enough for the screens to lay themselves out.
