@@ -195,6 +195,7 @@ void WriteScriptSeeds(TSeedWriter &w) {
     w.Text("parse_input_script/mouse.txt",
            "5 mousemove 400 300\n6 mousedown 1 400 300\n7 mouseup 1 401 299\n8 wheel up\n9 wheel down\n"
            "40 close\n");
+    w.Text("parse_input_script/clicks.txt", "30 click 400 455\n40 clickframe 3\n50 clicktext Saved Heroes\n");
 }
 
 // A short tone of `frames` frames.
