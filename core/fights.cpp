@@ -177,6 +177,7 @@ void EndActions(TPlayerRec &p) {
     p.RunningOn = 0;
     p.SpecialPowerOn = 0;
     p.RingTime = 0;
+    p.ThrowTime = 0; // else the next sword attack would go on with the throw's frames and stone
     p.TracksOn = 0;
     p.BiteTint = 0;
     p.BiteTint2 = 0;
@@ -212,6 +213,9 @@ void HandleFight(uint16_t player) {
     if (!ValidPlayer(player))
         return;
     TPlayerRec &p = PlayerRecords[player];
+    // A hero that died earlier in this tick (drained while holding the fight key) starts nothing.
+    if (p.IsOut)
+        return;
     if (p.KnockBack && !p.KnockFightAllowed)
         return;
     if (p.Attacking) {
@@ -544,6 +548,10 @@ void TickRespawn(uint16_t player) {
     p.Dying = 0;
     p.FlingTime = 0;
     p.FlingHeight = 0;
+    // Nothing the hero was doing comes back with it.
+    p.Attacking = 0;
+    p.AttackTime = 0;
+    p.FightQueued = 0;
     // The hero comes back through a teleport transition from where it died.
     const TStartPoint &s = StartPoints[start];
     const int32_t height = GetFloorHeight(s.Floor, s.X, s.Y);

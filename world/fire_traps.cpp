@@ -216,7 +216,8 @@ void TickFireTraps() {
                 }
             continue;
         }
-        for (int32_t i = 0; i < Count() && !PlayerRecords[k].IsOut; ++i)
+        // Every armed trap in reach catches him, also after an earlier one burned him to death.
+        for (int32_t i = 0; i < Count(); ++i)
             if (Catches(FireTraps[static_cast<size_t>(i)], p))
                 SpringOnPlayer(static_cast<int16_t>(i), k);
     }

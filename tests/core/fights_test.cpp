@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/err_sites.h"
@@ -8,6 +9,7 @@
 #include "creatures/cast_beasts.h"
 #include "net/network.h"
 #include "tests/core/play_fixture.h"
+#include "world/map_objects.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -268,6 +270,74 @@ TEST(Fights, ADeathEndsEverythingThePlayerWasDoing) {
     KillPlayer(0, 0, GameEventDeath, 0);
     EXPECT_EQ(p.Deaths, 1);
     EXPECT_EQ(p.DeathMode, 1);
+}
+
+// No action started before or during a death goes on after it: not the attack of a hero drained to death
+// while the fight key is held, not a throw the Stone Golem was making, here or in a client's copy.
+TEST(Fights, NoActionOutlivesADeath) {
+    enum class Death { DrainedHoldingFight, GolemKilledMidThrow, GolemDiesOnAClient, AttackLeftOnADeadHero };
+    for (const Death death : {Death::DrainedHoldingFight, Death::GolemKilledMidThrow,
+                              Death::GolemDiesOnAClient, Death::AttackLeftOnADeadHero}) {
+        SCOPED_TRACE(static_cast<int>(death));
+        Arena arena;
+        arena.play.Map().AddStartPoint(2000, 300, 0);
+        const bool golem = death == Death::GolemKilledMidThrow || death == Death::GolemDiesOnAClient;
+        TPlayerRec &p = arena.Hero(1000, 1000, golem ? 5 : 1);
+        switch (death) {
+        case Death::DrainedHoldingFight:
+            p.Mana = 0.0001f;
+            arena.play.Hold(CtrlFight);
+            arena.play.Tick();
+            arena.play.Hold(CtrlFight, false);
+            break;
+        case Death::GolemKilledMidThrow:
+            p.ThrowTime = 30;
+            p.Attacking = 1;
+            KillPlayer(0, 0, GameEventDeath, 0);
+            break;
+        case Death::GolemDiesOnAClient: {
+            p.ThrowTime = 30;
+            p.Attacking = 1;
+            uint8_t message[7] = {0x00, 0, 0, 0, 0, 0, 0};
+            PackPosition(1000, 1000, message + 4);
+            ApplyRemoteHeroAction(message, sizeof message);
+            break;
+        }
+        case Death::AttackLeftOnADeadHero:
+            KillPlayer(0, 0, GameEventDeath, 0);
+            p.Attacking = 1;
+            p.AttackTime = 20;
+            p.FightQueued = 1;
+            break;
+        }
+        ASSERT_TRUE(p.IsOut);
+        if (death != Death::AttackLeftOnADeadHero) {
+            EXPECT_FALSE(p.Attacking);
+            EXPECT_EQ(p.ThrowTime, 0);
+        }
+        if (death == Death::GolemDiesOnAClient)
+            continue;
+        // Back at the start point with no key pressed: the hero stands still.
+        bool attacked = false;
+        for (int i = 0; i < 700; ++i) {
+            arena.play.Tick();
+            attacked = attacked || (!p.IsOut && p.Attacking);
+        }
+        ASSERT_FALSE(p.IsOut);
+        EXPECT_FALSE(attacked);
+        // The next sword blow is a blow: no stone, no mana.
+        p.Mana = 50;
+        arena.play.Hold(CtrlFight);
+        arena.play.Tick();
+        arena.play.Hold(CtrlFight, false);
+        EXPECT_TRUE(p.Attacking);
+        arena.play.Tick(40);
+        EXPECT_EQ(p.ThrowTime, 0);
+        EXPECT_TRUE(
+            std::all_of(std::begin(Projectiles), std::end(Projectiles), [](const auto &t) { return !t; }));
+        EXPECT_GT(p.Mana, 49.0f);
+        ClearMapObjects();
+    }
 }
 
 TEST(Fights, AHeroComesBackAfter451StepsAtAStartPoint) {

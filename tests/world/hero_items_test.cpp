@@ -535,6 +535,20 @@ TEST_F(HeroItems, TheOwnerSetsOffHisOwnTrapAndDiesBurnedByHimself) {
     EXPECT_TRUE(Logged(0, GameEventDeath, 0));
 }
 
+TEST_F(HeroItems, EveryArmedTrapUnderAPlayerSpringsEvenWhenTheFirstKillsHim) {
+    Hero(900, 900);
+    TPlayerRec &victim = Hero(505, 500);
+    victim.Mana = 2;
+    AddFireTrap(0, 0, 500, 500);
+    AddFireTrap(0, 0, 510, 500);
+    FireTraps[0].ArmDelay = FireTraps[1].ArmDelay = 1;
+    TickFireTraps();
+    EXPECT_TRUE(victim.IsOut);
+    EXPECT_TRUE(FireTraps[0].Sprung);
+    EXPECT_TRUE(FireTraps[1].Sprung) << "the second trap caught him as well";
+    EXPECT_EQ(FireTraps[1].VictimCount, 1);
+}
+
 TEST_F(HeroItems, ATrapSprungByItsOwnersDeathBurnsOnlyThoseWhoEnter) {
     TPlayerRec &owner = Hero(900, 900), &near = Hero(700, 500);
     AddFireTrap(0, 0, 500, 500);
