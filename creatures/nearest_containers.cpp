@@ -109,8 +109,12 @@ public:
             return -1;
         int32_t best = NoPath;
         const size_t links = std::min(g.Seen.Links.size(), g.Seen.LinkCosts.size());
-        for (size_t k = 0; k < links; ++k)
-            best = std::min(best, search_.Reached(g.Seen.Links[k]) + g.Seen.LinkCosts[k]);
+        for (size_t k = 0; k < links; ++k) {
+            // A link to a point the waves never reached is no walk, whatever it costs.
+            const int32_t reached = search_.Reached(g.Seen.Links[k]);
+            if (reached >= 0)
+                best = std::min(best, reached + g.Seen.LinkCosts[k]);
+        }
         return best < NoPath ? best : -1;
     }
 

@@ -22,6 +22,7 @@ bool WalkSeenCacheOn = true;
 namespace {
 
 constexpr int32_t Unreached = 65534;
+static_assert(Unreached == TWalkSearch::UnreachedMark);
 constexpr int32_t NoPath = 65535;
 constexpr size_t MarkSlots = 65536;
 

@@ -31,10 +31,15 @@ public:
     // to the goal and the path's length as computed.
     bool Run(const TWalkAvoid *Avoid, uint16_t &BestNode, int32_t &Best);
     // The waves from Start until the frontier is empty, with no goal: afterwards Reached(i) is each
-    // walk point's final distance. A search for any goal would have stopped with the same length,
-    // min over the goal's links of (final distance + link cost).
+    // walk point's final distance, or -1 for a point the waves never reached (or that does not exist).
+    // A search for any goal would have stopped with the same length, min over the goal's reached links
+    // of (final distance + link cost).
     void RunToEnd();
-    int32_t Reached(uint32_t Point) const { return dist_[Point]; }
+    static constexpr int32_t UnreachedMark = 65534; // the distance mark of a point not reached yet
+    int32_t Reached(uint32_t Point) const {
+        const int32_t d = dist_[Point];
+        return d >= UnreachedMark ? -1 : d;
+    }
     // The node list of the path ending at BestNode (false if its predecessor chain is broken).
     bool NodeList(uint16_t BestNode, std::vector<uint16_t> &List) const;
 

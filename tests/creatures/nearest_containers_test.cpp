@@ -67,6 +67,7 @@ protected:
         map->WalkEverywhere(0);
         for (int32_t cx = 0; cx < 2; ++cx)
             MapCellAt(1, cx, 0)->WalkQuads.push_back(RectQuad(cx * 64, 0, cx * 64 + 63, 63));
+        map->BlockRect(1, 56, 24, 72, 40);     // its corners give floor 1 walk points no walk reaches
         map->BlockRect(0, 300, 0, 330, 220);   // the wall, doorway below it
         map->BlockRect(0, 300, 290, 330, 512); // ... down to the bottom
         map->BlockRect(0, 120, 120, 180, 150);
@@ -84,6 +85,13 @@ protected:
         AddContainer(0, {{600, 40}});            // in the shut corner
         AddContainer(1, {{40, 40}});             // upstairs, out of reach
         AddContainer(0, {{100, 300}, {60, 60}}); // one approach point on the start point
+        // One approach point right on a walk point of floor 1: a link of cost 0 to a point no walk
+        // reaches.
+        for (uint32_t i = 0; i < WalkPointCount; ++i)
+            if (WalkPoints[i].Floor == 1) {
+                AddContainer(1, {{static_cast<int16_t>(WalkPoints[i].X), static_cast<int16_t>(WalkPoints[i].Y)}});
+                break;
+            }
     }
     std::unique_ptr<WalkMap> map;
 };
@@ -115,12 +123,15 @@ TEST_F(NearestContainersTest, BuiltListsFollowTheDefinition) {
             }
     EXPECT_GT(reachable, 200);
     EXPECT_GT(unreachableFirst, 4) << "floor 1 and the shut corner reach no start point";
+    ASSERT_EQ(ContainerCount, 6) << "a walk point on floor 1";
     // Reachable containers first by distance, the others after them in index order.
     const auto *list = NearestContainerList(0, 100, 100);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ((*list)[3].Distance, -1);
     EXPECT_EQ((*list)[4].Distance, -1);
+    EXPECT_EQ((*list)[5].Distance, -1);
     EXPECT_LT((*list)[3].ContainerIndex, (*list)[4].ContainerIndex);
+    EXPECT_LT((*list)[4].ContainerIndex, (*list)[5].ContainerIndex);
 }
 
 TEST_F(NearestContainersTest, QuarterLookUp) {
@@ -139,7 +150,7 @@ TEST_F(NearestContainersTest, QuarterLookUp) {
 
 TEST_F(NearestContainersTest, FileListsKeptOnlyWhenTheyFit) {
     TMapCell &cell = *MapCellAt(0, 4, 4);
-    const std::vector<TNearestContainer> file = {{4, 10}, {3, 20}, {2, 30}, {1, 40}, {0, 50}};
+    const std::vector<TNearestContainer> file = {{4, 10}, {3, 20}, {2, 30}, {1, 40}, {0, 50}, {5, 60}};
     cell.NearestContainers[0] = file;
     BuildNearestContainerLists();
     ASSERT_EQ(cell.NearestContainers[0].size(), file.size());
