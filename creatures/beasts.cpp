@@ -36,6 +36,8 @@ constexpr int32_t HeroFogWoman = 4;
 constexpr uint8_t KillCauseBeast = 8; // "was killed by beast!"
 // Half the side of the box a footstep or a stone kills in, edges outside.
 constexpr int32_t KillReach = 13;
+// Remains a client's full list has replaced, oldest first.
+size_t ClientCorpsesReplaced = 0;
 
 bool OnNetworkHost() {
     return NetGame && IsServer;
@@ -105,6 +107,7 @@ void ClearBeasts() {
     BeastCount = 0;
     BeastCorpses.clear();
     BeastCorpseCount = 0;
+    ClientCorpsesReplaced = 0;
 }
 
 uint16_t NewBeastId() {
@@ -168,6 +171,10 @@ void AddBeastCorpse(int32_t Floor, int32_t X, int32_t Y, int32_t Frame, float Sc
             c.Right = X + f->Right - 256;
             c.Bottom = Y + f->Bottom - 256;
         }
+    }
+    if (OnNetworkClient() && BeastCorpses.size() >= BeastCorpseClientCapacity) {
+        BeastCorpses[ClientCorpsesReplaced++ % BeastCorpseClientCapacity] = c;
+        return;
     }
     BeastCorpses.push_back(c);
     BeastCorpseCount = static_cast<int32_t>(BeastCorpses.size());

@@ -16,6 +16,9 @@ extern uint32_t BeastCount; // always Beasts.size()
 extern uint8_t NextBeastId; // the id tried first for the next beast
 extern std::vector<TBeastCorpse> BeastCorpses;
 extern int32_t BeastCorpseCount;
+// A network client keeps at most this many remains; beyond it the newest replace the oldest, so a long
+// game (or a flood of events) neither grows the list without end nor slows every frame's drawing.
+constexpr size_t BeastCorpseClientCapacity = 1000;
 
 // The one-unit step of each of the 8 directions (0 up, 2 right, 4 down, 6 left).
 extern const int32_t DirStepX[8];

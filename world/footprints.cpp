@@ -268,7 +268,7 @@ void AddFootprintNet(std::span<const uint8_t> Event) {
     if (Event.size() < FootprintEventSize)
         return;
     const int32_t player = Event[10] >> 4;
-    if (!ValidFloor(Event[0]) || !ValidPlayer(player))
+    if (!ValidFloor(Event[0]) || !ValidPlayer(player) || Footprints.size() >= FootprintClientCapacity)
         return;
     TFootprint f;
     f.Floor = Event[0];

@@ -23,6 +23,9 @@ constexpr int FootprintFrameBase = 18;
 constexpr int32_t FootprintLife = 5000, FaintFootprintLife = 3000, FootprintFadeIn = 50;
 // A footprint event as a client receives it.
 constexpr size_t FootprintEventSize = 11;
+// A client keeps at most this many prints; a print event beyond it is refused. Seven heroes at their
+// fastest leave fewer than half as many in a print's life.
+constexpr size_t FootprintClientCapacity = 8192;
 
 void TickFootprints();
 // Called as a walking player's stride phase advances by Advance (the caller then adds it); Advance 0

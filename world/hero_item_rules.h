@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <span>
 
-// A client keeps at most this many records of each hero-item list; an event beyond it is refused, so a
-// flood of events cannot exhaust the client's memory. Far above what mana allows in a game.
+// A client keeps at most this many records of each hero-item list (and of the Knight's ring bursts); an
+// event beyond it is refused, so a flood of events cannot exhaust the client's memory. Far above what
+// mana allows in a game.
 constexpr size_t HeroItemEventCapacity = 1000;
 
 // A player index an event names: a player of the game.

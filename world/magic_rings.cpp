@@ -21,6 +21,7 @@
 #include "render/gl_context.h"
 #include "render/quad.h"
 #include "world/floors.h"
+#include "world/hero_item_rules.h"
 #include "world/map_objects.h"
 #include "world/world_tables.h"
 
@@ -162,7 +163,8 @@ void AddParticleBurstNet(std::span<const uint8_t> Event) {
     if (Event.size() < ParticleBurstEventSize)
         return;
     const uint8_t owner = Event[0] & 15, floor = Event[0] >> 4, direction = Event[4];
-    if (owner >= PlayerCount || floor >= MapLayerCount || direction > 15)
+    if (owner >= PlayerCount || floor >= MapLayerCount || direction > 15 ||
+        ParticleBursts.size() >= HeroItemEventCapacity)
         return;
     int16_t x = 0, y = 0;
     UnpackPosition(PackedPosition{Event[1], Event[2], Event[3]}, x, y);

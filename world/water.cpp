@@ -213,7 +213,8 @@ void AddWaterSplash(int16_t X, int16_t Y, int16_t AreaIndex, bool Notify, int32_
 
 void AddWaterSplashNet(std::span<const uint8_t> Event) {
     SetErrSite(SiteAddWaterSplashNet);
-    if (Event.size() < WaterSplashEventSize || Event[0] >= AreasInUse())
+    if (Event.size() < WaterSplashEventSize || Event[0] >= AreasInUse() ||
+        WaterAreas[Event[0]].Ripples.size() >= RippleClientCapacity)
         return;
     TWaterArea &area = WaterAreas[Event[0]];
     int16_t x = 0, y = 0;

@@ -20,6 +20,9 @@ constexpr float RippleStartLife = 300.0f;
 constexpr int RippleFrame = 16;
 // A splash event as a client receives it: the area index, then the packed position.
 constexpr size_t WaterSplashEventSize = 4;
+// A client keeps at most this many ripples per water area; a splash event beyond it is refused (seven
+// wading heroes keep about a hundred).
+constexpr size_t RippleClientCapacity = 1000;
 
 // The point lies in a water triangle of an area of the floor (areas in index order, triangles in order,
 // the first one holding the point decides); then Depth (0..255) and the area are given. Both are left

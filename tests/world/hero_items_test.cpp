@@ -2,7 +2,9 @@
 // rules at their edges, and the events a client receives, refused when they name what the game lacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "core/fights.h"
@@ -11,13 +13,17 @@
 #include "core/random.h"
 #include "core/tutorial.h"
 #include "core/window_layout.h"
+#include "creatures/beast_net.h"
+#include "creatures/beasts.h"
 #include "data/map_data.h"
 #include "net/packed_position.h"
 #include "tests/support/map_fixture.h"
 #include "tests/world/hazard_hero.h"
 #include "world/bombs.h"
 #include "world/fire_traps.h"
+#include "world/footprints.h"
 #include "world/hero_item_rules.h"
+#include "world/magic_rings.h"
 #include "world/magnets.h"
 #include "world/mana_suckers.h"
 #include "world/map_objects.h"
@@ -668,6 +674,48 @@ TEST_F(HeroItems, ClientEventsNamingWhatTheGameLacksAreIgnored) {
         k.apply(k.good);
         EXPECT_EQ(k.count(), before + 1);
     }
+    NetGame = 0;
+}
+
+// Every list a client's events feed has a bound: a host that floods a client with events (or merely a
+// very long game) cannot make it grow without end. Past the bound an event is refused, except the
+// remains of beasts, where the newest replace the oldest.
+TEST_F(HeroItems, AClientBoundsEveryListItsEventsFeed) {
+    Hero(100, 100);
+    Pond(400, 400, 200);
+    NetGame = 1;
+    const auto at = Packed(500, 500);
+    const std::vector<uint8_t> burst{0x00, at[0], at[1], at[2], 8};
+    const std::vector<uint8_t> print{0, at[0], at[1], at[2], 60, 0, 0, 150, 255, 64, 0x00};
+    const std::vector<uint8_t> splash{0, at[0], at[1], at[2]};
+    struct Row {
+        const char *what;
+        std::function<void(int32_t)> add;
+        std::function<size_t()> count;
+        size_t capacity;
+    };
+    const Row rows[] = {
+        {"ring bursts", [&](int32_t) { AddParticleBurstNet(burst); }, [] { return ParticleBursts.size(); },
+         HeroItemEventCapacity},
+        {"footprints", [&](int32_t) { AddFootprintNet(print); }, [] { return Footprints.size(); },
+         FootprintClientCapacity},
+        {"splash ripples", [&](int32_t) { AddWaterSplashNet(splash); },
+         [] { return WaterAreas[0].Ripples.size(); }, RippleClientCapacity},
+        {"beast remains", [](int32_t i) { AddBeastCorpseNet(0, i, 300, 185, 1.0f); },
+         [] { return BeastCorpses.size(); }, BeastCorpseClientCapacity},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        for (size_t i = 0; i < r.capacity + 5; ++i)
+            r.add(static_cast<int32_t>(i));
+        EXPECT_EQ(r.count(), r.capacity);
+    }
+    // The newest remains are shown: the five oldest made room for them.
+    const auto newest = std::count_if(BeastCorpses.begin(), BeastCorpses.end(),
+                                      [](const TBeastCorpse &c) { return c.X >= BeastCorpseClientCapacity; });
+    EXPECT_EQ(newest, 5);
+    ClearBeasts();
+    WaterAreas[0].Ripples.clear();
     NetGame = 0;
 }
 
