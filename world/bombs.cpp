@@ -280,7 +280,13 @@ void DrawBombFlame(int32_t BombIndex, int32_t FlameIndex) {
     if (BombIndex < 0 || FlameIndex < 0 || FlameIndex >= FlameCount ||
         static_cast<size_t>(BombIndex) >= Bombs.size())
         return;
-    const TBomb &b = *std::next(Bombs.begin(), BombIndex);
+    DrawBombFlameOf(*std::next(Bombs.begin(), BombIndex), FlameIndex);
+}
+
+void DrawBombFlameOf(const TBomb &b, int32_t FlameIndex) {
+    SetErrSite(SiteDrawBombFlame);
+    if (FlameIndex < 0 || FlameIndex >= FlameCount)
+        return;
     const TBombFlame &f = b.Flames[FlameIndex];
     const TFrameRec *frame = DrawableFrame(SetEffects, static_cast<int16_t>(f.Frame));
     if (frame == nullptr)

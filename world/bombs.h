@@ -35,5 +35,7 @@ bool IsBombAt(int16_t X, int16_t Y, int16_t Floor);
 
 // One flame of a burning bomb: BombIndex counts the bombs from the head of the list.
 void DrawBombFlame(int32_t BombIndex, int32_t FlameIndex);
+// The same flame of a bomb already found (the draw list finds each bomb once per build).
+void DrawBombFlameOf(const TBomb &Bomb, int32_t FlameIndex);
 // The fuses of the bombs on the current floor that have not gone off yet.
 void DrawBombFuses();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "core/err_sites.h"
 #include "core/game_state.h"
@@ -36,6 +37,15 @@ constexpr int32_t SiteDrawListNode = 2803;
 // Nodes live in a pool that keeps their addresses; a clear hands them all back at once.
 std::deque<TDrawNode> NodePool;
 size_t NodesUsed = 0;
+
+// While a list is built, nodes are only collected, in insertion order; the build then orders them all at
+// once (n log n) instead of walking the list for every node (n squared: a floor of burning bombs holds
+// tens of thousands of flames).
+bool Collecting = false;
+std::vector<TDrawNode *> Ordered;
+
+// The bombs in list order while the list is built, so a flame finds its bomb by its ordinal at once.
+std::vector<const TBomb *> ListedBombs;
 
 TDrawNode *NewNode() {
     if (NodesUsed == NodePool.size())
@@ -97,6 +107,7 @@ void InsertStones() {
 void InsertBombFlames() {
     int32_t ordinal = 0;
     for (const TBomb &b : Bombs) {
+        ListedBombs.push_back(&b);
         if (b.Floor == CurrentFloor && b.Fuse <= 0)
             for (int32_t f = 0; f < static_cast<int32_t>(std::size(b.Flames)); ++f)
                 InsertDrawNode(b.Flames[f].X, b.Flames[f].Y, DrawKindBombFlame, ordinal, f, 0);
@@ -273,7 +284,10 @@ void DrawNodeStone(const TDrawNode &n) {
     DrawProjectileElement(Index32(n), n.Sub);
 }
 void DrawNodeBombFlame(const TDrawNode &n) {
-    DrawBombFlame(Index32(n), n.Sub);
+    if (n.Index >= 0 && static_cast<size_t>(n.Index) < ListedBombs.size())
+        DrawBombFlameOf(*ListedBombs[static_cast<size_t>(n.Index)], n.Sub);
+    else
+        DrawBombFlame(Index32(n), n.Sub);
 }
 void DrawNodeGhost(const TDrawNode &n) {
     DrawGhost(Index32(n));
@@ -345,6 +359,34 @@ void DrawNodePickup(const TDrawNode &n) {
     DrawPickup(Index32(n), 255);
 }
 
+// The collected nodes linked in list order: ascending (Y, X), the later inserted first among equal keys,
+// exactly as inserting them one by one orders them. The pool holds them in insertion order; a stable
+// sort of them taken last to first keeps the later ones first among equal keys.
+void LinkCollected() {
+    Ordered.clear();
+    for (size_t i = NodesUsed; i-- > 0;)
+        Ordered.push_back(&NodePool[i]);
+    std::stable_sort(Ordered.begin(), Ordered.end(), [](const TDrawNode *a, const TDrawNode *b) {
+        return a->Y != b->Y ? a->Y < b->Y : a->X < b->X;
+    });
+    TDrawNode *next = nullptr;
+    for (size_t i = Ordered.size(); i-- > 0;) {
+        Ordered[i]->Next = next;
+        next = Ordered[i];
+    }
+    DrawList = next;
+}
+
+// Collects the inserts of one build and links them when it ends, also when the build is left by an
+// error.
+struct TCollecting {
+    TCollecting() { Collecting = true; }
+    ~TCollecting() {
+        Collecting = false;
+        LinkCollected();
+    }
+};
+
 } // namespace
 
 TDrawNodeRoutine DrawNodeRoutines[DrawKindCount] = {
@@ -361,6 +403,7 @@ void ClearDrawList() {
     DrawList = nullptr;
     DrawNodeCount = 0;
     NodesUsed = 0;
+    ListedBombs.clear();
 }
 
 void InsertDrawNode(int32_t X, int32_t Y, int16_t Kind, intptr_t Index, int32_t Sub, int32_t Extra) {
@@ -373,6 +416,8 @@ void InsertDrawNode(int32_t X, int32_t Y, int16_t Kind, intptr_t Index, int32_t 
     n->Sub = Sub;
     n->Extra = Extra;
     ++DrawNodeCount;
+    if (Collecting)
+        return;
     if (DrawList == nullptr || AtOrAfter(*DrawList, *n)) {
         n->Next = DrawList;
         DrawList = n;
@@ -389,6 +434,7 @@ void InsertDrawNode(int32_t X, int32_t Y, int16_t Kind, intptr_t Index, int32_t 
 void BuildDrawList(int16_t ViewPlayer) {
     SetErrSite(SiteBuildDrawList);
     ClearDrawList();
+    const TCollecting collecting;
     InsertPlayers(ViewPlayer);
     InsertStones();
     InsertBombFlames();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "core/err_sites.h"
@@ -42,6 +44,12 @@ void AppendBag(TItemBag &&bag) {
 
 bool OnNetworkHost() {
     return NetGame && IsServer;
+}
+
+// A bag's floor and point as one key.
+uint64_t BagPoint(int32_t floor, int32_t x, int32_t y) {
+    return static_cast<uint64_t>(static_cast<uint8_t>(floor)) << 32 |
+           static_cast<uint64_t>(static_cast<uint16_t>(x)) << 16 | static_cast<uint16_t>(y);
 }
 
 // Gives the bag's items to the player, each flying from the bag; what the inventory cannot hold stays in
@@ -168,6 +176,16 @@ void DropPlayerItemsNet(uint16_t Count, std::span<const uint8_t> Entries) {
     SetErrSite(SiteDropPlayerItemsNet);
     if (Entries.size() < static_cast<size_t>(Count) * ItemBagEntrySize)
         return;
+    // The first bag of the current list at each point, found at once for every entry (a refresh can
+    // carry 65,535 bags).
+    std::unordered_map<uint64_t, size_t> firstAt;
+    firstAt.reserve(ItemBags.size());
+    for (size_t k = 0; k < ItemBags.size(); ++k) {
+        const TItemBag &b = ItemBags[k];
+        if (b.Floor >= 0 && b.Floor <= UINT8_MAX && b.X >= INT16_MIN && b.X <= INT16_MAX &&
+            b.Y >= INT16_MIN && b.Y <= INT16_MAX)
+            firstAt.try_emplace(BagPoint(b.Floor, b.X, b.Y), k);
+    }
     std::vector<TItemBag> bags;
     bags.reserve(Count);
     for (uint16_t i = 0; i < Count; ++i) {
@@ -176,11 +194,8 @@ void DropPlayerItemsNet(uint16_t Count, std::span<const uint8_t> Entries) {
             return;
         int16_t x = 0, y = 0;
         UnpackPosition(PackedPosition{e[1], e[2], e[3]}, x, y);
-        const auto same = std::find_if(ItemBags.begin(), ItemBags.end(), [&](const TItemBag &b) {
-            return b.Floor == e[0] && b.X == x && b.Y == y;
-        });
-        if (same != ItemBags.end()) {
-            bags.push_back(*same);
+        if (const auto same = firstAt.find(BagPoint(e[0], x, y)); same != firstAt.end()) {
+            bags.push_back(ItemBags[same->second]);
             continue;
         }
         TItemBag bag;

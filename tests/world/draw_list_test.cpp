@@ -225,6 +225,56 @@ TEST_F(BuildListTest, StonesFlamesFireTrapsSuckersAndSteam) {
     Traps[0] = Traps[1] = TTrap{};
 }
 
+// A crowded floor (players, stones, burning bombs and pickups, many of them on the same points) comes out
+// of the build in exactly the order that inserting its nodes one by one, as the build collects them,
+// gives.
+TEST_F(BuildListTest, ACrowdedFloorIsOrderedAsOneByOneInsertion) {
+    for (int i = 0; i < 7; ++i)
+        map.AddTestPlayer(100 + i % 3 * 10, 100 + i % 2 * 10, 0);
+    for (int s = 0; s < 3; ++s) {
+        Projectiles[s] = std::make_unique<TProjectile>();
+        for (int k = 0; k < 21; ++k) {
+            TStone &stone = Projectiles[s]->Stones[k];
+            stone.Life = k % 4 == 0 ? 0 : 10;
+            stone.X = static_cast<float>(100 + k % 3 * 10), stone.Y = static_cast<float>(100 + k % 5 * 10);
+        }
+    }
+    for (int b = 0; b < 40; ++b) {
+        TBomb &bomb = Bombs.emplace_back();
+        bomb.Fuse = b % 5 == 0 ? 3 : 0;
+        for (int f = 0; f < 32; ++f)
+            bomb.Flames[f].X = 100 + (b + f) % 4 * 10, bomb.Flames[f].Y = 100 + (b * 7 + f) % 6 * 10;
+    }
+    PickupCount = 4;
+    for (int i = 0; i < 4; ++i)
+        Pickups[i] = TPickup{static_cast<uint8_t>(2 + i % 3), static_cast<uint16_t>(100 + i * 10), 110, 0, 0};
+
+    BuildDrawList(0);
+    const std::vector<TNodeView> built = Listed();
+
+    ClearDrawList();
+    for (int i = 0; i < 7; ++i)
+        InsertDrawNode(PlayerRecords[i].X, PlayerRecords[i].Y, DrawKindPlayer, i, 0, 0);
+    for (int s = 0; s < 3; ++s)
+        for (int k = 0; k < 21; ++k)
+            if (Projectiles[s]->Stones[k].Life > 0)
+                InsertDrawNode(static_cast<int32_t>(Projectiles[s]->Stones[k].X),
+                               static_cast<int32_t>(Projectiles[s]->Stones[k].Y), DrawKindStone, s, k, 0);
+    int ordinal = 0;
+    for (const TBomb &bomb : Bombs) {
+        if (bomb.Fuse <= 0)
+            for (int f = 0; f < 32; ++f)
+                InsertDrawNode(bomb.Flames[f].X, bomb.Flames[f].Y, DrawKindBombFlame, ordinal, f, 0);
+        ++ordinal;
+    }
+    for (int i = 0; i < 4; ++i)
+        InsertDrawNode(Pickups[i].X, Pickups[i].Y, DrawKindPickup, i, 0, 0);
+    EXPECT_EQ(built.size(), 7u + 3 * 15 + 32 * 32 + 4);
+    EXPECT_EQ(built, Listed());
+    PickupCount = 0;
+    ClearMapObjects();
+}
+
 TEST_F(BuildListTest, EmittersByWorld) {
     struct TEmit {
         uint16_t Kind;

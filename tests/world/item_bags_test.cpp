@@ -183,6 +183,15 @@ TEST_F(ItemBagsTest, AClientsBagListFollowsTheHostsAndRefusesWhatDoesNotFit) {
         EXPECT_EQ(ItemBagCount, 2) << c.what;
         EXPECT_EQ(ItemBags[0].Phase, 17) << c.what;
     }
+    // Two bags on one point (two deaths there): each entry at that point continues the first of them.
+    DropPlayerItemsNet(2, BagList({{0, 700, 700}, {0, 700, 700}}));
+    ItemBags[0].Phase = 5;
+    ItemBags[1].Phase = 9;
+    DropPlayerItemsNet(3, BagList({{0, 700, 700}, {1, 700, 700}, {0, 700, 700}}));
+    ASSERT_EQ(ItemBagCount, 3);
+    EXPECT_EQ(ItemBags[0].Phase, 5);
+    EXPECT_EQ(ItemBags[1].Phase, 0) << "another floor";
+    EXPECT_EQ(ItemBags[2].Phase, 5);
     DropPlayerItemsNet(0, {});
     EXPECT_EQ(ItemBagCount, 0);
 }
