@@ -2,6 +2,7 @@
 
 #include "core/ascii_case.h"
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -29,6 +30,7 @@
 
 std::vector<uint8_t> MapChunkBuffer;
 uint32_t MapChunkPos = 0;
+std::string MapLoadFailure;
 
 bool ReadBlob(void *Dest, uint32_t Count) {
     SetErrSite(2501);
@@ -53,6 +55,10 @@ struct MapRefused {
 void Need(bool ok, const char *reason) {
     if (!ok)
         throw MapRefused{reason};
+}
+
+void NoteFailure(const std::string &why) {
+    MapLoadFailure = "The map \"" + CurrentMapFile + "\" could not be loaded: " + why + ".";
 }
 
 std::string LowerFileName(const std::string &path) {
@@ -334,6 +340,10 @@ void ReadStartPoints(BinReader &r) {
     for (uint32_t i = 0; i < count; ++i) {
         ReadStartPoint(r, StartPoints[i]);
         Need(ValidFloor(StartPoints[i].Floor), "Map start point floor");
+        // A hero starts (and comes back) here: the point must lie on the map.
+        Need(StartPoints[i].X >= 0 && StartPoints[i].X < static_cast<int64_t>(MapWidth) * CellSize &&
+                 StartPoints[i].Y >= 0 && StartPoints[i].Y < static_cast<int64_t>(MapHeight) * CellSize,
+             "Map start point outside the map");
         // A facing is an octant; one outside 0..7 is brought into it.
         StartPoints[i].Facing = std::clamp(StartPoints[i].Facing, 0, 7);
     }
@@ -477,14 +487,21 @@ void ReadAiData(BinReader &r) {
                     wp.OpenLinkCount = 0;
                     continue;
                 }
+                // The lists are made only when the buffer holds the point's links: a count is not
+                // trusted with memory before the bytes behind it are seen. Costs cut off read as 0.
+                const uint32_t bytes = static_cast<uint32_t>(n) * 2;
+                if (MapChunkPos > MapChunkBuffer.size() || bytes > MapChunkBuffer.size() - MapChunkPos) {
+                    wp.OpenLinkCount = 0;
+                    continue;
+                }
                 wp.Links.assign(static_cast<size_t>(n), 0);
                 wp.LinkCosts.assign(static_cast<size_t>(n), 0);
                 wp.LinkMarks.assign(static_cast<size_t>(n), 0);
-                std::vector<uint8_t> raw16(static_cast<size_t>(n) * 2);
-                if (ReadBlob(raw16.data(), static_cast<uint32_t>(raw16.size())))
-                    for (int16_t k = 0; k < n; ++k)
-                        wp.Links[k] = static_cast<uint16_t>(raw16[2 * k] | (raw16[2 * k + 1] << 8));
-                if (ReadBlob(raw16.data(), static_cast<uint32_t>(raw16.size())))
+                std::vector<uint8_t> raw16(bytes);
+                ReadBlob(raw16.data(), bytes);
+                for (int16_t k = 0; k < n; ++k)
+                    wp.Links[k] = static_cast<uint16_t>(raw16[2 * k] | (raw16[2 * k + 1] << 8));
+                if (ReadBlob(raw16.data(), bytes))
                     for (int16_t k = 0; k < n; ++k)
                         wp.LinkCosts[k] = static_cast<uint16_t>(raw16[2 * k] | (raw16[2 * k + 1] << 8));
             }
@@ -542,9 +559,10 @@ void ReadVisibleWalkPoints(BinReader &r) {
                 cell->VisibleWalkPoints.clear();
                 if (!ok || n == 0)
                     continue;
+                if (static_cast<size_t>(n) * 2 > MapChunkBuffer.size() - MapChunkPos)
+                    continue; // a count the buffer no longer holds: an empty list
                 std::vector<uint8_t> raw(static_cast<size_t>(n) * 2);
-                if (!ReadBlob(raw.data(), static_cast<uint32_t>(raw.size())))
-                    continue;
+                ReadBlob(raw.data(), static_cast<uint32_t>(raw.size()));
                 cell->VisibleWalkPoints.resize(n);
                 for (uint16_t k = 0; k < n; ++k)
                     cell->VisibleWalkPoints[k] = static_cast<uint16_t>(raw[2 * k] | (raw[2 * k + 1] << 8));
@@ -702,6 +720,7 @@ void SetPickupQuotas() {
 }
 
 void ResetForLoad() {
+    MapLoadFailure.clear();
     MapHasCellLists = 0;
     FpsSum = 0;
     FpsSamples = 0;
@@ -745,11 +764,16 @@ bool LoadFromData(const std::vector<uint8_t> &data, bool loadGraphics, bool menu
         ReadFloors(r, loadGraphics);
 
         SoundFrame(0);
-        ReadChunks(r);
+        if (!ReadChunks(r))
+            // The level goes on with what was read, as the format wants; the terminal says why it
+            // may lack things.
+            std::fprintf(stderr, "The map \"%s\" holds an unknown chunk: what follows it was not read.\n",
+                         CurrentMapFile.c_str());
         CheckCachedWalkPointIds();
     } catch (const MapRefused &refused) {
         SetErrSite(2517);
         ReportError(refused.Reason);
+        NoteFailure(std::string("it is damaged (") + refused.Reason + ")");
         FreeMap();
         MapChunkBuffer.clear();
         MapChunkPos = 0;
@@ -815,6 +839,7 @@ bool LoadMap(const std::string &FileName, bool LoadGraphics, bool, bool MenuScen
     }
     if (!found) {
         ReportError("Map file not found: " + CurrentMapFile);
+        NoteFailure("the file was not found");
         return false;
     }
     return LoadFromData(data, LoadGraphics, MenuScene);

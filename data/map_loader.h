@@ -11,6 +11,9 @@
 // A map that breaks the format is refused: the failure is reported in the error-site trail, the map
 // data are left empty (no map loaded) and the result is false. The game goes on either way.
 bool LoadMap(const std::string &FileName, bool LoadGraphics, bool Unused, bool MenuScene);
+// Why the last load failed, for the player: which map and what was wrong with it ("" after a load that
+// succeeded).
+extern std::string MapLoadFailure;
 // The same on map bytes already in memory (no file is opened); FileName gives CurrentMapFile.
 bool LoadMapFromBytes(const std::string &FileName, const std::vector<uint8_t> &Data, bool LoadGraphics,
                       bool MenuScene);

@@ -21,6 +21,7 @@
 #include "frontend/menu_sounds.h"
 #include "frontend/tooltip.h"
 #include "platform/gl.h"
+#include "platform/message_box.h"
 #include "platform/window.h"
 #include "render/draw_game.h"
 #include "render/draw_record.h"
@@ -56,7 +57,16 @@ void StartSinglePlayerGame() {
     SaveGameIni();
     FreeMenuSetTextures();
     TextureList.LoadTextures("Game_Menu_Single", GL_LINEAR, 1.0f, 1.0f, PakGraphics);
-    LoadMap(LevelFileName, true, true, false);
+    if (!LoadMap(LevelFileName, true, true, false)) {
+        // No level starts on a map that did not load: the player learns which map and why, and the
+        // menu comes back with its pictures.
+        ShowMessageBox(MessageBoxKind::Error, "Umbrathorn - Duskvorth", MapLoadFailure);
+        TutorialReset();
+        FreeLevelTextures();
+        LoadMenuTextures(0);
+        MenuNeedsInit = 1;
+        return;
+    }
     StartSinglePlayerLevel(CurrentSave, CurrentSave.Level);
     EnterGame();
     StartTransition();

@@ -511,6 +511,32 @@ TEST(MapLoader, AiBufferEndingInsideASubChunkEndsThatBufferOnly) {
     EXPECT_EQ(StartPointCount, 1u);
 }
 
+// Walk points that claim links the buffer does not hold get none: the lists are made only for the bytes
+// present (5,000 points of 32,767 links each would otherwise ask for about a gigabyte).
+TEST(MapLoader, WalkPointLinksAreMadeOnlyForTheBytesPresent) {
+    MapBuilder b = SmallMap(1);
+    std::vector<TWalkPoint> points(3);
+    for (TWalkPoint &p : points)
+        p.Links.assign(INT16_MAX, 0);
+    points[2].Links = {0, 1};
+    points[2].LinkCosts = {4, 5};
+    std::swap(points[0], points[2]); // the one point whose lists are whole comes first
+    std::vector<uint8_t> blob = BuildAiDataBlob(points);
+    blob.resize(8 + 3 * WalkPointFileSize + 2 * 2 * 2 + 3); // the records, point 0's lists and 3 bytes
+    b.Def().AiData = blob;
+    b.AddStartPoint(1, 2, 0);
+    ASSERT_TRUE(Load(b.Def()));
+    ASSERT_EQ(WalkPointCount, 3u);
+    EXPECT_EQ(WalkPoints[0].Links, (std::vector<uint16_t>{0, 1}));
+    EXPECT_EQ(WalkPoints[0].LinkCosts, (std::vector<uint16_t>{4, 5}));
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(WalkPoints[i].Links.empty()) << i;
+        EXPECT_TRUE(WalkPoints[i].LinkCosts.empty()) << i;
+        EXPECT_EQ(WalkPoints[i].OpenLinkCount, 0) << i;
+    }
+    EXPECT_EQ(StartPointCount, 1u);
+}
+
 TEST(MapLoader, CachedIdsAndLightIndexesAreChecked) {
     MapBuilder b = SmallMap(1);
     std::vector<TWalkPoint> points(2);
@@ -641,6 +667,11 @@ TEST(MapLoader, DamagedMapsAreRefusedOrLoadedWithoutFault) {
         {"202 water areas", [](MapDef &m) { m.WaterAreas->resize(202, m.WaterAreas->at(0)); }},
         {"walk points over capacity",
          [](MapDef &m) { m.AiData = BuildAiDataBlob(std::vector<TWalkPoint>(5002)); }},
+        // A start point must lie on the map: 4 x 3 cells are x 0..255, y 0..191.
+        {"start point far out", [](MapDef &m) { m.StartPoints->at(0).X = 721420448; }},
+        {"start point past the right edge", [](MapDef &m) { m.StartPoints->at(0).X = 256; }},
+        {"start point below the map", [](MapDef &m) { m.StartPoints->at(0).Y = 192; }},
+        {"start point left of the map", [](MapDef &m) { m.StartPoints->at(0).X = -1; }},
     };
     for (const Damage &d : damages) {
         SCOPED_TRACE(d.name);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "core/game_state.h"
 #include "core/players.h"
 #include "core/random.h"
@@ -8,6 +12,8 @@
 #include "data/map_data.h"
 #include "frontend/current_save.h"
 #include "frontend/menu.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/map_builder.h"
 
@@ -81,4 +87,39 @@ TEST_F(GameStart, AMenuFrameWithoutARequestStartsNothing) {
     MenuFrame();
     EXPECT_EQ(InMenu, 1);
     EXPECT_EQ(PlayerCount, 0);
+}
+
+// A map that cannot be loaded (damaged, refused or missing) starts no level: the player is told which map
+// failed and why, and stays in the menu.
+TEST_F(GameStart, AMapThatDoesNotLoadIsNamedAndStartsNothing) {
+    MapBuilder far(0, 20, 10, 1);
+    far.AddStartPoint(721420448, 320, 0, 2);
+    ASSERT_TRUE(WriteMapFile(dir.File("far.mpk"), far.Def()));
+    std::vector<uint8_t> cut;
+    ASSERT_TRUE(ReadWholeFile(dir.File("level.mpk"), cut));
+    cut.resize(30); // inside the first chunk's id
+    std::ofstream(dir.File("cut.mpk"), std::ios::binary)
+        .write(reinterpret_cast<const char *>(cut.data()), 30);
+    struct Case {
+        const char *file, *why;
+    };
+    for (const Case &c : {Case{"far.mpk", "start point outside the map"}, Case{"cut.mpk", "damaged"},
+                          Case{"none.mpk", "not found"}}) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> shown;
+        SetMessageBoxHook([&](const std::string &, const std::string &text) {
+            shown.push_back(text);
+            return true;
+        });
+        LevelFileName = DataPath + c.file;
+        StartGameRequest = 1;
+        MenuFrame();
+        SetMessageBoxHook(nullptr);
+        EXPECT_EQ(StartGameRequest, 0);
+        EXPECT_EQ(InMenu, 1);
+        EXPECT_EQ(PlayerCount, 0);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(c.file), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find(c.why), std::string::npos) << shown[0];
+    }
 }
