@@ -328,8 +328,12 @@ void UpdateLightFlicker() {
         l.Intensity = RoundScaled(l.Intensity, l.IntensityScale);
     }
     ApplyEmitterLights();
-    for (int32_t i = 0; i < CurLightCount; ++i)
+    // A gathered light is scaled once: its scale is used up, so a second call before the lights are
+    // gathered again changes nothing.
+    for (int32_t i = 0; i < CurLightCount; ++i) {
         CurLights[i].Intensity = RoundScaled(CurLights[i].Intensity, CurLights[i].IntensityScale);
+        CurLights[i].IntensityScale = 1.0f;
+    }
 }
 
 void LightGridCells(int32_t FirstColumn, int32_t FirstRow, int32_t LastColumn, int32_t LastRow) {

@@ -28,7 +28,8 @@ void CullLights(int32_t Margin);
 // Advances the flicker timers of the current floor's static lights by Steps game steps.
 void TickLightFlicker(int32_t Steps);
 // Sets the current positions and intensities of the current floor's static lights, then the emitters'
-// lights, and finalises the intensities of its dynamic lights. Once per view, after GatherLights.
+// lights, and finalises the intensities of its dynamic lights. Once per view, after GatherLights; a
+// further call before the next gathering changes nothing.
 void UpdateLightFlicker();
 // Recompute the colours of a rectangle of light-grid vertices of the current floor (bounds inclusive,
 // clamped to the grid): the plain form for the caves, the shaded form (a floor of light under each

@@ -160,6 +160,10 @@ TEST_F(Lights, DynamicIntensitiesAreScaledOncePerView) {
     UpdateLightFlicker();
     EXPECT_EQ(CurLights[0].Intensity, 204);
     EXPECT_EQ(LightLists[1][0].Intensity, 255); // another floor is left for its own view
+    // Called again before the lights are gathered again (by whatever caller): nothing compounds.
+    UpdateLightFlicker();
+    UpdateLightFlicker();
+    EXPECT_EQ(CurLights[0].Intensity, 204);
 }
 
 TEST_F(Lights, GatherAddsTheViewersLightExceptOnAForestHost) {
