@@ -13,11 +13,11 @@
 #include "platform/window.h"
 #include "render/gl_context.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::unique_ptr<uint8_t[]> SeeThroughMask;
 uint16_t MaskFrameWidth = 0, MaskFrameHeight = 0;
-uint8_t ScreenshotPending = 0;
 
 namespace {
 constexpr int32_t SiteSaveScreenshot = 3010;
@@ -25,20 +25,91 @@ constexpr int32_t SiteCaptureWindow = 3011;
 constexpr int32_t SiteMakeFrameMask = 3012;
 constexpr int32_t SiteWriteScreenshotFile = 3013;
 
-void TakePendingScreenshot() {
-    if (!ScreenshotPending)
+constexpr GLenum TextureBinding2D = 0x8069; // GL_TEXTURE_BINDING_2D
+constexpr int ShownTextureSize = 1024;      // holds the 800 x 600 corner
+
+// The top-left 800 x 600 pixels of the frame last shown, kept in a texture by a copy the GPU makes
+// right before each swap; ShownWidth x ShownHeight of them are the frame's (less when the window is
+// smaller), none before the first swap.
+GLuint ShownTexture = 0;
+int ShownWidth = 0, ShownHeight = 0;
+
+// Runs `use` with the shown-frame texture bound, then binds again what was bound before.
+template <typename F> void WithShownTexture(F use) {
+    GLint before = 0;
+    gl.GetIntegerv(TextureBinding2D, &before);
+    gl.BindTexture(GL_TEXTURE_2D, ShownTexture);
+    use();
+    gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(before));
+}
+
+void KeepShownFrame() {
+    int windowWidth = 0, windowHeight = 0;
+    GetGameWindowSize(windowWidth, windowHeight);
+    if (!GlContextExists() || windowWidth <= 0 || windowHeight <= 0)
         return;
-    ScreenshotPending = 0;
-    // A full disk or a read-only folder must not cost the player the frame: the failure goes to
-    // the error trail and the terminal.
-    try {
-        WriteScreenshotFile(ScreenshotFolder());
-    } catch (const GameError &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        ReportError(e.what());
+    const bool fresh = ShownTexture == 0;
+    if (fresh)
+        gl.GenTextures(1, &ShownTexture);
+    const int width = std::min(ScreenshotWidth, windowWidth),
+              height = std::min(ScreenshotHeight, windowHeight);
+    WithShownTexture([&] {
+        if (fresh)
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ShownTextureSize, ShownTextureSize, 0, GL_RGBA,
+                          GL_UNSIGNED_BYTE, nullptr);
+        gl.ReadBuffer(GL_BACK);
+        gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, windowHeight - height, width, height);
+    });
+    ShownWidth = width;
+    ShownHeight = height;
+}
+
+// The frame last shown as RGBA rows from the top, 800 x 600; before any frame was shown, the back
+// buffer as it is.
+std::vector<uint8_t> ShownFramePixels() {
+    if (ShownTexture == 0 || !GlContextExists())
+        return ReadBackBufferTopLeft(ScreenshotWidth, ScreenshotHeight);
+    std::vector<uint8_t> texels(static_cast<size_t>(ShownTextureSize) * ShownTextureSize * 4);
+    WithShownTexture([&] {
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    });
+    // Texture rows run up from the window's row ShownHeight - 1 from the top.
+    std::vector<uint8_t> rgba(static_cast<size_t>(ScreenshotWidth) * ScreenshotHeight * 4, 0);
+    for (int y = 0; y < ShownHeight; ++y) {
+        const uint8_t *src = texels.data() + static_cast<size_t>(ShownHeight - 1 - y) * ShownTextureSize * 4;
+        std::copy(src, src + static_cast<size_t>(ShownWidth) * 4,
+                  rgba.data() + static_cast<size_t>(y) * ScreenshotWidth * 4);
     }
+    return rgba;
+}
+
+std::string WriteScreenshotPixels(const std::string &folder, const std::vector<uint8_t> &rgba) {
+    SetErrSite(SiteWriteScreenshotFile);
+    std::vector<uint8_t> bmp =
+        EncodeBmp(ScreenshotWidth, ScreenshotHeight, GameConfig.ColorDepth == 16 ? 16 : 32, rgba.data());
+    if (!DirExists(folder) && !MakeDirs(folder))
+        throw GameError("Cannot create the screenshot folder " + folder);
+    std::string path = NextScreenshotPath(folder);
+    if (!WriteFileAtomic(path, bmp.data(), bmp.size()))
+        throw GameError("Cannot write the screenshot " + path);
+    return path;
 }
 } // namespace
+
+void KeepShownFrames() {
+    // A new context: a name kept from an earlier one means nothing here.
+    ShownTexture = 0;
+    ShownWidth = ShownHeight = 0;
+    SetBeforeSwapHook(KeepShownFrame);
+}
+
+void ForgetShownFrame() {
+    if (ShownTexture != 0 && GlContextExists())
+        gl.DeleteTextures(1, &ShownTexture);
+    ShownTexture = 0;
+    ShownWidth = ShownHeight = 0;
+}
 
 std::string ScreenshotFileName(int n) {
     char digits[16];
@@ -103,21 +174,18 @@ std::vector<uint8_t> ResampleCapture(const std::vector<uint8_t> &rgba, int width
 
 void SaveScreenshot() {
     SetErrSite(SiteSaveScreenshot);
-    ScreenshotPending = 1;
-    SetBeforeSwapHook(TakePendingScreenshot);
+    // A full disk or a read-only folder must not cost the player the game: the failure goes to the
+    // error trail and the terminal.
+    try {
+        WriteScreenshotPixels(ScreenshotFolder(), ShownFramePixels());
+    } catch (const GameError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        ReportError(e.what());
+    }
 }
 
 std::string WriteScreenshotFile(const std::string &folder) {
-    SetErrSite(SiteWriteScreenshotFile);
-    std::vector<uint8_t> rgba = ReadBackBufferTopLeft(ScreenshotWidth, ScreenshotHeight);
-    std::vector<uint8_t> bmp =
-        EncodeBmp(ScreenshotWidth, ScreenshotHeight, GameConfig.ColorDepth == 16 ? 16 : 32, rgba.data());
-    if (!DirExists(folder) && !MakeDirs(folder))
-        throw GameError("Cannot create the screenshot folder " + folder);
-    std::string path = NextScreenshotPath(folder);
-    if (!WriteFileAtomic(path, bmp.data(), bmp.size()))
-        throw GameError("Cannot write the screenshot " + path);
-    return path;
+    return WriteScreenshotPixels(folder, ReadBackBufferTopLeft(ScreenshotWidth, ScreenshotHeight));
 }
 
 void CaptureWindow(int32_t /*Unused*/, uint32_t &Texture) {

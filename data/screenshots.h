@@ -15,12 +15,13 @@ constexpr int SeeThroughMaskSize = 128;
 // 128 x 128 bytes, row by row: 255 leaves the map as it is, lower values let more of a hero show.
 extern std::unique_ptr<uint8_t[]> SeeThroughMask;
 extern uint16_t MaskFrameWidth, MaskFrameHeight;
-// Set by SaveScreenshot; the picture is taken right before the next buffer swap.
-extern uint8_t ScreenshotPending;
-
-// Asks for a screenshot of the frame being finished: it is read from the back buffer right before the
-// next swap, so it shows exactly what the player sees.
+// Writes the next screenshot file at once with what is on the screen: the frame last shown (also
+// while a paused game shows one frame for long), so every press gives its own file.
 void SaveScreenshot();
+// Keeps a copy of every frame as it is shown (made by the GPU right before each swap), for the
+// screenshots. Set up with each OpenGL context; ForgetShownFrame drops the copy with its context.
+void KeepShownFrames();
+void ForgetShownFrame();
 // Captures the drawn frame (the back buffer, before it is shown) into a new 512 x 512 RGB texture.
 // The caller owns the texture; it is not entered in the texture list.
 void CaptureWindow(int32_t Unused, uint32_t &Texture);

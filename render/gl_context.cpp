@@ -4,6 +4,7 @@
 #include "core/err_sites.h"
 #include "core/game_error.h"
 #include "core/settings.h"
+#include "data/screenshots.h"
 #include "data/texture_list.h"
 #include "frontend/gamma_ramp.h"
 #include "frontend/texts.h"
@@ -91,6 +92,7 @@ void SetupOpenGL() {
     CreateWorkTextures();
     // Texture names start over in a new context: a name cached from the old one must not skip a bind.
     BoundTexture = -1;
+    KeepShownFrames();
 
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -105,6 +107,7 @@ void CloseOpenGL() {
         return;
     RestoreGammaRamp();
     TextureList.DeleteAllTextures();
+    ForgetShownFrame();
     DestroyGlContext();
     WorkTexture = 0;
     AlphaWorkTexture = 0;

@@ -5,13 +5,17 @@
 #include <vector>
 
 #include "core/font_map.h"
+#include "core/game_state.h"
 #include "data/screenshots.h"
 #include "data/texture_list.h"
 #include "frontend/texts.h"
+#include "platform/files.h"
 #include "render/font_text.h"
 #include "render/gl_context.h"
 #include "tests/render/gl_window.h"
+#include "tests/support/bmp_reader.h"
 #include "tests/support/font_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 struct TPixel {
@@ -202,6 +206,48 @@ TEST_F(GlContext, ScreenshotFileHoldsTheFrame) {
     EXPECT_TRUE(IsColour(rgba, 9, 9, 255, 0, 0));
     EXPECT_TRUE(IsColour(rgba, 10, 10, 0, 0, 0));
     EXPECT_TRUE(IsColour(rgba, 799, 599, 0, 0, 0));
+}
+
+// F11 writes what is on the screen when it is pressed: the frame last shown, not one being drawn (or
+// none, while a paused game draws nothing new); every press writes its own file.
+TEST_F(GlContext, EachScreenshotPressWritesTheShownFrameAtOnce) {
+    TempDir dir;
+    const std::string savedUserPath = UserPath;
+    UserPath = dir.Path();
+    auto fill = [](float r, float g, float b) {
+        gl.ClearColor(r, g, b, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    };
+    fill(1, 0, 0);
+    SwapGameWindow(); // shown: red
+    fill(0, 0, 1);    // being drawn: blue
+    SaveScreenshot();
+    SaveScreenshot();
+    fill(0, 1, 0);
+    SwapGameWindow(); // shown: green
+    SaveScreenshot();
+    UserPath = savedUserPath;
+    const struct {
+        const char *file;
+        int r, g, b;
+    } shots[] = {{"Screenshot 000.bmp", 255, 0, 0},
+                 {"Screenshot 001.bmp", 255, 0, 0},
+                 {"Screenshot 002.bmp", 0, 255, 0}};
+    for (const auto &shot : shots) {
+        SCOPED_TRACE(shot.file);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadWholeFile(dir.File("Screenshots/") + shot.file, bytes));
+        TBmpPicture pic;
+        std::string error;
+        ASSERT_TRUE(ReadBmp(bytes, pic, error)) << error;
+        for (const auto &[x, y] : {std::pair{0, 0}, std::pair{799, 599}, std::pair{400, 300}}) {
+            EXPECT_EQ(pic.R(x, y), shot.r) << x << ", " << y;
+            EXPECT_EQ(pic.G(x, y), shot.g) << x << ", " << y;
+            EXPECT_EQ(pic.B(x, y), shot.b) << x << ", " << y;
+        }
+    }
+    EXPECT_FALSE(FileExists(dir.File("Screenshots/Screenshot 003.bmp")));
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(GlContext, CaptureMakesANewTextureOfTheFrame) {

@@ -59,10 +59,10 @@ TEST(ScreenshotRun, TwoShotsShowThePanelAndTheLevelMovingUnderTheHero) {
     TempDir dir;
     LinkDemoData(dir);
     // The first player on the keyboard alone, with Right on the arrow key, held from tick 10; F11 at
-    // ticks 60 and 160.
+    // ticks 61 and 161 (each shot holds the frame on the screen then: that of ticks 60 and 160).
     WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=3\nDev_KeybOnly_Right=39\n");
     WriteTextFile(dir.File("input.txt"),
-                  "10 keydown 39\n60 keydown 122\n61 keyup 122\n160 keydown 122\n161 keyup 122\n");
+                  "10 keydown 39\n61 keydown 122\n62 keyup 122\n161 keydown 122\n162 keyup 122\n");
     ASSERT_EQ(RunProgram(dir, "--play 0 --seed 10 --fixed-step --input-script input.txt --exit-after 300"), 0)
         << ReadTextFile(dir.File("run.log"));
     ASSERT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 001.bmp")));
@@ -89,6 +89,29 @@ TEST(ScreenshotRun, TwoShotsShowThePanelAndTheLevelMovingUnderTheHero) {
     EXPECT_GT(unshifted, 3.0) << "the map area changed between the shots";
     EXPECT_GE(best.Dx, 60);
     EXPECT_LT(best.Difference, unshifted * 0.7) << "shifted by " << best.Dx << ", " << best.Dy;
+}
+
+// A paused game draws no new frames: F11 still writes what is on the screen at each press, the paused
+// level with its "P A U S E D" (drawn in the interface colour under the middle of the view).
+TEST(ScreenshotRun, EachPressDuringAPauseWritesThePausedScreen) {
+    TempDir dir;
+    LinkDemoData(dir);
+    WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=3\n");
+    WriteTextFile(dir.File("input.txt"),
+                  "50 keydown 19\n51 keyup 19\n80 keydown 122\n81 keyup 122\n82 keydown 122\n83 keyup 122\n");
+    ASSERT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step --input-script input.txt --exit-after 90"), 0)
+        << ReadTextFile(dir.File("run.log"));
+    ASSERT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 001.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Screenshots/Screenshot 002.bmp")));
+    EXPECT_EQ(ReadTextFile(dir.File("Screenshots/Screenshot 000.bmp")),
+              ReadTextFile(dir.File("Screenshots/Screenshot 001.bmp")));
+    const TBmpPicture shot = ReadShot(dir.File("Screenshots/Screenshot 000.bmp"));
+    int text = 0;
+    for (int y = 395; y < 425; ++y)
+        for (int x = 300; x < 500; ++x)
+            text += std::abs(shot.R(x, y) - 230) <= 8 && std::abs(shot.G(x, y) - 180) <= 8 &&
+                    std::abs(shot.B(x, y) - 120) <= 8;
+    EXPECT_GT(text, 100) << "the pause text";
 }
 
 } // namespace
