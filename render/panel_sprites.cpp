@@ -7,6 +7,8 @@
 #include "render/gl_context.h"
 #include "render/quad.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -23,11 +25,22 @@ void FlippedQuadI(const TFrameRec &f, int x0, int y0, int x1, int y1, bool flipX
     EmitQuadI(x0, y0, x1, y1, u0, v0, u1, v1, r, g, b, a);
 }
 
-int BoxWidth(const TFrameRec &f) {
-    return f.Right - f.Left + 1;
+// Box sizes and positions are worked out in 64 bits: a frame's bounds come from a graphics file and
+// may lie anywhere in 32 bits. An integer vertex is then held at the ends of the int range.
+int64_t BoxWidth(const TFrameRec &f) {
+    return static_cast<int64_t>(f.Right) - f.Left + 1;
 }
-int BoxHeight(const TFrameRec &f) {
-    return f.Bottom - f.Top + 1;
+int64_t BoxHeight(const TFrameRec &f) {
+    return static_cast<int64_t>(f.Bottom) - f.Top + 1;
+}
+int Held(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+int64_t CentreX(const TFrameRec &f) {
+    return (static_cast<int64_t>(f.Left) + f.Right) / 2;
+}
+int64_t CentreY(const TFrameRec &f) {
+    return (static_cast<int64_t>(f.Top) + f.Bottom) / 2;
 }
 } // namespace
 
@@ -52,7 +65,8 @@ void DrawPanelSprite(const TFrameRec &Frame, int32_t X, int32_t Y, bool FlipX, b
     uint8_t r, g, b;
     WorldPanelTint(r, g, b);
     BindSpriteTexture(Frame.Texture);
-    FlippedQuadI(Frame, X, Y, X + BoxWidth(Frame), Y + BoxHeight(Frame), FlipX, FlipY, r, g, b, Alpha);
+    FlippedQuadI(Frame, X, Y, Held(X + BoxWidth(Frame)), Held(Y + BoxHeight(Frame)), FlipX, FlipY, r, g, b,
+                 Alpha);
 }
 
 void DrawPanelSpriteScaled(const TFrameRec &Frame, float X, float Y, bool FlipX, bool FlipY, uint8_t Alpha,
@@ -65,42 +79,43 @@ void DrawPanelSpriteScaled(const TFrameRec &Frame, float X, float Y, bool FlipX,
         std::swap(u0, u1);
     if (FlipY)
         std::swap(v0, v1);
-    EmitQuadF(X, Y, X + BoxWidth(Frame) * Scale, Y + BoxHeight(Frame) * Scale, u0, v0, u1, v1, r, g, b,
-              Alpha);
+    EmitQuadF(X, Y, X + static_cast<float>(BoxWidth(Frame)) * Scale,
+              Y + static_cast<float>(BoxHeight(Frame)) * Scale, u0, v0, u1, v1, r, g, b, Alpha);
 }
 
 void DrawSpriteColorFlip(const TFrameRec &Frame, int32_t X, int32_t Y, bool FlipX, bool FlipY, uint8_t Red,
                          uint8_t Green, uint8_t Blue, uint8_t Alpha) {
     BindSpriteTexture(Frame.Texture);
-    int x = X + Frame.Left, y = Y + Frame.Top;
-    FlippedQuadI(Frame, x, y, x + BoxWidth(Frame), y + BoxHeight(Frame), FlipX, FlipY, Red, Green, Blue,
-                 Alpha);
+    const int64_t x = static_cast<int64_t>(X) + Frame.Left, y = static_cast<int64_t>(Y) + Frame.Top;
+    FlippedQuadI(Frame, Held(x), Held(y), Held(x + BoxWidth(Frame)), Held(y + BoxHeight(Frame)), FlipX, FlipY,
+                 Red, Green, Blue, Alpha);
 }
 
 void DrawSpriteFlip(const TFrameRec &Frame, int32_t X, int32_t Y, bool FlipX, bool FlipY, uint8_t Red,
                     uint8_t Green, uint8_t Blue, uint8_t Alpha) {
     BindSpriteTexture(Frame.Texture);
-    const int w = BoxWidth(Frame), h = BoxHeight(Frame);
-    int x0 = X + Frame.Left, x1 = X + Frame.Left + w;
-    int y0 = Y + Frame.Top, y1 = Y + Frame.Top + h;
+    const int64_t w = BoxWidth(Frame), h = BoxHeight(Frame);
+    int64_t x0 = static_cast<int64_t>(X) + Frame.Left, x1 = x0 + w;
+    int64_t y0 = static_cast<int64_t>(Y) + Frame.Top, y1 = y0 + h;
     if (FlipX) {
-        x0 = X - Frame.Left;
-        x1 = X - Frame.Left - w;
+        x0 = static_cast<int64_t>(X) - Frame.Left;
+        x1 = x0 - w;
     }
     if (FlipY) {
-        y0 = Y - Frame.Top;
-        y1 = Y - Frame.Top - h;
+        y0 = static_cast<int64_t>(Y) - Frame.Top;
+        y1 = y0 - h;
     }
-    EmitQuadI(x0, y0, x1, y1, Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red, Green, Blue, Alpha);
+    EmitQuadI(Held(x0), Held(y0), Held(x1), Held(y1), Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red, Green,
+              Blue, Alpha);
 }
 
 void DrawSpriteRotated(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
                        uint8_t Alpha, float Angle) {
     BindSpriteTexture(Frame.Texture);
-    const int cx = (Frame.Left + Frame.Right) / 2, cy = (Frame.Top + Frame.Bottom) / 2;
+    const int64_t cx = CentreX(Frame), cy = CentreY(Frame);
     const float radians = Angle * static_cast<float>(M_PI) / 180.0f;
-    const int px[4] = {Frame.Left, Frame.Right, Frame.Right, Frame.Left};
-    const int py[4] = {Frame.Top, Frame.Top, Frame.Bottom, Frame.Bottom};
+    const int64_t px[4] = {Frame.Left, Frame.Right, Frame.Right, Frame.Left};
+    const int64_t py[4] = {Frame.Top, Frame.Top, Frame.Bottom, Frame.Bottom};
     const float us[4] = {Frame.U0, Frame.U1, Frame.U1, Frame.U0};
     const float vs[4] = {Frame.V0, Frame.V0, Frame.V1, Frame.V1};
     TFanCorner corners[4];
@@ -115,43 +130,45 @@ void DrawSpriteRotated(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red
 void DrawSpriteScaled(const TFrameRec &Frame, int16_t X, int16_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
                       uint8_t Alpha, int16_t Scale) {
     BindSpriteTexture(Frame.Texture);
-    const int x = X - (256 - Frame.Left) * Scale / 256;
-    const int y = Y - (256 - Frame.Top) * Scale / 256;
-    EmitQuadI(x, y, x + Frame.Width * Scale / 256, y + Frame.Height * Scale / 256, Frame.U0, Frame.V0,
-              Frame.U1, Frame.V1, Red, Green, Blue, Alpha);
+    const int64_t x = X - (256 - static_cast<int64_t>(Frame.Left)) * Scale / 256;
+    const int64_t y = Y - (256 - static_cast<int64_t>(Frame.Top)) * Scale / 256;
+    EmitQuadI(Held(x), Held(y), Held(x + Frame.Width * Scale / 256), Held(y + Frame.Height * Scale / 256),
+              Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red, Green, Blue, Alpha);
 }
 
 void DrawSpriteScaledCentered(const TFrameRec &Frame, float X, float Y, uint8_t Red, uint8_t Green,
                               uint8_t Blue, uint8_t Alpha, int16_t Scale) {
     BindSpriteTexture(Frame.Texture);
     const float f = Scale / 255.0f;
-    const int cx = (Frame.Left + Frame.Right) / 2, cy = (Frame.Top + Frame.Bottom) / 2;
-    EmitQuadF(X + (Frame.Left - cx) * f, Y + (Frame.Top - cy) * f, X + (Frame.Right - cx) * f,
-              Y + (Frame.Bottom - cy) * f, Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red, Green, Blue, Alpha);
+    const int64_t cx = CentreX(Frame), cy = CentreY(Frame);
+    const auto off = [f](int64_t bound, int64_t centre) { return static_cast<float>(bound - centre) * f; };
+    EmitQuadF(X + off(Frame.Left, cx), Y + off(Frame.Top, cy), X + off(Frame.Right, cx),
+              Y + off(Frame.Bottom, cy), Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red, Green, Blue, Alpha);
 }
 
 void DrawSpriteWhite(const TFrameRec *Frame, int16_t X, int16_t Y) {
     if (Frame == nullptr)
         return;
     BindSpriteTexture(Frame->Texture);
-    const int x = X + Frame->Left, y = Y + Frame->Top;
-    EmitQuadI(x, y, x + Frame->Width, y + Frame->Height, Frame->U0, Frame->V0, Frame->U1, Frame->V1, 255, 255,
-              255, 255);
+    const int64_t x = static_cast<int64_t>(X) + Frame->Left, y = static_cast<int64_t>(Y) + Frame->Top;
+    EmitQuadI(Held(x), Held(y), Held(x + Frame->Width), Held(y + Frame->Height), Frame->U0, Frame->V0,
+              Frame->U1, Frame->V1, 255, 255, 255, 255);
 }
 
 void DrawSpriteShifted(const TFrameRec &Frame, float X, float Y) {
     BindSpriteTexture(Frame.Texture);
-    const float x = Frame.Left + X - 10, y = Frame.Top + Y - 10;
-    EmitQuadF(x, y, x + BoxWidth(Frame), y + BoxHeight(Frame), Frame.U0, Frame.V0, Frame.U1, Frame.V1, 255,
-              255, 255, 255);
+    const float x = static_cast<float>(Frame.Left) + X - 10, y = static_cast<float>(Frame.Top) + Y - 10;
+    EmitQuadF(x, y, x + static_cast<float>(BoxWidth(Frame)), y + static_cast<float>(BoxHeight(Frame)),
+              Frame.U0, Frame.V0, Frame.U1, Frame.V1, 255, 255, 255, 255);
 }
 
 void DrawSpriteTinted(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green,
                       uint8_t Blue) {
     BindSpriteTexture(Frame.Texture);
-    const int x = X + Frame.Left - 256, y = Y + Frame.Top - 256;
-    EmitQuadI(x, y, x + BoxWidth(Frame), y + BoxHeight(Frame), Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red,
-              Green, Blue, 255);
+    const int64_t x = static_cast<int64_t>(X) + Frame.Left - 256,
+                  y = static_cast<int64_t>(Y) + Frame.Top - 256;
+    EmitQuadI(Held(x), Held(y), Held(x + BoxWidth(Frame)), Held(y + BoxHeight(Frame)), Frame.U0, Frame.V0,
+              Frame.U1, Frame.V1, Red, Green, Blue, 255);
 }
 
 void DrawPanelBar(int32_t X, int32_t Y, int16_t FrameIndex, float Percent) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <memory>
 
 #include "core/game_state.h"
@@ -174,6 +176,46 @@ TEST_F(Sprites, PanelSpritesTintFlipAndScale) {
     InstallGlRecorder();
     DrawSpriteWhite(nullptr, 0, 0);
     EXPECT_TRUE(Recorded.Fans.empty());
+}
+
+// A frame's bounds come from a graphics file and may lie anywhere in 32 bits: a box wider than an int
+// holds still gives a rectangle from its left to its right (at the ends of the int range), never one
+// that wraps to the wrong side.
+TEST_F(Sprites, BoxesWiderThanAnIntDoNotWrap) {
+    TFrameRec *f = PutFrame(SetGameMenuSingle, 2, -10, -10, INT32_MAX - 5, INT32_MAX - 5);
+    const float far = static_cast<float>(INT32_MAX), farLeft = static_cast<float>(INT32_MIN);
+    const struct {
+        const char *what;
+        std::function<void()> draw;
+        float left, right; // of the first vertex and the third
+    } rows[] = {
+        {"panel sprite", [&] { DrawPanelSprite(*f, 5, 6, false, false, 255); }, 5, far},
+        {"panel sprite scaled", [&] { DrawPanelSpriteScaled(*f, 5, 6, false, false, 255, 1.0f); }, 5, far},
+        {"colour flip", [&] { DrawSpriteColorFlip(*f, 5, 6, true, false, 1, 1, 1, 1); }, -5, far},
+        {"flip", [&] { DrawSpriteFlip(*f, 5, 6, false, false, 1, 1, 1, 1); }, -5, far},
+        {"flip mirrored", [&] { DrawSpriteFlip(*f, 5, 6, true, false, 1, 1, 1, 1); }, 15, farLeft},
+        {"tinted", [&] { DrawSpriteTinted(*f, 5, 6, 1, 1, 1); }, -261, far},
+        {"shifted", [&] { DrawSpriteShifted(*f, 5, 6); }, -15, far},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        InstallGlRecorder();
+        r.draw();
+        const auto &v = OnlyFan().Vertices;
+        ASSERT_EQ(v.size(), 4u);
+        EXPECT_FLOAT_EQ(v[0].X, r.left);
+        EXPECT_FLOAT_EQ(v[2].X, r.right);
+    }
+    // Centred and rotated sprites find the box's centre without overflow: half way between the bounds.
+    InstallGlRecorder();
+    DrawSpriteScaledCentered(*f, 0, 0, 1, 1, 1, 1, 255);
+    DrawSpriteRotated(*f, 0, 0, 1, 1, 1, 1, 0.0f);
+    ASSERT_EQ(Recorded.Fans.size(), 2u);
+    for (const TRecordedFan &fan : Recorded.Fans) {
+        EXPECT_LT(fan.Vertices[0].X, 0.0f);
+        EXPECT_GT(fan.Vertices[2].X, 0.0f);
+        EXPECT_NEAR(fan.Vertices[0].X, -1073741828.0f, 200.0f);
+    }
 }
 
 TEST_F(Sprites, ManaGaugeAndItsCap) {
