@@ -35,8 +35,14 @@ float EaseAt(int32_t num, int32_t den) {
     return EaseTable[std::clamp(num * 255 / den, 0, 255)];
 }
 
-int16_t Wrap16(int32_t v) {
+// View arithmetic runs in 64 bits: a position may lie anywhere in 32; the origin keeps its low 16.
+int16_t Wrap16(int64_t v) {
     return static_cast<int16_t>(v);
+}
+
+// Part f (0..1) of the way from a to b, truncated as the float product always was, without overflow.
+int64_t PartOfTheWay(int64_t a, int64_t b, float f) {
+    return static_cast<int64_t>(static_cast<float>(b - a) * f);
 }
 
 int32_t ViewSpan(int16_t portSize, float zoom) {
@@ -54,9 +60,9 @@ void TeleportView(TPlayerRec &p, int32_t &ox, int32_t &oy, int32_t &w, int32_t &
     w = ViewSpan(ViewPortWidth, p.ZoomFraction);
     h = ViewSpan(ViewPortHeight, p.ZoomFraction);
     const int32_t *from = p.TeleportFrom, *to = p.TeleportTo;
-    ox = Wrap16(static_cast<int32_t>((to[0] - from[0]) * f) + from[0] - w / 2);
-    oy = Wrap16(static_cast<int32_t>(((to[1] - to[2]) - (from[1] - from[2])) * f) + from[1] - from[2] -
-                h / 2 - 30);
+    const int64_t fromY = static_cast<int64_t>(from[1]) - from[2], toY = static_cast<int64_t>(to[1]) - to[2];
+    ox = Wrap16(PartOfTheWay(from[0], to[0], f) + from[0] - w / 2);
+    oy = Wrap16(PartOfTheWay(fromY, toY, f) + fromY - h / 2 - 30);
     p.ZoomAnimating = 0;
 }
 
@@ -91,8 +97,8 @@ void FollowView(TPlayerRec &p, int32_t &ox, int32_t &oy, int32_t &w, int32_t &h)
     w = ViewSpan(ViewPortWidth, p.ZoomFraction);
     h = ViewSpan(ViewPortHeight, p.ZoomFraction);
     const int32_t g = MapHasHeights ? GetFloorHeight(p.Floor, p.X, p.Y) : 0;
-    ox = Wrap16(p.X - w / 2);
-    oy = Wrap16(p.Y - h / 2 - 30 - g);
+    ox = Wrap16(static_cast<int64_t>(p.X) - w / 2);
+    oy = Wrap16(static_cast<int64_t>(p.Y) - h / 2 - 30 - g);
 }
 
 } // namespace
@@ -151,7 +157,7 @@ void UpdatePlayerView(uint16_t Player) {
         int32_t px = p.PointerMap[0], py = p.PointerMap[1];
         if (MapHasHeights)
             ScreenToMapY(p.Floor, px, py);
-        const double rad = std::atan2(static_cast<double>(py - p.Y), static_cast<double>(px - p.X));
+        const double rad = std::atan2(static_cast<double>(py) - p.Y, static_cast<double>(px) - p.X);
         float angle = static_cast<float>(rad * 180.0 / 3.14159265358979323846) + 90.0f;
         if (angle < 0.0f)
             angle += 360.0f;

@@ -1,6 +1,7 @@
 #include "creatures/ai_driver.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/fights.h"
@@ -481,7 +482,11 @@ void AiUnstick(int32_t Player) {
         return;
     static const int8_t around[8][2] = {{4, 0}, {4, 4}, {0, 4}, {-4, 4}, {-4, 0}, {-4, -4}, {0, -4}, {4, -4}};
     for (const auto &d : around) {
-        const int32_t x = p.X + d[0], y = p.Y + d[1];
+        // Worked out wide: a point past the end of the int range lies off the map anyway.
+        const int64_t wx = static_cast<int64_t>(p.X) + d[0], wy = static_cast<int64_t>(p.Y) + d[1];
+        if (wx < 0 || wy < 0 || wx > INT32_MAX || wy > INT32_MAX)
+            continue;
+        const int32_t x = static_cast<int32_t>(wx), y = static_cast<int32_t>(wy);
         if (!InWalkSpace(x, y, p.Floor))
             continue;
         ai.AiGoal.Mode = AiModeIdle;

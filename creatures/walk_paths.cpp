@@ -66,10 +66,19 @@ template <typename See> void ForCandidates(int32_t x, int32_t y, uint8_t floor, 
     }
 }
 
+// A point off the map sees no walk point (nor would its 16-bit probe or its link costs hold it).
+bool OffTheMap(int32_t x, int32_t y) {
+    return x < 0 || y < 0 || x >= static_cast<int64_t>(MapWidth) * CellSize ||
+           y >= static_cast<int64_t>(MapHeight) * CellSize;
+}
+
 void ComputeVisibleWalkPoints(TWalkPoint &end) {
     end.Links.clear();
     end.LinkCosts.clear();
     end.LinkMarks.clear();
+    end.OpenLinkCount = 0;
+    if (OffTheMap(end.X, end.Y))
+        return;
     TWalkProbe probe(end.Floor, static_cast<int16_t>(end.X), static_cast<int16_t>(end.Y));
     auto consider = [&](uint32_t j) {
         const TWalkPoint &w = WalkPoints[j];
@@ -449,6 +458,8 @@ bool SeesAnyWalkPoint(int32_t X, int32_t Y, uint8_t Floor) {
     const TSeenSlot &slot = SeenSlot(X, Y, Floor);
     if (WalkSeenCacheOn && SeenHere(slot, X, Y, Floor))
         return !slot.Links.empty();
+    if (OffTheMap(X, Y))
+        return false;
     bool seen = false;
     TWalkProbe probe(Floor, static_cast<int16_t>(X), static_cast<int16_t>(Y));
     ForCandidates(X, Y, Floor, [&](uint32_t j) {

@@ -314,7 +314,8 @@ void PickUpPickups() {
             const TPickup pickup = Pickups[i];
             if (pickup.Floor != p.Floor)
                 continue;
-            const int32_t dx = p.X - pickup.X, dy = p.Y - pickup.Y;
+            const int64_t dx = static_cast<int64_t>(p.X) - pickup.X,
+                          dy = static_cast<int64_t>(p.Y) - pickup.Y;
             const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
             if (d > PickupReach)
                 continue;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <utility>
+
 #include "core/player_view.h"
 #include "data/map_prepare.h"
 #include "tests/core/play_fixture.h"
@@ -85,6 +89,29 @@ TEST(PlayerView, ATeleportClosesTheViewInAndPansToTheArrival) {
     p.TeleportTime = 50;
     UpdatePlayerView(0);
     EXPECT_EQ(p.ViewSize[0], 720 - 576);
+}
+
+// A position anywhere in 32 bits (as a damaged map or a stray teleport could give) makes a view whose
+// 16-bit origin is its true origin wrapped, worked out without overflow (the sanitizer run holds this).
+TEST(PlayerView, PositionsAtTheEndsOfTheIntRangeMakeAView) {
+    PlayFixture play;
+    TPlayerRec &p = play.AddHero(1000, 1000, DeviceKeybOnly);
+    for (const auto &[x, y] : {std::pair{INT32_MIN, INT32_MAX}, std::pair{INT32_MAX, INT32_MIN}}) {
+        p.X = x;
+        p.Y = y;
+        p.Teleporting = 0;
+        UpdatePlayerView(0);
+        EXPECT_EQ(p.ViewOrigin[0], static_cast<int16_t>(static_cast<int64_t>(x) - p.ViewSize[0] / 2));
+        EXPECT_EQ(p.ViewOrigin[1], static_cast<int16_t>(static_cast<int64_t>(y) - p.ViewSize[1] / 2 - 30));
+        // A teleport between the two ends pans through the whole range.
+        p.Teleporting = 1;
+        p.TeleportTime = 50;
+        const int32_t from[4] = {x, y, 0, 0}, to[4] = {y, x, 0, 0};
+        std::copy(from, from + 4, p.TeleportFrom);
+        std::copy(to, to + 4, p.TeleportTo);
+        UpdatePlayerView(0);
+        EXPECT_EQ(p.ViewSize[0], 720 - 576);
+    }
 }
 
 TEST(PlayerView, ForestViewsStayOnTheUsedMap) {

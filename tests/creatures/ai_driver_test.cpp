@@ -2,6 +2,8 @@
 // floor of 8 x 8 cells with a wall and a doorway, a mana point and a container.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 #include <memory>
 
@@ -203,6 +205,14 @@ TEST_F(AiDriverTest, StuckPlayerIsNudgedToAFreeNeighbour) {
     q.AiState.StuckTimer = 1;
     AiUnstick(1);
     EXPECT_EQ(q.AiState.AiGoal.Mode, AiModeExit);
+    // A player at the end of the int range (off the map) finds no point beside it to step to.
+    TPlayerRec &far = Add(60, 60, true);
+    far.X = INT32_MAX;
+    far.Y = INT32_MIN;
+    far.AiState.AiGoal = Goal(AiModeExit);
+    far.AiState.StuckTimer = 1;
+    AiUnstick(2);
+    EXPECT_EQ(far.AiState.AiGoal.Mode, AiModeExit);
 }
 
 TEST_F(AiDriverTest, DifficultyGates) {

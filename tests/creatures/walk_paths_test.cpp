@@ -95,6 +95,27 @@ TEST_F(WallMap, Outcomes) {
     EXPECT_EQ(p, (TPath{false, {}, 0, 3.5f}));
 }
 
+// A point off the map sees no walk point, however far off it lies (its 16-bit probe would wrap back onto
+// the map, and its link costs overflow their 16 bits); a point on the map's last unit sees them.
+TEST_F(WallMap, APointOffTheMapSeesNoWalkPoint) {
+    const struct {
+        int32_t x, y;
+        bool sees;
+    } rows[] = {{160, 100, true}, {721420448, 100, false}, {-721420288, 100, false}, {160, 721420388, false},
+                {511, 511, true}, {512, 500, false},       {500, 512, false},        {-1, 500, false}};
+    for (const auto &r : rows) {
+        TWalkPoint end;
+        end.X = r.x;
+        end.Y = r.y;
+        end.Floor = 0;
+        FindVisibleWalkPoints(end);
+        EXPECT_EQ(!end.Links.empty(), r.sees) << r.x << ", " << r.y;
+        EXPECT_EQ(SeesAnyWalkPoint(r.x, r.y, 0), r.sees) << r.x << ", " << r.y;
+        EXPECT_EQ(end.Links.size(), end.LinkCosts.size());
+        EXPECT_EQ(end.OpenLinkCount, static_cast<int16_t>(end.Links.size()));
+    }
+}
+
 TEST_F(WallMap, PathLegs) {
     const TPath p = Find(100, 100, 0, 400, 100, 0);
     ASSERT_EQ(p.Count, 2);

@@ -68,13 +68,15 @@ TEST_F(PickupsTest, APickupIsTakenWithinReachOnlyByAPlayerInPlayOnItsFloor) {
         bool taken;
     };
     const Case cases[] = {
-        {20, 0, 0, false, false, true},   // exactly 20
-        {12, 16, 0, false, false, true},  // 20 along a slant
-        {20, 1, 0, false, false, false},  // 20.02
-        {-14, 14, 0, false, false, true}, // 19.8
-        {0, 0, 1, false, false, false},   // another floor
-        {0, 0, 0, true, false, false},    // out of the game
-        {0, 0, 0, false, true, false},    // teleporting
+        {20, 0, 0, false, false, true},         // exactly 20
+        {12, 16, 0, false, false, true},        // 20 along a slant
+        {20, 1, 0, false, false, false},        // 20.02
+        {-14, 14, 0, false, false, true},       // 19.8
+        {0, 0, 1, false, false, false},         // another floor
+        {0, 0, 0, true, false, false},          // out of the game
+        {0, 0, 0, false, true, false},          // teleporting
+        {65536, 0, 0, false, false, false},     // a square that wraps to 0 in 32 bits
+        {721420448, 0, 0, false, false, false}, // far off the map
     };
     for (const Case &c : cases) {
         SetUp();
