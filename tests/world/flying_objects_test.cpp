@@ -5,7 +5,11 @@
 
 #include "core/game_state.h"
 #include "core/players.h"
+#include "data/graphics_sets.h"
 #include "data/map_data.h"
+#include "render/gl_context.h"
+#include "tests/render/gl_recorder.h"
+#include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
 #include "tests/world/hazard_hero.h"
 #include "world/emitters.h"
@@ -182,6 +186,50 @@ TEST_F(FlyingTest, LanesRunToTheFirstWall) {
     EXPECT_EQ(up[2], 317);
     EXPECT_EQ(up[3], 589);
     EXPECT_EQ(Emitters[2].FlameRect[2], 0); // no launcher
+}
+
+// Each kind is drawn with its frames and its flips: 710 (flying up) upside down, 713 (flying left)
+// mirrored, 712 and 713 from the second row of frames; a burst shows its own frames by age.
+TEST_F(FlyingTest, EachKindDrawsItsFramesAndFlips) {
+    ResetLightsAndView();
+    SetView(0, 0, 1000, 1000);
+    InstallGlRecorder();
+    for (int i = 0; i < 30; ++i)
+        FrameTable[31][i] = AtlasFrame(250, 240, 270, 260, static_cast<uint32_t>(1000 + i));
+    const struct {
+        uint16_t kind;
+        uint8_t exploded;
+        int16_t age;
+        GLuint texture;   // the frame drawn, as its page
+        float x, y, u, v; // the first corner
+    } rows[] = {
+        {711, 0, 0, 1003, 394, 250, 0.2f, 0.1f},  {710, 0, 0, 1003, 394, 261, 0.2f, 0.5f},
+        {712, 0, 0, 1018, 394, 250, 0.2f, 0.1f},  {713, 0, 0, 1018, 385, 250, 0.6f, 0.1f},
+        {711, 1, 10, 1010, 394, 250, 0.2f, 0.1f}, {713, 1, 24, 1029, 385, 250, 0.6f, 0.1f},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.kind << (r.exploded ? " burst" : " flying"));
+        InstallGlRecorder();
+        BoundTexture = -1;
+        TFlyingObject o;
+        o.Kind = r.kind;
+        o.X = 400.7f; // drawn at the truncation
+        o.Y = 300.0f; // raised by 34
+        o.Frame = 14;
+        o.Exploded = r.exploded;
+        o.Age = r.age;
+        DrawFlyingObject(&o);
+        ASSERT_EQ(Recorded.Fans.size(), 1u);
+        ASSERT_FALSE(Recorded.Binds.empty());
+        EXPECT_EQ(Recorded.Binds.back(), r.texture);
+        const TRecordedVertex &v = Recorded.Fans[0].Vertices.at(0);
+        EXPECT_FLOAT_EQ(v.X, r.x);
+        EXPECT_FLOAT_EQ(v.Y, r.y);
+        EXPECT_FLOAT_EQ(v.U, r.u);
+        EXPECT_FLOAT_EQ(v.V, r.v);
+    }
+    for (int i = 0; i < 30; ++i)
+        FrameTable[31][i].reset();
 }
 
 } // namespace

@@ -15,8 +15,11 @@
 #include "core/window_layout.h"
 #include "creatures/beast_net.h"
 #include "creatures/beasts.h"
+#include "data/graphics_sets.h"
 #include "data/map_data.h"
 #include "net/packed_position.h"
+#include "tests/render/gl_recorder.h"
+#include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
 #include "tests/world/hazard_hero.h"
 #include "world/bombs.h"
@@ -567,6 +570,36 @@ TEST_F(HeroItems, ATrapSprungByItsOwnersDeathBurnsOnlyThoseWhoEnter) {
     near.X = 510;
     TickFireTraps();
     EXPECT_LT(near.Mana, 100.0f);
+}
+
+// The plate swings round while the trap arms: a half turn when it arms (ArmDelay 0), at rest (unturned)
+// from ArmDelay -50 on; its height is squeezed to 0.85 of its width.
+TEST_F(HeroItems, AFireTrapPlateSwingsWhileItArms) {
+    Hero(900, 900);
+    ResetLightsAndView();
+    SetView(0, 0, 1000, 1000);
+    InstallGlRecorder();
+    FrameTable[SetEffects][FireTrapPlateFrame] = AtlasFrame(226, 226, 285, 285);
+    AddFireTrap(0, 0, 500, 500);
+    const struct {
+        int16_t armDelay;
+        float x, y; // the first corner, (-30, -30) turned
+    } rows[] = {{-50, 470.0f, 474.5f}, {0, 530.0f, 525.5f}, {25, 494.3f, 535.74f}, {100, 530.0f, 525.5f}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.armDelay);
+        Recorded.Fans.clear();
+        FireTraps[0].ArmDelay = r.armDelay;
+        DrawFireTrapBase(0, 0);
+        ASSERT_EQ(Recorded.Fans.size(), 1u);
+        const auto &v = Recorded.Fans[0].Vertices;
+        ASSERT_EQ(v.size(), 4u);
+        EXPECT_NEAR(v[0].X, r.x, 0.05f);
+        EXPECT_NEAR(v[0].Y, r.y, 0.05f);
+        // The opposite corner mirrors the first through the centre.
+        EXPECT_NEAR(v[2].X, 1000.0f - r.x, 0.05f);
+        EXPECT_NEAR(v[2].Y, 1000.0f - r.y, 0.05f);
+    }
+    FrameTable[SetEffects][FireTrapPlateFrame].reset();
 }
 
 TEST_F(HeroItems, ABurningTrapFadesItsCentreAndFlames) {

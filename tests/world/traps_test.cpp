@@ -4,7 +4,12 @@
 
 #include "core/game_state.h"
 #include "core/players.h"
+#include "data/graphics_sets.h"
 #include "data/map_data.h"
+#include "render/gl_context.h"
+#include "render/lights.h"
+#include "tests/render/gl_recorder.h"
+#include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
 #include "tests/world/hazard_hero.h"
 #include "world/emitters.h"
@@ -268,6 +273,41 @@ TEST_F(TrapTest, SwitchTargetsResolveOrDriveNothing) {
     EXPECT_EQ(Traps[1].Phase, (500 + 517) % 40);
     EXPECT_EQ(Traps[0].Cycle, 70);                 // untouched
     EXPECT_EQ(FindTrapByPosition(0, 500, 534), 1); // caves: the parts stand 17 below
+}
+
+// The steam of a rock-world trap runs through frames 30..50 of its set over phases 1..69, tinted a little
+// above the ambient light; phases 0 and 70 on show none.
+TEST_F(TrapTest, SteamRunsThroughItsFramesByPhase) {
+    Make(3, 730, 90);
+    ResetLightsAndView();
+    SetView(0, 0, 1000, 1000);
+    for (int i = 30; i <= 50; ++i)
+        FrameTable[31][i] = AtlasFrame(246, 246, 265, 265, static_cast<uint32_t>(1000 + i));
+    AmbientLight = 100;
+    const struct {
+        int16_t phase;
+        GLuint texture; // 0: nothing drawn
+    } rows[] = {{0, 0}, {1, 1030}, {10, 1033}, {35, 1040}, {69, 1050}, {70, 0}, {89, 0}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.phase);
+        InstallGlRecorder();
+        BoundTexture = -1;
+        Traps[0].Phase = r.phase;
+        DrawSteamTrap(0);
+        if (r.texture == 0) {
+            EXPECT_TRUE(Recorded.Fans.empty());
+            continue;
+        }
+        ASSERT_EQ(Recorded.Fans.size(), 1u);
+        EXPECT_EQ(Recorded.Binds.back(), r.texture);
+        const TRecordedVertex &v = Recorded.Fans[0].Vertices.at(0);
+        EXPECT_FLOAT_EQ(v.X, 290);
+        EXPECT_FLOAT_EQ(v.Y, 290);
+        EXPECT_EQ(v.R, 150);
+        EXPECT_EQ(v.B, 150);
+    }
+    for (int i = 30; i <= 50; ++i)
+        FrameTable[31][i].reset();
 }
 
 } // namespace
