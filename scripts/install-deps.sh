@@ -37,5 +37,37 @@ if [ "$(id -u)" -ne 0 ]; then
     SUDO="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# Another package manager (an unattended upgrade, a second apt) may hold the package lock: wait for it,
+# at most DUSKVORTH_APT_LOCK_WAIT seconds (default 600), trying again every DUSKVORTH_APT_LOCK_POLL.
+LOCK_WAIT="${DUSKVORTH_APT_LOCK_WAIT:-600}"
+LOCK_POLL="${DUSKVORTH_APT_LOCK_POLL:-5}"
+apt_waiting_for_lock() {
+    local log start=$SECONDS told=0
+    log="$(mktemp)"
+    while true; do
+        if "$@" 2>"$log"; then
+            cat "$log" >&2
+            rm -f "$log"
+            return 0
+        fi
+        if ! grep -qiE "could not get lock|unable to acquire the dpkg frontend lock|unable to lock" "$log"; then
+            cat "$log" >&2
+            rm -f "$log"
+            return 1
+        fi
+        if [ $((SECONDS - start)) -ge "$LOCK_WAIT" ]; then
+            cat "$log" >&2
+            echo "Another package manager still holds the package lock after ${LOCK_WAIT} s: giving up." >&2
+            rm -f "$log"
+            return 1
+        fi
+        if [ "$told" -eq 0 ]; then
+            echo "Another package manager holds the package lock: waiting for it (at most ${LOCK_WAIT} s)..." >&2
+            told=1
+        fi
+        sleep "$LOCK_POLL"
+    done
+}
+apt_waiting_for_lock $SUDO apt-get update -q
+apt_waiting_for_lock $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
