@@ -24,8 +24,11 @@
 #include "data/paks.h"
 #include "platform/files.h"
 #include "platform/gl.h"
+#include "render/lights.h"
 #include "tests/support/error_trail.h"
 #include "tools/lib/map_pictures.h"
+#include "world/floors.h"
+#include "world/light_sampling.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -311,6 +314,42 @@ TEST_F(DemoLevelContent, WalkGraphJoinsWhatTheWalkSpaceJoins) {
                                   << " to " << samples.X(b) << "," << samples.Y(b);
             }
             EXPECT_EQ(missing, 0) << "floor " << f << ": of " << PairsPerFloor << " pairs";
+        }
+        FreeMap();
+    }
+}
+
+TEST_F(DemoLevelContent, EveryWalkablePointIsLit) {
+    // The map's own lights, with no hero's light among them, light every point a hero can stand on as
+    // brightly as the ground is drawn: a hero is seen wherever he goes, and so is what lies around him.
+    // A hero takes the light at his point (the light grid in the caves, the lights listed by the ground
+    // tile elsewhere); the forest draws its heroes at one level whatever the lights.
+    constexpr int Step = 32;
+    constexpr int Dimmest = 150;
+    for (const TLevelMap &m : LevelMaps()) {
+        SCOPED_TRACE(m.Name);
+        ASSERT_TRUE(LoadMap(DataPath + m.Name, true, false, false));
+        if (WorldNumber == 2) {
+            FreeMap();
+            continue;
+        }
+        for (uint32_t f = 0; f < MapLayerCount; ++f) {
+            SelectFloor(static_cast<int32_t>(f));
+            ClearLights();
+            UpdateLightFlicker();
+            if (WorldNumber == 1)
+                LightGridCells(0, 0, static_cast<int32_t>(MapWidth), static_cast<int32_t>(MapHeight));
+            int dimmest = 255, darkX = 0, darkY = 0;
+            for (int32_t y = Step / 2; y < static_cast<int32_t>(MapHeight) * CellSize; y += Step)
+                for (int32_t x = Step / 2; x < static_cast<int32_t>(MapWidth) * CellSize; x += Step) {
+                    if (!InWalkSpace(x, y, static_cast<int32_t>(f)))
+                        continue;
+                    uint8_t r = 0, g = 0, b = 0;
+                    GetLightColorAt(x, y, r, g, b);
+                    if (std::max({r, g, b}) < dimmest)
+                        dimmest = std::max({r, g, b}), darkX = x, darkY = y;
+                }
+            EXPECT_GE(dimmest, Dimmest) << "floor " << f << " at " << darkX << "," << darkY;
         }
         FreeMap();
     }

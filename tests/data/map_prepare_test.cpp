@@ -167,16 +167,21 @@ TEST(MapPrepare, DemoLevelMapsPrepare) {
             return std::pair{*std::min_element(first, first + w + 1),
                              *std::max_element(first, first + w + 1)};
         };
+        // The caves' walls stand on ground tiles too (the light grid lights them), so there the used
+        // rectangle is the whole map.
+        const int32_t edge = world == 1 ? 0 : 1;
         EXPECT_EQ((std::array<int16_t, 4>{MapUsedRect[0], MapUsedRect[1], MapUsedRect[2], MapUsedRect[3]}),
-                  (std::array<int16_t, 4>{64, static_cast<int16_t>(64 - row(1).first),
-                                          static_cast<int16_t>((w - 1) * 64),
-                                          static_cast<int16_t>((h - 1) * 64 - row(h - 2).second)}));
+                  (std::array<int16_t, 4>{static_cast<int16_t>(edge * 64),
+                                          static_cast<int16_t>(edge * 64 - row(edge).first),
+                                          static_cast<int16_t>((w - edge) * 64),
+                                          static_cast<int16_t>((h - edge) * 64 - row(h - edge - 1).second)}));
         if (world != 1)
             return;
         const size_t stride = MapWidth + 1;
         EXPECT_GT(LightGrid[0][static_cast<size_t>(h / 2) * stride + static_cast<size_t>(w / 2)].LightCount,
                   0);
-        EXPECT_EQ(LightGrid[0][stride + 1].LightCount, -1); // a corner of the walls
+        EXPECT_GT(LightGrid[0][stride + 1].LightCount, 0); // a corner of the walls
+        EXPECT_EQ(LightGrid[0][0].LightCount, -1);         // the map's edge
         // The level with a bridge has sloped ground: its meshes rise with it.
         const bool sloped = DemoMapBridge(level).has_value();
         const TPlacedFrame &middle = MapCellAt(0, w / 2, h / 2)->Frames[0];

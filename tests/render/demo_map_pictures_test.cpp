@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,23 +29,25 @@
 #include "tests/render/gl_window.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
+#include "tools/lib/demo_maps.h"
+#include "tools/lib/demo_world_graphics.h"
 #include "world/doors.h"
 #include "world/draw_list.h"
 #include "world/emitters.h"
-#include "world/flying_objects.h"
-#include "world/item_bags.h"
-#include "world/map_objects.h"
-#include "world/pickups.h"
 #include "world/exit_gate.h"
 #include "world/floors.h"
+#include "world/flying_objects.h"
+#include "world/item_bags.h"
 #include "world/keys_containers.h"
-#include "world/light_cycle.h"
 #include "world/level_effects.h"
+#include "world/light_cycle.h"
+#include "world/map_objects.h"
 #include "world/map_view.h"
-#include "world/traps.h"
-#include "world/world_tables.h"
+#include "world/pickups.h"
 #include "world/rivers.h"
+#include "world/traps.h"
 #include "world/water.h"
+#include "world/world_tables.h"
 
 namespace {
 
@@ -103,8 +107,7 @@ void DrawFirstView() {
 }
 
 // Reads the drawn view back and compares it, downscaled, with the stored picture `name` (or stores it).
-void CompareView(const std::string &name) {
-    const std::vector<uint8_t> full = ReadBackBufferTopLeft(ViewW, ViewH);
+void CompareView(const std::string &name, const std::vector<uint8_t> &full) {
     const std::vector<uint8_t> picture = DownscalePicture(full, ViewW, ViewH, Scale);
     if (UpdatingPictures()) {
         std::vector<uint8_t> opaque = full;
@@ -118,6 +121,31 @@ void CompareView(const std::string &name) {
     ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(name),
                                {PictureW * PictureH / 400, 1.0},
                                std::string(DUSKVORTH_BINARY_DIR) + "/demo_view_" + name + "_actual.png");
+}
+void CompareView(const std::string &name) {
+    CompareView(name, ReadBackBufferTopLeft(ViewW, ViewH));
+}
+
+// The mean colour of a rectangle of the view, in view coordinates (left and top inside, right and bottom
+// outside), clipped to the view; its brightness is the mean of its red, green and blue (0..255).
+struct TMeanColour {
+    double R = 0, G = 0, B = 0;
+    double Brightness() const { return (R + G + B) / 3; }
+    double Distance(const TMeanColour &o) const {
+        return std::sqrt((R - o.R) * (R - o.R) + (G - o.G) * (G - o.G) + (B - o.B) * (B - o.B));
+    }
+};
+TMeanColour MeanColour(const std::vector<uint8_t> &view, int left, int top, int right, int bottom) {
+    TMeanColour c;
+    int n = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, ViewH); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, ViewW); ++x, ++n) {
+            const uint8_t *p = &view[(static_cast<size_t>(y) * ViewW + static_cast<size_t>(x)) * 4];
+            c.R += p[0], c.G += p[1], c.B += p[2];
+        }
+    if (n > 0)
+        c.R /= n, c.G /= n, c.B /= n;
+    return c;
 }
 
 class DemoMapView : public GlWindowTest {
@@ -286,8 +314,14 @@ TEST_F(PickupsPicture, BoostsAndABagOnTheFloor) {
     PickupCount = 0;
     for (int k = 0; k < PickupKindCount; ++k) {
         const TPickupSpawn &s = PickupSpawns[k];
-        Pickups[PickupCount++] = TPickup{static_cast<uint8_t>(k), s.X, s.Y, 0, static_cast<uint8_t>(s.Floor), 0,
-                                         static_cast<int16_t>(10 * k), static_cast<uint16_t>(k)};
+        Pickups[PickupCount++] = TPickup{static_cast<uint8_t>(k),
+                                         s.X,
+                                         s.Y,
+                                         0,
+                                         static_cast<uint8_t>(s.Floor),
+                                         0,
+                                         static_cast<int16_t>(10 * k),
+                                         static_cast<uint16_t>(k)};
     }
     // The hero below their row, clear of them.
     PlaceHeroAt(420, 470, StartPoints[0].Floor, StartPoints[0].Facing);
@@ -307,6 +341,67 @@ TEST_F(PickupsPicture, BoostsAndABagOnTheFloor) {
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     CompareView("pickups_map01_01");
 }
+
+// What a person must make out on the first level of each world, measured in the view that is stored: a
+// hero 200 units right of a chest, an opponent below him and the wall across the gate's strip in view.
+// The view is lit (its mean brightness); the chest stands out from the floor beside it; the opponent is
+// lit as the floor around him; and a wall's top is lighter, its face darker, than the floor in front of
+// it (the forest's hedges are green against grass).
+class ReadableViews : public DemoMapView, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(ReadableViews, TheChestTheOpponentAndTheWallsStandOut) {
+    const std::string map = GetParam();
+    ASSERT_TRUE(LoadMap(DataPath + map + ".mpk", true, false, false)) << map;
+    FrameTicks = 0;
+    TickLightCycle();
+    PickupCount = 0; // no boost lying by chance on what is measured
+    const int32_t chestX = static_cast<int32_t>(MapWidth) * 32, chestY = 400;
+    PlaceHeroAt(chestX + 200, chestY, 0, 6);
+    ASSERT_TRUE(AddPlayer("Opponent", true, 1, 5, 1, 0, chestX + 110, chestY + 90, 2, false, false, false));
+    DrawFirstView();
+    ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::vector<uint8_t> view = ReadBackBufferTopLeft(ViewW, ViewH);
+    auto at = [&](int32_t mapX, int32_t mapY, int left, int top, int right, int bottom) {
+        const int x = mapX - ViewX, y = mapY - ViewY;
+        return MeanColour(view, x + left, y + top, x + right, y + bottom);
+    };
+    const double whole = MeanColour(view, 0, 0, ViewW, ViewH).Brightness();
+    // The chest's picture, and the floor a little to its right.
+    const TFrameRec *chest =
+        GetFrame(WorldSetFirst, static_cast<int16_t>(DemoWorldFrame(WorldRoleContainer)));
+    ASSERT_NE(chest, nullptr);
+    const TMeanColour chestSeen =
+        at(chestX, chestY, chest->Left - 256, chest->Top - 256, chest->Right - 256, chest->Bottom - 256);
+    const TMeanColour floorBeside = at(chestX, chestY, 70, -20, 110, 20);
+    // The opponent's body, and the floor beside him.
+    const double opponent = at(chestX + 110, chestY + 90, -8, -50, 8, -20).Brightness();
+    const double floorByOpponent = at(chestX + 110, chestY + 90, 24, -40, 50, -10).Brightness();
+    std::printf("%s: view %.1f, chest %.1f (%.1f from the floor's colour), opponent %.1f by floor %.1f",
+                map.c_str(), whole, chestSeen.Brightness(), chestSeen.Distance(floorBeside), opponent,
+                floorByOpponent);
+    EXPECT_GE(whole, 60.0);
+    EXPECT_GE(chestSeen.Brightness(), 45.0);
+    EXPECT_GE(chestSeen.Distance(floorBeside), 30.0);
+    EXPECT_GE(opponent, floorByOpponent * 0.4);
+    // The wall left of the key door in the wall across the strip: its top drawn over the cell above, its
+    // face over its own cell, and the floor of the cell in front of it (clear of the exit gate's arch).
+    const int cx = static_cast<int>(MapWidth) - 4, cy = 6;
+    if (WorldNumber != 2) {
+        ASSERT_TRUE(DemoMapWallCell(WorldNumber, 1, cx, cy));
+        ASSERT_FALSE(DemoMapWallCell(WorldNumber, 1, cx, cy + 1));
+        const int32_t x = cx * CellSize, y = cy * CellSize;
+        const double top = at(x, y, 6, -44, 44, -4).Brightness(), face = at(x, y, 6, 20, 44, 60).Brightness();
+        const double floor = at(x, y, 6, 80, 44, 120).Brightness();
+        std::printf(", wall top %.1f face %.1f by floor %.1f", top, face, floor);
+        EXPECT_GE(top - floor, 12.0);
+        EXPECT_GE(floor - face, 12.0);
+    }
+    std::printf("\n");
+    CompareView("readable_" + map, view);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLevels, ReadableViews,
+                         ::testing::Values("map01_01", "map02_01", "map03_01", "map04_01"));
 
 // The first level of each world (prisons, forest, caves, rocks) and a level with sloped ground and a
 // bridge.

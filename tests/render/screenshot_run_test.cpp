@@ -21,6 +21,22 @@ TBmpPicture ReadShot(const std::string &path) {
     return picture;
 }
 
+// The picture with every pixel the mean of the 4 x 4 pixels around it: a shot in 16-bit colour is
+// dithered in a pattern fixed to the screen, which does not move with the level and must not count.
+TBmpPicture Smoothed(const TBmpPicture &p) {
+    TBmpPicture s = p;
+    for (int y = 0; y < p.Height; ++y)
+        for (int x = 0; x < p.Width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0, n = 0;
+                for (int v = std::max(y - 2, 0); v < std::min(y + 2, p.Height); ++v)
+                    for (int u = std::max(x - 2, 0); u < std::min(x + 2, p.Width); ++u, ++n)
+                        sum += p.Rgb[(static_cast<size_t>(v) * p.Width + u) * 3 + c];
+                s.Rgb[(static_cast<size_t>(y) * p.Width + x) * 3 + c] = static_cast<uint8_t>(sum / n);
+            }
+    return s;
+}
+
 // Mean difference per channel of picture a at (x, y) and picture b at (x - dx, y - dy) over the map area,
 // every step-th pixel.
 double ShiftedDifference(const TBmpPicture &a, const TBmpPicture &b, int dx, int dy, int step) {
@@ -84,8 +100,9 @@ TEST(ScreenshotRun, TwoShotsShowThePanelAndTheLevelMovingUnderTheHero) {
 
     // The view follows the hero: the second shot shows the level moved left (and a little up or down)
     // by his walk. The light he carries moves with him, so even the best shift leaves a difference.
-    const double unshifted = ShiftedDifference(first, second, 0, 0, 2);
-    const TShift best = BestShift(first, second);
+    const TBmpPicture smoothFirst = Smoothed(first), smoothSecond = Smoothed(second);
+    const double unshifted = ShiftedDifference(smoothFirst, smoothSecond, 0, 0, 2);
+    const TShift best = BestShift(smoothFirst, smoothSecond);
     EXPECT_GT(unshifted, 3.0) << "the map area changed between the shots";
     EXPECT_GE(best.Dx, 60);
     EXPECT_LT(best.Difference, unshifted * 0.7) << "shifted by " << best.Dx << ", " << best.Dy;

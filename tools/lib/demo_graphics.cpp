@@ -2,15 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <stdexcept>
 
 #include "data/graphics_format.h"
-#include "data/graphics_sets.h"
 #include "tools/lib/demo_beasts.h"
 #include "tools/lib/demo_fog.h"
 #include "tools/lib/demo_font.h"
 #include "tools/lib/demo_hero_items.h"
+#include "tools/lib/demo_heroes.h"
 #include "tools/lib/demo_menu_graphics.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_panel_graphics.h"
@@ -46,12 +45,6 @@ const struct {
     {"Logos", 4},
     {"Effects2", 26},
 };
-
-// Frame counts of the hero files per class 1..7.
-constexpr int WaitFrames = 96, ThrowFrames = 64, StandWalkFrames = 272;
-constexpr int FightFrames[7] = {240, 128, 240, 112, 256, 240, 272};
-constexpr int SecondFrames[7] = {144, 0, 256, 0, 208, 80, 0}; // "_fight2" or "_run" at 500
-constexpr int ShadowFrames[7] = {816, 560, 928, 544, 896, 752, 704};
 
 uint8_t Clamp8(int v) {
     return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
@@ -161,122 +154,6 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
     return frames;
 }
 
-// Hero palettes: 16 grey steps, then 15 ramps of 16 shades; variants shift the hues.
-TPaletteBytes HeroPalette(int heroClass, int variant) {
-    TPaletteBytes p{};
-    for (int i = 0; i < 256; ++i) {
-        TInk ink;
-        if (i < 16) {
-            ink = TInk::Rgb(static_cast<uint8_t>(i * 17), static_cast<uint8_t>(i * 17),
-                            static_cast<uint8_t>(i * 17));
-        } else {
-            TInk base = Hue((i / 16) * 3 + heroClass * 5 + variant * 7, 45);
-            const int shade = 40 + (i % 16) * 14;
-            ink = TInk::Rgb(Clamp8(base.R * shade / 255), Clamp8(base.G * shade / 255),
-                            Clamp8(base.B * shade / 255));
-        }
-        p[4 * i] = ink.R;
-        p[4 * i + 1] = ink.G;
-        p[4 * i + 2] = ink.B;
-    }
-    return p;
-}
-
-// A hero figure facing direction d (0 up, clockwise), pose k; feet on the anchor. Tags are the
-// height band above the feet in steps of 12.
-TSmallFrameData HeroFigure(int heroClass, int d, int k) {
-    TFrameCanvas c(48, 80, 232, 180);
-    auto ink = [&](int ramp, int shade, int y) {
-        return TInk::Paletted(static_cast<uint8_t>(16 * ramp + shade), static_cast<uint8_t>((256 - y) / 12));
-    };
-    const int sway = (k % 4) - 1;
-    for (int y = 236; y <= 255; ++y) { // legs; the outline puts the soles on the anchor row
-        c.Set(250 + sway, y, ink(2, 6, y));
-        c.Set(251 + sway, y, ink(2, 8, y));
-        c.Set(261 - sway, y, ink(2, 6, y));
-        c.Set(262 - sway, y, ink(2, 8, y));
-    }
-    for (int y = 204; y < 236; ++y) // body
-        for (int x = 247; x <= 265; ++x)
-            c.Set(x, y, ink(3 + heroClass, 4 + (x - 247) / 2, y));
-    c.FillCircle(256, 196, 8, ink(1, 12, 196));
-    for (int y = 188; y <= 204; ++y)
-        for (int x = 248; x <= 264; ++x)
-            if (c.Present(x, y))
-                c.Set(x, y, ink(1, 12, y));
-    const double a = 2 * Pi * d / 16;
-    const int nx = 256 + static_cast<int>(10 * std::sin(a)), ny = 214 - static_cast<int>(10 * std::cos(a));
-    c.FillCircle(nx, ny, 2, TInk::Paletted(15, static_cast<uint8_t>((256 - ny) / 12)));
-    c.Outline(TInk::Paletted(1, 0, 200));
-    return MakePalettedFrame(c);
-}
-
-TSmallFrameData HeroShadow(int d) {
-    TFrameCanvas c(64, 32, 224, 240);
-    const double a = 2 * Pi * d / 16;
-    const int cx = 256 + static_cast<int>(8 * std::sin(a + Pi / 4)), cy = 256;
-    for (int y = 244; y < 270; ++y)
-        for (int x = 226; x < 288; ++x) {
-            const double dx = (x - cx) / 22.0, dy = (y - cy) / 9.0, r = dx * dx + dy * dy;
-            if (r <= 1.0)
-                c.Set(x, y, TInk::Shade(static_cast<uint8_t>(4 + 6 * (1.0 - r))));
-        }
-    return MakeShadowFrame(c);
-}
-
-void AddHeroClass(DemoPakContents &paks, int heroClass) {
-    const int idx = heroClass - 1;
-    char base[16];
-    std::snprintf(base, sizeof base, "hero%02d", heroClass);
-    const TPaletteBytes palette = HeroPalette(heroClass, 0);
-    std::map<int, TSmallFrameData> figures; // one per direction and pose, shared by every file
-    auto figure = [&](int d, int k) -> const TSmallFrameData & {
-        const int key = d * 4 + (k % 4);
-        auto it = figures.find(key);
-        if (it == figures.end())
-            it = figures.emplace(key, HeroFigure(heroClass, d, k)).first;
-        return it->second;
-    };
-    auto build = [&](int count, int perDirection) {
-        std::vector<TSmallFrameData> frames;
-        for (int i = 0; i < count; ++i)
-            frames.push_back(figure((i / perDirection) % 16, i % perDirection));
-        return frames;
-    };
-    // Standing 0..15 (one per direction), then walking 16 + 16d + p.
-    std::vector<TSmallFrameData> walk;
-    for (int d = 0; d < 16; ++d)
-        walk.push_back(figure(d, 0));
-    for (int i = 0; i < 256; ++i)
-        walk.push_back(figure(i / 16, i % 16));
-    static_assert(StandWalkFrames == 272);
-    AddFile(paks, std::string(base) + ".fcZ", WriteFcZFile(palette, walk));
-    AddFile(paks, std::string(base) + "_wait.fcZ", WriteFcZFile(palette, build(WaitFrames, 6)));
-    if (SecondFrames[idx] > 0) {
-        const std::string name = heroClass == 3 ? "_run" : "_fight2";
-        AddFile(paks, base + name + ".fcZ",
-                WriteFcZFile(palette, build(SecondFrames[idx], SecondFrames[idx] / 16)));
-    }
-    AddFile(paks, heroClass == 6 ? std::string("hero06_Throw.fcZ") : std::string(base) + "_throw.fcZ",
-            WriteFcZFile(palette, build(ThrowFrames, 4)));
-    AddFile(paks, std::string(base) + "_fight.fcZ",
-            WriteFcZFile(palette, build(FightFrames[idx], FightFrames[idx] / 16)));
-
-    std::vector<TSmallFrameData> shadows;
-    std::vector<TSmallFrameData> byDirection;
-    for (int d = 0; d < 16; ++d)
-        byDirection.push_back(HeroShadow(d));
-    for (int i = 0; i < ShadowFrames[idx]; ++i)
-        shadows.push_back(byDirection[(i / 16) % 16]);
-    const std::vector<uint8_t> shadowFile = WriteFcSFile(shadows);
-    AddFile(paks, std::string(base) + "_Sh.fcS", shadowFile);
-    AddFile(paks, std::string(base) + "_Sh2.fcS", shadowFile);
-
-    for (int variant = 0; variant < 3; ++variant)
-        AddFile(paks, std::string(HeroPaletteNames[idx * 3 + variant]) + gfxfmt::ExtPalette,
-                WritePalFile(HeroPalette(heroClass, variant)));
-}
-
 } // namespace
 
 std::string DemoFrameName(const std::string &setFile, int index) {
@@ -300,8 +177,7 @@ int DemoFrameCount(const std::string &setFile) {
 
 bool AddDemoGraphics(DemoPakContents &paks) {
     try {
-        for (int heroClass = 1; heroClass <= 7; ++heroClass)
-            AddHeroClass(paks, heroClass);
+        AddDemoHeroes(paks);
         for (const auto &s : TrueColourSets)
             AddFile(paks, std::string(s.file) + gfxfmt::ExtTrueColour,
                     WriteFc3File(TrueColourSet(s.file, s.frames)));

@@ -44,7 +44,7 @@ bool CornerCell(unsigned world, int cx, int cy, int w, int h) {
     return world == 3 && ((cx <= 1 && cy <= 1) || (cx >= w - 2 && cy >= h - 2));
 }
 
-// The lights of a room: a broad steady one over the middle and a flickering lamp in each quarter.
+// A light of a map: where it rests, its reach and colour, how far it drifts and how dim it flickers.
 struct RoomLight {
     int32_t x, y, z, radius;
     uint8_t red, green, blue;
@@ -52,10 +52,12 @@ struct RoomLight {
     uint8_t dimmest;
 };
 
+// The lights of a room: a broad steady one high over the middle and a flickering lamp in each quarter.
+// Lights hang high: a surface takes a light's share by the steepness it falls at.
 std::vector<RoomLight> RoomLights(int w, int h) {
     const int32_t rw = w * 64, rh = h * 64;
-    std::vector<RoomLight> lights = {{rw / 2, rh / 2, 80, 600, 255, 220, 180, 0, 255}};
-    const RoomLight lamp = {0, 0, 60, 260, 255, 170, 90, 6, 170};
+    std::vector<RoomLight> lights = {{rw / 2, rh / 2, 260, 760, 255, 220, 180, 0, 255}};
+    const RoomLight lamp = {0, 0, 140, 340, 255, 170, 90, 6, 170};
     for (int qy = 1; qy <= 3; qy += 2)
         for (int qx = 1; qx <= 3; qx += 2) {
             RoomLight l = lamp;
@@ -66,13 +68,25 @@ std::vector<RoomLight> RoomLights(int w, int h) {
     return lights;
 }
 
-// Larger campaign maps have a steady lamp in every square of ten cells as well, so no part is dark.
-std::vector<RoomLight> LampGrid(int w, int h) {
+// Steady lamps in rows and columns at most six cells apart as well, the outer ones 160 in from the map's
+// edges, so no part of a map is dark and a hero standing anywhere is lit as the ground around him; in the
+// world's own light.
+std::vector<int32_t> LampLine(int32_t length) {
+    const int32_t span = std::max(length - 320, 0);
+    const int32_t gaps = std::max((span + 383) / 384, 1);
+    std::vector<int32_t> at;
+    for (int32_t i = 0; i <= gaps; ++i)
+        at.push_back(160 + span * i / gaps);
+    return at;
+}
+
+std::vector<RoomLight> LampGrid(unsigned world, int w, int h) {
+    static const uint8_t colours[4][3] = {{255, 225, 190}, {255, 205, 160}, {240, 255, 220}, {225, 232, 255}};
+    const uint8_t *c = colours[world < 4 ? world : 0];
     std::vector<RoomLight> lamps;
-    if (w > 20 || h > 12)
-        for (int32_t y = 320; y < h * 64; y += 640)
-            for (int32_t x = 320; x < w * 64; x += 640)
-                lamps.push_back({x, y, 90, 420, 235, 215, 190, 0, 255});
+    for (const int32_t y : LampLine(h * 64))
+        for (const int32_t x : LampLine(w * 64))
+            lamps.push_back({x, y, 220, 560, c[0], c[1], c[2], 0, 255});
     return lamps;
 }
 
@@ -123,9 +137,19 @@ std::vector<PlacedLight> BuildRoom(MapBuilder &b, unsigned world, uint32_t floor
                 (!walls.empty() &&
                  walls[static_cast<size_t>(cy) * static_cast<size_t>(w) + static_cast<size_t>(cx)]);
             // Forest ground tiles stand at their cell's top-left corner, everything else at its centre.
+            // Every other tile or so is a worn one, by a hash of the cell.
             const int at = world == 2 && !border ? 0 : 32;
-            PlaceLit(b, floor, lights, set, WorldFrame(world, border ? RoleWall : RoleGround), cx * 64 + at,
+            const uint32_t hash = (static_cast<uint32_t>(cx) * 73856093u ^
+                                   static_cast<uint32_t>(cy) * 19349663u ^ floor * 83492791u) %
+                                  7u;
+            const int ground =
+                hash < WorldRoleGroundCount ? WorldRoleGroundWorn + static_cast<int>(hash) : RoleGround;
+            PlaceLit(b, floor, lights, set, WorldFrame(world, border ? RoleWall : ground), cx * 64 + at,
                      cy * 64 + at);
+            // The caves light their ground and walls by the light grid, whose vertices take the lights of
+            // the ground tiles around them: walls stand on ground too, so their corners are lit.
+            if (border && world == 1)
+                PlaceLit(b, floor, lights, set, WorldFrame(world, RoleGround), cx * 64 + at, cy * 64 + at);
         }
     return lights;
 }
@@ -367,7 +391,7 @@ std::vector<uint8_t> CampaignMap(unsigned world, unsigned level) {
     MapBuilder b(world, static_cast<uint32_t>(w), static_cast<uint32_t>(h), 1);
     b.Def().Names = {"demo"};
     std::vector<RoomLight> further = EmitterLights(world, w); // the emitters' lights first
-    for (const RoomLight &l : LampGrid(w, h))
+    for (const RoomLight &l : LampGrid(world, w, h))
         further.push_back(l);
     const std::vector<PlacedLight> lights = BuildRoom(b, world, 0, w, h, further, CampaignWalls(world, w, h));
     b.FlatGrids();
@@ -500,7 +524,7 @@ std::vector<uint8_t> TutorialMap() {
     };
     std::vector<std::vector<PlacedLight>> lights;
     for (uint32_t f = 0; f < 3; ++f)
-        lights.push_back(BuildRoom(b, 0, f, w, h, {}, TutorialWalls(w, h, runs[f])));
+        lights.push_back(BuildRoom(b, 0, f, w, h, LampGrid(0, w, h), TutorialWalls(w, h, runs[f])));
     b.FlatGrids();
     const std::string set = WorldSetFile(0);
     auto place = [&](uint32_t floor, int role, int32_t x, int32_t y) {

@@ -111,50 +111,134 @@ TFc3FrameData Finish(const std::string &name, const TFrameCanvas &c, TDemoFrameP
 }
 
 // A ground tile filling one cell. The forest draws its ground cell by cell from the tile's anchor, so its
-// tiles have the anchor at their top-left corner; elsewhere the anchor is the cell's centre.
-TFc3FrameData Ground(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
+// tiles have the anchor at their top-left corner; elsewhere the anchor is the cell's centre. Worn tiles
+// (wear 1..3) vary the ground so that a place can be told from another: a cracked or stained flagstone,
+// pebbles, flowers in the grass, a split in the rock.
+TFc3FrameData Ground(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props,
+                     int wear = 0) {
     const int o = world == 2 ? Half : 0; // anchor-relative shift of the picture
     TFrameCanvas c = AroundAnchor(Half - o, Half - o, Half + o, Half + o);
-    Texture(c, look, o - Half, o - Half, o + Half - 1, o + Half - 1, look.Ground, world + 1, world == 2 ? 40 : 28);
+    Texture(c, look, o - Half, o - Half, o + Half - 1, o + Half - 1, look.Ground, world + 1 + 17 * wear,
+            world == 2 ? 40 : 28);
+    const TInk edge = look.Ink(look.GroundEdge);
     if (world == 0) { // four flagstones with mortar lines
         for (int k = -Half; k < Half; ++k)
             for (int m : {-Half, 0}) {
-                c.Set(Anchor + k, Anchor + m, look.Ink(look.GroundEdge));
-                c.Set(Anchor + m, Anchor + k, look.Ink(look.GroundEdge));
+                c.Set(Anchor + k, Anchor + m, edge);
+                c.Set(Anchor + m, Anchor + k, edge);
             }
     } else if (world == 2) { // grass blades
         for (int i = 0; i < 24; ++i) {
-            const int x = Noise(i, 1, 7) % 60 - 30 + o, y = Noise(i, 2, 7) % 56 - 26 + o;
-            c.Line(Anchor + x, Anchor + y, Anchor + x + (i % 3) - 1, Anchor + y - 5,
-                   look.Ink(look.GroundEdge));
+            const int x = Noise(i, 1, 7 + wear) % 60 - 30 + o, y = Noise(i, 2, 7 + wear) % 56 - 26 + o;
+            c.Line(Anchor + x, Anchor + y, Anchor + x + (i % 3) - 1, Anchor + y - 5, edge);
         }
     } else { // cracks in the rock
         for (int i = 0; i < 3; ++i) {
-            const int x = Noise(i, 3, world) % 50 - 25, y = Noise(i, 4, world) % 50 - 25;
-            c.Line(Anchor + x, Anchor + y, Anchor + x + 10 - i * 6, Anchor + y + 7,
-                   look.Ink(look.GroundEdge));
+            const int x = Noise(i, 3, world + 5 * wear) % 50 - 25,
+                      y = Noise(i, 4, world + 5 * wear) % 50 - 25;
+            c.Line(Anchor + x, Anchor + y, Anchor + x + 10 - i * 6, Anchor + y + 7, edge);
         }
+    }
+    const int cx = Noise(wear, 5, world) % 36 - 18 + o, cy = Noise(wear, 6, world) % 36 - 18 + o;
+    switch (world * 4 + wear) {
+    case 1: // a cracked flagstone
+        c.Line(Anchor + cx - 12, Anchor + cy - 6, Anchor + cx, Anchor + cy + 2, edge);
+        c.Line(Anchor + cx, Anchor + cy + 2, Anchor + cx + 10, Anchor + cy - 1, edge);
+        break;
+    case 2: // a faint stain, and moss between the stones
+    case 3:
+        for (int y = -9; y <= 9; ++y)
+            for (int x = -12; x <= 12; ++x)
+                if (x * x * 9 + y * y * 16 <= 1296 && Noise(x, y, 40 + wear) % 3 != 0 &&
+                    c.Contains(Anchor + cx + x, Anchor + cy + y))
+                    c.Set(Anchor + cx + x, Anchor + cy + y,
+                          wear == 2 ? look.Ink(look.Ground, -14)
+                                    : look.Ink(TInk::Rgb(96, 112, 74), Noise(x, y, 9) / 16 - 8));
+        break;
+    case 9: // flowers
+    case 10:
+    case 11:
+        for (int i = 0; i < 3 + wear; ++i)
+            c.FillCircle(Anchor + cx + Noise(i, 7, wear) % 24 - 12, Anchor + cy + Noise(i, 8, wear) % 24 - 12,
+                         1, look.Ink(wear == 2 ? TInk::Rgb(250, 240, 120) : TInk::Rgb(240, 240, 250)));
+        break;
+    default:
+        if (wear > 0) // pebbles and a longer split in the rock
+            for (int i = 0; i < 2 + wear; ++i)
+                c.FillCircle(Anchor + cx + Noise(i, 9, wear) % 30 - 15,
+                             Anchor + cy + Noise(i, 10, wear) % 30 - 15, 1 + i % 2,
+                             look.Ink(look.GroundEdge, i % 2 ? 25 : -10));
+        if (wear == 3)
+            c.Line(Anchor + cx - 18, Anchor + cy + 9, Anchor + cx + 16, Anchor + cy - 7, edge);
+        break;
     }
     TFc3FrameData f = Finish(name, c, props, 2, 2);
     f.Shapes1.push_back(ShapeRect(o - Half, o - Half, o + Half, o + Half)); // the whole cell is walkable
     return f;
 }
 
-// A wall block standing on its cell: its face rises above the cell, its top is lighter.
+// The colours of a world's walls as seen: the top lighter than the ground, its front edge catching the
+// light, the face below it darker than the ground, and its joints.
+struct TWallLook {
+    TInk Top, TopJoint, Edge, Face, FaceJoint, Foot;
+};
+TWallLook WallLook(unsigned world) {
+    switch (world) {
+    case 0: // stone blocks over brick courses
+        return {TInk::Rgb(168, 162, 150), TInk::Rgb(118, 113, 106), TInk::Rgb(220, 212, 196),
+                TInk::Rgb(80, 74, 72),    TInk::Rgb(52, 48, 48),    TInk::Rgb(28, 26, 26)};
+    case 1: // brown rock in strata
+        return {TInk::Rgb(172, 130, 88), TInk::Rgb(128, 94, 60), TInk::Rgb(222, 176, 124),
+                TInk::Rgb(84, 57, 36),   TInk::Rgb(58, 39, 24),  TInk::Rgb(32, 21, 13)};
+    default: // grey-blue rock in strata
+        return {TInk::Rgb(152, 164, 186), TInk::Rgb(112, 122, 142), TInk::Rgb(204, 214, 234),
+                TInk::Rgb(60, 68, 86),    TInk::Rgb(42, 48, 62),    TInk::Rgb(24, 27, 36)};
+    }
+}
+
+// A wall block standing on its cell, seen from the front and above: its top drawn above the cell, its
+// face over the cell's lower part, and the shadow it throws on the ground in front of it. The caves light
+// a frame's corners from the light grid, which ends with the map: their walls' corners keep to the cell.
 TFc3FrameData Wall(unsigned world, const TWorldLook &look, const std::string &name, TDemoFrameProps props) {
     constexpr int rise = 48;
-    TFrameCanvas c = AroundAnchor(Half, Half + rise, Half, Half);
+    const int shadow = world == 1 ? 0 : 10;
+    constexpr int faceTop = -Half + 16; // the top's front edge; the face runs from there to the cell's foot
+    TFrameCanvas c = AroundAnchor(Half, Half + rise, Half, Half + shadow);
     if (world == 2) { // a hedge of round bushes
         for (int i = 0; i < 4; ++i)
             c.FillCircle(Anchor - 24 + i * 16, Anchor - 8 - (i % 2) * 14, 20, look.Ink(look.Wall, i * 6));
         c.FillRect(Anchor - Half, Anchor - 10, Anchor + Half - 1, Anchor + Half - 1, look.Ink(look.Wall));
         Texture(c, look, -Half, -10, Half - 1, Half - 1, look.Wall, 11, 40);
     } else {
-        Texture(c, look, -Half, -Half - rise, Half - 1, -Half + 15, look.WallTop, 12 + world);
-        Texture(c, look, -Half, -Half + 16, Half - 1, Half - 1, look.Wall, 13 + world);
-        if (world == 0) // brick courses
-            for (int y = -Half + 16; y < Half; y += 12)
-                c.Line(Anchor - Half, Anchor + y, Anchor + Half - 1, Anchor + y, look.Ink(look.Wall, -25));
+        const TWallLook w = WallLook(world);
+        // The top: large blocks (prisons) or slabs of rock, their joints darker.
+        Texture(c, look, -Half, -Half - rise, Half - 1, faceTop - 1, w.Top, 12 + world, 30);
+        for (int y = -Half - rise + 21; y < faceTop - 2; y += 21)
+            c.Line(Anchor - Half, Anchor + y, Anchor + Half - 1, Anchor + y, look.Ink(w.TopJoint));
+        for (int x = -Half + 31; x < Half; x += 32)
+            c.Line(Anchor + x, Anchor - Half - rise, Anchor + x, Anchor + faceTop - 1, look.Ink(w.TopJoint));
+        c.Line(Anchor - Half, Anchor - Half - rise, Anchor + Half - 1, Anchor - Half - rise,
+               look.Ink(w.TopJoint));
+        // The face, lighter under its top edge than at its foot, in courses.
+        for (int y = faceTop; y < Half; ++y) {
+            const int fade = -(y - faceTop) * 30 / (Half - faceTop);
+            for (int x = -Half; x < Half; ++x)
+                c.Set(Anchor + x, Anchor + y,
+                      look.Ink(w.Face, fade + Noise(x, y, 13 + world) * 20 / 255 - 10));
+        }
+        for (int y = faceTop + 10, course = 0; y < Half - 2; y += 10, ++course) {
+            c.Line(Anchor - Half, Anchor + y, Anchor + Half - 1, Anchor + y, look.Ink(w.FaceJoint));
+            if (world == 0) // the bricks' upright joints, staggered course by course
+                for (int x = -Half + (course % 2) * 12 + 6; x < Half; x += 24)
+                    c.Line(Anchor + x, Anchor + y - 9, Anchor + x, Anchor + y - 1, look.Ink(w.FaceJoint));
+        }
+        // The top's front edge catches the light; the face stands dark on the ground.
+        c.FillRect(Anchor - Half, Anchor + faceTop - 2, Anchor + Half - 1, Anchor + faceTop - 1,
+                   look.Ink(w.Edge));
+        c.FillRect(Anchor - Half, Anchor + Half - 2, Anchor + Half - 1, Anchor + Half - 1, look.Ink(w.Foot));
+        for (int y = 0; y < shadow; ++y)
+            c.Line(Anchor - Half, Anchor + Half + y, Anchor + Half - 1, Anchor + Half + y,
+                   TInk::Rgb(0, 0, 0, static_cast<uint8_t>(110 - y * 11)));
     }
     TFc3FrameData f = Finish(name, c, props, 2, 2);
     f.Shapes2.push_back(ShapeRect(-Half, -Half, Half, Half));
@@ -214,15 +298,14 @@ TContainerArt ContainerArt(unsigned world, int role) {
     return art[world < 4 ? world : 0][k];
 }
 
-// A chest (prisons, caves), a tree stump (forest) or a rock crate (rocks) with a height and a block quad.
+// A chest (prisons, caves, rocks) or a tree stump (forest), wooden, with a height and a block quad.
 TFc3FrameData Container(unsigned world, const TWorldLook &look, const std::string &name,
                         TDemoFrameProps props, const TContainerArt &art) {
     const TBox b = art.Body;
     constexpr int high = 20;
     TFrameCanvas c = AroundAnchor(40, 60, 60, 50);
-    const TInk body = world == 3 ? look.WallTop : look.Wood;
-    Texture(c, look, b.L, b.T - high, b.R, b.B, body, 31 + world);
-    Texture(c, look, b.L, b.T - high, b.R, b.T, body, 35 + world, 50);
+    Texture(c, look, b.L, b.T - high, b.R, b.B, look.Wood, 31 + world);
+    Texture(c, look, b.L, b.T - high, b.R, b.T, look.Wood, 35 + world, 50);
     c.FillRect(Anchor + (b.L + b.R) / 2 - 2, Anchor + b.T - 4, Anchor + (b.L + b.R) / 2 + 2, Anchor + b.T + 4,
                look.Ink(TInk::Rgb(210, 180, 60)));
     c.Outline(TInk::Rgb(15, 10, 5, 220));
@@ -356,7 +439,8 @@ TFc3FrameData Stairs(const TWorldLook &look, const std::string &name, TDemoFrame
     TFrameCanvas c = AroundAnchor(0, up ? 0 : 20, 110, bottom);
     for (int y = top; y <= bottom; ++y) {
         const int step = (up ? y - top : bottom - y) / 10;
-        const TInk ink = (y - top) % 10 == 0 ? look.Ink(look.WallTop, -50) : look.Ink(look.WallTop, 10 * step - 40);
+        const TInk ink =
+            (y - top) % 10 == 0 ? look.Ink(look.WallTop, -50) : look.Ink(look.WallTop, 10 * step - 40);
         c.Line(Anchor + 50, Anchor + y, Anchor + 110, Anchor + y, ink);
     }
     return Finish(name, c, props, 1, 2);
@@ -616,6 +700,11 @@ std::vector<TFc3FrameData> MainSet(unsigned world, const TWorldLook &look) {
         case WorldRoleGround:
             frames.push_back(Ground(world, look, name, props));
             break;
+        case WorldRoleGroundWorn:
+        case WorldRoleGroundWorn + 1:
+        case WorldRoleGroundWorn + 2:
+            frames.push_back(Ground(world, look, name, props, role - WorldRoleGroundWorn + 1));
+            break;
         case WorldRoleWall:
             frames.push_back(Wall(world, look, name, props));
             break;
@@ -676,30 +765,34 @@ TDemoFrameProps DemoWorldRoleProps(unsigned world, int role) {
     // Object kinds by world, prisons, caves, forest, rocks; 0 where the world has no such object (the
     // forest has no doors nor a gate of its own).
     static const uint16_t kinds[WorldRoleCount][4] = {
-        {0, 0, 0, 0},                              // ground
-        {5, 0, 0, 0},                              // wall
-        {100, 330, 100, 700},                      // exit gate
-        {200, 347, 600, 740},                      // container
-        {22, 331, 0, 720},                         // door
-        {101, 101, 101, 101},                      // Mana Pool
-        {530, 530, 530, 530},                      // bridge
-        {202, 351, 610, 743},                      // second container
-        {204, 355, 603, 751},                      // third container
-        {205, 0, 0, 0},                            // lid
-        {24, 334, 0, 722},                         // one door's two frames
-        {25, 335, 0, 723},    {11, 333, 550, 730}, // trap
-        {12, 336, 551, 0},                         // its parts
-        {13, 337, 552, 0},    {50, 50, 50, 50},    // switch
-        {0, 0, 500, 0},                            // trees
-        {0, 0, 501, 0},       {0, 0, 0, 0},        // a tree's shadow
-        {40, 40, 40, 40},                          // floor zones up
-        {41, 41, 41, 41},                          // and down
+        {0, 0, 0, 0},                                            // ground
+        {5, 0, 0, 0},                                            // wall
+        {100, 330, 100, 700},                                    // exit gate
+        {200, 347, 600, 740},                                    // container
+        {22, 331, 0, 720},                                       // door
+        {101, 101, 101, 101},                                    // Mana Pool
+        {530, 530, 530, 530},                                    // bridge
+        {202, 351, 610, 743},                                    // second container
+        {204, 355, 603, 751},                                    // third container
+        {205, 0, 0, 0},                                          // lid
+        {24, 334, 0, 722},                                       // one door's two frames
+        {25, 335, 0, 723},    {11, 333, 550, 730},               // trap
+        {12, 336, 551, 0},                                       // its parts
+        {13, 337, 552, 0},    {50, 50, 50, 50},                  // switch
+        {0, 0, 500, 0},                                          // trees
+        {0, 0, 501, 0},       {0, 0, 0, 0},                      // a tree's shadow
+        {40, 40, 40, 40},                                        // floor zones up
+        {41, 41, 41, 41},                                        // and down
+        {0, 0, 0, 0},         {0, 0, 0, 0},        {0, 0, 0, 0}, // worn ground
     };
     if (world >= 4 || role < 0 || role >= WorldRoleCount)
         return {};
     int16_t layer = LayerStanding;
     switch (role) {
     case WorldRoleGround:
+    case WorldRoleGroundWorn:
+    case WorldRoleGroundWorn + 1:
+    case WorldRoleGroundWorn + 2:
         layer = LayerGround;
         break;
     case WorldRoleManaPool:
@@ -739,11 +832,11 @@ int DemoWorldFrameCount(const std::string &setFile) {
         for (const std::string &s : DemoWorldSetFiles(w))
             if (s == setFile)
                 return setFile == "003_Trees" || setFile == "003_Stones" ? 3
-                       : setFile == "001fire_chrlic"                    ? 26 // jets down, then sideways
-                       : setFile == "002_FireEmiter"                    ? 21 // a puff's life
-                       : setFile == "001_Effects"                       ? 6  // switch lamps
-                       : setFile == "004_Effects"                       ? 57 // fire balls, steam, lamps
-                                                                        : 4;
+                       : setFile == "001fire_chrlic"                     ? 26 // jets down, then sideways
+                       : setFile == "002_FireEmiter"                     ? 21 // a puff's life
+                       : setFile == "001_Effects"                        ? 6  // switch lamps
+                       : setFile == "004_Effects"                        ? 57 // fire balls, steam, lamps
+                                                                         : 4;
     }
     return 0;
 }

@@ -36,7 +36,9 @@ enum TDemoWorldRole {
     WorldRoleSwayShadow = 18,
     WorldRoleStairsUp = 19, // floor zones: their crossing leads one floor up (40) or down (41)
     WorldRoleStairsDown = 20,
-    WorldRoleCount = 21
+    WorldRoleGroundWorn = 21, // ground tiles worn in three ways, strewn among the plain ones
+    WorldRoleGroundCount = 3,
+    WorldRoleCount = WorldRoleGroundWorn + WorldRoleGroundCount
 };
 
 constexpr int DemoWorldFrame(int role) {
