@@ -7,10 +7,14 @@
 #include "core/game_state.h"
 #include "core/input.h"
 #include "data/graphics_sets.h"
+#include "core/settings.h"
+#include "core/window_layout.h"
+#include "frontend/menu.h"
 #include "frontend/menu_layout.h"
 #include "frontend/menu_widgets.h"
 #include "platform/gl.h"
 #include "render/draw_record.h"
+#include "frontend/texts.h"
 #include "render/font_text.h"
 #include "tests/support/menu_driver.h"
 
@@ -228,4 +232,44 @@ TEST_F(MenuWidgets, TheScrollThumbIsDraggedWithinTheTrack) {
     DrawResultsScrollBar(550);
     EXPECT_EQ(ResultsScrollDragging, 0);
     EXPECT_EQ(MouseState.LeftReleased, 0);
+}
+
+TEST_F(MenuWidgets, TheHeroPanelSlidesOpenOnAClickAndStaysShutOnTheMapBrowser) {
+    const auto top = [] {
+        for (const TDrawnItem &i : DrawRecord.Items)
+            if (i.Kind == TDrawnItem::KindPanel)
+                return static_cast<int>(i.Y);
+        return -1;
+    };
+    const auto frame = [&](uint16_t state, int x, int y, uint8_t released) {
+        MenuState = state;
+        MouseState.X = static_cast<int16_t>(x);
+        MouseState.Y = static_cast<int16_t>(y);
+        MouseState.LeftReleased = released;
+        BeginDrawRecord();
+        HeroInfoPanel(0);
+    };
+    InitEaseTable();
+    P1Type = 4;
+    HeroInfoToggle = 0;
+    HeroPanelState1 = 0;
+    HeroPanelState2 = 120;
+    frame(msLobby, 600, 500, 0);
+    EXPECT_EQ(top(), 430) << "shut, the panel's top edge is at 430";
+    EXPECT_NE(FindDrawnText(HeroNamesUpper[4]), nullptr);
+    frame(msLobby, 600, 500, 1);
+    EXPECT_EQ(HeroInfoToggle, 1);
+    EXPECT_EQ(TextFocus, 0);
+    for (int i = 0; i < 45; ++i)
+        frame(msLobby, 0, 0, 0);
+    EXPECT_EQ(HeroPanelState1, 40);
+    EXPECT_EQ(top(), 60) << "open, at 60";
+    EXPECT_EQ(HeroPanelState2, 255) << "held open, its text is bright";
+    // On the map browser the panel neither reacts nor stays open.
+    frame(msMapBrowser, 600, 500, 1);
+    EXPECT_EQ(HeroInfoToggle, 1);
+    for (int i = 0; i < 45; ++i)
+        frame(msMapBrowser, 600, 500, 0);
+    EXPECT_EQ(HeroPanelState1, 0);
+    EXPECT_EQ(HeroPanelState2, 120);
 }
