@@ -185,34 +185,45 @@ TEST(Fights, KnockBacksDoNotRestartAndAMagicianShocks) {
 }
 
 TEST(Fights, APlayerDiesOnceAndTheKillerIsRewarded) {
-    Arena arena;
-    TPlayerRec &a = arena.Hero(1000, 1000);
-    TPlayerRec &v = arena.Hero(1030, 1000);
-    TPlayerRec &b = arena.Hero(1060, 1000);
-    Face(a, 4);
-    Face(b, 12);
-    v.Mana = 5;
-    a.LevelsWon = 2;
-    GameTime = 1234;
-    // Two blows in the same step: the second finds the victim out.
-    LandMeleeHit(0);
-    LandMeleeHit(2);
-    EXPECT_TRUE(v.IsOut);
-    EXPECT_EQ(v.Mana, 0);
-    EXPECT_EQ(v.Deaths, 1);
-    EXPECT_EQ(a.Kills, 1);
-    EXPECT_EQ(a.Score, 61);
-    EXPECT_EQ(b.Kills, 0);
-    // 50 mana flows into the killer after 150 steps.
-    EXPECT_EQ(a.ManaFlowDelay, 150);
-    EXPECT_FLOAT_EQ(a.ManaFlowAmount, 50);
-    ASSERT_EQ(FrameEventCount, 1);
-    EXPECT_EQ(FrameEvents[0].Player, 1);
-    EXPECT_EQ(FrameEvents[0].Kind, GameEventKilled);
-    EXPECT_EQ(FrameEvents[0].Other, 0);
-    EXPECT_EQ(FrameEvents[0].Time, 1234);
-    EXPECT_EQ(v.DeathMode, 0);
-    EXPECT_FALSE(v.Dying);
+    struct Case {
+        uint8_t tutorial;
+        int32_t step;
+        float reward; // flowing into the killer 150 steps later
+    };
+    // The tutorial's combat lesson rewards its kills with 100 mana more.
+    for (const Case c : {Case{0, 35, 50}, Case{1, 35, 150}, Case{1, 34, 50}, Case{1, 36, 50}}) {
+        SCOPED_TRACE(testing::Message() << "tutorial " << int(c.tutorial) << " step " << c.step);
+        Arena arena;
+        TutorialMode = c.tutorial;
+        TutorialStep = c.step;
+        TPlayerRec &a = arena.Hero(1000, 1000);
+        TPlayerRec &v = arena.Hero(1030, 1000);
+        TPlayerRec &b = arena.Hero(1060, 1000);
+        Face(a, 4);
+        Face(b, 12);
+        v.Mana = 5;
+        a.LevelsWon = 2;
+        GameTime = 1234;
+        // Two blows in the same step: the second finds the victim out.
+        LandMeleeHit(0);
+        LandMeleeHit(2);
+        EXPECT_TRUE(v.IsOut);
+        EXPECT_EQ(v.Mana, 0);
+        EXPECT_EQ(v.Deaths, 1);
+        EXPECT_EQ(a.Kills, 1);
+        EXPECT_EQ(a.Score, 61);
+        EXPECT_EQ(b.Kills, 0);
+        // The reward flows into the killer after 150 steps.
+        EXPECT_EQ(a.ManaFlowDelay, 150);
+        EXPECT_FLOAT_EQ(a.ManaFlowAmount, c.reward);
+        ASSERT_EQ(FrameEventCount, 1);
+        EXPECT_EQ(FrameEvents[0].Player, 1);
+        EXPECT_EQ(FrameEvents[0].Kind, GameEventKilled);
+        EXPECT_EQ(FrameEvents[0].Other, 0);
+        EXPECT_EQ(FrameEvents[0].Time, 1234);
+        EXPECT_EQ(v.DeathMode, 0);
+        EXPECT_FALSE(v.Dying);
+    }
 }
 
 TEST(Fights, DeathsWithoutAKillingPlayerCreditNobody) {
@@ -645,6 +656,20 @@ TEST(Fights, AFightPressWhileBusyIsQueued) {
     EXPECT_TRUE(p.Attacking);
     EXPECT_FALSE(p.KnockBack);
     EXPECT_EQ(p.AttackTime, 32);
+
+    // A queued fight waits through a knock-back and starts when it is over.
+    Arena later;
+    TPlayerRec &q = later.Hero(1000, 1000);
+    q.FightQueued = 1;
+    q.KnockBack = 1;
+    q.KnockDuration = 50;
+    later.play.Tick();
+    EXPECT_TRUE(q.FightQueued);
+    EXPECT_FALSE(q.Attacking);
+    q.KnockBack = 0;
+    later.play.Tick();
+    EXPECT_FALSE(q.FightQueued);
+    EXPECT_TRUE(q.Attacking);
 }
 
 TEST(Fights, AFallOffTheRocksKillsAndCreditsThePusher) {

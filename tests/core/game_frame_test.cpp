@@ -102,3 +102,26 @@ TEST(GameFrame, PlayersRememberTheTickBeforeTheyAct) {
     EXPECT_EQ(p.ThrowRecharge, 0);
     EXPECT_EQ(p.SinceTeleport, 1002);
 }
+
+// The steady drain and the death test run in the same tick: a hero drained to nothing is out at once,
+// and nobody is credited.
+TEST(GameFrame, AHeroDrainedToNothingDiesInThatTick) {
+    struct Case {
+        float mana;
+        int32_t steps;
+        bool dies;
+    };
+    // A Beast Master loses about 0.0028 a step.
+    for (const Case c :
+         {Case{0.002f, 1, true}, Case{0.004f, 1, false}, Case{0.01f, 4, true}, Case{0.012f, 4, false}}) {
+        PlayFixture play;
+        play.OpenFloor();
+        TPlayerRec &p = play.AddHero(1000, 1000, DeviceKeybOnly);
+        p.Mana = c.mana;
+        FrameTicks = c.steps;
+        play.Tick();
+        EXPECT_EQ(p.IsOut != 0, c.dies) << c.mana << " x" << c.steps;
+        EXPECT_EQ(p.Deaths, c.dies ? 1 : 0) << c.mana << " x" << c.steps;
+        EXPECT_EQ(p.Kills, 0);
+    }
+}

@@ -46,14 +46,22 @@ TEST(HeroItems, AnItemNeedsStrictlyMoreManaThanItsPrice) {
         bool laid;
     };
     const Case cases[] = {
-        {1, 5.0f, false}, {1, 5.01f, true},   // bomb
-        {2, 3.0f, false}, {2, 3.01f, true},   // fire trap
+        {1, 5.0f, false},  {1, 5.01f, true},  // bomb
+        {2, 3.0f, false},  {2, 3.01f, true},  // fire trap
+        {3, 3.0f, false},  {3, 3.01f, true},  // mana sucker, at a container in use
         {4, 10.0f, false}, {4, 10.01f, true}, // magnet
         {5, 10.0f, false}, {5, 10.01f, true}, // teleport
     };
     for (const Case &c : cases) {
         Field f;
         f.hero->Mana = c.mana;
+        if (c.slot == 3) {
+            ContainerCount = 1;
+            Containers[0] = TContainer{};
+            f.hero->UsingContainer = 1;
+            f.hero->ActiveUseKind = 1;
+            f.hero->ActiveUseIndex = 0;
+        }
         f.Items(c.slot);
         EXPECT_EQ(f.hero->PanelFlashes[c.slot], c.laid ? 30 : 0) << c.slot << " at " << c.mana;
         EXPECT_NEAR(f.hero->Mana, c.laid ? 0.01f : c.mana, 1e-5) << c.slot << " at " << c.mana;
@@ -67,10 +75,10 @@ TEST(HeroItems, ObjectsKeepTheirDistanceFromManaPools) {
         bool allowed;
     };
     const Case cases[] = {
-        {HeroObjectBomb, 30, 0, false},     {HeroObjectBomb, 31, 0, true},
+        {HeroObjectBomb, 30, 0, false},      {HeroObjectBomb, 31, 0, true},
         {HeroObjectFireTrap, 150, 0, false}, {HeroObjectFireTrap, 151, 0, true},
-        {HeroObjectMagnet, 150, 0, false},  {HeroObjectMagnet, 151, 0, true},
-        {HeroObjectMagnet, 0, 1, true},     // a pool of another floor
+        {HeroObjectMagnet, 150, 0, false},   {HeroObjectMagnet, 151, 0, true},
+        {HeroObjectMagnet, 0, 1, true}, // a pool of another floor
     };
     for (const Case &c : cases) {
         Field f;
@@ -265,10 +273,23 @@ TEST(Specials, TheKnightsRingCostsThreeAndLasts100Steps) {
     EXPECT_NEAR(f.hero->Mana, 97, 0.01);
     EXPECT_EQ(f.hero->RingRecharge, 130);
     EXPECT_EQ(f.hero->AnimFrame, 500 + 5 * f.hero->FacingDir16);
-    f.play.Tick(98);
+    // The ring bursts out once, on the 30th step, when 70 are left.
+    f.play.Tick(28);
+    EXPECT_TRUE(ParticleBursts.empty());
+    f.play.Tick();
+    ASSERT_EQ(ParticleBursts.size(), 1u);
+    EXPECT_EQ(ParticleBursts.front().Owner, 0);
+    EXPECT_EQ(ParticleBursts.front().Direction, f.hero->FacingDir16);
+    int bursts = 1;
+    for (size_t k = 0, last = 1; k < 69; ++k, last = ParticleBursts.size()) {
+        f.play.Tick();
+        bursts += ParticleBursts.size() > last ? 1 : 0;
+    }
+    EXPECT_EQ(bursts, 1);
     EXPECT_TRUE(f.hero->Attacking);
     f.play.Tick();
     EXPECT_FALSE(f.hero->Attacking);
+    ClearMapObjects();
 }
 
 TEST(Specials, ManaPoolsEndAndRefuseInvisibilityAndVapour) {
@@ -283,6 +304,29 @@ TEST(Specials, ManaPoolsEndAndRefuseInvisibilityAndVapour) {
         // And on a pool it cannot begin.
         UseSpecialAbility(*f.hero);
         EXPECT_FALSE(f.hero->SpecialActive || f.hero->SpecialPowerOn);
+    }
+    // The Stone Golem's throw and the Knight's ring are refused on a pool too, and cost nothing there;
+    // a step beyond its reach they start, with more than 3 mana.
+    struct Case {
+        int heroClass;
+        int32_t poolY;
+        float mana;
+        bool starts;
+    };
+    const Case cases[] = {
+        {5, 1030, 100, false}, {5, 1031, 100, true}, {5, 1031, 3, false}, {5, 1031, 3.01f, true},
+        {6, 1030, 100, false}, {6, 1031, 100, true}, {6, 1031, 3, false}, {6, 1031, 3.01f, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.heroClass << ", pool at " << c.poolY << ", mana " << c.mana);
+        Field f(c.heroClass);
+        f.Pool(1000, c.poolY);
+        f.hero->Mana = c.mana;
+        UseSpecialAbility(*f.hero);
+        EXPECT_EQ(f.hero->ThrowTime > 0 || f.hero->RingTime > 0, c.starts);
+        EXPECT_EQ(f.hero->Attacking != 0, c.starts);
+        if (!c.starts)
+            EXPECT_FLOAT_EQ(f.hero->Mana, c.mana);
     }
 }
 

@@ -1,5 +1,5 @@
-// The computer players' goal stack, route following, stuck check and decisions on a small map: one
-// floor of 8 x 8 cells with a wall and a doorway, a mana point and a container.
+// The computer players' goal stack, route following, stuck check and decisions on the small map of
+// tests/creatures/ai_fixture.h.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -15,88 +15,12 @@
 #include "creatures/ai_driver.h"
 #include "creatures/ai_queries.h"
 #include "creatures/nearest_containers.h"
-#include "tests/creatures/walk_fixture.h"
+#include "tests/creatures/ai_fixture.h"
 #include "world/world_tables.h"
 
 namespace {
 
-class AiDriverTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FrameTicks = 1;
-        GameTime = 0;
-        RandSeed = 34;
-        map = std::make_unique<WalkMap>(1, 8, 8);
-        map->WalkEverywhere(0);
-        map->BlockRect(0, 240, 0, 270, 200);   // the wall, its doorway below
-        map->BlockRect(0, 240, 280, 270, 511); // ... and on to the bottom
-        map->BlockRect(0, 380, 380, 420, 420); // a pillar the unstick case stands in
-        StartPoints[0] = {60, 60, 0, 0, 0};
-        StartPointCount = 1;
-        BuildWholeWalkGraph();
-        TContainer &c = Containers[0];
-        c = TContainer{};
-        c.X = 120;
-        c.Y = 400;
-        c.ApproachPointCount = 1;
-        c.ApproachPoints[0] = {120, 380};
-        c.UsePoint = {120, 400};
-        c.Reachable = 1;
-        ContainerCount = 1;
-        PointsOfInterest = {TPointOfInterest{440, 100, 0}};
-        PointOfInterestCount = 1;
-        MapItems[0] = TMapItem{};
-        MapItems[0].ItemType = 5;
-        MapItemCount = 1;
-        BuildNearestContainerLists();
-        PlayerCount = 0;
-    }
-    void TearDown() override {
-        PlayerCount = 0;
-        for (TPlayerRec &p : PlayerRecords)
-            p = TPlayerRec{};
-        PointsOfInterest.clear();
-        PointOfInterestCount = 0;
-        ContainerCount = 0;
-        MapItemCount = 0;
-    }
-    // A player record in play, appended directly.
-    TPlayerRec &Add(int32_t x, int32_t y, bool computer, uint8_t difficulty = AiHard, uint8_t hero = 1) {
-        TPlayerRec &p = PlayerRecords[PlayerCount];
-        p = TPlayerRec{};
-        p.Index = PlayerCount++;
-        p.IsComputer = computer ? 1 : 0;
-        p.AiDifficulty = difficulty;
-        p.HeroClass = hero;
-        p.X = x;
-        p.Y = y;
-        p.ExactX = x;
-        p.ExactY = y;
-        p.Waypoint[0] = x;
-        p.Waypoint[1] = y;
-        p.Mana = p.MaxMana = 100;
-        p.WalkSpeed = p.StepSpeed = p.BaseStepSpeed = 1;
-        p.ViewOrigin[0] = static_cast<int16_t>(x - 360);
-        p.ViewOrigin[1] = static_cast<int16_t>(y - 267);
-        p.ViewSize[0] = 720;
-        p.ViewSize[1] = 534;
-        p.AiState.AiContainerMemory.assign(static_cast<size_t>(ContainerCount), TAiContainerMemo{});
-        // Timers far off, so that a test sees only the decision it wakes.
-        TAiState &ai = p.AiState;
-        ai.ManaTimer = ai.HideTimer = ai.PickupTimer = ai.RecoverTimer = ai.ExitTimer = ai.KeyDoorTimer =
-            ai.SearchTimer = ai.SafetySwitchTimer = ai.TrapSwitchTimer = ai.CarrierTimer = 10000;
-        return p;
-    }
-    static TAiGoal Goal(int16_t mode, int16_t target = 0, int16_t x = 0, int16_t y = 0) {
-        TAiGoal g;
-        g.Mode = mode;
-        g.Target = target;
-        g.X = x;
-        g.Y = y;
-        return g;
-    }
-    std::unique_ptr<WalkMap> map;
-};
+class AiDriverTest : public AiFixture {};
 
 TEST_F(AiDriverTest, GoalStackSavesOneGoal) {
     TPlayerRec &p = Add(60, 60, true);
@@ -213,6 +137,30 @@ TEST_F(AiDriverTest, StuckPlayerIsNudgedToAFreeNeighbour) {
     far.AiState.StuckTimer = 1;
     AiUnstick(2);
     EXPECT_EQ(far.AiState.AiGoal.Mode, AiModeExit);
+}
+
+// A level whose walk space holds no walk point gives an idle player nowhere to wander: it stands still
+// rather than walking to a stale entry of the walk-point table.
+TEST_F(AiDriverTest, IdleWithoutWalkPointsStandsStill) {
+    ASSERT_GT(WalkPointCount, 0u);
+    const TWalkPoint stale = WalkPoints[0];
+    const int32_t x = stale.X + (InWalkSpace(stale.X + 20, stale.Y, 0) ? 20 : -20);
+    ASSERT_TRUE(InWalkSpace(x, stale.Y, 0));
+    TPlayerRec &p = Add(x, stale.Y, true);
+    const auto points = WalkPointCount;
+    WalkPointCount = 0;
+    for (bool keep : {false, true}) {
+        p.AiState.AiGoal = Goal(AiModeIdle);
+        p.AiState.MoveBlocked = 1; // the route ended: plan again
+        p.Moving = 1;
+        AiPlanRoute(0, keep);
+        EXPECT_TRUE(p.AiState.MoveBlocked) << keep;
+        EXPECT_FALSE(p.Moving) << keep;
+        EXPECT_EQ(p.Waypoint[0], x) << keep;
+        EXPECT_EQ(p.Waypoint[1], stale.Y) << keep;
+        EXPECT_EQ(p.AiState.PathCount, 0) << keep;
+    }
+    WalkPointCount = points;
 }
 
 TEST_F(AiDriverTest, DifficultyGates) {
