@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Parses a dotted IPv4 address the way the classic socket library does (also the short and hex
 // forms); false for text it refuses. `address` is in network byte order.
@@ -12,3 +13,8 @@ std::string LocalHostName();
 // The first IPv4 address of this computer that is not a loopback one, else a loopback one; empty when
 // there is none.
 std::string LocalIPv4Address();
+// Every IPv4 address of this computer's interfaces that are up, loopback ones only when there is no
+// other; in the order the system lists them.
+std::vector<std::string> LocalIPv4Addresses();
+// The dotted text of an IPv4 address in network byte order.
+std::string IPv4Text(uint32_t address);

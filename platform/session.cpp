@@ -1,0 +1,912 @@
+#include "platform/session.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <enet/enet.h>
+#include <random>
+
+#include "platform/net_address.h"
+
+namespace {
+
+// Channel 0 carries the application's messages, channel 1 the session's own.
+constexpr uint8_t DataChannel = 0;
+constexpr uint8_t ControlChannel = 1;
+constexpr size_t ChannelCount = 2;
+// The connect request's data: a connection that does not carry it is no player of ours.
+constexpr uint32_t ConnectMagic = 0x3156'4B44; // "DKV1"
+// Room on a host for connections that are told why they are refused.
+constexpr size_t SparePeers = 8;
+// Events taken from the socket layer per Service call: a steady flood cannot keep it running.
+constexpr int ServiceBudget = 8192;
+// Sessions remembered by a search.
+constexpr size_t MaxAnswers = 64;
+
+// Session control messages (channel 1).
+enum : uint8_t { CtlJoin = 1, CtlWelcome = 2, CtlPlayerAdded = 3, CtlPlayerRemoved = 4, CtlFlags = 5 };
+
+// Discovery.
+constexpr char QueryMagic[4] = {'D', 'K', 'V', 'Q'};
+constexpr char AnswerMagic[4] = {'D', 'K', 'V', 'A'};
+constexpr uint8_t DiscoveryVersion = 1;
+constexpr uint8_t KindSession = 1;
+constexpr uint8_t KindEcho = 2;
+constexpr size_t QuerySize = 320;
+
+uint32_t NowMs() {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Bounded little-endian reading of the session's own packets.
+struct Reader {
+    const uint8_t *P;
+    size_t N;
+    size_t Pos = 0;
+    bool Ok = true;
+    bool Need(size_t n) {
+        if (!Ok || n > N - Pos) {
+            Ok = false;
+            return false;
+        }
+        return true;
+    }
+    uint8_t U8() { return Need(1) ? P[Pos++] : 0; }
+    uint32_t U32() {
+        if (!Need(4))
+            return 0;
+        const uint32_t v = P[Pos] | (P[Pos + 1] << 8) | (P[Pos + 2] << 16) | (static_cast<uint32_t>(P[Pos + 3]) << 24);
+        Pos += 4;
+        return v;
+    }
+    const uint8_t *Take(size_t n) {
+        if (!Need(n))
+            return nullptr;
+        const uint8_t *p = P + Pos;
+        Pos += n;
+        return p;
+    }
+    std::string Name() {
+        const size_t n = U8();
+        const uint8_t *p = Take(n);
+        return p ? std::string(reinterpret_cast<const char *>(p), n) : std::string();
+    }
+};
+
+struct Writer {
+    std::vector<uint8_t> B;
+    void U8(uint8_t v) { B.push_back(v); }
+    void U32(uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            B.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void Bytes(const void *p, size_t n) {
+        const auto *b = static_cast<const uint8_t *>(p);
+        B.insert(B.end(), b, b + n);
+    }
+    void Name(const std::string &s) {
+        const size_t n = std::min(s.size(), NetSession::MaxNameLength);
+        U8(static_cast<uint8_t>(n));
+        Bytes(s.data(), n);
+    }
+};
+
+bool ParseAddress(const std::string &text, uint32_t &address) {
+    in_addr a{};
+    if (text.empty() || inet_pton(AF_INET, text.c_str(), &a) != 1)
+        return false;
+    address = a.s_addr;
+    return true;
+}
+
+NetSessionGuid RandomGuid() {
+    std::random_device rd;
+    NetSessionGuid g{};
+    for (size_t i = 0; i < g.size(); i += 4) {
+        const uint32_t v = rd();
+        for (size_t k = 0; k < 4; ++k)
+            g[i + k] = static_cast<uint8_t>(v >> (8 * k));
+    }
+    return g;
+}
+
+int EnetUsers = 0;
+bool EnetReady = false;
+
+} // namespace
+
+struct NetSession::Impl {
+    struct PeerInfo {
+        uint32_t Serial = 0; // which connection of this peer slot
+        uint32_t PlayerId = 0;
+        bool Joined = false;
+        bool Ending = false; // dropped or disconnected by us: nothing more is taken from it
+        uint32_t ConnectedAt = 0;
+        size_t QueuedMessages = 0;
+        size_t QueuedBytes = 0;
+    };
+    struct Queued {
+        NetSessionEvent Event;
+        size_t Peer = SIZE_MAX;
+        uint32_t Serial = 0;
+    };
+    struct StoredAnswer {
+        NetSessionAnswer Answer;
+        uint32_t LastSeen = 0;
+    };
+
+    NetSessionGuid Application;
+    NetSessionOptions Options;
+    ENetHost *Host = nullptr;
+    bool Hosting = false;
+    bool Servicing = false;
+    std::vector<PeerInfo> Peers; // by the peer's slot in Host->peers
+    uint32_t SerialCounter = 0;
+    std::deque<Queued> Events;
+    NetSessionStats Stats;
+
+    // The session.
+    std::string SessionName;
+    NetSessionGuid Instance{};
+    uint32_t MaxPlayers = 0;
+    uint32_t SessionFlags = 0;
+    std::vector<NetSessionPlayer> Players;
+    uint32_t LocalId = 0;
+    uint32_t NextPlayerId = 2;
+
+    // A client's connection to its host.
+    ENetPeer *HostPeer = nullptr;
+    bool Joining = false;
+    bool IsJoined = false;
+    uint32_t JoinEnd = 0;   // the reason a join ended without success
+    bool JoinDone = false;
+    std::string JoinName;
+
+    // A client's search.
+    uint32_t Token = 0;
+    std::vector<StoredAnswer> Found;
+
+    static std::vector<Impl *> &Live() {
+        static std::vector<Impl *> live;
+        return live;
+    }
+
+    Impl(const NetSessionGuid &application, const NetSessionOptions &options)
+        : Application(application), Options(options) {
+        if (EnetUsers++ == 0)
+            EnetReady = enet_initialize() == 0;
+        Live().push_back(this);
+    }
+    ~Impl() {
+        CloseAll();
+        auto &live = Live();
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+        if (--EnetUsers == 0 && EnetReady) {
+            enet_deinitialize();
+            EnetReady = false;
+        }
+    }
+
+    static Impl *Of(ENetHost *host) {
+        for (Impl *i : Live())
+            if (i->Host == host)
+                return i;
+        return nullptr;
+    }
+
+    size_t SlotOf(const ENetPeer *peer) const { return static_cast<size_t>(peer - Host->peers); }
+    PeerInfo &Info(const ENetPeer *peer) { return Peers[SlotOf(peer)]; }
+
+    bool CreateHost(const ENetAddress *address, size_t peers) {
+        if (!EnetReady)
+            return false;
+        Host = enet_host_create(address, peers, ChannelCount, 0, 0);
+        if (Host == nullptr)
+            return false;
+        Host->intercept = &Intercept;
+        Host->maximumPacketSize = Options.MaxMessageSize;
+        Host->maximumWaitingData = Options.PeerQueueBytes;
+        Peers.assign(Host->peerCount, PeerInfo{});
+        return true;
+    }
+
+    void ConfigurePeer(ENetPeer *peer) {
+        enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, Options.TimeoutMinMs, Options.TimeoutMaxMs);
+        enet_peer_ping_interval(peer, Options.PingIntervalMs);
+    }
+
+    ENetPeer *PeerOfPlayer(uint32_t id) {
+        if (Host == nullptr || !Hosting || id < 2)
+            return nullptr;
+        for (size_t i = 0; i < Host->peerCount; ++i)
+            if (Peers[i].Joined && !Peers[i].Ending && Peers[i].PlayerId == id &&
+                Host->peers[i].state == ENET_PEER_STATE_CONNECTED)
+                return &Host->peers[i];
+        return nullptr;
+    }
+
+    void SendControl(ENetPeer *peer, const Writer &w) {
+        ENetPacket *p = enet_packet_create(w.B.data(), w.B.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (p != nullptr && enet_peer_send(peer, ControlChannel, p) < 0)
+            enet_packet_destroy(p);
+    }
+    // To every joined client but one.
+    void BroadcastControl(const Writer &w, const ENetPeer *except) {
+        for (size_t i = 0; i < Host->peerCount; ++i)
+            if (Peers[i].Joined && !Peers[i].Ending && &Host->peers[i] != except)
+                SendControl(&Host->peers[i], w);
+    }
+
+    void Queue(NetSessionEvent event, const ENetPeer *peer) {
+        Queued q;
+        q.Event = std::move(event);
+        if (peer != nullptr) {
+            q.Peer = SlotOf(peer);
+            PeerInfo &info = Peers[q.Peer];
+            q.Serial = info.Serial;
+            info.QueuedMessages += 1;
+            info.QueuedBytes += q.Event.Data.size();
+        }
+        Stats.QueuedMessages += 1;
+        Stats.QueuedBytes += q.Event.Data.size();
+        Stats.PeakQueuedBytes = std::max(Stats.PeakQueuedBytes, Stats.QueuedBytes);
+        Events.push_back(std::move(q));
+    }
+
+    void QueuePlayerLeft(uint32_t id, uint32_t reason) {
+        NetSessionEvent e;
+        e.Kind = NetSessionEventKind::PlayerLeft;
+        e.PlayerId = id;
+        e.Reason = reason;
+        Queue(std::move(e), nullptr);
+    }
+
+    // Host: a joined player leaves the list; the other clients are told.
+    void RemovePlayer(ENetPeer *peer, uint32_t reason) {
+        PeerInfo &info = Info(peer);
+        if (!info.Joined || info.Ending)
+            return;
+        info.Ending = true;
+        const uint32_t id = info.PlayerId;
+        Players.erase(std::remove_if(Players.begin(), Players.end(),
+                                     [id](const NetSessionPlayer &p) { return p.Id == id; }),
+                      Players.end());
+        Writer w;
+        w.U8(CtlPlayerRemoved);
+        w.U32(id);
+        BroadcastControl(w, peer);
+        QueuePlayerLeft(id, reason);
+    }
+
+    // A peer that has sent more than may wait for the game.
+    bool Flooding(const ENetPeer *peer, size_t bytes) {
+        const PeerInfo &info = Info(peer);
+        return info.QueuedMessages + 1 > Options.PeerQueueMessages ||
+               info.QueuedBytes + bytes > Options.PeerQueueBytes;
+    }
+
+    void EndClientConnection(uint32_t reason, bool quit) {
+        const bool wasJoined = IsJoined;
+        HostPeer = nullptr;
+        IsJoined = false;
+        Players.clear();
+        LocalId = 0;
+        if (Joining) {
+            JoinDone = true;
+            JoinEnd = reason == NetEndLost ? NetEndNoAnswer : reason;
+        } else if (wasJoined) {
+            NetSessionEvent e;
+            e.Kind = quit ? NetSessionEventKind::HostQuit : NetSessionEventKind::SessionLost;
+            e.Reason = reason;
+            Queue(std::move(e), nullptr);
+        }
+    }
+
+    void HandleConnect(ENetPeer *peer, uint32_t data) {
+        PeerInfo &info = Info(peer);
+        info = PeerInfo{};
+        info.Serial = ++SerialCounter;
+        info.ConnectedAt = NowMs();
+        if (Hosting) {
+            ConfigurePeer(peer);
+            if (data != ConnectMagic) {
+                info.Ending = true;
+                enet_peer_disconnect(peer, NetEndWrongApplication);
+            }
+        } else if (peer != HostPeer) {
+            // Nobody connects to a client.
+            enet_peer_reset(peer);
+        } else {
+            Writer w;
+            w.U8(CtlJoin);
+            w.Bytes(Application.data(), Application.size());
+            w.Name(JoinName);
+            SendControl(peer, w);
+        }
+    }
+
+    void HandleHostControl(ENetPeer *peer, Reader &r) {
+        PeerInfo &info = Info(peer);
+        if (info.Joined || info.Ending)
+            return;
+        const uint8_t kind = r.U8();
+        const uint8_t *app = r.Take(Application.size());
+        std::string name = r.Name();
+        if (!r.Ok || kind != CtlJoin) {
+            info.Ending = true;
+            enet_peer_disconnect(peer, NetEndBadHandshake);
+            return;
+        }
+        uint32_t refusal = 0;
+        if (std::memcmp(app, Application.data(), Application.size()) != 0)
+            refusal = NetEndWrongApplication;
+        else if (SessionFlags & FlagJoinDisabled)
+            refusal = NetEndGameStarted;
+        else if (Players.size() >= MaxPlayers)
+            refusal = NetEndSessionFull;
+        if (refusal != 0) {
+            info.Ending = true;
+            enet_peer_disconnect(peer, refusal);
+            return;
+        }
+        info.Joined = true;
+        info.PlayerId = NextPlayerId++;
+        Players.push_back({info.PlayerId, name});
+        Writer welcome;
+        welcome.U8(CtlWelcome);
+        welcome.U32(info.PlayerId);
+        welcome.U32(SessionFlags);
+        welcome.U8(static_cast<uint8_t>(Players.size()));
+        for (const NetSessionPlayer &p : Players) {
+            welcome.U32(p.Id);
+            welcome.Name(p.Name);
+        }
+        SendControl(peer, welcome);
+        Writer added;
+        added.U8(CtlPlayerAdded);
+        added.U32(info.PlayerId);
+        added.Name(name);
+        BroadcastControl(added, peer);
+        NetSessionEvent e;
+        e.Kind = NetSessionEventKind::PlayerJoined;
+        e.PlayerId = info.PlayerId;
+        e.Name = std::move(name);
+        Queue(std::move(e), nullptr);
+    }
+
+    void HandleClientControl(Reader &r) {
+        const uint8_t kind = r.U8();
+        if (kind == CtlWelcome && Joining && !IsJoined) {
+            const uint32_t id = r.U32();
+            const uint32_t flags = r.U32();
+            const size_t count = r.U8();
+            std::vector<NetSessionPlayer> players;
+            for (size_t i = 0; i < count && r.Ok; ++i) {
+                NetSessionPlayer p;
+                p.Id = r.U32();
+                p.Name = r.Name();
+                players.push_back(std::move(p));
+            }
+            if (!r.Ok)
+                return;
+            LocalId = id;
+            SessionFlags = flags;
+            Players = std::move(players);
+            IsJoined = true;
+            JoinDone = true;
+        } else if (kind == CtlPlayerAdded && IsJoined) {
+            NetSessionPlayer p;
+            p.Id = r.U32();
+            p.Name = r.Name();
+            if (!r.Ok || Players.size() >= 255)
+                return;
+            Players.push_back(p);
+            NetSessionEvent e;
+            e.Kind = NetSessionEventKind::PlayerJoined;
+            e.PlayerId = p.Id;
+            e.Name = p.Name;
+            Queue(std::move(e), nullptr);
+        } else if (kind == CtlPlayerRemoved && IsJoined) {
+            const uint32_t id = r.U32();
+            if (!r.Ok)
+                return;
+            const size_t before = Players.size();
+            Players.erase(std::remove_if(Players.begin(), Players.end(),
+                                         [id](const NetSessionPlayer &p) { return p.Id == id; }),
+                          Players.end());
+            if (Players.size() != before)
+                QueuePlayerLeft(id, NetEndLeft);
+        } else if (kind == CtlFlags && IsJoined) {
+            const uint32_t flags = r.U32();
+            if (!r.Ok)
+                return;
+            const bool started = (flags & FlagJoinDisabled) && !(SessionFlags & FlagJoinDisabled);
+            SessionFlags = flags;
+            if (started) {
+                NetSessionEvent e;
+                e.Kind = NetSessionEventKind::GameStarted;
+                Queue(std::move(e), nullptr);
+            }
+        }
+    }
+
+    void HandleReceive(ENetPeer *peer, uint8_t channel, ENetPacket *packet) {
+        PeerInfo &info = Info(peer);
+        Reader r{packet->data, packet->dataLength};
+        if (Hosting) {
+            if (channel == ControlChannel) {
+                HandleHostControl(peer, r);
+                return;
+            }
+            if (channel != DataChannel || !info.Joined || info.Ending) {
+                Stats.DroppedMessages += 1;
+                return;
+            }
+            if (Flooding(peer, packet->dataLength)) {
+                Stats.FloodDisconnects += 1;
+                RemovePlayer(peer, NetEndFlood);
+                enet_peer_disconnect(peer, NetEndFlood);
+                return;
+            }
+        } else {
+            if (peer != HostPeer) {
+                Stats.DroppedMessages += 1;
+                return;
+            }
+            if (channel == ControlChannel) {
+                HandleClientControl(r);
+                return;
+            }
+            if (channel != DataChannel || !IsJoined) {
+                Stats.DroppedMessages += 1;
+                return;
+            }
+            if (Flooding(peer, packet->dataLength)) {
+                Stats.FloodDisconnects += 1;
+                enet_peer_disconnect(peer, NetEndFlood);
+                EndClientConnection(NetEndFlood, false);
+                return;
+            }
+        }
+        NetSessionEvent e;
+        e.Kind = NetSessionEventKind::Data;
+        e.PlayerId = Hosting ? info.PlayerId : HostPlayer;
+        e.Reliable = (packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
+        e.Data.assign(packet->data, packet->data + packet->dataLength);
+        Queue(std::move(e), peer);
+    }
+
+    void HandleDisconnect(ENetPeer *peer, uint32_t reason) {
+        if (Hosting) {
+            RemovePlayer(peer, reason);
+            Info(peer) = PeerInfo{};
+        } else if (peer == HostPeer) {
+            EndClientConnection(reason, reason == NetEndHostClosed);
+        }
+    }
+
+    // Host: connections that never asked to join are let go.
+    void EndSilentConnections() {
+        const uint32_t now = NowMs();
+        for (size_t i = 0; i < Host->peerCount; ++i) {
+            ENetPeer &peer = Host->peers[i];
+            PeerInfo &info = Peers[i];
+            if (peer.state == ENET_PEER_STATE_CONNECTED && info.Serial != 0 && !info.Joined && !info.Ending &&
+                now - info.ConnectedAt > Options.JoinWaitMs) {
+                info.Ending = true;
+                enet_peer_disconnect(&peer, NetEndBadHandshake);
+            }
+        }
+    }
+
+    void Service() {
+        if (Host == nullptr || Servicing)
+            return;
+        Servicing = true;
+        ENetEvent ev;
+        for (int budget = ServiceBudget; budget > 0; --budget) {
+            if (Host == nullptr || enet_host_service(Host, &ev, 0) <= 0)
+                break;
+            switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                HandleConnect(ev.peer, ev.data);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                HandleReceive(ev.peer, ev.channelID, ev.packet);
+                enet_packet_destroy(ev.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                HandleDisconnect(ev.peer, ev.data);
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+            }
+        }
+        if (Host != nullptr && Hosting)
+            EndSilentConnections();
+        Servicing = false;
+    }
+
+    // Discovery packets, taken off the socket before the connection protocol sees them.
+    static int Intercept(ENetHost *host, ENetEvent *) {
+        Impl *self = Of(host);
+        const uint8_t *data = host->receivedData;
+        const size_t size = host->receivedDataLength;
+        if (self == nullptr || size < 4)
+            return 0;
+        if (std::memcmp(data, QueryMagic, 4) == 0) {
+            if (self->Hosting)
+                self->AnswerQuery(data, size, host->receivedAddress);
+            return 1;
+        }
+        if (std::memcmp(data, AnswerMagic, 4) == 0) {
+            if (!self->Hosting)
+                self->TakeAnswer(data, size, host->receivedAddress);
+            return 1;
+        }
+        return 0;
+    }
+
+    void DiscoveryHeader(Writer &w, const char *magic, uint8_t kind, uint32_t token) const {
+        w.Bytes(magic, 4);
+        w.U8(DiscoveryVersion);
+        w.U8(kind);
+        w.U8(0);
+        w.U8(0);
+        w.Bytes(Application.data(), Application.size());
+        w.U32(token);
+    }
+
+    // The header every discovery packet begins with (its magic already recognised): of our version
+    // and application.
+    bool ReadDiscoveryHeader(Reader &r, uint8_t &kind, uint32_t &token) const {
+        r.Take(4);
+        const uint8_t version = r.U8();
+        kind = r.U8();
+        r.Take(2);
+        const uint8_t *app = r.Take(Application.size());
+        token = r.U32();
+        return r.Ok && version == DiscoveryVersion && std::memcmp(app, Application.data(), Application.size()) == 0;
+    }
+
+    void AnswerQuery(const uint8_t *data, size_t size, const ENetAddress &from) {
+        Reader r{data, size};
+        uint8_t kind = 0;
+        uint32_t token = 0;
+        if (!ReadDiscoveryHeader(r, kind, token) || size != QuerySize || (kind != KindSession && kind != KindEcho))
+            return;
+        Writer w;
+        DiscoveryHeader(w, AnswerMagic, kind, token);
+        if (kind == KindSession) {
+            w.Bytes(Instance.data(), Instance.size());
+            w.U32(MaxPlayers);
+            w.U32(static_cast<uint32_t>(Players.size()));
+            w.U32(SessionFlags);
+            w.Name(SessionName);
+        }
+        ENetBuffer buffer;
+        buffer.data = w.B.data();
+        buffer.dataLength = w.B.size();
+        if (enet_socket_send(Host->socket, &from, &buffer, 1) > 0)
+            Stats.AnswersSent += 1;
+    }
+
+    void TakeAnswer(const uint8_t *data, size_t size, const ENetAddress &from) {
+        Reader r{data, size};
+        uint8_t kind = 0;
+        uint32_t token = 0;
+        if (!ReadDiscoveryHeader(r, kind, token) || kind != KindSession || token != Token)
+            return;
+        NetSessionAnswer a;
+        const uint8_t *instance = r.Take(a.Instance.size());
+        a.MaxPlayers = r.U32();
+        a.CurrentPlayers = r.U32();
+        a.Flags = r.U32();
+        a.Name = r.Name();
+        if (!r.Ok)
+            return;
+        std::memcpy(a.Instance.data(), instance, a.Instance.size());
+        a.Address = IPv4Text(from.host);
+        a.Port = from.port;
+        const uint32_t now = NowMs();
+        for (StoredAnswer &s : Found)
+            if (s.Answer.Instance == a.Instance && s.Answer.Address == a.Address && s.Answer.Port == a.Port) {
+                s.Answer = std::move(a);
+                s.LastSeen = now;
+                return;
+            }
+        if (Found.size() >= MaxAnswers) {
+            // The session heard from least recently makes room.
+            auto oldest = std::min_element(Found.begin(), Found.end(), [now](const auto &x, const auto &y) {
+                return now - x.LastSeen > now - y.LastSeen;
+            });
+            Found.erase(oldest);
+        }
+        Found.push_back({std::move(a), now});
+    }
+
+    void CloseAll() {
+        if (Host == nullptr)
+            return;
+        if (Hosting) {
+            enet_host_flush(Host);
+            for (size_t i = 0; i < Host->peerCount; ++i)
+                if (Host->peers[i].state != ENET_PEER_STATE_DISCONNECTED)
+                    enet_peer_disconnect(&Host->peers[i], NetEndHostClosed);
+        } else {
+            LeaveHost();
+        }
+        enet_host_flush(Host);
+        enet_host_destroy(Host);
+        Host = nullptr;
+        Hosting = false;
+        Peers.clear();
+        Players.clear();
+        Events.clear();
+        Stats.QueuedMessages = 0;
+        Stats.QueuedBytes = 0;
+        Found.clear();
+        LocalId = 0;
+        SessionFlags = 0;
+    }
+
+    void LeaveHost() {
+        if (HostPeer != nullptr) {
+            enet_host_flush(Host);
+            enet_peer_disconnect(HostPeer, NetEndLeft);
+            enet_host_flush(Host);
+        }
+        HostPeer = nullptr;
+        IsJoined = false;
+        Joining = false;
+        Players.clear();
+        LocalId = 0;
+        SessionFlags = 0;
+        Events.clear();
+        Stats.QueuedMessages = 0;
+        Stats.QueuedBytes = 0;
+        for (PeerInfo &p : Peers)
+            p.QueuedMessages = p.QueuedBytes = 0;
+    }
+};
+
+NetSession::NetSession(const NetSessionGuid &application, const NetSessionOptions &options)
+    : impl_(std::make_unique<Impl>(application, options)) {}
+
+NetSession::~NetSession() = default;
+
+bool NetSession::Host(uint16_t port, const std::string &sessionName, uint32_t maxPlayers, uint32_t flags,
+                      const std::string &playerName) {
+    Impl &m = *impl_;
+    if (m.Host != nullptr || maxPlayers < 1)
+        return false;
+    ENetAddress address;
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    if (!m.CreateHost(&address, maxPlayers + SparePeers))
+        return false;
+    m.Hosting = true;
+    m.SessionName = sessionName.substr(0, MaxNameLength);
+    m.Instance = RandomGuid();
+    m.MaxPlayers = maxPlayers;
+    m.SessionFlags = flags;
+    m.Players = {{HostPlayer, playerName}};
+    m.LocalId = HostPlayer;
+    m.NextPlayerId = 2;
+    return true;
+}
+
+bool NetSession::IsHost() const { return impl_->Host != nullptr && impl_->Hosting; }
+uint16_t NetSession::Port() const {
+    if (impl_->Host == nullptr)
+        return 0;
+    ENetAddress bound{};
+    return enet_socket_get_address(impl_->Host->socket, &bound) == 0 ? bound.port : impl_->Host->address.port;
+}
+uint32_t NetSession::Flags() const { return impl_->SessionFlags; }
+
+void NetSession::SetFlags(uint32_t flags) {
+    Impl &m = *impl_;
+    if (!IsHost() || flags == m.SessionFlags)
+        return;
+    m.SessionFlags = flags;
+    Writer w;
+    w.U8(CtlFlags);
+    w.U32(flags);
+    m.BroadcastControl(w, nullptr);
+}
+
+bool NetSession::DropPlayer(uint32_t id) {
+    Impl &m = *impl_;
+    ENetPeer *peer = m.PeerOfPlayer(id);
+    if (peer == nullptr)
+        return false;
+    m.RemovePlayer(peer, NetEndDropped);
+    // What was sent to it still arrives first.
+    enet_peer_disconnect_later(peer, NetEndDropped);
+    return true;
+}
+
+bool NetSession::OpenClient() {
+    Impl &m = *impl_;
+    if (m.Host != nullptr)
+        return !m.Hosting;
+    // A second slot lets a new join start while the last connection still says goodbye.
+    if (!m.CreateHost(nullptr, 2))
+        return false;
+    std::random_device rd;
+    m.Token = rd();
+    return true;
+}
+
+bool NetSession::SendQuery(const std::string &address, uint16_t port) {
+    Impl &m = *impl_;
+    uint32_t host = 0;
+    if (m.Host == nullptr || m.Hosting || !ParseAddress(address.empty() ? m.Options.BroadcastAddress : address, host))
+        return false;
+    Writer w;
+    m.DiscoveryHeader(w, QueryMagic, KindSession, m.Token);
+    w.B.resize(QuerySize, 0);
+    ENetAddress to;
+    to.host = host;
+    to.port = port;
+    ENetBuffer buffer;
+    buffer.data = w.B.data();
+    buffer.dataLength = w.B.size();
+    return enet_socket_send(m.Host->socket, &to, &buffer, 1) >= 0;
+}
+
+std::vector<NetSessionAnswer> NetSession::Answers(uint32_t maxAgeMs) const {
+    std::vector<NetSessionAnswer> out;
+    const uint32_t now = NowMs();
+    for (const auto &s : impl_->Found)
+        if (now - s.LastSeen <= maxAgeMs)
+            out.push_back(s.Answer);
+    return out;
+}
+
+bool NetSession::Join(const NetSessionAnswer &session, const std::string &playerName, uint32_t &reason) {
+    Impl &m = *impl_;
+    reason = NetEndNoAnswer;
+    uint32_t host = 0;
+    if (m.Host == nullptr || m.Hosting || m.HostPeer != nullptr || !ParseAddress(session.Address, host))
+        return false;
+    ENetAddress to;
+    to.host = host;
+    to.port = session.Port;
+    ENetPeer *peer = enet_host_connect(m.Host, &to, ChannelCount, ConnectMagic);
+    if (peer == nullptr)
+        return false;
+    m.ConfigurePeer(peer);
+    m.HostPeer = peer;
+    m.Joining = true;
+    m.JoinDone = false;
+    m.JoinEnd = NetEndNoAnswer;
+    m.JoinName = playerName;
+    const uint32_t start = NowMs();
+    while (!m.JoinDone && NowMs() - start < m.Options.JoinWaitMs) {
+        ServiceAll();
+        if (m.JoinDone || m.Host == nullptr)
+            break;
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        enet_socket_wait(m.Host->socket, &condition, 1);
+    }
+    m.Joining = false;
+    if (m.IsJoined)
+        return true;
+    reason = m.JoinEnd;
+    if (m.HostPeer != nullptr)
+        enet_peer_reset(m.HostPeer);
+    m.HostPeer = nullptr;
+    return false;
+}
+
+bool NetSession::Joined() const { return impl_->IsJoined; }
+
+void NetSession::Leave() {
+    Impl &m = *impl_;
+    if (m.Host != nullptr && !m.Hosting)
+        m.LeaveHost();
+}
+
+void NetSession::Close() { impl_->CloseAll(); }
+bool NetSession::IsOpen() const { return impl_->Host != nullptr; }
+
+bool NetSession::Send(uint32_t to, const void *data, size_t size, bool reliable) {
+    Impl &m = *impl_;
+    if (m.Host == nullptr || size > m.Options.MaxMessageSize)
+        return false;
+    std::vector<ENetPeer *> targets;
+    if (m.Hosting) {
+        if (to == AllPlayers) {
+            for (size_t i = 0; i < m.Host->peerCount; ++i)
+                if (m.Peers[i].Joined && !m.Peers[i].Ending)
+                    targets.push_back(&m.Host->peers[i]);
+        } else if (ENetPeer *peer = m.PeerOfPlayer(to)) {
+            targets.push_back(peer);
+        } else {
+            return false;
+        }
+    } else {
+        if (!m.IsJoined || m.HostPeer == nullptr || (to != AllPlayers && to != HostPlayer))
+            return false;
+        targets.push_back(m.HostPeer);
+    }
+    if (targets.empty())
+        return true;
+    ENetPacket *packet = enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (packet == nullptr)
+        return false;
+    bool sent = true;
+    for (ENetPeer *peer : targets)
+        sent = enet_peer_send(peer, DataChannel, packet) == 0 && sent;
+    if (packet->referenceCount == 0)
+        enet_packet_destroy(packet);
+    return sent;
+}
+
+size_t NetSession::SendQueueLength(uint32_t to) const {
+    Impl &m = *impl_;
+    ENetPeer *peer = m.Hosting ? m.PeerOfPlayer(to) : (to == HostPlayer ? m.HostPeer : nullptr);
+    if (peer == nullptr)
+        return 0;
+    size_t n = 0;
+    for (ENetListNode *node = peer->outgoingCommands.sentinel.next; node != &peer->outgoingCommands.sentinel;
+         node = node->next)
+        ++n;
+    return n;
+}
+
+void NetSession::Flush() {
+    if (impl_->Host != nullptr)
+        enet_host_flush(impl_->Host);
+}
+
+void NetSession::Service() { impl_->Service(); }
+
+bool NetSession::NextEvent(NetSessionEvent &event) {
+    Impl &m = *impl_;
+    if (m.Events.empty())
+        return false;
+    Impl::Queued q = std::move(m.Events.front());
+    m.Events.pop_front();
+    const size_t bytes = q.Event.Data.size();
+    m.Stats.QueuedMessages -= 1;
+    m.Stats.QueuedBytes -= bytes;
+    if (q.Peer < m.Peers.size() && m.Peers[q.Peer].Serial == q.Serial) {
+        m.Peers[q.Peer].QueuedMessages -= 1;
+        m.Peers[q.Peer].QueuedBytes -= bytes;
+    }
+    event = std::move(q.Event);
+    return true;
+}
+
+size_t NetSession::EventCount() const { return impl_->Events.size(); }
+
+void NetSession::ServiceAll() {
+    // A session closed while others are serviced leaves the list: walk a copy.
+    const std::vector<Impl *> live = Impl::Live();
+    for (Impl *i : live)
+        if (std::find(Impl::Live().begin(), Impl::Live().end(), i) != Impl::Live().end())
+            i->Service();
+}
+
+uint32_t NetSession::LocalPlayerId() const { return impl_->LocalId; }
+const std::vector<NetSessionPlayer> &NetSession::Players() const { return impl_->Players; }
+
+std::vector<std::string> NetSession::PlayerAddresses(uint32_t id) const {
+    Impl &m = *impl_;
+    if (m.Host == nullptr || id == 0)
+        return {};
+    if (id == m.LocalId)
+        return LocalIPv4Addresses();
+    ENetPeer *peer = m.Hosting ? m.PeerOfPlayer(id) : (id == HostPlayer ? m.HostPeer : nullptr);
+    if (peer == nullptr)
+        return {};
+    return {IPv4Text(peer->address.host)};
+}
+
+const NetSessionStats &NetSession::Stats() const { return impl_->Stats; }

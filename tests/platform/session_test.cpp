@@ -1,0 +1,137 @@
+// The session layer's discovery and connections on 127.0.0.1: the answer to a search against its byte
+// layout, what gets no answer, a program of another application refused with its reason, and a client
+// that takes connections and data from nobody but its host.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/session.h"
+
+namespace {
+
+const NetSessionGuid App = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+// A plain UDP socket on 127.0.0.1, as another program would send a search.
+struct TUdp {
+    int Fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ~TUdp() { close(Fd); }
+    void SendTo(uint16_t port, const std::vector<uint8_t> &bytes) const {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(sendto(Fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof(to)),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    // The next datagram, servicing the host while waiting; empty when none came in time.
+    std::vector<uint8_t> Receive(NetSession &host) const {
+        const uint32_t start = GetTickCount();
+        while (GetTickCount() - start < 10000) {
+            host.Service();
+            pollfd p{Fd, POLLIN, 0};
+            if (poll(&p, 1, 1) == 1) {
+                std::vector<uint8_t> b(2048);
+                const ssize_t n = recv(Fd, b.data(), b.size(), 0);
+                b.resize(n > 0 ? static_cast<size_t>(n) : 0);
+                return b;
+            }
+        }
+        return {};
+    }
+};
+
+std::vector<uint8_t> Query(uint8_t kind, uint32_t token, const NetSessionGuid &app = App, size_t size = 320) {
+    std::vector<uint8_t> q = {'D', 'K', 'V', 'Q', 1, kind, 0, 0};
+    q.insert(q.end(), app.begin(), app.end());
+    for (int i = 0; i < 4; ++i)
+        q.push_back(static_cast<uint8_t>(token >> (8 * i)));
+    q.resize(size, 0);
+    return q;
+}
+
+uint32_t U32At(const std::vector<uint8_t> &b, size_t at) {
+    return b.at(at) | (b.at(at + 1) << 8) | (b.at(at + 2) << 16) | (static_cast<uint32_t>(b.at(at + 3)) << 24);
+}
+
+TEST(SessionDiscovery, AnswersFollowTheirLayoutAndOnlyProperQueriesAreAnswered) {
+    NetSession host(App);
+    ASSERT_TRUE(host.Host(0, "Cellar", 7, 0x40, "Ann"));
+    TUdp udp;
+
+    // Refused queries are sent first: the first answer must be the one to the proper query.
+    NetSessionGuid other = App;
+    other[15] = 99;
+    udp.SendTo(host.Port(), Query(1, 11, other));
+    udp.SendTo(host.Port(), Query(1, 12, App, 100)); // short
+    udp.SendTo(host.Port(), Query(3, 13));           // no such kind
+    udp.SendTo(host.Port(), Query(1, 0xA1B2C3D4));
+    const std::vector<uint8_t> a = udp.Receive(host);
+    ASSERT_EQ(a.size(), 57u + 6);
+    struct Field {
+        size_t Offset, Width;
+        uint32_t Value;
+    };
+    const Field fields[] = {
+        {0, 1, 'D'}, {1, 1, 'K'}, {2, 1, 'V'}, {3, 1, 'A'}, {4, 1, 1},          {5, 1, 1},
+        {6, 2, 0},   {8, 1, 1},   {23, 1, 16}, {24, 4, 0xA1B2C3D4}, {44, 4, 7}, {48, 4, 1},
+        {52, 4, 0x40}, {56, 1, 6}, {57, 1, 'C'}, {62, 1, 'r'},
+    };
+    for (const Field &f : fields) {
+        SCOPED_TRACE(f.Offset);
+        const uint32_t v = f.Width == 4 ? U32At(a, f.Offset) : f.Width == 2 ? (a.at(f.Offset) | a.at(f.Offset + 1) << 8) : a.at(f.Offset);
+        EXPECT_EQ(v, f.Value);
+    }
+
+    // An echo is answered with its token alone; an answer is never longer than its query.
+    udp.SendTo(host.Port(), Query(2, 77));
+    const std::vector<uint8_t> echo = udp.Receive(host);
+    ASSERT_EQ(echo.size(), 28u);
+    EXPECT_EQ(echo[5], 2);
+    EXPECT_EQ(U32At(echo, 24), 77u);
+    EXPECT_EQ(host.Stats().AnswersSent, 2u);
+}
+
+TEST(SessionConnections, OtherApplicationsAreRefusedAndClientsTakeNoStrangers) {
+    NetSession host(App);
+    ASSERT_TRUE(host.Host(0, "Cellar", 7, 0, "Ann"));
+    NetSessionAnswer there;
+    there.Address = "127.0.0.1";
+    there.Port = host.Port();
+
+    NetSessionGuid otherApp = App;
+    otherApp[0] = 42;
+    NetSession foreign(otherApp);
+    ASSERT_TRUE(foreign.OpenClient());
+    uint32_t reason = 0;
+    EXPECT_FALSE(foreign.Join(there, "X", reason));
+    EXPECT_EQ(reason, NetEndWrongApplication);
+
+    NetSession client(App);
+    ASSERT_TRUE(client.OpenClient());
+    ASSERT_TRUE(client.Join(there, "Bo", reason));
+    EXPECT_EQ(client.LocalPlayerId(), 2u);
+
+    // Nobody connects to a client: a stranger's join finds no session there, and sends nothing in.
+    NetSessionOptions quick;
+    quick.JoinWaitMs = 1500;
+    NetSession stranger(App, quick);
+    ASSERT_TRUE(stranger.OpenClient());
+    NetSessionAnswer atClient;
+    atClient.Address = "127.0.0.1";
+    atClient.Port = client.Port();
+    ASSERT_NE(atClient.Port, 0);
+    EXPECT_FALSE(stranger.Join(atClient, "S", reason));
+    EXPECT_FALSE(stranger.Send(NetSession::HostPlayer, "x", 1, true));
+    client.Service();
+    EXPECT_EQ(client.EventCount(), 0u);
+    EXPECT_EQ(client.Players().size(), 2u);
+}
+
+} // namespace
