@@ -22,7 +22,7 @@ int main(int argc, char **argv) {
     if (!CommandLine.Error.empty()) {
         std::fprintf(stderr, "duskvorth: %s\n", CommandLine.Error.c_str());
         std::fprintf(stderr, "usage: duskvorth [FORCEIPaddress] [--exit-after N] [--seed N] [--fixed-step [N]]"
-                             " [--input-script FILE] [--play LEVEL [--computer-hero]] [--exit-at-level-end]\n");
+                             " [--input-script FILE] [--play LEVEL [--computer-hero]] [--exit-at-level-end] [--port N]\n");
         return 2;
     }
     if (CommandLine.FixedStep) {

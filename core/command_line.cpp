@@ -59,6 +59,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             cl.ExitAtLevelEnd = true;
         } else if (a == "--sound-check") {
             cl.SoundCheck = true;
+        } else if (a == "--port") {
+            if (!hasNext || !ParseUnsigned(args[++i], 65535, v) || v == 0) {
+                cl.Error = "--port needs a port from 1 to 65535";
+                return cl;
+            }
+            cl.Port = static_cast<uint16_t>(v);
         } else if (a == "--input-script") {
             if (!hasNext) {
                 cl.Error = "--input-script needs a file";

@@ -77,7 +77,7 @@ void LeaveHeldNetGame(bool host) {
         SendServerQuit();
     else
         SendClientQuit();
-    DestroyNetObject();
+    FreeNetwork();
     FreeLevelTextures();
     LoadMenuTextures(true);
     StartTransition();
@@ -272,6 +272,9 @@ bool Timer1Timer() {
     if (MainFormClosed)
         return false;
     bool didWork = RunReported(TickBody);
+    // What the tick sent leaves now, not at the next tick's receive.
+    if (NetObject != nullptr)
+        NetObject->Flush();
     if (ExitAfterTicks > 0 && TickCount >= ExitAfterTicks && !MainFormClosed) {
         Timer1.SetEnabled(false);
         CloseMainForm();

@@ -13,6 +13,7 @@ struct TWorldMapList {
     std::string Files[WorldMapCapacity]; // as found, with ".mpk"
     uint16_t Count = 0;
     uint8_t InArchive[WorldMapCapacity] = {}; // 1 found in the archive, 0 a loose file
+    uint8_t Available[WorldMapCapacity] = {}; // a host's: every connected client has the map
 };
 
 // Index = world digit of the map's name - 1 (1 Prisons, 2 Forest, 3 Caves, 4 Rocks).

@@ -5,6 +5,7 @@
 #include "frontend/menu_widgets.h"
 #include "platform/http.h"
 #include "platform/ini.h"
+#include "platform/net_address.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -141,6 +142,12 @@ void LoadGameIni() {
     GameConfig.GameListAddress = ini.ReadString(Section, "Game_List_Address", DefaultGameListAddress);
     if (!IsPlainHttpUrl(GameConfig.GameListAddress))
         GameConfig.GameListAddress = DefaultGameListAddress;
+    const int64_t netPort = ini.ReadInteger(Section, "Net_Port", DefaultNetPort);
+    GameConfig.NetPort = (netPort < 1 || netPort > 65535) ? DefaultNetPort : static_cast<uint16_t>(netPort);
+    GameConfig.LanSearchAddress = ini.ReadString(Section, "LAN_Search_Address", DefaultLanSearchAddress);
+    uint32_t parsed = 0;
+    if (!ParseIPv4(GameConfig.LanSearchAddress, parsed))
+        GameConfig.LanSearchAddress = DefaultLanSearchAddress;
 
     SelectKeyBindingSet();
 
@@ -195,6 +202,8 @@ void SaveGameIni() {
     ini.WriteBool(Section, "Split_1024", GameConfig.Split1024 != 0);
     ini.WriteInteger(Section, "Joy_Device", GameConfig.Device1);
     ini.WriteString(Section, "Game_List_Address", GameConfig.GameListAddress);
+    ini.WriteInteger(Section, "Net_Port", GameConfig.NetPort);
+    ini.WriteString(Section, "LAN_Search_Address", GameConfig.LanSearchAddress);
     ForEachBindingKey([&](int player, const std::string &key, uint16_t &slot) {
         if (player == 1 && key == "Dev_Mouse2_T1")
             ini.WriteInteger(Section, "Joy_Device2", GameConfig.Device2);

@@ -50,7 +50,13 @@ struct TGameConfig {
     // The web game list service: its base address, to which the server-list request adds
     // "play.asp?action=iserverlist". The default asks a service on this computer (tools/list_service).
     std::string GameListAddress = DefaultGameListAddress;
+    // The port network games are hosted and searched on, and where a search of the local network is
+    // broadcast.
+    uint16_t NetPort = 2350;
+    std::string LanSearchAddress = "255.255.255.255";
 };
+constexpr uint16_t DefaultNetPort = 2350;
+constexpr const char *DefaultLanSearchAddress = "255.255.255.255";
 
 extern TGameConfig GameConfig;
 

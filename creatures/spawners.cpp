@@ -30,7 +30,7 @@ bool FloorExists(int32_t floor) {
 // No beast is born while a client that asked for distance culling takes part.
 bool InternetClientConnected() {
     for (const tServer_Connection &c : NetClients)
-        if (c.Connected && c.InternetClient)
+        if (c.Connected && c.CullByDistance)
             return true;
     return false;
 }

@@ -12,6 +12,7 @@
 #include "data/paks.h"
 #include "data/pixel_streams.h"
 #include "media/sound.h"
+#include "net/message_envelope.h"
 #include "platform/files.h"
 
 namespace {
@@ -230,8 +231,10 @@ bool ReadFrames(BinReader &r, const std::string &fileName, int32_t Set, int32_t 
             ReportDamage(fileName, k, "no frame slot left");
             return false;
         }
-        if (fromPaks)
+        if (fromPaks) {
             SoundFrame(0);
+            ServiceNetworkDuringWork();
+        }
         auto frame = std::make_unique<TFrameRec>();
         std::string why;
         FrameRead result = readFrame(r, *frame, why);

@@ -742,6 +742,7 @@ bool LoadFromData(const std::vector<uint8_t> &data, bool loadGraphics, bool menu
         WorldNumber = r.U32();
         Need(r.Ok(), "Map world number");
         SoundFrame(0);
+        ServiceNetworkDuringWork();
         if (loadGraphics)
             LoadWorldGraphics(WorldNumber);
 
@@ -764,6 +765,7 @@ bool LoadFromData(const std::vector<uint8_t> &data, bool loadGraphics, bool menu
         ReadFloors(r, loadGraphics);
 
         SoundFrame(0);
+        ServiceNetworkDuringWork();
         if (!ReadChunks(r))
             // The level goes on with what was read, as the format wants; the terminal says why it
             // may lack things.

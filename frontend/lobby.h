@@ -20,3 +20,7 @@ extern tPlayers_List_Player LobbySlots[LobbySlotCapacity];
 extern uint16_t LobbySlotCount;
 // The computer players' difficulty: 0 easy, 1 medium, 2 hard.
 extern uint8_t LobbyOption;
+// The computer players the host added (at most 6).
+extern uint16_t ComputerPlayerCount;
+// Host: rebuilds LobbySlots from the host's players, the clients' records and the computer players.
+void RebuildLobbyList();

@@ -3,9 +3,20 @@
 #include <cstdint>
 #include <string>
 
-// A player says a phrase, or (Phrase -1) a typed text.
+#include "net/client_messages.h"
+
+// A player says a phrase, or (Phrase -1) a typed text; Extra names the client it came from, whom the
+// host does not send it back to.
 void SayChatMessage(int32_t Phrase, const std::string &Text, uint8_t Player, int32_t Extra);
-void SendPauseRequest();
+// Shows a chat line: a phrase (with its voice variant) or, with Phrase 255, a typed text.
+void AddChatLine(uint8_t Phrase, const std::string &Text, uint8_t Player);
+// A client's chat line waiting for its next input message: the typed text, or the phrase (255 none),
+// and the local player who says it.
+extern std::string OutgoingChatText;
+extern uint8_t OutgoingPhrase;
+extern uint8_t OutgoingChatPlayer;
+// The "disconnected!" notice of a player whose client left during the level.
+void ShowPlayerLeft(int16_t Player);
 // Ages the message lines, once per tick.
 void AgeMessageLines();
 // A kill notice and its message line: Victim's death by Cause; a cause 0 whose killer is the victim

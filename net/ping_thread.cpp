@@ -2,12 +2,15 @@
 
 #include <exception>
 
+#include "core/settings.h"
 #include "core/web_events.h"
+#include "net/session_object.h"
 #include "net/web_game_list.h"
 
 std::unique_ptr<TPingThread> PingThreadObj;
 PingMethod PingMethodChoice = PingMethod::Automatic;
-UdpEchoTarget PingEchoTarget;
+// A hosting game answers on the game port for the game's application.
+UdpEchoTarget PingEchoTarget{DefaultNetPort, GameApplicationId};
 // A lost echo costs this long before the next one; the game list screen fills in meanwhile.
 uint32_t PingEchoTimeoutMs = 1000;
 

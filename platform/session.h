@@ -30,8 +30,9 @@ using NetSessionGuid = std::array<uint8_t, 16>;
 
 struct NetSessionOptions {
     // A peer that answers nothing is lost after between TimeoutMinMs and TimeoutMaxMs; idle peers are
-    // pinged every PingIntervalMs.
-    uint32_t TimeoutMinMs = 5000;
+    // pinged every PingIntervalMs. Long work that cannot service the session (a large map load between
+    // its service points) must stay below the first.
+    uint32_t TimeoutMinMs = 10000;
     uint32_t TimeoutMaxMs = 30000;
     uint32_t PingIntervalMs = 500;
     // How long a join waits for the host's answer, and a host for a new connection's join request.

@@ -173,7 +173,7 @@ TEST_F(Spawners, NoBirthsOnAClientOrWhileAnInternetClientPlays) {
     EXPECT_EQ(s.Timer, 0) << "a client's timers do not run";
     IsServer = 1;
     NetClients[2].Connected = 1;
-    NetClients[2].InternetClient = 1;
+    NetClients[2].CullByDistance = 1;
     UpdateBeastSpawners();
     EXPECT_EQ(BeastCount, 0u);
     NetClients[2].Connected = 0; // it left

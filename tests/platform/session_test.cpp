@@ -9,9 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "platform/clock.h"
+#include "platform/ping.h"
 #include "platform/session.h"
 
 namespace {
@@ -96,6 +99,27 @@ TEST(SessionDiscovery, AnswersFollowTheirLayoutAndOnlyProperQueriesAreAnswered) 
     EXPECT_EQ(echo[5], 2);
     EXPECT_EQ(U32At(echo, 24), 77u);
     EXPECT_EQ(host.Stats().AnswersSent, 2u);
+}
+
+TEST(SessionDiscovery, AHostedSessionAnswersTheUdpEchoOfAPing) {
+    NetSession host(App);
+    ASSERT_TRUE(host.Host(0, "Cellar", 7, 0, "Ann"));
+    Pinger pinger(UdpEchoTarget{host.Port(), App}, PingMethod::UdpEcho);
+    ASSERT_EQ(pinger.Method(), PingMethod::UdpEcho);
+    std::atomic<bool> stop{false};
+    // The host answers while it is serviced: a thread of this test does that meanwhile.
+    std::atomic<bool> done{false};
+    std::thread service([&] {
+        for (int i = 0; i < 20000 && !done.load(); ++i) {
+            host.Service();
+            SleepMs(1);
+        }
+    });
+    const PingReply reply = pinger.Echo("127.0.0.1", 10000, stop);
+    done.store(true);
+    service.join();
+    EXPECT_EQ(reply.Status, PingStatus::Echo);
+    EXPECT_GE(reply.RoundTripMs, 0);
 }
 
 TEST(SessionConnections, OtherApplicationsAreRefusedAndClientsTakeNoStrangers) {

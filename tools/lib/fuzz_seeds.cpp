@@ -3,8 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/game_state.h"
+#include "core/map_catalogue.h"
+#include "core/players.h"
 #include "core/settings.h"
 #include "data/saves.h"
+#include "net/chat.h"
+#include "net/network.h"
 #include "platform/files.h"
 #include "tools/lib/atlas_writer.h"
 #include "tools/lib/graphics_writers.h"
@@ -257,6 +262,62 @@ void WriteWebAnswerSeeds(TSeedWriter &w) {
     w.Text("web_answers/mixed.txt", "iserverlist;\r\nlist.example.org/play.asp;Other;far\r\n;bad;\r\nx;y");
 }
 
+// Client messages as the game's writers build them, each behind the byte that sets up the record of
+// the client that sent it (its join taken, two players, first player 1, second player 2).
+void WriteClientMessageSeeds(TSeedWriter &w) {
+    w.Folder("server_handle_message");
+    P1Name = "Ann", P1Type = 3, P1Pal = 2, P2Name = "Bo", P2Type = 5, P2Pal = 1;
+    ClearWorldTable();
+    RegisterExtraMap("MAP01_01.mpk", true);
+    RegisterExtraMap("MAP04_02.mpk", true);
+    PlayerCount = 2;
+    LocalPlayer1 = 0, LocalPlayer2 = 1;
+    int n = 0;
+    auto seed = [&](void (*write)(), uint8_t setup) {
+        MsgLength = 0;
+        write();
+        std::vector<uint8_t> bytes{setup};
+        bytes.insert(bytes.end(), MsgBuffer, MsgBuffer + MsgLength);
+        w.File("server_handle_message/" + std::to_string(n++), bytes);
+    };
+    const uint8_t joined = 0xCB, fresh = 0xCA;
+    SplitScreen = 0;
+    seed(SendMapListCheck, fresh);
+    seed(SendJoinRequest, fresh);
+    seed(SendReady, joined);
+    seed([] { SendChatToServer("good game"); }, joined);
+    seed(SendLoadedAck, joined);
+    seed(SendClientQuit, joined);
+    seed(SendPauseRequest, joined);
+    seed(SendClientInput, joined);
+    PlayerRecords[0].MouseControl = 1;
+    OutgoingChatText = "hi";
+    seed(SendClientInput, joined);
+    SplitScreen = 1;
+    seed(SendJoinRequest, fresh);
+    OutgoingPhrase = 4;
+    OutgoingChatPlayer = 1;
+    seed(SendClientInput, joined);
+    PlayerRecords[0].MouseControl = 0;
+    seed(SendClientInput, joined);
+    SplitScreen = 0;
+    PlayerCount = 0;
+}
+
+void WriteBundleSeeds(TSeedWriter &w) {
+    w.Folder("unpack_net_bundle");
+    w.File("unpack_net_bundle/three", {163, 4, 0, 0, 0, 2, 0, 160, 1, 2, 3, 160, 9});
+    w.File("unpack_net_bundle/one", {161, 3, 0, 160, 7, 7});
+    std::vector<uint8_t> ten = {170};
+    for (int i = 0; i < 10; ++i)
+        ten.insert(ten.end(), {2, 0});
+    for (int i = 0; i < 10; ++i)
+        ten.insert(ten.end(), {160, static_cast<uint8_t>(i)});
+    w.File("unpack_net_bundle/ten", ten);
+    w.File("unpack_net_bundle/frame", {160, 1, 2, 3, 4});
+    w.File("unpack_net_bundle/chat", {200, 2, 'g', 'g'});
+}
+
 } // namespace
 
 std::vector<std::string> FuzzAtlasFrameNames() {
@@ -284,5 +345,7 @@ bool WriteFuzzSeeds(const std::string &dir) {
     WriteScriptSeeds(w);
     WriteSoundSeeds(w);
     WriteWebAnswerSeeds(w);
+    WriteClientMessageSeeds(w);
+    WriteBundleSeeds(w);
     return w.Ok;
 }

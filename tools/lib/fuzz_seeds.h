@@ -15,6 +15,6 @@ std::vector<uint8_t> FuzzAtlasFrameSet();
 
 // Writes one folder of seeds per reader into `dir` (a Linux path), named after the fuzz target
 // without its "fuzz_" prefix: read_pak, read_save, load_fc3, load_fcz, load_fcs, load_pal, load_atlas,
-// load_settings, parse_input_script, read_sound_pak, sound_image, web_answers. False (with a message on
-// stderr) when a file cannot be written.
+// load_settings, parse_input_script, read_sound_pak, sound_image, web_answers, server_handle_message,
+// unpack_net_bundle. False (with a message on stderr) when a file cannot be written.
 bool WriteFuzzSeeds(const std::string &dir);

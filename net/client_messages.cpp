@@ -1,0 +1,436 @@
+#include "net/client_messages.h"
+
+#include <algorithm>
+
+#include "core/err_sites.h"
+#include "core/game_state.h"
+#include "core/map_catalogue.h"
+#include "core/player_controls.h"
+#include "core/players.h"
+#include "core/settings.h"
+#include "core/window_layout.h"
+#include "data/binio.h"
+#include "frontend/lobby.h"
+#include "frontend/menu_services.h"
+#include "net/chat.h"
+#include "net/connected_clients.h"
+#include "net/lobby_messages.h"
+#include "net/message_envelope.h"
+#include "net/network.h"
+
+namespace {
+
+// Bit i of the control bits: the two pointer buttons, then the twenty key controls.
+constexpr int ControlBits = 22;
+constexpr int PauseBit = 21;
+// The chat trailer's phrase byte of a typed line.
+constexpr uint8_t TypedLine = 255;
+constexpr uint8_t PhraseCount = 10;
+
+void SendGuaranteed(uint8_t id) {
+    TMsgWriter w(id);
+    if (w.Finish())
+        SendToServer(true);
+}
+
+bool ValidPlayer(int32_t player) { return player >= 0 && player < std::min<int>(PlayerCount, PlayerRecordCapacity); }
+
+void WritePointerAndKeys(TMsgWriter &w, const TPlayerRec &p) {
+    int32_t x = p.CtrlMouse[0], y = p.CtrlMouse[1];
+    // A split-screen pointer travels as on a 1024 x 768 screen.
+    if (SplitScreen && ScreenWidth > 0 && ScreenHeight > 0) {
+        x = x * 1024 / ScreenWidth;
+        y = y * 768 / ScreenHeight;
+    }
+    w.Position(static_cast<int16_t>(std::clamp<int32_t>(x, INT16_MIN, INT16_MAX)),
+               static_cast<int16_t>(std::clamp<int32_t>(y, INT16_MIN, INT16_MAX)));
+    uint32_t bits = 0;
+    for (int i = 0; i < 2; ++i)
+        bits |= p.CtrlButtons[i] ? 1u << i : 0;
+    for (int i = 0; i < ControlBits - 2; ++i)
+        bits |= p.CtrlKeys[i] ? 1u << (i + 2) : 0;
+    w.Int24(static_cast<int32_t>(bits));
+}
+
+void WritePlayerInput(TMsgWriter &w, const TPlayerRec &p) {
+    WritePointerAndKeys(w, p);
+    if (p.MouseControl)
+        return;
+    int32_t direction = p.CtrlDirection % 360;
+    if (direction < 0)
+        direction += 360;
+    w.U8(static_cast<uint8_t>(direction * 255 / 360));
+    w.U8(p.CtrlSpeed < 1 ? 0 : 255);
+    w.U8(p.JoystickControl ? 1 : 3);
+}
+
+std::string NameFromWire(const uint8_t *p, size_t n) {
+    return std::string(reinterpret_cast<const char *>(p), std::min(n, NetPlayerNameLength));
+}
+
+uint8_t HeroFromWire(uint8_t b) { return std::clamp<uint8_t>(b, 1, 7); }
+uint8_t PaletteFromWire(uint8_t b) { return std::min<uint8_t>(b, 2); }
+
+// A reader of one client message, past its id byte.
+BinReader MessageReader(const uint8_t *data, size_t size, size_t from = 1) {
+    BinReader r(data, size);
+    r.Seek(from);
+    return r;
+}
+
+void HandleMapList(tServer_Connection &c, BinReader &r) {
+    const uint8_t count = r.U8();
+    std::vector<std::string> names;
+    for (int i = 0; i < count && r.Ok(); ++i) {
+        const uint8_t len = r.U8();
+        const uint8_t *name = r.Take(len);
+        if (name != nullptr && static_cast<int>(names.size()) < MapNameCapacity)
+            names.emplace_back(reinterpret_cast<const char *>(name), len);
+    }
+    if (!r.Ok())
+        return;
+    c.MapNames = std::move(names);
+    CheckClientsHaveMaps();
+}
+
+// 194 and 197. Byte offsets of the fields in the two layouts.
+struct TJoinLayout {
+    size_t Hero1, Pal1, Len1, Hero2, Pal2, Len2, Ready, Lockstep, Version, Internet, Names;
+};
+constexpr TJoinLayout JoinOne = {1, 2, 3, 0, 0, 0, 4, 5, 6, 7, 8};
+constexpr TJoinLayout JoinTwo = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
+    const TJoinLayout &at = two ? JoinTwo : JoinOne;
+    if (size < at.Names)
+        return;
+    const size_t len1 = d[at.Len1], len2 = two ? d[at.Len2] : 0;
+    if (size - at.Names < len1 + len2)
+        return;
+    tServer_Connection &c = NetClients[k];
+    if (d[at.Version] != GameVersion) {
+        // Refused: its later messages are ignored; what was sent to it arrives before the drop.
+        SendVersionRefused(static_cast<int16_t>(k));
+        c.Refused = 1;
+        if (NetObject != nullptr)
+            NetObject->DropPlayer(c.DpId);
+        return;
+    }
+    c.TwoPlayers = 0;
+    if (two)
+        c.TwoPlayers = CountOccupiedSlots() < NetMaxPlayers ? 1 : 0;
+    c.Ready = d[at.Ready] ? 1 : 0;
+    c.Lockstep = d[at.Lockstep] ? 1 : 0;
+    c.Hero1 = HeroFromWire(d[at.Hero1]);
+    c.Palette1 = PaletteFromWire(d[at.Pal1]);
+    c.CullByDistance = d[at.Internet] ? 1 : 0;
+    c.RepeatCount = static_cast<uint8_t>(c.CullByDistance ? EventRepeatCount : 1);
+    c.Name1 = NameFromWire(d + at.Names, len1);
+    if (two) {
+        c.Hero2 = HeroFromWire(d[at.Hero2]);
+        c.Palette2 = PaletteFromWire(d[at.Pal2]);
+        c.Name2 = NameFromWire(d + at.Names + len1, len2);
+    }
+    c.JoinHandled = 1;
+    SendPlayerList();
+}
+
+void HandleLoaded(tServer_Connection &c) {
+    c.Loaded = 1;
+    NetHoldState = 0;
+    for (int i = 0; i < std::min<int>(NetClientCount, NetClientCapacity); ++i)
+        if (NetClients[i].Connected && !NetClients[i].Loaded)
+            NetHoldState = 1;
+    WaitingForPlayers = NetHoldState;
+    if (!NetHoldState)
+        SendAllLoaded();
+}
+
+bool IsPointerInput(uint8_t id) {
+    return id == MsgInputPointer || id == MsgInputPointerChat || id == MsgInputTwoPointer ||
+           id == MsgInputTwoPointerChat;
+}
+
+void HandleInput(int32_t k, const uint8_t *d, size_t size) {
+    const uint8_t id = d[0];
+    const bool two = id >= MsgInputTwoPointer;
+    const bool chat = id == MsgInputPointerChat || id == MsgInputKeysChat || id == MsgInputTwoPointerChat ||
+                      id == MsgInputTwoKeysChat;
+    const tServer_Connection &c = NetClients[k];
+    // Input counts only from a client whose join was taken, for its own players.
+    if (!c.JoinHandled || (two && !c.TwoPlayers))
+        return;
+    const int32_t first = c.FirstPlayer, second = c.SecondPlayer;
+    if (!ValidPlayer(first) || (two && !ValidPlayer(second)))
+        return;
+
+    // The whole layout is checked before anything is applied.
+    const bool pointer1 = IsPointerInput(id);
+    size_t pos = 1 + (pointer1 ? PointerBlockSize : KeysBlockSize);
+    bool pointer2 = false;
+    size_t block2 = 0;
+    if (two) {
+        if (pos >= size)
+            return;
+        pointer2 = d[pos] == (chat ? MsgInputTwoPointerChat : MsgInputTwoPointer);
+        block2 = pos + 1;
+        pos = block2 + (pointer2 ? PointerBlockSize : KeysBlockSize);
+    }
+    if (pos > size)
+        return;
+
+    TPlayerRec &p1 = PlayerRecords[first];
+    p1.MouseControl = pointer1 ? 1 : 0;
+    if (pointer1)
+        p1.JoystickControl = 0;
+    size_t at = 1;
+    UnpackClientInput(first, d, size, at);
+    if (two) {
+        TPlayerRec &p2 = PlayerRecords[second];
+        p2.MouseControl = pointer2 ? 1 : 0;
+        if (pointer2)
+            p2.JoystickControl = 0;
+        at = block2;
+        UnpackClientInput(second, d, size, at);
+    }
+    if (!chat)
+        return;
+    // The chat trailer: a phrase 0..9 or a typed line, said by one of this client's players.
+    BinReader r = MessageReader(d, size, pos);
+    const uint8_t phrase = r.U8(), speaker = r.U8(), len = r.U8();
+    const uint8_t *text = r.Take(len);
+    if (!r.Ok() || (phrase >= PhraseCount && phrase != TypedLine))
+        return;
+    if (speaker != first && !(c.TwoPlayers && speaker == second))
+        return;
+    SayChatMessage(phrase == TypedLine ? -1 : phrase, std::string(reinterpret_cast<const char *>(text), len), speaker,
+                   k);
+}
+
+// 194, or 197 with the second local player.
+void WriteJoinRequest(bool two) {
+    const std::string name1 = P1Name.substr(0, 255), name2 = P2Name.substr(0, 255);
+    TMsgWriter w(two ? MsgJoinRequestTwo : MsgJoinRequest);
+    w.U8(P1Type);
+    w.U8(P1Pal);
+    w.U8(static_cast<uint8_t>(name1.size()));
+    if (two) {
+        w.U8(P2Type);
+        w.U8(P2Pal);
+        w.U8(static_cast<uint8_t>(name2.size()));
+    }
+    w.U8(ClientReady ? 1 : 0);
+    w.U8(LockstepMode ? 1 : 0);
+    w.U8(GameVersion);
+    w.U8(InternetClient ? 1 : 0);
+    w.Bytes(name1.data(), name1.size());
+    if (two)
+        w.Bytes(name2.data(), name2.size());
+    if (w.Finish())
+        SendToServer(true);
+}
+
+} // namespace
+
+void ClientJoin() {
+    SetErrSite(81101);
+    NetFrameSize = 0;
+    SendMapListCheck();
+    SendJoinRequest();
+}
+
+void SendMapListCheck() {
+    SetErrSite(81102);
+    TMsgWriter w(MsgMapListCheck);
+    uint8_t *count = w.Reserve(1);
+    int written = 0;
+    for (const TWorldMapList &world : WorldTable)
+        for (int m = 0; m < std::min<int>(world.Count, WorldMapCapacity) && written < MapNameCapacity; ++m) {
+            const std::string &name = world.Files[m];
+            // A list too long for the buffer ends with the last name that fits.
+            if (name.size() > 255 || 1 + name.size() > MsgBufferSize - w.Size())
+                continue;
+            w.Text(name);
+            ++written;
+        }
+    if (count != nullptr)
+        *count = static_cast<uint8_t>(written);
+    if (w.Finish())
+        SendToServer(true);
+}
+
+void SendJoinRequest() {
+    SetErrSite(81103);
+    if (SplitScreen)
+        SendPlayerInfo();
+    else
+        WriteJoinRequest(false);
+}
+
+void SendPlayerInfo() {
+    SetErrSite(81104);
+    WriteJoinRequest(true);
+}
+
+void SendReady() {
+    SetErrSite(81105);
+    TMsgWriter w(MsgReady);
+    w.U8(ClientReady ? 1 : 0);
+    if (w.Finish())
+        SendToServer(true);
+}
+
+void SendChatToServer(const std::string &text) {
+    SetErrSite(81106);
+    TMsgWriter w(MsgChat);
+    w.Text(text);
+    if (w.Finish())
+        SendToServer(true);
+}
+
+void SendLoadedAck() {
+    SetErrSite(81107);
+    SendGuaranteed(MsgLoaded);
+}
+
+void SendClientQuit() {
+    SetErrSite(81108);
+    SendGuaranteed(MsgClientQuit);
+}
+
+void SendPauseRequest() {
+    SetErrSite(81109);
+    SendGuaranteed(MsgPauseToggle);
+}
+
+void SendClientInput() {
+    SetErrSite(81110);
+    if (!ValidPlayer(LocalPlayer1) || (SplitScreen && !ValidPlayer(LocalPlayer2)))
+        return;
+    const int32_t first = LocalPlayer1, second = SplitScreen ? LocalPlayer2 : LocalPlayer1;
+    if (InGameMenu || ChatInput) {
+        ClearPlayerControls(first);
+        if (SplitScreen)
+            ClearPlayerControls(second);
+    } else {
+        ReadPlayerControls(first);
+        if (SplitScreen)
+            ReadPlayerControls(second);
+    }
+    const TPlayerRec &p1 = PlayerRecords[first], &p2 = PlayerRecords[second];
+    const bool chat = !OutgoingChatText.empty() || OutgoingPhrase != 255;
+    if (chat)
+        AddChatLine(OutgoingPhrase, OutgoingChatText, OutgoingChatPlayer);
+    uint8_t id = SplitScreen ? (p1.MouseControl ? MsgInputTwoPointer : MsgInputTwoKeys)
+                             : (p1.MouseControl ? MsgInputPointer : MsgInputKeys);
+    if (chat)
+        id = static_cast<uint8_t>(id + (SplitScreen ? 2 : 3));
+    TMsgWriter w(id);
+    WritePlayerInput(w, p1);
+    if (SplitScreen) {
+        const uint8_t steering = p2.MouseControl ? MsgInputTwoPointer : MsgInputTwoKeys;
+        w.U8(static_cast<uint8_t>(chat ? steering + 2 : steering));
+        WritePlayerInput(w, p2);
+    }
+    if (chat) {
+        w.U8(OutgoingPhrase == 255 ? TypedLine : static_cast<uint8_t>(OutgoingPhrase / 2));
+        w.U8(OutgoingChatPlayer);
+        w.Text(OutgoingChatText);
+        OutgoingChatText.clear();
+        OutgoingPhrase = 255;
+    }
+    if (w.Finish())
+        SendToServer(false);
+}
+
+bool UnpackClientInput(int32_t player, const uint8_t *data, size_t size, size_t &position) {
+    if (!ValidPlayer(player))
+        return false;
+    TPlayerRec &p = PlayerRecords[player];
+    const size_t block = p.MouseControl ? PointerBlockSize : KeysBlockSize;
+    if (position > size || block > size - position)
+        return false;
+    const uint8_t *b = data + position;
+    UnpackPosition(b, p.CtrlMouse[0], p.CtrlMouse[1]);
+    const int32_t bits = UnpackInt24(b + 3);
+    for (int i = 0; i < 2; ++i)
+        p.CtrlButtons[i] = (bits >> i) & 1;
+    for (int i = 0; i < ControlBits - 2; ++i)
+        p.CtrlKeys[i] = (bits >> (i + 2)) & 1;
+    if (bits & (1 << PauseBit))
+        PauseRequested = 1;
+    if (!p.MouseControl) {
+        p.CtrlDirection = b[6] * 360 / 255;
+        p.CtrlSpeed = b[7];
+        p.JoystickControl = (b[8] == 1 || b[8] == 2) ? 1 : 0;
+    }
+    position += block;
+    return true;
+}
+
+void ServerHandleMessage(DPID fromId, const uint8_t *data, size_t size) {
+    SetErrSite(81111);
+    if (data == nullptr || size < 1)
+        return;
+    const int32_t k = FindNetClient(fromId);
+    if (k < 0 || NetClients[k].Refused)
+        return;
+    tServer_Connection &c = NetClients[k];
+    BinReader r = MessageReader(data, size);
+    switch (data[0]) {
+    case MsgMapListCheck:
+        HandleMapList(c, r);
+        break;
+    case MsgJoinRequest:
+    case MsgJoinRequestTwo:
+        HandleJoinRequest(k, data, size, data[0] == MsgJoinRequestTwo);
+        break;
+    case MsgReady: {
+        const uint8_t ready = r.U8();
+        if (!r.Ok())
+            break;
+        c.Ready = ready == 1 ? 1 : 0;
+        if (c.FirstPlayer < std::min<int>(LobbySlotCount, LobbySlotCapacity))
+            LobbySlots[c.FirstPlayer].Ready = c.Ready;
+        SendReadyFlags(-1);
+        break;
+    }
+    case MsgChat: {
+        const uint8_t len = r.U8();
+        const uint8_t *text = r.Take(len);
+        if (!r.Ok())
+            break;
+        const std::string line(reinterpret_cast<const char *>(text), len);
+        AddMessage(line);
+        SendChatToAll(line, static_cast<int16_t>(k));
+        break;
+    }
+    case MsgLoaded:
+        HandleLoaded(c);
+        break;
+    case MsgClientQuit:
+        QueueNetPlayerId(QuitQueue, QuitQueueCount, c.DpId);
+        break;
+    case MsgPauseToggle:
+        if (!Paused) {
+            ResumeRequested = 0;
+            PauseRequested = 1;
+        } else {
+            ResumeRequested = 1;
+            Paused = 0;
+        }
+        break;
+    case MsgInputPointer:
+    case MsgInputKeys:
+    case MsgInputPointerChat:
+    case MsgInputKeysChat:
+    case MsgInputTwoPointer:
+    case MsgInputTwoKeys:
+    case MsgInputTwoPointerChat:
+    case MsgInputTwoKeysChat:
+        HandleInput(k, data, size);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,171 @@
+#include "net/connected_clients.h"
+
+#include <algorithm>
+
+#include "core/ascii_case.h"
+#include "core/err_sites.h"
+#include "core/game_state.h"
+#include "core/map_catalogue.h"
+#include "frontend/lobby.h"
+#include "frontend/menu_services.h"
+#include "net/chat.h"
+#include "net/lobby_messages.h"
+
+tServer_Connection NetClients[NetClientCapacity];
+uint16_t NetClientCount = 0;
+DPID JoinQueue[NetPlayerQueueCapacity];
+uint16_t JoinQueueCount = 0;
+DPID QuitQueue[NetPlayerQueueCapacity];
+uint16_t QuitQueueCount = 0;
+
+namespace {
+int RecordsInUse() { return std::min<int>(NetClientCount, NetClientCapacity); }
+
+int32_t FindRecord(DPID id) {
+    for (int i = 0; i < RecordsInUse(); ++i)
+        if (NetClients[i].DpId == id)
+            return i;
+    return -1;
+}
+} // namespace
+
+bool QueueNetPlayerId(DPID *Queue, uint16_t &Count, DPID Id) {
+    const uint16_t n = std::min<uint16_t>(Count, NetPlayerQueueCapacity);
+    if (std::find(Queue, Queue + n, Id) != Queue + n || n >= NetPlayerQueueCapacity)
+        return false;
+    Queue[n] = Id;
+    Count = static_cast<uint16_t>(n + 1);
+    return true;
+}
+
+void FreeInbox(tServer_Connection &record) {
+    record.Inbox.clear();
+    record.InboxDropped = 0;
+}
+
+int32_t AddNetPlayer(DPID id) {
+    SetErrSite(81041);
+    const int at = RecordsInUse();
+    if (at >= NetClientCapacity)
+        return -1;
+    tServer_Connection &c = NetClients[at];
+    c = tServer_Connection{};
+    c.DpId = id;
+    c.Connected = 1;
+    c.Index = static_cast<uint8_t>(at);
+    c.SecondPlayer = -1;
+    NetClientCount = static_cast<uint16_t>(at + 1);
+    return at;
+}
+
+int32_t AdmitQueuedJoin(DPID id) { return AddNetPlayer(id); }
+
+void RemoveNetPlayer(DPID id) {
+    SetErrSite(81042);
+    const int32_t at = FindRecord(id);
+    if (at < 0)
+        return;
+    FreeInbox(NetClients[at]);
+    const int n = RecordsInUse();
+    for (int i = at; i + 1 < n; ++i) {
+        NetClients[i] = std::move(NetClients[i + 1]);
+        NetClients[i].Index = static_cast<uint8_t>(i);
+    }
+    NetClients[n - 1] = tServer_Connection{};
+    NetClientCount = static_cast<uint16_t>(n - 1);
+}
+
+void NetPlayerLeft(DPID id) {
+    SetErrSite(81043);
+    const int32_t at = FindRecord(id);
+    if (!InMenu || ResultsScreenActive) {
+        if (at >= 0) {
+            tServer_Connection &c = NetClients[at];
+            c.Connected = 0;
+            // Nothing drains the inbox of a client that is gone.
+            FreeInbox(c);
+            for (int s = 0; s < std::min<int>(LobbySlotCount, LobbySlotCapacity); ++s)
+                if (LobbySlots[s].ClientIndex == at)
+                    LobbySlots[s].Connected = 0;
+            if (!InMenu)
+                ShowPlayerLeft(c.FirstPlayer);
+        }
+        if (InMenu) {
+            SendReadyFlags(-1);
+            SendPlayerList();
+        }
+        return;
+    }
+    if (LobbyScreenActive) {
+        RemoveNetPlayer(id);
+        RebuildLobbyList();
+        CheckClientsHaveMaps();
+    }
+    SendPlayerList();
+}
+
+void ResetNetPlayer(tServer_Connection &record) {
+    record.FrameSequence = 0;
+    record.BundleCount = 0;
+    record.BundleLength = 0;
+    record.BundleBuffer.clear();
+}
+
+void ResetAllNetPlayers() {
+    for (int i = 0; i < RecordsInUse(); ++i)
+        ResetNetPlayer(NetClients[i]);
+}
+
+int32_t CountNetPlayers() {
+    int32_t n = 0;
+    for (int i = 0; i < RecordsInUse(); ++i)
+        n += NetClients[i].Connected ? 1 : 0;
+    return n;
+}
+
+int32_t CountOccupiedSlots() {
+    int32_t n = SplitScreen ? 2 : 1;
+    for (int i = 0; i < RecordsInUse(); ++i)
+        n += NetClients[i].TwoPlayers ? 2 : 1;
+    n += ComputerPlayerCount;
+    return std::min(n, NetMaxPlayers);
+}
+
+bool ClientHasMap(const std::string &name) {
+    const std::string wanted = LowerAscii(name);
+    for (int i = 0; i < RecordsInUse(); ++i) {
+        const tServer_Connection &c = NetClients[i];
+        if (std::none_of(c.MapNames.begin(), c.MapNames.end(),
+                         [&](const std::string &m) { return LowerAscii(m) == wanted; }))
+            return false;
+    }
+    return true;
+}
+
+void CheckClientsHaveMaps() {
+    SetErrSite(81044);
+    for (TWorldMapList &world : WorldTable)
+        for (int m = 0; m < std::min<int>(world.Count, WorldMapCapacity); ++m)
+            world.Available[m] = ClientHasMap(world.Files[m]) ? 1 : 0;
+    if (DropUnavailablePlayListMaps())
+        SendPlayerList();
+}
+
+int32_t FindNetClient(DPID id) {
+    for (int i = 0; i < RecordsInUse(); ++i)
+        if (NetClients[i].DpId == id && NetClients[i].Connected)
+            return i;
+    return -1;
+}
+
+bool PlayerOfLostClient(int32_t Player) {
+    if (!NetGame || !IsServer || Player < 0)
+        return false;
+    for (int c = 0; c < RecordsInUse(); ++c) {
+        const tServer_Connection &client = NetClients[c];
+        if (!client.Connected &&
+            (client.FirstPlayer == Player || (client.TwoPlayers && client.SecondPlayer == Player)))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,88 @@
+// The host's records of its client computers: what each client told the host when it joined, its
+// lobby state, the inbox of messages received from it and its per-client sending state; and the
+// queues of session players that joined or left since the last network tick.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/session_object.h"
+
+constexpr int NetClientCapacity = 8;
+constexpr int MapNameCapacity = 201;
+// One capacity for the messages of an inbox and their sizes: more messages from one client between
+// two ticks are dropped (a client sends about one a tick).
+constexpr int NetInboxCapacity = 1001;
+// The most players of a session, the host's included.
+constexpr int NetMaxPlayers = 7;
+
+// A received message, copied by the data handler and freed by the network tick.
+using TNetMessageCopy = std::vector<uint8_t>;
+
+struct tServer_Connection {
+    // File names of the client's maps (message 152), at most MapNameCapacity.
+    std::vector<std::string> MapNames;
+    int32_t MapCount() const { return static_cast<int32_t>(MapNames.size()); }
+    uint32_t FrameSequence = 0;
+    // Copies of messages received from this client and not yet handled, at most NetInboxCapacity.
+    std::vector<TNetMessageCopy> Inbox;
+    int32_t InboxCount() const { return static_cast<int32_t>(Inbox.size()); }
+    int32_t InboxDropped = 0; // messages refused since the last tick: the inbox was full
+    // Frames waiting to be sent together as one bundle.
+    int32_t BundleCount = 0;
+    int32_t BundleLength = 0;
+    uint16_t BundleSizes[10] = {};
+    std::vector<uint8_t> BundleBuffer;
+    DPID DpId = 0;
+    uint8_t CullByDistance = 0; // the client asked for distance culling (its Internet flag at join)
+    uint8_t RepeatCount = 1;    // frames that carry each queued event
+    uint8_t Connected = 0;      // a record whose client left during a level stays with 0
+    uint8_t Ready = 0;
+    uint8_t Lockstep = 0;
+    uint8_t Index = 0; // the record's position in NetClients
+    uint8_t TwoPlayers = 0;
+    uint8_t FirstPlayer = 0; // its lobby slot in the lobby, its player record in a level
+    int8_t SecondPlayer = -1;
+    std::string Name1, Name2;
+    uint8_t Hero1 = 0, Hero2 = 0;
+    uint8_t Palette1 = 0, Palette2 = 0;
+    uint8_t Loaded = 0;
+    // The client's join request has been taken: only then do its players' inputs count.
+    uint8_t JoinHandled = 0;
+    // The client was refused (another game version): nothing more it sends is handled.
+    uint8_t Refused = 0;
+};
+
+extern tServer_Connection NetClients[NetClientCapacity];
+extern uint16_t NetClientCount;
+
+// Session players that joined or left since the last tick: bounded, each id at most once.
+constexpr int NetPlayerQueueCapacity = 101;
+extern DPID JoinQueue[NetPlayerQueueCapacity];
+extern uint16_t JoinQueueCount;
+extern DPID QuitQueue[NetPlayerQueueCapacity];
+extern uint16_t QuitQueueCount;
+// Appends id unless the queue holds it already or is full; false when it was not added.
+bool QueueNetPlayerId(DPID *Queue, uint16_t &Count, DPID Id);
+
+// Appends a record for a session player; its position, or -1 when the table is full.
+int32_t AddNetPlayer(DPID id);
+int32_t AdmitQueuedJoin(DPID id);
+void RemoveNetPlayer(DPID id);
+// A client left: during a level its record stays (not connected); in the lobby it goes.
+void NetPlayerLeft(DPID id);
+// Clears the per-level sending state of a record.
+void ResetNetPlayer(tServer_Connection &record);
+void ResetAllNetPlayers();
+// Frees the messages waiting in a record's inbox.
+void FreeInbox(tServer_Connection &record);
+int32_t CountNetPlayers();
+int32_t CountOccupiedSlots();
+// Every record in use lists the map (letter case aside); true without records.
+bool ClientHasMap(const std::string &name);
+void CheckClientsHaveMaps();
+// The position of the connected record of a session player; -1 when none.
+int32_t FindNetClient(DPID id);
+// On a host: the player belongs to a client computer that left during the level.
+bool PlayerOfLostClient(int32_t Player);

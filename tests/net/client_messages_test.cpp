@@ -1,0 +1,349 @@
+// The client's messages to its host, byte by byte as the wire carries them, and the host's handling of
+// each: written messages against their layouts, and received ones (well formed, short, hostile) against
+// what they must change.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/input.h"
+#include "core/map_catalogue.h"
+#include "core/player_controls.h"
+#include "core/settings.h"
+#include "core/window_layout.h"
+#include "tests/net/net_state.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr uint16_t KeyA = 'A', KeyF = 'F';
+
+Bytes Sent() { return Bytes(MsgBuffer, MsgBuffer + MsgLength); }
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A client of one local keyboard player: Ann, hero 3, palette 2, ready, Internet; Bo beside her in split
+// screen. The pointer is at (400, 300) with its left button down and the Left key held.
+struct ClientWriters : testing::Test {
+    void SetUp() override {
+        ResetNetPlayState(false, 2);
+        P1Name = "Ann", P1Type = 3, P1Pal = 2;
+        P2Name = "Bo", P2Type = 5, P2Pal = 1;
+        ClientReady = 1, LockstepMode = 0, GameVersion = 200, InternetClient = 1;
+        InGameMenu = ChatInput = 0;
+        ScreenWidth = 800, ScreenHeight = 600;
+        MouseState = TMouseState{};
+        MouseState.X = 400, MouseState.Y = 300, MouseState.Left = 1;
+        KeyDownTable[KeyA] = 1;
+        for (int p : {0, 1})
+            PlayerRecords[p].KeyBindings[CtrlLeft] = KeyA;
+        MsgLength = 0;
+    }
+    void TearDown() override { KeyDownTable[KeyA] = 0; }
+};
+
+// Pointer (400, 300): 700 and 600 packed; the left button (bit 0) and Left (bit 2 + 2).
+const Bytes PointerAndKeys = {0xBC, 0x22, 0x58, 0x11, 0x00, 0x00};
+// Left alone walks at 270 degrees: 270 x 255 div 360 = 191; full speed; the keyboard.
+const Bytes KeysTail = {191, 255, 3};
+
+TEST_F(ClientWriters, MessagesFollowTheirLayouts) {
+    struct Case {
+        const char *Name;
+        std::function<void()> Write;
+        Bytes Expected;
+    };
+    const Case cases[] = {
+        {"join, one player", [] { SendJoinRequest(); }, {194, 3, 2, 3, 1, 0, 200, 1, 'A', 'n', 'n'}},
+        {"join, two players",
+         [] {
+             SplitScreen = 1;
+             SendJoinRequest();
+         },
+         {197, 3, 2, 3, 5, 1, 2, 1, 0, 200, 1, 'A', 'n', 'n', 'B', 'o'}},
+        {"ready", [] { SendReady(); }, {202, 1}},
+        {"chat", [] { SendChatToServer("hi"); }, {200, 2, 'h', 'i'}},
+        {"loaded", [] { SendLoadedAck(); }, {181}},
+        {"quit", [] { SendClientQuit(); }, {183}},
+        {"pause", [] { SendPauseRequest(); }, {185}},
+        {"maps",
+         [] {
+             ClearWorldTable();
+             RegisterExtraMap("MAP01_01.mpk", true);
+             RegisterExtraMap("map03_02.mpk", false);
+             SendMapListCheck();
+         },
+         Cat({{152, 2, 12}, Bytes{'M', 'A', 'P', '0', '1', '_', '0', '1', '.', 'm', 'p', 'k'}, {12},
+              Bytes{'m', 'a', 'p', '0', '3', '_', '0', '2', '.', 'm', 'p', 'k'}})},
+        // Input: 10 bytes with keys, 7 with the pointer, 20 for two keyboard players.
+        {"input, keys", [] { SendClientInput(); }, Cat({{193}, PointerAndKeys, KeysTail})},
+        {"input, pointer",
+         [] {
+             PlayerRecords[0].MouseControl = 1;
+             SendClientInput();
+         },
+         Cat({{192}, PointerAndKeys})},
+        {"input, two players",
+         [] {
+             SplitScreen = 1, LocalPlayer2 = 1;
+             SendClientInput();
+         },
+         // Split screen: the pointer as on 1024 x 768, (512, 384).
+         Cat({{221, 0x2C, 0x32, 0xAC, 0x11, 0, 0}, KeysTail, {221, 0x2C, 0x32, 0xAC, 0x11, 0, 0}, KeysTail})},
+        {"input with a typed line",
+         [] {
+             OutgoingChatText = "ok";
+             OutgoingChatPlayer = 0;
+             SendClientInput();
+         },
+         Cat({{196}, PointerAndKeys, KeysTail, {255, 0, 2, 'o', 'k'}})},
+        {"input with a phrase",
+         [] {
+             OutgoingPhrase = 7;
+             PlayerRecords[0].MouseControl = 1;
+             SplitScreen = 1, LocalPlayer2 = 1;
+             OutgoingChatPlayer = 1;
+             SendClientInput();
+         },
+         Cat({{222, 0x2C, 0x32, 0xAC, 0x11, 0, 0}, {223, 0x2C, 0x32, 0xAC, 0x11, 0, 0}, KeysTail, {3, 1, 0}})},
+        {"input while the in-game menu is open",
+         [] {
+             InGameMenu = 1;
+             SendClientInput();
+         },
+         Cat({{193, 0x2C, 0x11, 0x2C, 0, 0, 0}, {0, 0, 3}})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        c.Write();
+        EXPECT_EQ(Sent(), c.Expected);
+    }
+    // A pending line goes with one input only.
+    SetUp();
+    OutgoingChatText = "ok";
+    SendClientInput();
+    SendClientInput();
+    EXPECT_EQ(Sent()[0], 193);
+    EXPECT_EQ(OutgoingPhrase, 255);
+}
+
+// The host with one client (session player 5) whose first player is record 1, of three players; its
+// join request has been taken.
+struct HostHandling : testing::Test {
+    static constexpr DPID Client = 5;
+    void SetUp() override {
+        ResetNetPlayState(true, 3);
+        AddNetPlayer(Client);
+        NetClients[0].FirstPlayer = 1;
+        NetClients[0].JoinHandled = 1;
+        LobbySlotCount = 3;
+        GameVersion = 200;
+    }
+    tServer_Connection &C() { return NetClients[0]; }
+    TPlayerRec &P(int i) { return PlayerRecords[i]; }
+    void Handle(const Bytes &m, DPID from = Client) { ServerHandleMessage(from, m.data(), m.size()); }
+};
+
+// What any message may change, in one list of numbers.
+std::vector<int64_t> Snapshot() {
+    std::vector<int64_t> s;
+    for (int k = 0; k < NetClientCapacity; ++k) {
+        const tServer_Connection &c = NetClients[k];
+        s.insert(s.end(), {c.MapCount(), c.Ready, c.Loaded, c.TwoPlayers, c.Hero1, c.Palette1, c.Hero2,
+                           static_cast<int64_t>(c.Name1.size()), c.JoinHandled, c.Refused, c.CullByDistance});
+    }
+    s.insert(s.end(), {QuitQueueCount, PauseRequested, Paused, ResumeRequested, NetHoldState, NetClientCount});
+    for (int i = 0; i < 3; ++i) {
+        const TPlayerRec &p = PlayerRecords[i];
+        s.insert(s.end(), {p.CtrlMouse[0], p.CtrlMouse[1], p.CtrlButtons[0], p.CtrlKeys[2], p.CtrlDirection,
+                           p.CtrlSpeed, p.MouseControl, p.JoystickControl});
+    }
+    return s;
+}
+
+TEST_F(HostHandling, OnlyTheIdsAClientSendsAreHandled) {
+    for (int id = 0; id < 256; ++id) {
+        SCOPED_TRACE(id);
+        SetUp();
+        Paused = 1;
+        C().TwoPlayers = 1;
+        C().SecondPlayer = 2;
+        const std::vector<int64_t> before = Snapshot();
+        Bytes m(24, 1);
+        m[0] = static_cast<uint8_t>(id);
+        // The game version where a join request carries it.
+        m[id == MsgJoinRequestTwo ? 9 : 6] = id == MsgJoinRequest || id == MsgJoinRequestTwo ? 200 : 1;
+        Handle(m);
+        const TNetMessageInfo *info = NetMessageInfo(static_cast<uint8_t>(id));
+        const bool toHost = info != nullptr && info->Direction != TNetDirection::ToClient;
+        // A chat line and a map list of one-byte names change nothing the snapshot shows.
+        if (!toHost || id == MsgChat)
+            EXPECT_EQ(Snapshot(), before);
+        else
+            EXPECT_NE(Snapshot(), before);
+    }
+}
+
+TEST_F(HostHandling, MessagesChangeWhatTheyCarryAndMalformedOnesNothing) {
+    const Bytes longName(40, 'n');
+    struct Case {
+        const char *Name;
+        std::function<void()> Setup;
+        Bytes Message;
+        std::function<void(HostHandling &)> Check;
+    };
+    const Case cases[] = {
+        {"map list", {}, {152, 2, 3, 'a', 'b', 'c', 2, 'D', 'e'},
+         [](HostHandling &t) {
+             EXPECT_EQ(t.C().MapCount(), 2);
+             EXPECT_EQ(t.C().MapNames[1], "De");
+         }},
+        {"map list cut short", {}, {152, 2, 3, 'a', 'b', 'c', 5, 'd'},
+         [](HostHandling &t) { EXPECT_EQ(t.C().MapCount(), 0); }},
+        {"join, clamped and cut", [] { NetClients[0].JoinHandled = 0; },
+         Cat({{194, 9, 5, 40, 1, 1, 200, 1}, longName}),
+         [](HostHandling &t) {
+             EXPECT_EQ(t.C().Hero1, 7);
+             EXPECT_EQ(t.C().Palette1, 2);
+             EXPECT_EQ(t.C().Name1, std::string(31, 'n'));
+             EXPECT_EQ(t.C().Ready, 1);
+             EXPECT_EQ(t.C().Lockstep, 1);
+             EXPECT_EQ(t.C().CullByDistance, 1);
+             EXPECT_EQ(t.C().RepeatCount, 5);
+             EXPECT_EQ(t.C().JoinHandled, 1);
+         }},
+        {"join whose name runs past the end", [] { NetClients[0].JoinHandled = 0; },
+         {194, 3, 1, 10, 0, 0, 200, 0, 'a'}, [](HostHandling &t) { EXPECT_EQ(t.C().JoinHandled, 0); }},
+        {"join of another version", {}, {194, 3, 1, 1, 0, 0, 199, 0, 'a'},
+         [](HostHandling &t) {
+             EXPECT_EQ(t.C().Refused, 1);
+             t.Handle({202, 1}); // ignored from now on
+             EXPECT_EQ(t.C().Ready, 0);
+         }},
+        {"two players with a free slot", {}, {197, 2, 0, 1, 6, 1, 2, 0, 0, 200, 0, 'a', 'b', 'c'},
+         [](HostHandling &t) {
+             EXPECT_EQ(t.C().TwoPlayers, 1);
+             EXPECT_EQ(t.C().Hero2, 6);
+             EXPECT_EQ(t.C().Name1, "a");
+             EXPECT_EQ(t.C().Name2, "bc");
+             EXPECT_EQ(t.C().RepeatCount, 1);
+         }},
+        {"two players when six of seven slots are taken", [] { ComputerPlayerCount = 5; },
+         {197, 2, 0, 1, 6, 1, 2, 0, 0, 200, 0, 'a', 'b', 'c'},
+         [](HostHandling &t) {
+             EXPECT_EQ(t.C().TwoPlayers, 0);
+             EXPECT_EQ(t.C().Name1, "a");
+         }},
+        {"ready", {}, {202, 1},
+         [](HostHandling &t) {
+             EXPECT_EQ(t.C().Ready, 1);
+             EXPECT_EQ(LobbySlots[1].Ready, 1);
+         }},
+        {"ready with another value", [] { NetClients[0].Ready = 1; }, {202, 2},
+         [](HostHandling &t) { EXPECT_EQ(t.C().Ready, 0); }},
+        {"the last client loaded", [] { NetHoldState = WaitingForPlayers = 1; }, {181},
+         [](HostHandling &t) {
+             EXPECT_EQ(t.C().Loaded, 1);
+             EXPECT_EQ(NetHoldState, 0);
+             EXPECT_EQ(WaitingForPlayers, 0);
+         }},
+        {"loaded while another client loads", [] { AddNetPlayer(6); }, {181},
+         [](HostHandling &) { EXPECT_EQ(NetHoldState, 1); }},
+        {"quit, twice", {}, {183},
+         [](HostHandling &t) {
+             t.Handle({183});
+             EXPECT_EQ(QuitQueueCount, 1);
+             EXPECT_EQ(QuitQueue[0], Client);
+         }},
+        {"pause", {}, {185}, [](HostHandling &) { EXPECT_EQ(PauseRequested, 1); }},
+        {"pause while paused", [] { Paused = 1; }, {185},
+         [](HostHandling &) {
+             EXPECT_EQ(Paused, 0);
+             EXPECT_EQ(ResumeRequested, 1);
+         }},
+        // -90 degrees travels as 191 and comes back as 269; a joystick's device byte is 1.
+        {"keys", {}, {193, 0xBC, 0x22, 0x58, 0x11, 0x00, 0x20, 191, 255, 1},
+         [](HostHandling &t) {
+             EXPECT_EQ(t.P(1).CtrlMouse[0], 400);
+             EXPECT_EQ(t.P(1).CtrlMouse[1], 300);
+             EXPECT_EQ(t.P(1).CtrlButtons[0], 1);
+             EXPECT_EQ(t.P(1).CtrlKeys[CtrlLeft], 1);
+             EXPECT_EQ(t.P(1).CtrlDirection, 269);
+             EXPECT_EQ(t.P(1).CtrlSpeed, 255);
+             EXPECT_EQ(t.P(1).JoystickControl, 1);
+             EXPECT_EQ(PauseRequested, 1); // control bit 21
+         }},
+        {"pointer", [] { PlayerRecords[1].JoystickControl = 1; }, {192, 0xBC, 0x22, 0x58, 0x01, 0, 0},
+         [](HostHandling &t) {
+             EXPECT_EQ(t.P(1).MouseControl, 1);
+             EXPECT_EQ(t.P(1).JoystickControl, 0);
+             EXPECT_EQ(t.P(1).CtrlButtons[0], 1);
+         }},
+        {"keys cut short", {}, {193, 0xBC, 0x22, 0x58, 0x11, 0, 0, 191},
+         [](HostHandling &t) { EXPECT_EQ(t.P(1).CtrlMouse[0], 0); }},
+        {"input before the join request", [] { NetClients[0].JoinHandled = 0; }, {192, 0xBC, 0x22, 0x58, 1, 0, 0},
+         [](HostHandling &t) {
+             EXPECT_EQ(t.P(0).CtrlMouse[0], 0);
+             EXPECT_EQ(t.P(1).CtrlMouse[0], 0);
+         }},
+        {"two players' input from a one-player client", {}, Cat({{220, 0xBC, 0x22, 0x58, 1, 0, 0}, {220}, PointerAndKeys}),
+         [](HostHandling &t) { EXPECT_EQ(t.P(1).CtrlMouse[0], 0); }},
+        {"two players",
+         [] {
+             NetClients[0].TwoPlayers = 1;
+             NetClients[0].SecondPlayer = 2;
+         },
+         Cat({{221, 0xBC, 0x22, 0x58, 0, 0, 0}, KeysTail, {220, 0x2C, 0x11, 0x2C, 0x02, 0, 0}}),
+         [](HostHandling &t) {
+             EXPECT_EQ(t.P(1).MouseControl, 0);
+             EXPECT_EQ(t.P(1).CtrlDirection, 269);
+             EXPECT_EQ(t.P(2).MouseControl, 1);
+             EXPECT_EQ(t.P(2).CtrlButtons[1], 1);
+             EXPECT_EQ(t.P(2).CtrlMouse[0], 0);
+         }},
+        {"a chat trailer of another player's line", {}, Cat({{195}, PointerAndKeys, {255, 0, 2, 'h', 'i'}}),
+         [](HostHandling &t) { EXPECT_EQ(t.P(1).CtrlMouse[0], 400); }},
+        {"a session player without a record", {}, {202, 1},
+         [](HostHandling &t) {
+             t.Handle({202, 1}, 99);
+             EXPECT_EQ(t.C().Ready, 1);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        if (c.Setup)
+            c.Setup();
+        Handle(c.Message);
+        c.Check(*this);
+    }
+}
+
+TEST_F(HostHandling, WhatAClientWritesTheHostReadsBack) {
+    // The client side of this process writes a keyboard player's input...
+    ResetNetPlayState(false, 1);
+    MouseState = TMouseState{};
+    MouseState.X = -120, MouseState.Y = 2000, MouseState.Right = 1;
+    PlayerRecords[0].KeyBindings[CtrlFight] = KeyF;
+    KeyDownTable[KeyF] = 1;
+    SendClientInput();
+    KeyDownTable[KeyF] = 0;
+    const Bytes input = Sent();
+    ASSERT_EQ(input.size(), 10u);
+    // ...and the host applies it to its client's player.
+    SetUp();
+    Handle(input);
+    EXPECT_EQ(P(1).CtrlMouse[0], -120);
+    EXPECT_EQ(P(1).CtrlMouse[1], 2000);
+    EXPECT_EQ(P(1).CtrlButtons[1], 1);
+    EXPECT_EQ(P(1).CtrlKeys[CtrlFight], 1);
+    EXPECT_EQ(P(1).CtrlSpeed, 0);
+    EXPECT_EQ(P(1).JoystickControl, 0);
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+// The host's client records: slots taken, records added and removed, a client leaving by screen, the
+// map check, and the bounded queues of joining and leaving session players.
+#include <gtest/gtest.h>
+
+#include "core/map_catalogue.h"
+#include "tests/net/net_state.h"
+
+namespace {
+
+struct Clients : testing::Test {
+    void SetUp() override { ResetNetPlayState(true, 0); }
+};
+
+TEST_F(Clients, OccupiedSlotsCountTheHostTheClientsAndTheComputerPlayers) {
+    struct Case {
+        const char *Name;
+        bool Split;
+        int OnePlayerClients, TwoPlayerClients, Computers, Expected;
+    };
+    const Case cases[] = {
+        {"the host alone", false, 0, 0, 0, 1},
+        {"six clients", false, 6, 0, 0, 7},
+        {"split screen, three computers, two clients", true, 2, 0, 3, 7},
+        {"two-player clients", false, 1, 2, 0, 6},
+        {"capped at seven", true, 3, 1, 2, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        SplitScreen = c.Split;
+        ComputerPlayerCount = static_cast<uint16_t>(c.Computers);
+        for (int i = 0; i < c.OnePlayerClients + c.TwoPlayerClients; ++i)
+            NetClients[AddNetPlayer(10 + i)].TwoPlayers = i >= c.OnePlayerClients;
+        EXPECT_EQ(CountOccupiedSlots(), c.Expected);
+    }
+}
+
+TEST_F(Clients, RemovingARecordMovesTheLaterOnesDown) {
+    for (DPID id : {10u, 11u, 12u})
+        AddNetPlayer(id);
+    NetClients[0].Inbox = {{1, 2, 3}};
+    RemoveNetPlayer(10);
+    ASSERT_EQ(NetClientCount, 2);
+    EXPECT_EQ(NetClients[0].DpId, 11u);
+    EXPECT_EQ(NetClients[0].Index, 0);
+    EXPECT_EQ(NetClients[1].DpId, 12u);
+    EXPECT_EQ(NetClients[1].Index, 1);
+    EXPECT_EQ(NetClients[0].InboxCount(), 0);
+    RemoveNetPlayer(99); // no such record
+    EXPECT_EQ(NetClientCount, 2);
+    // The table holds eight records at most.
+    for (DPID id = 20; id < 26; ++id)
+        EXPECT_GE(AddNetPlayer(id), 0);
+    EXPECT_EQ(AddNetPlayer(30), -1);
+}
+
+TEST_F(Clients, AClientLeavingALevelKeepsItsRecordAndTheLobbyRemovesIt) {
+    AddNetPlayer(10);
+    AddNetPlayer(11);
+    NetClients[1].Inbox = {{7}};
+    LobbySlotCount = 3;
+    LobbySlots[2].ClientIndex = 1;
+    LobbySlots[2].Connected = 1;
+    InMenu = 0;
+    NetPlayerLeft(11);
+    EXPECT_EQ(NetClientCount, 2);
+    EXPECT_EQ(NetClients[1].Connected, 0);
+    EXPECT_EQ(NetClients[1].InboxCount(), 0);
+    EXPECT_EQ(LobbySlots[2].Connected, 0);
+    EXPECT_EQ(CountNetPlayers(), 1);
+    EXPECT_EQ(CountOccupiedSlots(), 3);
+
+    InMenu = 1;
+    LobbyScreenActive = 1;
+    NetPlayerLeft(11);
+    EXPECT_EQ(NetClientCount, 1);
+    EXPECT_EQ(CountOccupiedSlots(), 2);
+}
+
+TEST_F(Clients, TheMapCheckMarksTheMapsEveryClientHas) {
+    ClearWorldTable();
+    RegisterExtraMap("MAP01_01.mpk", true);
+    RegisterExtraMap("MAP02_04.mpk", true);
+    EXPECT_TRUE(ClientHasMap("anything")); // no records
+    AddNetPlayer(10);
+    AddNetPlayer(11);
+    NetClients[0].MapNames = {"map01_01.MPK", "MAP02_04.mpk"};
+    NetClients[1].MapNames = {"Map01_01.mpk"};
+    CheckClientsHaveMaps();
+    EXPECT_EQ(WorldTable[0].Available[0], 1);
+    EXPECT_EQ(WorldTable[1].Available[0], 0);
+}
+
+TEST_F(Clients, JoinAndQuitQueuesAreBoundedAndHoldEachIdOnce) {
+    for (DPID id = 0; id < 150; ++id)
+        QueueNetPlayerId(QuitQueue, QuitQueueCount, id);
+    EXPECT_EQ(QuitQueueCount, NetPlayerQueueCapacity);
+    EXPECT_EQ(QuitQueue[NetPlayerQueueCapacity - 1], static_cast<DPID>(NetPlayerQueueCapacity - 1));
+    EXPECT_TRUE(QueueNetPlayerId(JoinQueue, JoinQueueCount, 7));
+    EXPECT_FALSE(QueueNetPlayerId(JoinQueue, JoinQueueCount, 7));
+    EXPECT_EQ(JoinQueueCount, 1);
+}
+
+} // namespace
