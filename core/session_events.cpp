@@ -5,7 +5,10 @@
 #include "core/err_sites.h"
 #include "core/game_state.h"
 #include "core/settings.h"
-#include "frontend/menu_services.h"
+#include "frontend/hero_portrait.h"
+#include "frontend/menu.h"
+#include "frontend/menu_widgets.h"
+#include "frontend/message_log.h"
 #include "net/network.h"
 
 namespace {

@@ -6,3 +6,4 @@ uint16_t LobbySlotCount = 0;
 uint8_t LobbyOption = 1;
 uint16_t ComputerPlayerCount = 0;
 void RebuildLobbyList() {}
+bool DropUnavailablePlayListMaps() { return false; }

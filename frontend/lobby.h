@@ -24,3 +24,6 @@ extern uint8_t LobbyOption;
 extern uint16_t ComputerPlayerCount;
 // Host: rebuilds LobbySlots from the host's players, the clients' records and the computer players.
 void RebuildLobbyList();
+// Deletes the play-list entries whose map some client lacks (WorldTable's available flags); true when
+// any was deleted (the total of games is then recomputed).
+bool DropUnavailablePlayListMaps();

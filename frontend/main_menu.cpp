@@ -13,7 +13,6 @@
 #include "frontend/menu_widgets.h"
 #include "media/sound.h"
 #include "net/network.h"
-#include "platform/clock.h"
 #include "render/menu_sprites.h"
 
 namespace {
@@ -64,9 +63,11 @@ void LeaveRunningGame() {
         WaitingForPlayers = 0;
         NetBackToMain = 1;
         LevelOver = 1;
-        SleepMs(100);
-        DestroyNetObject();
-        SleepMs(100);
+        // The quit leaves while the session is serviced; then the session is left and freed.
+        NetWait(100);
+        LeaveNetSession();
+        NetWait(100);
+        FreeNetwork();
         OneStepNext = 1;
     }
 }

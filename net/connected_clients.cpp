@@ -7,7 +7,10 @@
 #include "core/game_state.h"
 #include "core/map_catalogue.h"
 #include "frontend/lobby.h"
-#include "frontend/menu_services.h"
+#include "frontend/hero_portrait.h"
+#include "frontend/menu.h"
+#include "frontend/menu_widgets.h"
+#include "frontend/message_log.h"
 #include "net/chat.h"
 #include "net/lobby_messages.h"
 
