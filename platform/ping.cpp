@@ -12,16 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/discovery.h"
 #include "platform/net_address.h"
 
 namespace {
-
-constexpr char EchoQueryMagic[4] = {'D', 'K', 'V', 'Q'};
-constexpr char EchoAnswerMagic[4] = {'D', 'K', 'V', 'A'};
-constexpr uint8_t EchoVersion = 1;
-constexpr uint8_t EchoKind = 2;
-constexpr size_t EchoQuerySize = 320;
-constexpr size_t EchoAnswerSize = 28;
 
 // The ICMP echo's payload: a mark of ours, so that a reply to another program's echo is not taken.
 constexpr char IcmpPayload[16] = {'D', 'u', 's', 'k', 'v', 'o', 'r', 't', 'h', ' ', 'p', 'i', 'n', 'g', 0, 0};
@@ -120,18 +114,18 @@ PingReply Pinger::Echo(const std::string &address, uint32_t timeoutMs, const std
     to.sin_addr.s_addr = target;
 
     // The request.
-    uint8_t packet[EchoQuerySize] = {};
+    uint8_t packet[discovery::QuerySize] = {};
     size_t packetSize = 0;
     const uint16_t sequence = ++sequence_;
     const uint32_t token = RandomWord();
     if (method_ == PingMethod::UdpEcho) {
         to.sin_port = htons(udp_.Port);
-        std::memcpy(packet, EchoQueryMagic, 4);
-        packet[4] = EchoVersion;
-        packet[5] = EchoKind;
+        std::memcpy(packet, discovery::QueryMagic, 4);
+        packet[4] = discovery::Version;
+        packet[5] = discovery::KindEcho;
         std::memcpy(packet + 8, udp_.Application.data(), udp_.Application.size());
         PutU32(packet + 24, token);
-        packetSize = EchoQuerySize;
+        packetSize = discovery::QuerySize;
     } else {
         packet[0] = ICMP_ECHO;
         packet[4] = static_cast<uint8_t>(identifier_ >> 8);
@@ -181,8 +175,8 @@ PingReply Pinger::Echo(const std::string &address, uint32_t timeoutMs, const std
         size_t size = static_cast<size_t>(n);
         bool match = false;
         if (method_ == PingMethod::UdpEcho) {
-            match = size == EchoAnswerSize && std::memcmp(in, EchoAnswerMagic, 4) == 0 &&
-                    in[4] == EchoVersion && in[5] == EchoKind &&
+            match = size == discovery::EchoAnswerSize && std::memcmp(in, discovery::AnswerMagic, 4) == 0 &&
+                    in[4] == discovery::Version && in[5] == discovery::KindEcho &&
                     std::memcmp(in + 8, udp_.Application.data(), udp_.Application.size()) == 0 &&
                     GetU32(in + 24) == token && from.sin_port == to.sin_port;
         } else {

@@ -8,6 +8,7 @@
 #include <enet/enet.h>
 #include <random>
 
+#include "platform/discovery.h"
 #include "platform/net_address.h"
 
 namespace {
@@ -29,12 +30,12 @@ constexpr size_t MaxAnswers = 64;
 enum : uint8_t { CtlJoin = 1, CtlWelcome = 2, CtlPlayerAdded = 3, CtlPlayerRemoved = 4, CtlFlags = 5 };
 
 // Discovery.
-constexpr char QueryMagic[4] = {'D', 'K', 'V', 'Q'};
-constexpr char AnswerMagic[4] = {'D', 'K', 'V', 'A'};
-constexpr uint8_t DiscoveryVersion = 1;
-constexpr uint8_t KindSession = 1;
-constexpr uint8_t KindEcho = 2;
-constexpr size_t QuerySize = 320;
+using discovery::AnswerMagic;
+using discovery::KindEcho;
+using discovery::KindSession;
+using discovery::QueryMagic;
+using discovery::QuerySize;
+constexpr uint8_t DiscoveryVersion = discovery::Version;
 
 uint32_t NowMs() {
     using namespace std::chrono;
