@@ -68,10 +68,15 @@ TEST_F(Sessions, SixClientsFindTheHostByBroadcastAndByAddressJoinAndTradeMessage
     std::vector<TSessionPeer *> joined;
     for (size_t i = 1; i < Clients.size(); ++i)
         joined.push_back(Clients[i].get());
-    ASSERT_TRUE(Pump([&] {
-        return Host->Joined.size() == 6 &&
-               std::all_of(joined.begin(), joined.end(), [](auto *c) { return c->Net.PlayerCount() == 7; });
-    }));
+    // The late client's search rests meanwhile: a renewed list drops the session once it is full, and
+    // the late client is to try the session it found while it had room.
+    const std::vector<TSessionPeer *> resting{&late};
+    ASSERT_TRUE(Pump(
+        [&] {
+            return Host->Joined.size() == 6 && std::all_of(joined.begin(), joined.end(),
+                                                           [](auto *c) { return c->Net.PlayerCount() == 7; });
+        },
+        resting));
     std::set<DPID> ids;
     for (TSessionPeer *c : joined) {
         EXPECT_GE(Host->Net.FindPlayerIndex(c->Net.LocalPlayerId), 1);
@@ -86,18 +91,22 @@ TEST_F(Sessions, SixClientsFindTheHostByBroadcastAndByAddressJoinAndTradeMessage
         joined[i]->Send(DpIdServer, {static_cast<uint8_t>(200 + i), 1}, true);
         joined[i]->Send(DpIdServer, {static_cast<uint8_t>(200 + i), 2}, false);
     }
-    ASSERT_TRUE(Pump([&] { return Host->Data.size() == 12; }));
+    ASSERT_TRUE(Pump([&] { return Host->Data.size() == 12; }, resting));
     for (size_t i = 0; i < joined.size(); ++i)
-        EXPECT_EQ(Host->DataFrom(joined[i]->Net.LocalPlayerId),
-                  (std::vector<Bytes>{{static_cast<uint8_t>(200 + i), 1}, {static_cast<uint8_t>(200 + i), 2}}));
+        EXPECT_EQ(
+            Host->DataFrom(joined[i]->Net.LocalPlayerId),
+            (std::vector<Bytes>{{static_cast<uint8_t>(200 + i), 1}, {static_cast<uint8_t>(200 + i), 2}}));
 
     // To one client, then to all.
     Host->Send(joined[2]->Net.LocalPlayerId, {7, 7}, true);
     Host->Send(DpIdAll, {9}, false);
-    ASSERT_TRUE(Pump([&] {
-        return std::all_of(joined.begin(), joined.end(), [](auto *c) { return c->DataFrom(DpIdServer).size() >= 1; }) &&
-               joined[2]->Data.size() == 2;
-    }));
+    ASSERT_TRUE(Pump(
+        [&] {
+            return std::all_of(joined.begin(), joined.end(),
+                               [](auto *c) { return c->DataFrom(DpIdServer).size() >= 1; }) &&
+                   joined[2]->Data.size() == 2;
+        },
+        resting));
     for (TSessionPeer *c : joined)
         EXPECT_EQ(c->DataFrom(DpIdServer).back(), Bytes{9});
     EXPECT_EQ(joined[2]->DataFrom(DpIdServer).front(), (Bytes{7, 7}));
@@ -239,8 +248,12 @@ TEST_F(Sessions, ApplicationDataIsNeverTakenForASessionEvent) {
     // handshake, a player removed) are data like any other.
     const DPID bId = b.Net.LocalPlayerId;
     const std::vector<Bytes> shapes = {
-        {3, 0, 0, 0, 9, 0, 0, 0}, {5, 0, 0, 0, 1, 0, 0, 0}, {49, 0, 0, 0},
-        {1, 0x5d, 0x1b, 0x8e, 0x42}, {4, static_cast<uint8_t>(bId), 0, 0, 0}, {2, 9, 0, 0, 0, 0, 0, 0, 0, 0},
+        {3, 0, 0, 0, 9, 0, 0, 0},
+        {5, 0, 0, 0, 1, 0, 0, 0},
+        {49, 0, 0, 0},
+        {1, 0x5d, 0x1b, 0x8e, 0x42},
+        {4, static_cast<uint8_t>(bId), 0, 0, 0},
+        {2, 9, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const Bytes &s : shapes) {
         a.Send(DpIdServer, s, true);
