@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/ping.h"
@@ -35,16 +37,20 @@ private:
     const PingMethod choice_;
     const UdpEchoTarget target_;
     const uint32_t timeoutMs_;
+    const std::function<PingReply(const std::string &, const std::atomic<bool> &)> echo_;
     std::thread thread_;
 };
 
 extern std::unique_ptr<TPingThread> PingThreadObj;
 
 // How the thread pings: the method (Automatic tries ICMP first; None pings nothing and starts no
-// thread), the UDP echo's port and application, and each echo's time-out.
+// thread), the UDP echo's port and application (port 0: the game's port and application), and each
+// echo's time-out.
 extern PingMethod PingMethodChoice;
 extern UdpEchoTarget PingEchoTarget;
 extern uint32_t PingEchoTimeoutMs;
+// Tests: when set, each echo is this call instead of the pinger's (address, stop flag).
+extern std::function<PingReply(const std::string &Address, const std::atomic<bool> &Stop)> PingEchoStandIn;
 
 // Stops, waits for and frees the thread (when there is one).
 void StopPingThread();

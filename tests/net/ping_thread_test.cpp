@@ -1,4 +1,6 @@
 // The ping thread over the game list, with stand-in hosts on loopback addresses answering UDP echoes.
+#include <map>
+
 #include "core/web_events.h"
 #include "tests/net/web_list_fixture.h"
 
@@ -44,24 +46,39 @@ TEST_F(WebListTest, EveryGameIsPingedThreeTimes) {
     EXPECT_TRUE(PingThreadObj->Finished());
     EXPECT_EQ(Host->Queries(), 0);
 
-    // Three hosts on one port at 127.0.0.1, .2 and .3: one answers every echo, one only the first,
-    // one none.
-    EchoResponder second(WebTestApplication, 1, "127.0.0.2", Host->Port());
-    EchoResponder third(WebTestApplication, 0, "127.0.0.3", Host->Port());
-    ASSERT_TRUE(second.Ok());
-    ASSERT_TRUE(third.Ok());
-    ParseGameList(LoopbackGameLine(1, "All") + LoopbackGameLine(2, "One") + LoopbackGameLine(3, "None"));
+    // Stand-in echoes by address: one game answers every echo, one the first only, one none, and one
+    // cannot be pinged at all (its attempts end at the first).
+    std::map<std::string, int> asked;
+    PingEchoStandIn = [&](const std::string &address, const std::atomic<bool> &) -> PingReply {
+        const int n = asked[address]++;
+        if (address == "127.0.0.1")
+            return {PingStatus::Echo, 10 * (n + 1)};
+        if (address == "127.0.0.2" && n == 0)
+            return {PingStatus::Echo, 7};
+        if (address == "127.0.0.4")
+            return {PingStatus::Error, -1};
+        return {PingStatus::TimedOut, -1};
+    };
+    ParseGameList(LoopbackGameLine(1, "All") + LoopbackGameLine(2, "One") + LoopbackGameLine(3, "None") +
+                  LoopbackGameLine(4, "Unreachable"));
+    PingThreadObj->WaitFor();
+    EXPECT_EQ(asked, (std::map<std::string, int>{{"127.0.0.1", 3}, {"127.0.0.2", 3}, {"127.0.0.3", 3}, {"127.0.0.4", 1}}));
+    const struct {
+        int32_t count, ping;
+    } expected[] = {{3, 20}, {1, 7}, {0, -1}, {0, -1}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(GameList[i].PingCount.load(), expected[i].count) << i;
+        EXPECT_EQ(GameList[i].Ping.load(), expected[i].ping) << i;
+    }
+
+    // The real echo: a host at 127.0.0.1 answering on the fixture's port.
+    PingEchoStandIn = nullptr;
+    ParseGameList(LoopbackGameLine(1, "Echoes"));
     PingThreadObj->WaitFor();
     EXPECT_EQ(PingThreadObj->Method(), PingMethod::UdpEcho);
     EXPECT_EQ(Host->Queries(), 3);
-    EXPECT_EQ(second.Queries(), 3);
-    EXPECT_EQ(third.Queries(), 3);
     EXPECT_EQ(GameList[0].PingCount.load(), 3);
     EXPECT_GE(GameList[0].Ping.load(), 0);
-    EXPECT_EQ(GameList[1].PingCount.load(), 1);
-    EXPECT_GE(GameList[1].Ping.load(), 0);
-    EXPECT_EQ(GameList[2].PingCount.load(), 0);
-    EXPECT_EQ(GameList[2].Ping.load(), -1);
 }
 
 // A thread waiting for an echo stops when asked, long before its echo's time-out; a new list replaces
@@ -79,7 +96,7 @@ TEST_F(WebListTest, AStopEndsTheWaitForAnEcho) {
     EXPECT_FALSE(old->Finished());
 
     const auto start = Clock::now();
-    PingEchoTimeoutMs = 50;
+    PingEchoTimeoutMs = 10000;
     ParseGameList(LoopbackGameLine(1, "Answers"));
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(60)); // far below the echo's ten minutes
     EXPECT_EQ(silent.Queries(), 1);

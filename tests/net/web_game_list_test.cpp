@@ -3,6 +3,9 @@
 #include "core/game_state.h"
 #include "core/web_events.h"
 #include "frontend/network_screens.h"
+#include "net/message_envelope.h"
+#include "net/session_object.h"
+#include "tests/net/session_fixture.h"
 #include "platform/http.h"
 #include "tests/net/web_list_fixture.h"
 #include "tests/support/list_service_runner.h"
@@ -295,6 +298,52 @@ TEST_F(WebListTest, AnswerOverTheCapChangesNothing) {
     ASSERT_TRUE(PollUntil([] { return !WebRequestsPending(); }));
     ASSERT_EQ(GameListCount, 1);
     EXPECT_EQ(GameList[0].Name, "Kept");
+}
+
+} // namespace
+
+namespace {
+
+// A game hosted with the session object and registered with the list service; a client lists it, learns
+// its ping from the UDP echo the host's discovery answers, and joins it; the host then leaves the list.
+TEST_F(WebListTest, ClientListsAHostedGameWithItsPingAndJoinsIt) {
+    RunningListService list;
+    ASSERT_TRUE(list.Ok());
+    TSessionPeer host(TestSessionOptions()), client(TestSessionOptions());
+    host.Net.HostSession("Hall of Echoes", "Host", 0, true);
+    ASSERT_EQ(host.Net.LastError, 0);
+    PingEchoTarget = {host.Net.HostPort(), GameApplicationId};
+
+    CurrentServer.Url = list.Base() + "play.asp";
+    GameIP = "127.0.0.1";
+    HostGameName = "Hall of Echoes";
+    HostMaxPlayers = 4;
+    MaxPing = 0;
+    IsServer = 1;
+    WebGameListed = WebCreateGame() ? 1 : 0;
+    OwnGameEntry.FreeSlots = 3;
+    WebChangeFreeSlots();
+    WebRequestGameList();
+    // The host's session keeps answering while the client's ping thread pings it.
+    ASSERT_TRUE(PumpUntil(
+        [] {
+            PollWebAnswers();
+            return GameListCount == 1 && GameList[0].PingCount.load() == 3;
+        },
+        {&host}));
+    EXPECT_EQ(GameList[0].FreeSlots, 3);
+    EXPECT_GE(GameList[0].Ping.load(), 0);
+
+    client.Net.StartSessionSearch(GameList[0].IP, host.Net.HostPort());
+    ASSERT_TRUE(PumpUntil([&] { return client.Net.SessionCount() >= 1; }, {&client, &host}));
+    client.Net.JoinSession(0, "Client");
+    EXPECT_EQ(client.Net.LastError, 0);
+    EXPECT_TRUE(client.Net.Joined);
+    ASSERT_TRUE(PumpUntil([&] { return !host.Joined.empty(); }, {&client, &host}));
+
+    WebExitGame();
+    ASSERT_TRUE(PollUntil([&] { return list.Service().Games().empty(); }));
+    IsServer = 0;
 }
 
 } // namespace

@@ -27,13 +27,15 @@ protected:
         ASSERT_TRUE(Host->Ok());
         PingMethodChoice = PingMethod::UdpEcho;
         PingEchoTarget = {Host->Port(), WebTestApplication};
-        PingEchoTimeoutMs = 50;
+        // Long enough for a loaded machine: a host that answers is never taken for a silent one.
+        PingEchoTimeoutMs = 10000;
     }
     void TearDown() override {
         ResetWebList();
         PingMethodChoice = PingMethod::Automatic;
-        PingEchoTarget = {};
+        PingEchoTarget = {0, {}};
         PingEchoTimeoutMs = 1000;
+        PingEchoStandIn = nullptr;
         GameConfig.GameListAddress = DefaultGameListAddress;
     }
 

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/discovery.h"
+
 EchoResponder::EchoResponder(const std::array<uint8_t, 16> &application, int answerCount, const char *address,
                              uint16_t port)
     : application_(application), answerCount_(answerCount) {
@@ -49,16 +51,17 @@ void EchoResponder::Run() {
         sockaddr_in from{};
         socklen_t length = sizeof(from);
         const ssize_t n = recvfrom(fd_, in, sizeof(in), 0, reinterpret_cast<sockaddr *>(&from), &length);
-        // An echo query: "DKVQ", version 1, kind 2, two zero bytes, the application, a token; 320 bytes.
-        if (n != 320 || std::memcmp(in, "DKVQ", 4) != 0 || in[4] != 1 || in[5] != 2 ||
+        if (n != static_cast<ssize_t>(discovery::QuerySize) || std::memcmp(in, discovery::QueryMagic, 4) != 0 ||
+            in[4] != discovery::Version || in[5] != discovery::KindEcho ||
             std::memcmp(in + 8, application_.data(), 16) != 0)
             continue;
         const int seen = queries_.fetch_add(1);
         if (answerCount_ >= 0 && seen >= answerCount_)
             continue;
-        uint8_t out[28];
-        std::memcpy(out, in, 28);
-        std::memcpy(out, "DKVA", 4);
+        // The answer is the query's header under the answer's mark.
+        uint8_t out[discovery::EchoAnswerSize];
+        std::memcpy(out, in, sizeof(out));
+        std::memcpy(out, discovery::AnswerMagic, 4);
         sendto(fd_, out, sizeof(out), 0, reinterpret_cast<sockaddr *>(&from), length);
     }
 }
