@@ -3,6 +3,7 @@
 
 tPlayers_List_Player LobbySlots[LobbySlotCapacity];
 uint16_t LobbySlotCount = 0;
+uint8_t LobbyEditPlayer1 = 1;
 uint8_t LobbyOption = 1;
 uint16_t ComputerPlayerCount = 0;
 void RebuildLobbyList() {}

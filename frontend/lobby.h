@@ -18,6 +18,8 @@ struct tPlayers_List_Player {
 constexpr int LobbySlotCapacity = 7;
 extern tPlayers_List_Player LobbySlots[LobbySlotCapacity];
 extern uint16_t LobbySlotCount;
+// With split screen, which local player the lobby's hero panel edits: 1 the first, 0 the second.
+extern uint8_t LobbyEditPlayer1;
 // The computer players' difficulty: 0 easy, 1 medium, 2 hard.
 extern uint8_t LobbyOption;
 // The computer players the host added (at most 6).

@@ -4,6 +4,7 @@
 #include "core/random.h"
 #include "frontend/menu.h"
 #include "frontend/menu_layout.h"
+#include "frontend/network_screens.h"
 #include "frontend/results_frame.h"
 
 int32_t MenuClickPitch = 70;
@@ -36,7 +37,8 @@ void MenuScreens() {
         OptionsScreen();
         break;
     default:
-        PlaceholderScreen(MenuState);
+        if (!NetworkScreen(MenuState))
+            PlaceholderScreen(MenuState);
         break;
     }
 }

@@ -22,3 +22,31 @@ extern int32_t HostMaxPlayers;
 // The largest ping in ms: a joining player's limit, and an Internet host's published one (0 = none).
 extern std::string MaxPingText;
 extern int32_t MaxPing;
+// The address book's first visible row.
+extern int16_t IPBookTop;
+
+struct tInetGame;
+
+// A port typed as digits: 1 .. 65535 only.
+bool ParsePortText(const std::string &Text, uint16_t &Port);
+// The number in a text of digits, at most 2^31 - 1; Empty for an empty text (or one that is not digits).
+int32_t DigitTextValue(const std::string &Text, int32_t Empty);
+// A listed game can be joined once its ping is known and within both the player's and the host's limit
+// (0 = none).
+bool GameCanBeChosen(const tInetGame &Game);
+
+// Leaves a hosted or joined game from its lobby: a listed game leaves the web list, the session closes.
+void LeaveNetworkGame();
+// The title pictures and the top picture every one of these screens starts with.
+void DrawNetworkScreenTop();
+void MultiplayerScreen();
+void HostGameScreen();
+void JoinGameScreen();
+void VersionMismatchScreen();
+void InternetJoinScreen();
+void ChooseServerScreen();
+void InternetGamesScreen();
+void JoiningInternetGameScreen();
+void InternetHostScreen();
+// Runs the screen of State when it is one of these; false otherwise.
+bool NetworkScreen(uint16_t State);

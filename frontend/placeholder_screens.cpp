@@ -13,6 +13,7 @@
 #include "frontend/menu_screens.h"
 #include "frontend/menu_sounds.h"
 #include "frontend/menu_widgets.h"
+#include "frontend/network_screens.h"
 #include "frontend/texts.h"
 #include "net/network.h"
 #include "render/font_text.h"
@@ -43,15 +44,6 @@ const TPlaceholder Placeholders[] = {
     {msRemoveHero, "Remove The Hero", msSavedHeroes, {}},
     {msLevels, "Levels", msMainMenu, {}},
     {msWorldIntro, "World Introduction", msMainMenu, {}},
-    {msMultiplayer, "Multiplayer", msMainMenu, {{"Host Game", msHostGame}, {"Join Game", msJoinGame}}},
-    {msHostGame, "Host Game", msMultiplayer, {{"Internet Host", msInternetHost}}},
-    {msInternetHost, "Internet Host", msHostGame, {}},
-    {msJoinGame, "Join Game", msMultiplayer, {{"Lobby", msLobby}, {"Internet Join", msInternetJoin}}},
-    {msVersionMismatch, "Version Mismatch", msJoinGame, {}},
-    {msInternetJoin, "Internet Join", msJoinGame, {{"Choose Server", msChooseServer}}},
-    {msChooseServer, "Choose Server", msJoinGame, {{"Internet Games", msInternetGames}}},
-    {msInternetGames, "Internet Games", msJoinGame, {{"Joining Game", msJoiningInternetGame}}},
-    {msJoiningInternetGame, "Joining Game", msInternetGames, {}},
     {msLobby, "Lobby", msMultiplayer, {{"Lobby Options", msLobbyOptions}, {"Map Browser", msMapBrowser}}},
     {msMapBrowser,
      "Map Browser",
@@ -82,8 +74,12 @@ void DrawPlaceholder(const TPlaceholder &p) {
         }
         y = static_cast<int16_t>(y + 20);
     }
-    if (ScreenButton(FrameBack, 400, 480) || LastKey == KeyEscape)
+    if (ScreenButton(FrameBack, 400, 480) || LastKey == KeyEscape) {
+        // Leaving the lobby leaves the game it belongs to.
+        if (p.State == msLobby)
+            LeaveNetworkGame();
         GoTo(p.Back);
+    }
 }
 
 } // namespace

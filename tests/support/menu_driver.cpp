@@ -5,8 +5,10 @@
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/main_loop.h"
+#include "core/settings.h"
 #include "core/startup.h"
 #include "data/graphics_sets.h"
+#include "net/message_envelope.h"
 #include "platform/gl.h"
 #include "platform/window.h"
 #include "render/draw_record.h"
@@ -34,11 +36,15 @@ TMenuDriver::TMenuDriver() {
     InputEnabled = 1;
     LogosRunning = 0;
     UseFixedStepClock(1);
+    // A search of the local network started from the menus stays on this machine.
+    GameConfig.LanSearchAddress = "127.255.255.255";
     // The clock's first reading counts no time: one tick to start it.
     Ticks(1);
 }
 
 TMenuDriver::~TMenuDriver() {
+    FreeNetwork();
+    GameConfig.LanSearchAddress = DefaultLanSearchAddress;
     DrawRecord = TDrawRecord{};
     DrawWithoutContext = false;
     ResetTickCalls();
