@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "core/command_line.h"
 #include "core/game_state.h"
 #include "core/input.h"
@@ -328,9 +330,52 @@ TEST_F(NetworkScreens, InternetListShowsWhatCanBeJoined) {
     EXPECT_EQ(GameListCount, 0);
 }
 
-// From the join screen to the Internet: the ping limit, the servers of the list service, a server chosen;
-// and the way back without asking the service.
-TEST_F(NetworkScreens, InternetJoinChoosesAServer) {
+// A game hosted on this machine and registered with the list service: the player's list shows it, its
+// ping comes from the UDP echo the host's session answers, and choosing it joins it.
+TEST_F(NetworkScreens, InternetGameJoinedFromTheList) {
+    RunningListService list;
+    ASSERT_TRUE(list.Ok());
+    GameConfig.GameListAddress = list.Base();
+    TSessionPeer host(TestSessionOptions());
+    host.Net.HostSession("Hall", "Host", CommandLine.Port, true);
+    ASSERT_EQ(host.Net.LastError, 0);
+    CurrentServer.Url = list.Base() + "play.asp";
+    GameIP = "127.0.0.1";
+    HostGameName = "Hall";
+    HostMaxPlayers = 7;
+    MaxPing = 0;
+    IsServer = 1;
+    WebGameListed = WebCreateGame() ? 1 : 0;
+    IsServer = 0;
+    PingMethodChoice = PingMethod::UdpEcho;
+    MaxPing = 400;
+
+    const auto run = [&](const std::function<bool()> &done) {
+        const uint32_t start = GetTickCount();
+        while (!done() && GetTickCount() - start < 15000) {
+            driver.Ticks(1);
+            host.Net.ReceiveNetMessages(1000);
+        }
+        return done();
+    };
+    CreateNetwork();
+    Show(msInternetJoin);
+    ASSERT_TRUE(driver.ClickFrame(18));
+    ASSERT_TRUE(run([] { return Drawn("Duskvorth games") != nullptr; }));
+    ASSERT_TRUE(driver.ClickText("Duskvorth games"));
+    ASSERT_EQ(MenuState, msInternetGames);
+    ASSERT_TRUE(run([] { return Drawn("Hall") != nullptr && Drawn("Hall")->Hoverable; }));
+    EXPECT_GE(GameList[0].Ping.load(), 0);
+    ASSERT_TRUE(driver.ClickText("Hall"));
+    ASSERT_TRUE(run([] { return MenuState == msLobby; }));
+    EXPECT_EQ(JoinedFromInternetList, 1);
+    EXPECT_TRUE(NetObject->Joined);
+    EXPECT_TRUE(PumpUntil([&] { return !host.Joined.empty(); }, {&host}));
+}
+
+// The ping limit of the Internet join: typed, or left empty (no limit); and the way back without asking
+// the service.
+TEST_F(NetworkScreens, InternetJoinTakesThePingLimit) {
     RunningListService list;
     ASSERT_TRUE(list.Ok());
     GameConfig.GameListAddress = list.Base();
@@ -343,20 +388,15 @@ TEST_F(NetworkScreens, InternetJoinChoosesAServer) {
     driver.Key(27);
     EXPECT_EQ(MenuState, msJoinGame);
     EXPECT_EQ(MaxPing, 250);
+    EXPECT_TRUE(NetObject->IsClient()); // searching the local network again
     EXPECT_FALSE(ServerListRequestPending());
     EXPECT_TRUE(list.Service().Requests().empty());
 
     ASSERT_TRUE(driver.ClickText("Internet server"));
     Backspace(3);
     ASSERT_TRUE(driver.ClickFrame(18));
-    EXPECT_EQ(MaxPing, 0); // an empty limit is none
-    ASSERT_EQ(MenuState, msChooseServer);
-    const uint32_t start = GetTickCount();
-    while (Drawn("Duskvorth games") == nullptr && GetTickCount() - start < 10000)
-        driver.Ticks(1);
-    ASSERT_TRUE(driver.ClickText("Duskvorth games"));
-    EXPECT_EQ(MenuState, msInternetGames);
-    EXPECT_EQ(CurrentServer.Url, list.Base() + "play.asp");
+    EXPECT_EQ(MaxPing, 0);
+    EXPECT_EQ(MenuState, msChooseServer);
 }
 
 TEST_F(NetworkScreens, ServerListThatFailsCanBeAskedAgain) {
