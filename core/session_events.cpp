@@ -9,6 +9,7 @@
 #include "frontend/menu.h"
 #include "frontend/menu_widgets.h"
 #include "frontend/message_log.h"
+#include "frontend/network_screens.h"
 #include "net/network.h"
 
 namespace {
@@ -115,15 +116,7 @@ void DXNet_ListChange() {
     if (NetObject->LastError != 0 || !NetObject->Joined)
         return;
     JoinByAddressPending = 0;
-    MenuState = 2;
-    ResetMenuGlow();
-    NetGame = 1;
-    IsServer = 0;
-    ClientReady = 0;
-    ClientJoin();
-    MessageCount = 0;
-    MessageLogTop = 0;
-    LoadHeroPortrait(P1Type, P1Pal, 12);
+    ShowJoinedLobby();
 }
 
 void DXNet_GameStart() { SetErrSite(11108); }

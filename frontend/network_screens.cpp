@@ -143,7 +143,9 @@ int ServerListRows(int16_t statusY, int16_t firstRowY, int16_t upY, int16_t down
     return -1;
 }
 
-void JoinSucceeded() {
+} // namespace
+
+void ShowJoinedLobby() {
     GoTo(msLobby);
     NetGame = 1;
     IsServer = 0;
@@ -153,6 +155,8 @@ void JoinSucceeded() {
     MessageLogTop = 0;
     LoadHeroPortrait(P1Type, P1Pal, 12);
 }
+
+namespace {
 
 void JoinLocalSession(int index) {
     JoinedFromInternetList = 0;
@@ -167,7 +171,7 @@ void JoinLocalSession(int index) {
     InternetClient = 0;
     NetObject->JoinSession(index, P1Name);
     if (NetObject->LastError == 0 && NetObject->Joined)
-        JoinSucceeded();
+        ShowJoinedLobby();
 }
 
 void LocalNetworkStage() {

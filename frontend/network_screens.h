@@ -35,6 +35,9 @@ int32_t DigitTextValue(const std::string &Text, int32_t Empty);
 // (0 = none).
 bool GameCanBeChosen(const tInetGame &Game);
 
+// A join succeeded: the lobby is shown to a client of the game (its join messages sent, the message log
+// emptied, the first player's portrait made).
+void ShowJoinedLobby();
 // Leaves a hosted or joined game from its lobby: a listed game leaves the web list, the session closes.
 void LeaveNetworkGame();
 // The title pictures and the top picture every one of these screens starts with.

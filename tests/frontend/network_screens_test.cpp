@@ -3,10 +3,7 @@
 // a local search on 127.255.255.255); the list service is our own on 127.0.0.1; nothing is pinged.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -25,23 +22,11 @@
 #include "render/draw_record.h"
 #include "tests/net/session_fixture.h"
 #include "tests/support/list_service_runner.h"
+#include "tests/support/loopback.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// A UDP port of 127.0.0.1 that nobody uses now.
-uint16_t FreeUdpPort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(a);
-    bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof(a));
-    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 class NetworkScreens : public ::testing::Test {
 protected:
@@ -49,7 +34,7 @@ protected:
         InstallMenuFixtureFrames();
         GameIniPath = dir.File("game.ini");
         LoadGameIni();
-        CommandLine.Port = FreeUdpPort();
+        CommandLine.Port = UnusedLoopbackPort(SOCK_DGRAM);
         ResetWebList();
         PingMethodChoice = PingMethod::None;
         InMenu = 1;
@@ -339,14 +324,7 @@ TEST_F(NetworkScreens, InternetGameJoinedFromTheList) {
     TSessionPeer host(TestSessionOptions());
     host.Net.HostSession("Hall", "Host", CommandLine.Port, true);
     ASSERT_EQ(host.Net.LastError, 0);
-    CurrentServer.Url = list.Base() + "play.asp";
-    GameIP = "127.0.0.1";
-    HostGameName = "Hall";
-    HostMaxPlayers = 7;
-    MaxPing = 0;
-    IsServer = 1;
-    WebGameListed = WebCreateGame() ? 1 : 0;
-    IsServer = 0;
+    ASSERT_TRUE(RegisterLoopbackGame(list.Base() + "play.asp", "Hall", 7, 0));
     PingMethodChoice = PingMethod::UdpEcho;
     MaxPing = 400;
 

@@ -9,6 +9,7 @@
 #include "platform/http.h"
 #include "tests/net/web_list_fixture.h"
 #include "tests/support/list_service_runner.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
@@ -235,13 +236,8 @@ TEST_F(WebListTest, HostAndClientThroughTheListService) {
     EXPECT_EQ(ServerList[0].Url, list.Base() + "play.asp");
     CurrentServer = ServerList[0];
 
-    GameIP = "127.0.0.1";
-    HostGameName = "Hall of Echoes";
-    HostMaxPlayers = 5;
-    MaxPing = 300;
+    ASSERT_TRUE(RegisterLoopbackGame(CurrentServer.Url, "Hall of Echoes", 5, 300));
     IsServer = 1;
-    WebGameListed = WebCreateGame() ? 1 : 0;
-    ASSERT_EQ(WebGameListed, 1);
     // Queued behind the create: the service sees the change after it.
     OwnGameEntry.FreeSlots = 2;
     WebChangeFreeSlots();
@@ -314,13 +310,8 @@ TEST_F(WebListTest, ClientListsAHostedGameWithItsPingAndJoinsIt) {
     ASSERT_EQ(host.Net.LastError, 0);
     PingEchoTarget = {host.Net.HostPort(), GameApplicationId};
 
-    CurrentServer.Url = list.Base() + "play.asp";
-    GameIP = "127.0.0.1";
-    HostGameName = "Hall of Echoes";
-    HostMaxPlayers = 4;
-    MaxPing = 0;
+    ASSERT_TRUE(RegisterLoopbackGame(list.Base() + "play.asp", "Hall of Echoes", 4, 0));
     IsServer = 1;
-    WebGameListed = WebCreateGame() ? 1 : 0;
     OwnGameEntry.FreeSlots = 3;
     WebChangeFreeSlots();
     WebRequestGameList();

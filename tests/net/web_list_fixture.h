@@ -15,6 +15,7 @@
 #include "net/ping_thread.h"
 #include "net/web_game_list.h"
 #include "tests/support/echo_responder.h"
+#include "tests/support/loopback.h"
 
 inline const std::array<uint8_t, 16> WebTestApplication = {0xD5, 0x4B, 0x10, 0x07, 0x5E, 0xB1, 0x22, 0x9A,
                                                            0x41, 0x0C, 0x73, 0xE8, 0x19, 0x66, 0xA0, 0x3D};
@@ -53,15 +54,7 @@ protected:
 
     // An address on 127.0.0.1 where nobody listens.
     static std::string ClosedPortUrl() {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(a);
-        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof(a));
-        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length);
-        close(fd);
-        return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/play.asp";
+        return "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort(SOCK_STREAM)) + "/play.asp";
     }
 
     std::unique_ptr<EchoResponder> Host;

@@ -3,11 +3,10 @@
 #include "platform/ping.h"
 #include "tests/support/echo_responder.h"
 #include "tests/support/list_service_runner.h"
+#include "tests/support/loopback.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -31,32 +30,7 @@ HttpAnswer Await(HttpClient &client) {
     return answer;
 }
 
-// A TCP socket on 127.0.0.1 that listens (or not) and never answers; closed with the object.
-struct SilentSocket {
-    int Fd = -1;
-    uint16_t Port = 0;
-    explicit SilentSocket(bool listening) {
-        Fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(a);
-        bind(Fd, reinterpret_cast<sockaddr *>(&a), sizeof(a));
-        getsockname(Fd, reinterpret_cast<sockaddr *>(&a), &length);
-        Port = ntohs(a.sin_port);
-        if (listening)
-            listen(Fd, 4);
-        else {
-            close(Fd); // the port is free again: nobody listens there
-            Fd = -1;
-        }
-    }
-    ~SilentSocket() {
-        if (Fd >= 0)
-            close(Fd);
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port) + "/play.asp"; }
-};
+std::string PageAt(uint16_t port) { return "http://127.0.0.1:" + std::to_string(port) + "/play.asp"; }
 
 TEST(HttpClient, PlainHttpAddressesOnly) {
     const struct {
@@ -111,7 +85,9 @@ TEST(HttpClient, FailuresAreReportedNotAnswered) {
     list.Service().SetAnswer([](const std::string &target) {
         return std::string(target.find("big") != std::string::npos ? 1001 : 1000, 'x');
     });
-    SilentSocket closed(false), silent(true);
+    uint16_t silentPort = 0;
+    const int silent = SilentLoopbackListener(silentPort);
+    ASSERT_GE(silent, 0);
     HttpOptions options;
     options.MaxBodyBytes = 1000;
     options.TimeoutMs = 200;
@@ -122,8 +98,8 @@ TEST(HttpClient, FailuresAreReportedNotAnswered) {
     } cases[] = {
         {list.Base() + "fits", true},
         {list.Base() + "big", false},
-        {closed.Url(), false},
-        {silent.Url(), false},
+        {PageAt(UnusedLoopbackPort(SOCK_STREAM)), false},
+        {PageAt(silentPort), false},
     };
     for (const auto &c : cases) {
         ASSERT_NE(client.Get(c.url), 0u) << c.url;
@@ -134,6 +110,7 @@ TEST(HttpClient, FailuresAreReportedNotAnswered) {
         }
     }
     EXPECT_EQ(client.Get("http://host/x y"), 0u);
+    close(silent);
 }
 
 TEST(Pinger, UdpEchoAnsweredByTheGamePort) {
