@@ -242,6 +242,63 @@ TEST_F(NetworkScreens, JoinByAddressReachesTheLobby) {
     EXPECT_TRUE(PumpUntil([&] { return !host.Quit.empty(); }, {&host}));
 }
 
+// A game on the local network: the search lists it by name and a click on the name joins it.
+TEST_F(NetworkScreens, LocalGameListedAndJoinedByItsName) {
+    TSessionPeer host(TestSessionOptions());
+    host.Net.HostSession("Cellar", "Host", CommandLine.Port, true);
+    ASSERT_EQ(host.Net.LastError, 0);
+    OpenJoinScreen();
+    const uint32_t start = GetTickCount();
+    while (Drawn("Cellar") == nullptr && GetTickCount() - start < 15000) {
+        driver.Ticks(1);
+        host.Net.ReceiveNetMessages(1000);
+    }
+    ASSERT_NE(Drawn("Cellar"), nullptr);
+    EXPECT_EQ(Drawn("Searching For Games..."), nullptr);
+    ASSERT_TRUE(driver.ClickText(Drawn("Cellar")->Text)); // the name and the host's computer
+    EXPECT_EQ(MenuState, msLobby);
+    EXPECT_EQ(InternetClient, 0);
+    EXPECT_EQ(JoinedFromInternetList, 0);
+    ASSERT_TRUE(NetObject->Joined);
+    EXPECT_TRUE(PumpUntil([&] { return !host.Joined.empty(); }, {&host}));
+}
+
+// Hosting on the local network: the lobby opens at once and a player of this machine finds and joins the
+// game; the version screen names this game's version.
+TEST_F(NetworkScreens, LocalGameHostedAndFound) {
+    Show(msMultiplayer);
+    ASSERT_TRUE(driver.ClickFrame(5));
+    Backspace(static_cast<int>(HostGameName.size()));
+    Type("Attic");
+    ASSERT_TRUE(driver.ClickFrame(18));
+    ASSERT_EQ(MenuState, msLobby);
+    EXPECT_EQ(IsServer, 1);
+    EXPECT_EQ(NetGame, 1);
+    EXPECT_EQ(WebGameListed, 0);
+
+    TSessionPeer player(TestSessionOptions());
+    player.Net.StartSessionSearch("127.0.0.1", CommandLine.Port);
+    const uint32_t start = GetTickCount();
+    while (player.Net.SessionCount() == 0 && GetTickCount() - start < 15000) {
+        driver.Ticks(1);
+        player.Net.TimerTick();
+        player.Net.ReceiveNetMessages(1000);
+    }
+    ASSERT_EQ(player.Net.SessionCount(), 1);
+    EXPECT_EQ(player.Net.Sessions[0].Name.rfind("Attic", 0), 0u) << player.Net.Sessions[0].Name;
+    player.Net.JoinSession(0, "Guest");
+    EXPECT_EQ(player.Net.LastError, 0);
+    EXPECT_TRUE(player.Net.Joined);
+    driver.Ticks(2);
+    ASSERT_TRUE(driver.ClickFrame(17));
+    EXPECT_EQ(MenuState, msMultiplayer);
+    EXPECT_EQ(NetObject, nullptr);
+
+    Show(msVersionMismatch);
+    EXPECT_NE(Drawn("Your game version (" + std::to_string(GameVersion) + ".0)"), nullptr);
+    EXPECT_NE(Drawn("is different from the server game."), nullptr);
+}
+
 TEST_F(NetworkScreens, InternetListShowsWhatCanBeJoined) {
     RunningListService list;
     ASSERT_TRUE(list.Ok());
