@@ -111,6 +111,30 @@ protected:
     TMenuDriver driver;
 };
 
+// Typed digit texts: empty gives the caller's value, long ones saturate, ports are 1 .. 65535.
+TEST(NetworkScreenNumbers, DigitTextsSaturateAndPortsStayInRange) {
+    const struct {
+        const char *text;
+        int32_t value;
+        bool port;
+    } rows[] = {{"", -5, false},
+                {"0", 0, false},
+                {"1", 1, true},
+                {"400", 400, true},
+                {"65535", 65535, true},
+                {"65536", 65536, false},
+                {"2147483647", INT32_MAX, false},
+                {"99999999999999999999999", INT32_MAX, false},
+                {"12a", -5, false},
+                {"-1", -5, false}};
+    for (const auto &row : rows) {
+        EXPECT_EQ(DigitTextValue(row.text, -5), row.value) << row.text;
+        uint16_t port = 7;
+        EXPECT_EQ(ParsePortText(row.text, port), row.port) << row.text;
+        EXPECT_EQ(port, row.port ? row.value : 7) << row.text;
+    }
+}
+
 TEST_F(NetworkScreens, AddressEntryTakesAnAddressAPortAndABookName) {
     OpenJoinScreen();
     EXPECT_NE(Drawn("Searching For Games..."), nullptr);
