@@ -217,8 +217,8 @@ TEST_F(Sessions, ClientsLeaveAreDroppedAndSeeTheHostQuit) {
 
 TEST_F(Sessions, SilentPeersTimeOutAsLost) {
     // Short enough for a quick test, long enough that a loaded machine's pauses lose nobody else.
-    Options.TimeoutMinMs = 400;
-    Options.TimeoutMaxMs = 1200;
+    Options.TimeoutMinMs = 1000;
+    Options.TimeoutMaxMs = 3000;
     Options.PingIntervalMs = 100;
     StartHost();
     TSessionPeer &silent = AddClient(), &other = AddClient();

@@ -17,16 +17,16 @@ using Clock = std::chrono::steady_clock;
 
 const std::array<uint8_t, 16> TestApplication = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
-// Polls until the request's answer arrives (bounded: ten seconds).
+// Polls until the request's answer arrives (bounded: a minute).
 HttpAnswer Await(HttpClient &client) {
     HttpAnswer answer;
-    const auto end = Clock::now() + std::chrono::seconds(10);
+    const auto end = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < end) {
         if (client.Poll(answer))
             return answer;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    answer.Error = "no answer within ten seconds";
+    answer.Error = "no answer within a minute";
     return answer;
 }
 
@@ -88,20 +88,23 @@ TEST(HttpClient, FailuresAreReportedNotAnswered) {
     uint16_t silentPort = 0;
     const int silent = SilentLoopbackListener(silentPort);
     ASSERT_GE(silent, 0);
-    HttpOptions options;
-    options.MaxBodyBytes = 1000;
-    options.TimeoutMs = 200;
-    HttpClient client(options);
+    // Only the silent server waits out its time-out: the others answer or refuse at once, however busy
+    // the machine, so they get a time-out no loaded machine reaches.
     const struct {
         std::string url;
+        uint32_t timeoutMs;
         bool ok;
     } cases[] = {
-        {list.Base() + "fits", true},
-        {list.Base() + "big", false},
-        {PageAt(UnusedLoopbackPort(SOCK_STREAM)), false},
-        {PageAt(silentPort), false},
+        {list.Base() + "fits", 30000, true},
+        {list.Base() + "big", 30000, false},
+        {PageAt(UnusedLoopbackPort(SOCK_STREAM)), 30000, false},
+        {PageAt(silentPort), 200, false},
     };
     for (const auto &c : cases) {
+        HttpOptions options;
+        options.MaxBodyBytes = 1000;
+        options.TimeoutMs = c.timeoutMs;
+        HttpClient client(options);
         ASSERT_NE(client.Get(c.url), 0u) << c.url;
         const HttpAnswer answer = Await(client);
         EXPECT_EQ(answer.Ok, c.ok) << c.url << ": " << answer.Error;
@@ -109,6 +112,7 @@ TEST(HttpClient, FailuresAreReportedNotAnswered) {
             EXPECT_TRUE(answer.Body.empty());
         }
     }
+    HttpClient client;
     EXPECT_EQ(client.Get("http://host/x y"), 0u);
     close(silent);
 }
