@@ -694,7 +694,8 @@ TEST_F(AiChoices, LaunchersLanes) {
         EXPECT_TRUE(first || second) << g.X << "," << g.Y;
         EXPECT_EQ(p.PathGoal[0], g.X);
     }
-    // An object that has burst comes no more; in the rocks the step check asks the lane.
+    // The step check asks the lanes in the rocks only, and a lane's refusal is no refused step of the
+    // kind the decisions react to; an object that has burst comes no more.
     Emitters[1].Kind = 710;
     Emitters[1].FlameRect[0] = 100, Emitters[1].FlameRect[1] = 0;
     Emitters[1].FlameRect[2] = 140, Emitters[1].FlameRect[3] = 511;
@@ -703,8 +704,11 @@ TEST_F(AiChoices, LaunchersLanes) {
     p.AiState.AiGoal = Goal(AiModeIdle);
     FreeFlyingObjects();
     LaunchFlyingObject(120, 390, 710, 1);
+    WorldNumber = 0;
+    EXPECT_TRUE(AiStepAllowed(0, 90, 300, 0, 101, 300, 0));
     WorldNumber = 3;
     EXPECT_FALSE(AiStepAllowed(0, 90, 300, 0, 101, 300, 0));
+    EXPECT_FALSE(p.AiState.StepRefused);
     FlyingObjects->Exploded = 1;
     EXPECT_TRUE(AiStepAllowed(0, 90, 300, 0, 101, 300, 0));
 }
