@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "core/startup.h"
 #include "core/use_targets.h"
+#include "media/sound_time.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -22,13 +23,16 @@ int main(int argc, char **argv) {
     if (!CommandLine.Error.empty()) {
         std::fprintf(stderr, "duskvorth: %s\n", CommandLine.Error.c_str());
         std::fprintf(stderr, "usage: duskvorth [FORCEIPaddress] [--exit-after N] [--seed N] [--fixed-step [N]]"
-                             " [--input-script FILE] [--play LEVEL [--computer-hero]] [--exit-at-level-end] [--port N]\n");
+                             " [--input-script FILE] [--play LEVEL [--computer-hero]] [--exit-at-level-end]"
+                             " [--sound-check] [--sound-capture FILE] [--port N]\n");
         return 2;
     }
     if (CommandLine.FixedStep) {
         UseFixedStepClock(CommandLine.FixedSteps);
         // No real-time hold at a level's end: a fixed step runs as fast as it can.
         EndLevelSleep = [](int32_t) {};
+        // The sound's time follows the steps too, so that a fixed-step run stays the same run with sound.
+        UseSteppedSound(CommandLine.SoundCapture);
     }
     ExitAfterTicks = CommandLine.ExitAfter;
     if (CommandLine.PlayLevel >= 0) {
@@ -60,6 +64,7 @@ int main(int argc, char **argv) {
     RunMessageLoop(Timer1, [] { return !MainFormClosed; });
 
     QuitWindowSystem();
+    FinishSoundCapture();
     if (CommandLine.PlayLevel >= 0)
         std::printf("%s\n", PlayStateLine().c_str());
     if (StartupAborted)

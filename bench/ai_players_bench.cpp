@@ -14,18 +14,12 @@
 #include <sched.h>
 #include <string>
 
-#include "bench/largest_level.h"
+#include "bench/ai_scene.h"
 #include "bench/run_benchmarks.h"
 #include "core/game_frame.h"
 #include "core/game_state.h"
-#include "core/play_aid.h"
-#include "core/players.h"
-#include "core/random.h"
-#include "creatures/walk_paths.h"
 #include "data/map_data.h"
 #include "data/map_loader.h"
-#include "frontend/menu.h"
-#include "frontend/texts.h"
 
 namespace {
 
@@ -34,48 +28,6 @@ double CpuSeconds() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-
-// The largest level started as the level screen starts it, then every player a computer player and
-// the table filled up to seven at the map's start points.
-class TAiScene : public TLargestLevelScene {
-public:
-    TAiScene() : TLargestLevelScene("duskvorth-ai", false) {
-        if (!Error().empty())
-            return;
-        ComputerHeroAid = true;
-        StartLevel();
-    }
-    // Starts the level again (also when a player has won it, so every timed step is one of play), with
-    // the given seed or the next of the rounds.
-    void StartLevel(uint32_t seed = 0) {
-        RandSeed = seed != 0 ? seed : static_cast<uint32_t>(1 + rounds_++);
-        RequestPlayLevel(Level());
-        MenuFrame();
-        const uint32_t starts = std::max<uint32_t>(StartPointCount, 1);
-        for (int i = PlayerCount; i < MaxPlayers; ++i) {
-            const TStartPoint &s = StartPoints[static_cast<uint32_t>(i) % starts];
-            AddPlayer("Bench", true, i % 3, 1 + i % HeroClassCount, 0, static_cast<uint8_t>(s.Floor), s.X, s.Y,
-                      s.Facing, false, false, false);
-        }
-        FrameTicks = 1;
-        ApplyWalkQueries();
-    }
-    // The map's lists and the reuse of queries on or off (the lists come back with each level start).
-    void SetWalkQueries(bool fast) {
-        fast_ = fast;
-        ApplyWalkQueries();
-    }
-    int Rounds() const { return rounds_; }
-
-private:
-    void ApplyWalkQueries() {
-        MapHasCellLists = fast_ ? 1 : 0;
-        WalkSeenCacheOn = fast_;
-        ForgetVisibleWalkPoints();
-    }
-    int rounds_ = 0;
-    bool fast_ = true;
-};
 
 TAiScene *Scene = nullptr;
 

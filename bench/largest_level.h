@@ -44,6 +44,8 @@ public:
             return;
         }
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // Heard by nobody: sound plays on OpenAL's null device unless the caller chose another.
+        setenv("ALSOFT_DRIVERS", "null", 0);
         GameConfig.ColorDepth = 32;
         if (!CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false)) {
             error_ = "no window";

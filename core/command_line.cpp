@@ -71,6 +71,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
                 return cl;
             }
             cl.InputScript = args[++i];
+        } else if (a == "--sound-capture") {
+            if (!hasNext || args[i + 1].empty()) {
+                cl.Error = "--sound-capture needs a file";
+                return cl;
+            }
+            cl.SoundCapture = args[++i];
         } else if (a == "--play") {
             if (hasNext && args[i + 1] == "tutorial") {
                 cl.PlayLevel = PlayTutorial;
@@ -87,5 +93,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             return cl;
         }
     }
+    if (!cl.SoundCapture.empty() && !cl.FixedStep)
+        cl.Error = "--sound-capture needs --fixed-step: only a run on the fixed-step clock mixes its sound itself";
     return cl;
 }

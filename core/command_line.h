@@ -19,6 +19,7 @@ struct TCommandLine {
     bool ExitAtLevelEnd = false; // --exit-at-level-end: one line on the level's end, then quit
     bool SoundCheck = false;  // --sound-check: every sound of the catalogue plays once, in turn
     uint16_t Port = 0;        // --port N: network games on port N, searches kept on this machine; 0 none
+    std::string SoundCapture; // --sound-capture FILE: with --fixed-step, the run's mix as a WAV file
     std::string Error;        // a message when the command line could not be read
 };
 

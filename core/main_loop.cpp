@@ -13,6 +13,7 @@
 #include "data/texture_list.h"
 #include "frontend/menu.h"
 #include "media/sound.h"
+#include "media/sound_time.h"
 #include "media/video.h"
 #include "net/network.h"
 #include "net/web_game_list.h"
@@ -209,6 +210,7 @@ bool TickBody() {
         OneStepNext = 0;
         FrameTicks = 1;
     }
+    AdvanceSoundTime(FrameTicks);
 
     if (LogosRunning) {
         TickCalls.RunLogos();

@@ -16,6 +16,7 @@
 #include "frontend/current_save.h"
 #include "frontend/menu.h"
 #include "frontend/texts.h"
+#include "media/sound.h"
 #include "media/video.h"
 #include "world/map_objects.h"
 
@@ -51,6 +52,9 @@ void RequestPlayLevel(int32_t level) {
     LevelFileName = tutorial ? std::string("tutorial") : DataPath + BuiltInMapFiles[campaign] + ".mpk";
     NetGame = 0;
     InMenu = 1;
+    // As the level screen's play button: the menu's music and sounds end with the menu.
+    StopMusic();
+    StopAllSounds();
     StartGameRequest = 1;
 }
 

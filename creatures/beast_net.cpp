@@ -9,6 +9,7 @@
 #include "creatures/snakes.h"
 #include "data/graphics_sets.h"
 #include "data/map_data.h"
+#include "media/ambience.h"
 #include "media/sound.h"
 #include "world/world_tables.h"
 
@@ -112,9 +113,8 @@ void WriteSnakeNet(TSnakeNetEntry &Entry, const TSnakeBody &Body) {
 
 void RotateBeastLists() {
     SetErrSite(5300);
-    for (TBeastRec &b : PrevBeasts)
-        if (b.Kind == BeastBat || b.Kind == BeastGhost)
-            StopSound(b.LoopSound);
+    StopPrevBatSounds();
+    StopPrevGhostVoices();
     PrevBeasts = std::move(Beasts);
     PrevBeastCount = static_cast<uint32_t>(PrevBeasts.size());
     Beasts.clear();

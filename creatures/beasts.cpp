@@ -103,6 +103,10 @@ void TintFeet(int16_t killer, int32_t side, bool both) {
 
 void ClearBeasts() {
     SetErrSite(5200);
+    // A ghost's voice loops until it is stopped: freeing the ghost alone would leave it playing into the
+    // menu or the next map.
+    for (TBeastRec &b : Beasts)
+        StopSound(b.LoopSound);
     Beasts.clear();
     BeastCount = 0;
     BeastCorpses.clear();

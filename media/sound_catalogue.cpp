@@ -1,9 +1,11 @@
 #include "media/sound_catalogue.h"
 
+#include "core/ascii_case.h"
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "media/sound.h"
 #include "media/sound_engine.h"
+#include "media/sound_time.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -205,13 +207,6 @@ std::vector<TCatalogueName> HeroNames() {
     return names;
 }
 
-std::string LowerAscii(std::string s) {
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 void LoadNames(const std::vector<TCatalogueName> &names) {
     for (const TCatalogueName &c : names)
         LoadSound(SoundsDir + c.Name, SoundGroupEffects, *c.Handle);
@@ -229,7 +224,7 @@ std::vector<TCatalogueName> CatalogueNames() {
 
 void SoundsInit() {
     std::string error;
-    std::unique_ptr<AudioDevice> device = OpenAudioDevice(&error);
+    std::unique_ptr<AudioDevice> device = OpenGameAudioDevice(&error);
     if (!device)
         std::fprintf(stderr, "Sound: %s\n", error.c_str());
     SoundsInit(std::move(device));
@@ -237,6 +232,7 @@ void SoundsInit() {
 
 void SoundsInit(std::unique_ptr<AudioDevice> Device) {
     SoundsDir = DataPath + "Sounds\\";
+    InitMusicTable();
     SoundSystem = std::make_unique<TSounds>(std::move(Device));
     if (SoundSystem->LastError != 0) {
         std::fprintf(stderr, "Sound: the sound engine failed (error %d); the game plays silent\n",

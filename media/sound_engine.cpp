@@ -436,7 +436,7 @@ void TSounds::SetListenerPosition(float x, float y, float z) {
     for (std::vector<TSound> *list : {&SoundList.Items, &Instances})
         for (TSound &s : *list)
             if (s.Has3D && !s.Params.NoPositioning && !s.Params.Loop &&
-                GetSoundStatus(&s) == SoundStatusPlaying && DistanceToListener(&s) > s.Params.MaxDistance)
+                DistanceToListener(&s) > s.Params.MaxDistance && GetSoundStatus(&s) == SoundStatusPlaying)
                 StopSound(&s);
 }
 

@@ -37,3 +37,7 @@ void QueueProjectile(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void QueueParticleBurst(const TParticleBurst &) {}
 void QueueFootprint(int16_t, int16_t, int16_t, uint8_t, uint16_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t,
                     uint8_t) {}
+void QueueHeroPainSound(int16_t) {}
+void QueueHeroFightSound(int16_t) {}
+void QueueHeroHitSound(int16_t, int16_t) {}
+void QueueMessageSound(int16_t) {}

@@ -72,3 +72,9 @@ void QueueParticleBurst(const TParticleBurst &Burst);
 // A footprint, for the clients that need it.
 void QueueFootprint(int16_t Floor, int16_t X, int16_t Y, uint8_t Side, uint16_t Player, uint8_t AngleByte,
                     uint8_t StrengthByte, uint8_t Red, uint8_t Green, uint8_t Blue, uint8_t Alpha);
+// A hero's pain cry, fight shout and hit cry (Victim hit by Attacker), for every client; the message cue
+// of Player, for the client that owns it.
+void QueueHeroPainSound(int16_t Player);
+void QueueHeroFightSound(int16_t Player);
+void QueueHeroHitSound(int16_t Victim, int16_t Attacker);
+void QueueMessageSound(int16_t Player);

@@ -20,7 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 float GainOfHundredthsDb(int32_t hundredthsDb) {
@@ -84,8 +84,7 @@ struct Voice {
     Placement Applied, Pending;
     bool PendingChange = false;
     float Gain = 1.0f;      // from the volume
-    float AppliedGain = -1; // what the source has, muting included
-    bool Muted = false;     // placed beyond its maximum distance
+    float AppliedGain = -1; // what the source has, muted beyond its maximum distance
     bool Active = false;    // started and not found stopped since: only such a source is asked its state
     // Streams.
     bool Stream = false;
@@ -105,8 +104,9 @@ public:
 
     ~OpenAlDevice() override {
         Use();
-        for (auto &[id, v] : voices_)
-            Release(v);
+        for (std::unique_ptr<Voice> &v : voices_)
+            if (v)
+                Release(*v);
         voices_.clear();
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context_);
@@ -225,11 +225,12 @@ public:
 
     void DeleteVoice(AudioVoice voice) override {
         Use();
-        auto it = voices_.find(voice);
-        if (it == voices_.end())
+        Voice *v = Find(voice);
+        if (v == nullptr)
             return;
-        Release(it->second);
-        voices_.erase(it);
+        Release(*v);
+        voices_[static_cast<size_t>(voice)].reset();
+        freeIds_.push_back(voice);
     }
 
     bool Play(AudioVoice voice, bool loop, AudioPlace) override {
@@ -264,10 +265,11 @@ public:
     }
 
     bool IsPlaying(AudioVoice voice) override {
-        Use();
         Voice *v = Find(voice);
-        if (v == nullptr)
+        // An effect not started since it was last found stopped plays no more: the library is not asked.
+        if (v == nullptr || (!v->Stream && !v->Active))
             return false;
+        Use();
         if (v->Stream) {
             Service(*v);
             return v->StreamPlaying;
@@ -379,26 +381,39 @@ public:
 
     void Commit() override {
         Use();
-        if (deferredUpdates_)
-            alDeferUpdatesSOFT();
+        // The changes go to the library in one batch of deferred updates, opened only when there is one.
+        bool batch = false;
+        const auto open = [&] {
+            if (!batch && deferredUpdates_)
+                alDeferUpdatesSOFT();
+            batch = true;
+        };
         const bool listenerMoved = !(pendingListener_ == listener_);
         if (listenerMoved) {
+            open();
             listener_ = pendingListener_;
             alListener3f(AL_POSITION, listener_.X, listener_.Y, -listener_.Z);
         }
-        for (auto &[id, v] : voices_) {
-            if (v.Stream)
+        for (std::unique_ptr<Voice> &slot : voices_) {
+            if (!slot || slot->Stream)
                 continue;
+            Voice &v = *slot;
             if (v.PendingChange) {
+                open();
                 ApplyPlacement(v, v.Pending, false);
                 v.Applied = v.Pending;
                 v.PendingChange = false;
-            } else if (!listenerMoved) {
+            } else if (!listenerMoved || !v.Active) {
+                // A voice that does not play is muted or not when its placement is next applied, which
+                // starting it does.
                 continue;
             }
-            UpdateGain(v);
+            if (GainChanges(v)) {
+                open();
+                UpdateGain(v);
+            }
         }
-        if (deferredUpdates_)
+        if (batch && deferredUpdates_)
             alProcessUpdatesSOFT();
     }
 
@@ -428,15 +443,20 @@ private:
     }
 
     Voice *Find(AudioVoice id) {
-        auto it = voices_.find(id);
-        return it == voices_.end() ? nullptr : &it->second;
+        return id > 0 && static_cast<size_t>(id) < voices_.size() ? voices_[static_cast<size_t>(id)].get() : nullptr;
     }
 
+    // Ids of deleted voices are given out again, so the table stays as large as the most voices at once.
     AudioVoice Add(Voice &&v) {
-        const AudioVoice id = nextId_++;
-        if (nextId_ <= 0)
-            nextId_ = 1;
-        voices_.emplace(id, std::move(v));
+        AudioVoice id = 0;
+        if (!freeIds_.empty()) {
+            id = freeIds_.back();
+            freeIds_.pop_back();
+        } else {
+            id = static_cast<AudioVoice>(voices_.size());
+            voices_.emplace_back();
+        }
+        voices_[static_cast<size_t>(id)] = std::make_unique<Voice>(std::move(v));
         return id;
     }
 
@@ -483,10 +503,16 @@ private:
             alSource3f(v.Source, AL_POSITION, p.Position.X, p.Position.Y, -p.Position.Z);
     }
 
-    void UpdateGain(Voice &v) {
-        v.Muted =
+    // The gain a voice should have: none when placed beyond its maximum distance.
+    float GainOf(const Voice &v) const {
+        const bool muted =
             !v.Stream && v.Applied.Placed && Distance(v.Applied.Position, listener_) > v.Applied.MaxDistance;
-        const float gain = v.Muted ? 0.0f : v.Gain;
+        return muted ? 0.0f : v.Gain;
+    }
+    bool GainChanges(const Voice &v) const { return GainOf(v) != v.AppliedGain; }
+
+    void UpdateGain(Voice &v) {
+        const float gain = GainOf(v);
         if (gain != v.AppliedGain) {
             alSourcef(v.Source, AL_GAIN, gain);
             v.AppliedGain = gain;
@@ -525,8 +551,8 @@ private:
     bool directChannels_ = false;
     int32_t master_ = 0;
     Vec3 listener_, pendingListener_;
-    std::unordered_map<AudioVoice, Voice> voices_;
-    AudioVoice nextId_ = 1;
+    std::vector<std::unique_ptr<Voice>> voices_{1}; // by id; slot 0 (no voice) stays empty
+    std::vector<AudioVoice> freeIds_;
 };
 
 std::unique_ptr<OpenAlDevice> MakeDevice(ALCdevice *device, bool loopback, uint32_t rate,

@@ -191,40 +191,76 @@ long TempFileOwner(const std::string &name) {
 }
 } // namespace
 
-bool WriteFileAtomic(const std::string &path, const void *data, size_t size) {
-    std::string tmp = path + TempMark + std::to_string(getpid());
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ >= 0) {
+        close(fd_);
+        unlink(tmp_.c_str());
+    }
+}
+
+bool AtomicFileWriter::Open(const std::string &path) {
+    if (fd_ >= 0)
+        return false;
+    path_ = path;
+    tmp_ = path + TempMark + std::to_string(getpid());
     struct stat old {};
     const bool replacing = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    fd_ = open(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0)
         return false;
     // The file replaces the old one with its permissions (a settings file kept private stays so).
-    bool ok = !replacing || fchmod(fd, old.st_mode & 07777) == 0;
+    ok_ = !replacing || fchmod(fd_, old.st_mode & 07777) == 0;
+    return ok_;
+}
+
+bool AtomicFileWriter::WriteAt(uint64_t offset, const void *data, size_t size) {
     const char *p = static_cast<const char *>(data);
-    size_t left = size;
-    while (ok && left > 0) {
-        ssize_t n = write(fd, p, left);
+    while (ok_ && size > 0) {
+        const ssize_t n = pwrite(fd_, p, size, static_cast<off_t>(offset));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ok = false;
+            ok_ = false;
             break;
         }
         p += n;
-        left -= static_cast<size_t>(n);
+        size -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
     }
-    if (ok && fsync(fd) != 0)
+    return ok_;
+}
+
+bool AtomicFileWriter::Append(const void *data, size_t size) {
+    if (fd_ < 0 || !WriteAt(size_, data, size))
+        return false;
+    size_ += size;
+    return true;
+}
+
+bool AtomicFileWriter::Overwrite(uint64_t offset, const void *data, size_t size) {
+    return fd_ >= 0 && offset + size <= size_ && WriteAt(offset, data, size);
+}
+
+bool AtomicFileWriter::Commit() {
+    if (fd_ < 0)
+        return false;
+    bool ok = ok_ && fsync(fd_) == 0;
+    if (close(fd_) != 0)
         ok = false;
-    if (close(fd) != 0)
-        ok = false;
-    if (ok && rename(tmp.c_str(), path.c_str()) != 0)
+    fd_ = -1;
+    if (ok && rename(tmp_.c_str(), path_.c_str()) != 0)
         ok = false;
     if (!ok) {
-        unlink(tmp.c_str());
+        unlink(tmp_.c_str());
         return false;
     }
-    SyncFolder(FolderOfPath(path));
+    SyncFolder(FolderOfPath(path_));
     return true;
+}
+
+bool WriteFileAtomic(const std::string &path, const void *data, size_t size) {
+    AtomicFileWriter file;
+    return file.Open(path) && file.Append(data, size) && file.Commit();
 }
 
 int RemoveStaleTempFiles(const std::string &dir) {

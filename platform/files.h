@@ -29,6 +29,28 @@ std::vector<std::string> ListFiles(const std::string &dir);
 // and the folder is synced after the rename so that the new name survives a power cut. False when
 // anything failed (the target is then unchanged).
 bool WriteFileAtomic(const std::string &path, const void *data, size_t size);
+// The same for a file written piece by piece: the pieces go to the temporary file, and Commit renames it
+// over the target. A writer destroyed without a successful Commit removes its temporary file.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter &) = delete;
+    AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
+    bool Open(const std::string &path);
+    bool Append(const void *data, size_t size);
+    // Writes over bytes already appended (a header whose sizes are known at the end).
+    bool Overwrite(uint64_t offset, const void *data, size_t size);
+    bool Commit();
+    uint64_t Size() const { return size_; }
+
+private:
+    bool WriteAt(uint64_t offset, const void *data, size_t size);
+    std::string path_, tmp_;
+    int fd_ = -1;
+    bool ok_ = false;
+    uint64_t size_ = 0;
+};
 // Removes the temporary files of WriteFileAtomic that a killed process left in `dir`: names ending in
 // ".tmp" and the id of a process that no longer runs. Returns how many were removed.
 int RemoveStaleTempFiles(const std::string &dir);

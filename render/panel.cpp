@@ -13,6 +13,7 @@
 #include "frontend/current_save.h"
 #include "frontend/menu_sounds.h"
 #include "frontend/texts.h"
+#include "media/hero_sounds.h"
 #include "media/sound.h"
 #include "net/chat.h"
 #include "net/network.h"

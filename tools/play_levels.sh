@@ -4,6 +4,8 @@
 # shows "none" and makes the script fail.
 #   tools/play_levels.sh [BUILD_DIR] [LEVEL...]
 # Environment: SEED (default 1), STEPS_PER_TICK (default 100), CAP (steps, default 200000).
+# Sound is on: on the fixed-step clock it plays on the game's stepped device, whose time follows the steps
+# (no sound card is used), so a hash holds for that seed and steps per tick with sound on.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"

@@ -1,7 +1,8 @@
 // Computer players alone on a demo level: a Hard computer player with a fixed seed finds the three parts
 // of the Skull Key in the containers, unlocks the door on its way and walks through it, and wins in the
 // exit gate. A long run:
-// this group is not repeated under the sanitizers.
+// this group is not repeated under the sanitizers. The game runs here without a sound engine (sound off):
+// the random numbers a heard sound would draw are not drawn.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,0 +1,144 @@
+#include "media/music.h"
+
+#include "core/ascii_case.h"
+#include "core/game_state.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "data/map_data.h"
+#include "media/sound.h"
+
+std::string MusicTracks[MusicWorldCount][MusicTrackSlots];
+uint16_t MusicTrackCounts[MusicWorldCount] = {};
+const char *const MusicPakNames[MusicPakNameCount] = {"menu",    "rocks",   "track02", "track03", "track04",
+                                                      "track06", "track07", "track09", "track12", "track14",
+                                                      "track15", "track18", "track19", "wood"};
+int32_t MusicHandle = -1;
+int16_t MusicTrackIndex = 0;
+uint8_t NonThemeTrack = 0;
+
+namespace {
+
+constexpr uint16_t MenuScreenWorldIntro = 24;
+
+// Stream sizes: the menu's track reads more at once and keeps five seconds in its ring, a level's track
+// one second.
+struct TStreamSizes {
+    uint32_t InitialRead, ChunkSize, BufferBytes, Parts;
+};
+constexpr TStreamSizes LargeStream = {500000, 200000, 882000, 20};
+constexpr TStreamSizes SmallStream = {100000, 40000, 176400, 4};
+
+// The loaded map's world, or -1 for a number outside the table.
+int32_t MusicWorld() {
+    return WorldNumber < MusicWorldCount ? static_cast<int32_t>(WorldNumber) : -1;
+}
+
+} // namespace
+
+void InitMusicTable() {
+    static const char *const tracks[MusicWorldCount][MusicTrackSlots] = {
+        {"Track01", "Track03", "Track05", "Track13", "Track17", "Track04", "Track09", "Track10", "Track12", "Track16",
+         "Prisons"},
+        {"Track04", "Track08", "Track10", "Track11", "Track16", "Track01", "Track05", "Track12", "Track13", "Track17",
+         "Caves"},
+        {"Track15", "Track09", "Track14", "Track06", "Track18", "Track19", "Wood"},
+        {"Track02", "Track19", "Track07", "Track04", "Track03", "Track12", "Rocks"},
+    };
+    for (int w = 0; w < MusicWorldCount; ++w) {
+        MusicTrackCounts[w] = 0;
+        for (int k = 0; k < MusicTrackSlots; ++k) {
+            MusicTracks[w][k] = tracks[w][k] != nullptr ? tracks[w][k] : "";
+            if (!MusicTracks[w][k].empty())
+                MusicTrackCounts[w] = static_cast<uint16_t>(k + 1);
+        }
+    }
+}
+
+void PlayMusic(const std::string &Name, bool Large) {
+    if (!SoundOn())
+        return;
+    TSoundParams r;
+    r.IfPlaying = IfPlayingRestart;
+    r.Frequency = 100;
+    r.Volume = 100;
+    SetMusicVolume(MusicVolume);
+    const TStreamSizes &s = Large ? LargeStream : SmallStream;
+    if (SoundsFromPaks)
+        MusicHandle = SoundSystem->LoadSoundFromPak(MusicPakName, MusicPakIndex(Name), r, 1, s.InitialRead,
+                                                    s.ChunkSize, s.BufferBytes, s.Parts, 1);
+    else
+        MusicHandle = SoundSystem->LoadStreamedSound(SoundsDir + "Music\\" + Name + ".ogg", r, 1, s.InitialRead,
+                                                     s.ChunkSize, s.BufferBytes, s.Parts, 1);
+}
+
+void NextMusicTrack() {
+    if (!SoundEnabled)
+        return;
+    if (InMenu) {
+        StopSound(MusicHandle);
+        NonThemeTrack = 0;
+        PlayMusic("MENU", true);
+        return;
+    }
+    const int32_t world = MusicWorld();
+    if (world < 0 || MusicTrackCounts[world] == 0)
+        return;
+    const int32_t count = MusicTrackCounts[world];
+    if (MusicTrackIndex < 0)
+        MusicTrackIndex = 0;
+    // An index carried over from a world with more tracks wraps too.
+    MusicTrackIndex = static_cast<int16_t>(MusicTrackIndex + 1 >= count ? 0 : MusicTrackIndex + 1);
+    if (MusicStyle > MusicStyleBoth)
+        MusicStyle = MusicStyleBoth;
+    ApplyMusicStyle();
+    StopSound(MusicHandle);
+    NonThemeTrack = MusicTrackIndex != count - 1 ? 1 : 0;
+    PlayMusic(MusicTracks[world][MusicTrackIndex], false);
+}
+
+bool ApplyMusicStyle() {
+    const int32_t world = MusicWorld();
+    if (world < 0 || MusicTrackCounts[world] == 0)
+        return false;
+    const int32_t theme = MusicTrackCounts[world] - 1;
+    if (MusicStyle == MusicStyleScenic && MusicTrackIndex != theme) {
+        MusicTrackIndex = static_cast<int16_t>(theme);
+        return true;
+    }
+    if (MusicStyle == MusicStyleRock && MusicTrackIndex == theme) {
+        MusicTrackIndex = static_cast<int16_t>(Random(theme));
+        return true;
+    }
+    return false;
+}
+
+void MusicTick() {
+    if (!SoundOn() || TransitionActive || (InMenu && MenuState == MenuScreenWorldIntro))
+        return;
+    if (MusicVolume == 0 || VideoPlaying)
+        StopMusic();
+    else if (SoundSystem->GetSoundStatusById(MusicHandle) != SoundStatusPlaying)
+        NextMusicTrack();
+}
+
+void StopMusic() {
+    if (!SoundEnabled)
+        return;
+    StopSound(MusicHandle);
+    MusicHandle = -1;
+}
+
+void UpdateMusic() {
+    if (!SoundOn())
+        return;
+    SoundSystem->UpdateStreams();
+    MusicTick();
+}
+
+int32_t MusicPakIndex(const std::string &Name) {
+    const std::string lower = LowerAscii(Name);
+    for (int32_t i = 0; i < MusicPakNameCount; ++i)
+        if (lower == MusicPakNames[i])
+            return i;
+    return -1;
+}
