@@ -5,7 +5,8 @@
 // The program keeps itself on the core it starts on. Argument 1 of the benchmark: the map's per-cell walk
 // point lists and the reuse of visibility queries on; 0: both off (every query tries every walk point).
 // Before the benchmarks it plays the same steps both ways from the same seed and prints the two state
-// hashes, which must be equal.
+// hashes, which must be equal. Those two runs have sound off: a heard sound draws random numbers at times
+// that the sound device's own clock decides.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -75,6 +76,8 @@ BENCHMARK(GameStepsWithSevenComputerPlayers)
 
 // The state hash after the same steps from the same seed, with the lists and reuse on or off.
 uint64_t HashAfterSteps(bool fast, int32_t steps) {
+    const uint8_t sound = SoundEnabled;
+    SoundEnabled = 0;
     Scene->SetWalkQueries(fast);
     Scene->StartLevel(12345);
     for (int32_t i = 0; i < steps && !LevelOver; ++i) {
@@ -84,6 +87,7 @@ uint64_t HashAfterSteps(bool fast, int32_t steps) {
     }
     const uint64_t hash = GameStateHash() ^ static_cast<uint64_t>(GameTime);
     Scene->SetWalkQueries(true);
+    SoundEnabled = sound;
     return hash;
 }
 
