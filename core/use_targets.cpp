@@ -493,7 +493,7 @@ bool GiveItem(int32_t item, int32_t player, int32_t screenX, int32_t screenY) {
     p.Inventory[slot] = static_cast<uint16_t>(item);
     p.InventoryFlags[slot] = 0;
     if (ClientsPlayer(p))
-        QueueItemChange(player, slot, item, 0);
+        QueueItemChange(player, slot, item, 0, screenX, screenY);
     else
         StartItemFly(player, slot, screenX, screenY, true);
     p.InventoryCount = static_cast<uint16_t>(slot + 1);
@@ -521,13 +521,12 @@ void PutItemInContainer(uint16_t player, int32_t slot) {
     c->Keys[c->KeyCount] = static_cast<uint8_t>(item);
     ++c->KeyCount;
     AddGameEvent(player, GameEventItemPut, item);
-    if (ClientsPlayer(p)) {
-        QueueItemChange(player, slot, item, 1);
-    } else {
-        int32_t sx = 0, sy = 0;
-        ContainerScreenPoint(p, *c, sx, sy);
+    int32_t sx = 0, sy = 0;
+    ContainerScreenPoint(p, *c, sx, sy);
+    if (ClientsPlayer(p))
+        QueueItemChange(player, slot, item, 1, sx, sy);
+    else
         StartItemFly(player, slot, sx, sy, false);
-    }
     const int n = InventorySize(p);
     std::copy(p.Inventory + slot + 1, p.Inventory + n, p.Inventory + slot);
     std::copy(p.InventoryFlags + slot + 1, p.InventoryFlags + n, p.InventoryFlags + slot);

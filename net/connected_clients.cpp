@@ -108,6 +108,7 @@ void NetPlayerLeft(DPID id) {
 }
 
 void ResetNetPlayer(tServer_Connection &record) {
+    static_cast<TClientEventQueues &>(record) = TClientEventQueues{};
     record.FrameSequence = 0;
     record.BundleCount = 0;
     record.BundleLength = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "net/event_queue_types.h"
 #include "net/session_object.h"
 
 constexpr int NetClientCapacity = 8;
@@ -20,7 +21,8 @@ constexpr int NetMaxPlayers = 7;
 // A received message, copied by the data handler and freed by the network tick.
 using TNetMessageCopy = std::vector<uint8_t>;
 
-struct tServer_Connection {
+// The event queues for the client are the record's base.
+struct tServer_Connection : TClientEventQueues {
     // File names of the client's maps (message 152), at most MapNameCapacity.
     std::vector<std::string> MapNames;
     int32_t MapCount() const { return static_cast<int32_t>(MapNames.size()); }

@@ -3,6 +3,49 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+struct tServer_Connection;
+struct TBeastCorpse;
+
+// The event kinds that carry a serial byte. On a host each byte counts the kind's events; on a
+// client it holds the last one applied.
+enum TEventSerialKind : uint8_t {
+    SerialItem1, SerialItem2, SerialBomb, SerialFireTrap, SerialFireTrapSprung, SerialBurst, SerialMagnet,
+    SerialTeleport, SerialTeleportGone, SerialHeroAction, SerialProjectile, SerialLightning, SerialSwitch,
+    SerialSuckerFlight, SerialSuckerShot, SerialKill, SerialChat, SerialFightSound, SerialHitSound, SerialHurt1,
+    SerialHurt2, SerialManaFlow1, SerialManaFlow2, SerialManaTank1, SerialManaTank2, SerialMessageSound,
+    SerialPanelFlash1, SerialPanelFlash2, SerialPickupTaken1,
+    SerialPickupTaken2 = SerialPickupTaken1 + 5,
+    SerialPickupSpawn = SerialPickupTaken2 + 5, SerialPickupGone, SerialPlayerLeft, SerialCulledCorpse,
+    EventSerialKinds
+};
+extern uint8_t EventSerials[EventSerialKinds];
+
+// The client's second player, -1 when it has none.
+int32_t ClientSecondPlayer(const tServer_Connection &c);
+// The first client whose first or second player is Player; -1 when none.
+int16_t FindClientOfPlayer(int16_t Player);
+// Some client's lightning queue holds an attack of the player.
+bool HasPendingLightning(int32_t Player);
+// Player is within 350 units of the view of First or Second (-1: First again).
+bool IsPlayerInHearing(int32_t First, int32_t Second, int32_t Player);
+// After a frame was built for the client: empties what was sent once and removes spent entries.
+void ResetNetPlayerFrame(tServer_Connection &c);
+// After all frames of a tick: the flying objects' ages grow by the tick's steps once they were sent.
+void AgeFlightEvents(tServer_Connection &c);
+void AgeAllFlightEvents();
+// The 11 bytes of a beast's remains as a frame carries them.
+void WriteCorpseRecord(const TBeastCorpse &Corpse, uint8_t *Bytes);
+
+// A kill notice (Kind, Victim, Killer), for every client.
+void QueueKillNotice(uint8_t Kind, uint8_t Victim, uint8_t Killer);
+// A chat line said by Speaker, for every client but SpeakerClient (-1: the host's own player).
+void QueueChatMessage(uint8_t Voice, int32_t SpeakerClient, uint8_t Speaker, const std::string &Text);
+// Remains of frames 174..181 for the culling clients.
+void QueueCulledCorpse(int32_t Index);
+// A player's client left the game, for every client.
+void QueuePlayerLeft(int32_t Player);
 
 // A hero's death or special action, for every client.
 void QueueHeroSpecial(int32_t Player, int32_t Action);
@@ -17,8 +60,9 @@ void QueueManaTanking(int32_t Player);
 void QueuePanelFlash(int32_t Player, int32_t Slot);
 // Attacker hurt Victim, for the client that owns the victim.
 void QueuePlayerHurt(int32_t Victim, int32_t Attacker, uint8_t Fatal);
-// An item flies into (Flag 0) or out of (Flag 1) an inventory slot of a client's player.
-void QueueItemChange(int32_t Player, int32_t Slot, int32_t Item, uint8_t Flag);
+// An item flies into (Leaving 0) or out of (Leaving 1) an inventory slot of a client's player, from or
+// to the screen point (X, Y).
+void QueueItemChange(int32_t Player, int32_t Slot, int32_t Item, uint8_t Leaving, int32_t X, int32_t Y);
 // A key was used on its doors, for every client.
 void QueueKeyUsed(int32_t Item);
 // A splash at (X, Y) on water area AreaIndex, for every client.
@@ -72,8 +116,9 @@ void QueueParticleBurst(const TParticleBurst &Burst);
 // A footprint, for the clients that need it.
 void QueueFootprint(int16_t Floor, int16_t X, int16_t Y, uint8_t Side, uint16_t Player, uint8_t AngleByte,
                     uint8_t StrengthByte, uint8_t Red, uint8_t Green, uint8_t Blue, uint8_t Alpha);
-// A hero's pain cry, fight shout and hit cry (Victim hit by Attacker), for every client; the message cue
-// of Player, for the client that owns it.
+// A hero's pain cry, fight shout and hit cry (Victim hit by Attacker: the cry's variant is the
+// attacker's class), for the clients that hear the player; the message cue of Player, for the client
+// whose first player it is.
 void QueueHeroPainSound(int16_t Player);
 void QueueHeroFightSound(int16_t Player);
 void QueueHeroHitSound(int16_t Victim, int16_t Attacker);

@@ -76,6 +76,7 @@ public:
     // Room for n bytes at the current end; nullptr (and not Ok) when they do not fit.
     uint8_t *Reserve(size_t n);
     size_t Size() const { return size_; }
+    size_t Room() const { return ok_ ? MsgBufferSize - size_ : 0; }
     bool Ok() const { return ok_; }
     // Sets MsgLength; false (MsgLength 0) when the message did not fit.
     bool Finish();
