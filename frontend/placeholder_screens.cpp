@@ -1,7 +1,7 @@
-// The screens of the single-player campaign, the network game and the options come with their own
-// issues. Until then each shows its name, a text button for every screen it leads to, and Back (or
-// Escape) to the screen it returns to, so the whole screen graph can be walked. The options screen keeps
-// its leave buttons, which the in-game menu needs: continue the game, or ask to leave it.
+// The lobby, the map browser and the options come with their own issues. Until then each shows its name,
+// a text button for every screen it leads to, and Back (or Escape) to the screen it returns to, so the
+// whole screen graph can be walked. The options screen keeps its leave buttons, which the in-game menu
+// needs: continue the game, or ask to leave it.
 #include <initializer_list>
 
 #include "core/game_state.h"
@@ -37,13 +37,6 @@ struct TPlaceholder {
 };
 
 const TPlaceholder Placeholders[] = {
-    {msSinglePlayer, "Single Player", msMainMenu, {{"New Hero", msNewHero}, {"Saved Heroes", msSavedHeroes}}},
-    {msNewHero, "Create A Hero", msSinglePlayer, {{"Replace A Hero", msReplaceHero}}},
-    {msReplaceHero, "Replace The Hero", msNewHero, {}},
-    {msSavedHeroes, "Saved Heroes", msSinglePlayer, {{"Levels", msLevels}, {"Remove A Hero", msRemoveHero}}},
-    {msRemoveHero, "Remove The Hero", msSavedHeroes, {}},
-    {msLevels, "Levels", msMainMenu, {}},
-    {msWorldIntro, "World Introduction", msMainMenu, {}},
     {msLobby, "Lobby", msMultiplayer, {{"Lobby Options", msLobbyOptions}, {"Map Browser", msMapBrowser}}},
     {msMapBrowser,
      "Map Browser",
