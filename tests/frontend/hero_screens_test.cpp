@@ -1,8 +1,8 @@
 // The campaign's hero screens driven as a person drives them: a hero created, asked about when one of the
 // same name and class exists, replaced or kept; the saved heroes listed, scrolled, chosen and removed
 // after the question; the level choice with its locked levels; the spending of level-up points. The menu
-// frame here takes a game's start request away instead of loading the level, so each start is seen with
-// what it would load.
+// frame here drops a game's start request instead of loading the level, so each start is seen with what
+// it would load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,19 +26,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-int StartsRequested = 0;
-
-// The menu frame without the game start: the request is counted and dropped.
-void MenuFrameWithoutStart() {
-    BeginDrawRecord();
-    MenuScreens();
-    if (StartGameRequest) {
-        ++StartsRequested;
-        StartGameRequest = 0;
-    }
-    LastKey = 0;
-}
 
 std::vector<std::string> SaveFiles(const std::string &dir) {
     std::vector<std::string> names;
@@ -65,8 +52,8 @@ protected:
         InstallMenuFixtureFrames();
         DataPath = data.Path();
         UserDataPath = data.Path();
-        TickCalls.MenuFrame = &MenuFrameWithoutStart;
-        StartsRequested = 0;
+        TickCalls.MenuFrame = &MenuFrameWithoutRequests;
+        MenuRequests = TMenuRequests{};
         InMenu = 1;
         NetGame = 0;
         LobbyOption = 1;
@@ -117,9 +104,9 @@ TEST_F(HeroScreens, ANewHeroIsWrittenAndItsFirstGameRequested) {
         ASSERT_TRUE(driver.ClickText("Hard"));
         if (!c.Tutorial)
             ASSERT_TRUE(driver.ClickText("~Play tutorial"));
-        StartsRequested = 0;
+        MenuRequests.GameStarts = 0;
         ASSERT_TRUE(driver.ClickFrame(43));
-        EXPECT_EQ(StartsRequested, 1);
+        EXPECT_EQ(MenuRequests.GameStarts, 1);
         EXPECT_EQ(MenuState, msWorldIntro);
         EXPECT_EQ(NetGame, 0);
         const std::string expected = c.Tutorial ? "tutorial" : DataPath + c.Map;
@@ -142,7 +129,7 @@ TEST_F(HeroScreens, AHeroOfTheSameNameAndClassIsReplacedOnlyAfterTheQuestion) {
     NewHero("Nia", 4);
     ASSERT_TRUE(driver.ClickFrame(43));
     EXPECT_EQ(MenuState, msReplaceHero);
-    EXPECT_EQ(StartsRequested, 0);
+    EXPECT_EQ(MenuRequests.GameStarts, 0);
     ASSERT_TRUE(driver.ClickFrame(37));
     EXPECT_EQ(MenuState, msNewHero);
     driver.Key('X', 1);
@@ -154,7 +141,7 @@ TEST_F(HeroScreens, AHeroOfTheSameNameAndClassIsReplacedOnlyAfterTheQuestion) {
     driver.Key('X', 1);
     EXPECT_EQ(P1Name, "Nia") << "the question takes no typing";
     ASSERT_TRUE(driver.ClickFrame(38));
-    EXPECT_EQ(StartsRequested, 1) << "accepted, the hero is created at once";
+    EXPECT_EQ(MenuRequests.GameStarts, 1) << "accepted, the hero is created at once";
     EXPECT_EQ(MenuState, msWorldIntro);
     EXPECT_EQ(SaveFiles(data.Path()), (std::vector<std::string>{"00.save", "01.save"}));
     LoadSave();
@@ -164,7 +151,7 @@ TEST_F(HeroScreens, AHeroOfTheSameNameAndClassIsReplacedOnlyAfterTheQuestion) {
     // The same name with a third class is another hero: no question.
     NewHero("Nia", 6);
     ASSERT_TRUE(driver.ClickFrame(43));
-    EXPECT_EQ(StartsRequested, 2);
+    EXPECT_EQ(MenuRequests.GameStarts, 2);
     EXPECT_EQ(SaveFiles(data.Path()).size(), 3u);
 }
 
@@ -250,7 +237,7 @@ TEST_F(HeroScreens, LockedLevelsAreDimmedAndCannotBeChosen) {
     ASSERT_TRUE(driver.ClickText("Treasure Mystify"));
     EXPECT_EQ(CurrentSave.Level, 10);
     ASSERT_TRUE(driver.ClickFrame(43));
-    EXPECT_EQ(StartsRequested, 1);
+    EXPECT_EQ(MenuRequests.GameStarts, 1);
     EXPECT_EQ(LevelFileName, DataPath + "Map03_01.mpk");
     EXPECT_EQ(CurrentSave.WorldVideos, 3);
     LoadSave();

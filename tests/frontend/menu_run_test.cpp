@@ -152,3 +152,30 @@ TEST(MenuRun, AHeroCreatedFromNoSavesPlaysTheFirstLevel) {
     EXPECT_EQ(hero.Name, "Tester");
     EXPECT_FALSE(std::filesystem::exists(dir.File("data/Saves/01.save")));
 }
+
+TEST(MenuRun, TheColourDepthSwitchMakesTheContextAnewAndIsKept) {
+    TempDir dir;
+    LinkDemoData(dir);
+    // Options, the switch to 32 bits, a screenshot, the switch back to 16 bits, a screenshot, and again
+    // to 32 bits for the next run.
+    WriteTextFile(dir.File("depth.txt"), "10 mousemove 700 560\n20 clickframe 2\n"
+                                         "40 clicktext Switch To 32-bit Color Mode\n"
+                                         "60 keydown 122\n61 keyup 122\n"
+                                         "70 clicktext Switch To 16-bit Color Mode\n"
+                                         "90 keydown 122\n91 keyup 122\n"
+                                         "100 clicktext Switch To 32-bit Color Mode\n");
+    ASSERT_EQ(RunProgram(dir, "--seed 1 --fixed-step 10 --input-script depth.txt --exit-after 120"), 0)
+        << ReadTextFile(dir.File("run.log"));
+    EXPECT_EQ(ReadTextFile(dir.File("run.log")).find("input script:"), std::string::npos);
+    // The screenshots take the depth of the drawing context: 32 bits, then 16, each with the menus drawn.
+    const std::string shot32 = ReadTextFile(dir.File("Screenshots/Screenshot 000.bmp")),
+                      shot16 = ReadTextFile(dir.File("Screenshots/Screenshot 001.bmp"));
+    ASSERT_GT(shot32.size(), 30u);
+    ASSERT_GT(shot16.size(), 30u);
+    EXPECT_EQ(static_cast<uint8_t>(shot32[28]), 32);
+    EXPECT_EQ(static_cast<uint8_t>(shot16[28]), 16);
+    EXPECT_GT(Brightness(ReadShot(dir, 0), 420, 80, 780, 180), 5.0) << "the options drawn after the switch";
+    EXPECT_NE(ReadTextFile(dir.File("game.ini")).find("Color Depth=1"), std::string::npos);
+    ASSERT_EQ(RunProgram(dir, "--exit-after 20"), 0);
+    EXPECT_NE(ReadTextFile(dir.File("game.ini")).find("Color Depth=1"), std::string::npos) << "kept by the next run";
+}

@@ -22,7 +22,9 @@
 #include "frontend/lobby.h"
 #include "frontend/menu.h"
 #include "frontend/menu_screens.h"
+#include "frontend/menu_helpers.h"
 #include "frontend/menu_widgets.h"
+#include "frontend/options_screen.h"
 #include "tests/render/gl_window.h"
 #include "tests/render/menu_picture.h"
 #include "tests/render/stored_picture.h"
@@ -150,4 +152,15 @@ TEST_F(HeroPicture, WorldIntroduction) {
     CurrentSave.WorldVideos = 2;
     Show(msWorldIntro, 400, 490);
     Check("world_intro");
+}
+
+TEST_F(MenuPicture, OptionsWithAChoiceUnderThePointer) {
+    SetDefaultKeyBindings();
+    GameConfig.Device1 = DeviceKeybOnly;
+    GameConfig.Device2 = DeviceJoyStick;
+    OptionsPlayerOne = 1;
+    GammaCorrection = 1.25f;
+    OpenOptionsScreen();
+    Show(msOptions, 470, 314);
+    Check("options");
 }
