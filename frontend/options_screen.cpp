@@ -19,7 +19,7 @@
 #include "frontend/menu_widgets.h"
 #include "frontend/texts.h"
 #include "media/sound.h"
-#include "media/sound_engine.h"
+#include "media/music.h"
 #include "render/draw_record.h"
 #include "render/font_text.h"
 #include "render/menu_sprites.h"
@@ -71,13 +71,6 @@ bool OneOf(const std::string &text, int16_t x, int16_t y, int16_t markX, bool cu
     return true;
 }
 
-// The music volume, kept in its setting and given to the music group; nothing without sound.
-void SetMusicVolumeLevel(int32_t percent) {
-    if (!SoundSystem || !SoundEnabled)
-        return;
-    MusicVolume = static_cast<int16_t>(std::clamp<int32_t>(percent, 0, 100));
-    SoundSystem->SetMusicGroupVolume(MusicVolume);
-}
 
 // A volume slider with its track from TrackX: a press on it starts the drag, which sets the volume from
 // the pointer every frame; the knob shows the volume the setting took.
@@ -99,7 +92,7 @@ void Volumes() {
     Label(MenuTexts[47], 426, 212);
     Label(MenuTexts[48], 618, 212);
     VolumeSlider(433, SoundVolumeDrag, [](int32_t v) { SetSoundVolume(static_cast<int16_t>(v)); });
-    VolumeSlider(625, MusicVolumeDrag, SetMusicVolumeLevel);
+    VolumeSlider(625, MusicVolumeDrag, [](int32_t v) { SetMusicVolume(static_cast<int16_t>(v)); });
     if (MusicVolume == 0)
         DrawTextCentered(MenuTexts[49], 691, 236, MenuTextR, MenuTextG, MenuTextB, 255);
     DrawKnob(433, SoundVolume);
@@ -135,7 +128,7 @@ void ColourAndWindow(bool inGame) {
     }
 }
 
-void MusicStyleAndVoices() {
+void MusicStyleAndVoices(bool inGame) {
     Label(MenuTexts[50], 441, 270);
     if (MusicStyle > 2)
         MusicStyle = 2;
@@ -143,6 +136,9 @@ void MusicStyleAndVoices() {
         if (OneOf(MenuTexts[51 + style], 457, static_cast<int16_t>(291 + 16 * style), 436, style == MusicStyle)) {
             MusicStyle = style;
             SaveGameIni();
+            // Over a running game the music goes on in the new style.
+            if (inGame && ApplyMusicStyle())
+                StopMusic();
         }
     Label(TableText(MenuTexts2, 50), 632, 275);
     for (uint8_t on = 0; on < 2; ++on)
@@ -292,7 +288,7 @@ void OptionsScreen() {
     Background();
     ColourAndWindow(inGame);
     Volumes();
-    MusicStyleAndVoices();
+    MusicStyleAndVoices(inGame);
     Devices();
     KeyBindings();
     Gamma();
