@@ -65,7 +65,7 @@ int main(int argc, char **argv) {
 
     QuitWindowSystem();
     FinishSoundCapture();
-    if (CommandLine.PlayLevel >= 0)
+    if (CommandLine.PlayLevel >= 0 || ScriptedInput)
         std::printf("%s\n", PlayStateLine().c_str());
     if (StartupAborted)
         return 1;

@@ -49,17 +49,15 @@ void RequestPlayLevel(int32_t level) {
     CurrentSave.Hero = P1Type;
     CurrentSave.Palette = P1Pal;
     CurrentSave.Level = static_cast<uint8_t>(tutorial ? 0 : campaign);
-    LevelFileName = tutorial ? std::string("tutorial") : DataPath + BuiltInMapFiles[campaign] + ".mpk";
-    NetGame = 0;
     InMenu = 1;
     // As the level screen's play button: the menu's music and sounds end with the menu.
     StopMusic();
     StopAllSounds();
-    StartGameRequest = 1;
+    RequestSinglePlayerStart(tutorial);
 }
 
 std::string PlayStateLine() {
-    std::string line = "play: level " + std::to_string(PlayAidLevel) + " ticks " + std::to_string(TickCount) +
+    std::string line = "play: level " + std::to_string(LevelInPlay) + " ticks " + std::to_string(TickCount) +
                        " gametime " + std::to_string(GameTime) + " inmenu " + std::to_string(InMenu) +
                        " over " + std::to_string(LevelOver) + " players " + std::to_string(PlayerCount);
     if (InTutorial())

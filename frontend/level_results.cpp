@@ -10,6 +10,7 @@
 #include "data/saves.h"
 #include "frontend/current_save.h"
 #include "frontend/hero_portrait.h"
+#include "frontend/hero_screens.h"
 #include "frontend/menu.h"
 #include "frontend/menu_layout.h"
 #include "frontend/menu_widgets.h"
@@ -65,6 +66,7 @@ void LevelResultsScreen() {
     if (ScreenButton(18, 732, 538)) {
         WriteNewSave(CurrentSave);
         MenuState = msLevels;
+        ReplaceConfirmed = 0;
         LoadHeroPortrait(P1Type, P1Pal, PortraitSlotFrame);
     }
 }

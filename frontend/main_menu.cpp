@@ -11,6 +11,7 @@
 #include "frontend/menu_screens.h"
 #include "frontend/menu_sounds.h"
 #include "frontend/menu_widgets.h"
+#include "frontend/options_screen.h"
 #include "media/sound.h"
 #include "net/network.h"
 #include "render/menu_sprites.h"
@@ -30,6 +31,7 @@ void MainMenuAction(int16_t row) {
         MenuState = msMultiplayer;
         break;
     case 2:
+        OpenOptionsScreen();
         MenuState = msOptions;
         break;
     case 3:

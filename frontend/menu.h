@@ -53,6 +53,12 @@ extern uint8_t ResultsScreenActive;
 
 // One menu frame; when a screen asked for it (StartGameRequest), it starts the game.
 void MenuFrame();
+// Asks the next menu frame to start a single-player game of CurrentSave's hero: the tutorial, or the
+// campaign level CurrentSave.Level. The level screen, the new hero and the --play aid all start this way.
+void RequestSinglePlayerStart(bool Tutorial);
+// The single-player level started last: 0..19, SinglePlayerTutorial for the tutorial, -1 none yet.
+constexpr int32_t SinglePlayerTutorial = 20;
+extern int32_t LevelInPlay;
 // Draws and runs the current menu screen (the in-game menu draws it over the game).
 void MenuScreens();
 

@@ -3,6 +3,8 @@
 // requested game starts. The host's and the client's starts come with the network game.
 #include "frontend/menu.h"
 
+#include <algorithm>
+
 #include "core/debug_form.h"
 #include "core/game_frame.h"
 #include "core/game_state.h"
@@ -19,6 +21,7 @@
 #include "frontend/level_roster.h"
 #include "frontend/menu_scene.h"
 #include "frontend/menu_sounds.h"
+#include "frontend/texts.h"
 #include "frontend/tooltip.h"
 #include "platform/gl.h"
 #include "platform/message_box.h"
@@ -33,6 +36,7 @@ std::string LevelFileName;
 uint8_t FirstGameStart = 0;
 uint8_t ColorDepthRequest = 0;
 uint8_t RestoreMenuResolution = 0;
+int32_t LevelInPlay = -1;
 
 namespace {
 
@@ -49,6 +53,7 @@ void EnterGame() {
 void StartSinglePlayerGame() {
     LocalPlayer1 = 0;
     LocalPlayer2 = -1;
+    LevelInPlay = LevelFileName == "tutorial" ? SinglePlayerTutorial : CurrentSave.Level;
     if (LevelFileName == "tutorial") {
         TutorialStart();
         LevelFileName = DataPath + "tutorial";
@@ -105,6 +110,13 @@ void DrawMenuPicture() {
 }
 
 } // namespace
+
+void RequestSinglePlayerStart(bool Tutorial) {
+    const int level = std::min<int>(CurrentSave.Level, CampaignLevelCount - 1);
+    LevelFileName = Tutorial ? std::string("tutorial") : DataPath + BuiltInMapFiles[level] + ".mpk";
+    StartGameRequest = 1;
+    NetGame = 0;
+}
 
 void MenuFrame() {
     P1Pal = 0;

@@ -2,6 +2,7 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
+#include "frontend/hero_screens.h"
 #include "frontend/menu.h"
 #include "frontend/menu_layout.h"
 #include "frontend/network_screens.h"
@@ -30,6 +31,27 @@ void MenuScreens() {
         break;
     case msLevelResults:
         LevelResultsScreen();
+        break;
+    case msSinglePlayer:
+        SinglePlayerScreen();
+        break;
+    case msNewHero:
+        NewHeroScreen();
+        break;
+    case msReplaceHero:
+        ReplaceHeroScreen();
+        break;
+    case msSavedHeroes:
+        SavedHeroesScreen();
+        break;
+    case msRemoveHero:
+        RemoveHeroScreen();
+        break;
+    case msLevels:
+        LevelsScreen();
+        break;
+    case msWorldIntro:
+        WorldIntroScreen();
         break;
     case msOptions:
     case msLobbyOptions:

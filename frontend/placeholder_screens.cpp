@@ -1,7 +1,6 @@
-// The screens of the single-player campaign, the network game and the options come with their own
-// issues. Until then each shows its name, a text button for every screen it leads to, and Back (or
-// Escape) to the screen it returns to, so the whole screen graph can be walked. The options screen keeps
-// its leave buttons, which the in-game menu needs: continue the game, or ask to leave it.
+// The lobby and the map browser come with their own issues. Until then each shows its name, a text button
+// for every screen it leads to, and Back (or Escape) to the screen it returns to, so the whole screen graph
+// can be walked.
 #include <initializer_list>
 
 #include "core/game_state.h"
@@ -37,13 +36,6 @@ struct TPlaceholder {
 };
 
 const TPlaceholder Placeholders[] = {
-    {msSinglePlayer, "Single Player", msMainMenu, {{"New Hero", msNewHero}, {"Saved Heroes", msSavedHeroes}}},
-    {msNewHero, "Create A Hero", msSinglePlayer, {{"Replace A Hero", msReplaceHero}}},
-    {msReplaceHero, "Replace The Hero", msNewHero, {}},
-    {msSavedHeroes, "Saved Heroes", msSinglePlayer, {{"Levels", msLevels}, {"Remove A Hero", msRemoveHero}}},
-    {msRemoveHero, "Remove The Hero", msSavedHeroes, {}},
-    {msLevels, "Levels", msMainMenu, {}},
-    {msWorldIntro, "World Introduction", msMainMenu, {}},
     {msLobby, "Lobby", msMultiplayer, {{"Lobby Options", msLobbyOptions}, {"Map Browser", msMapBrowser}}},
     {msMapBrowser,
      "Map Browser",
@@ -91,29 +83,4 @@ bool PlaceholderScreen(uint16_t State) {
             return true;
         }
     return false;
-}
-
-void OptionsScreen() {
-    const bool inGame = MenuState == msGameOptions;
-    if (inGame)
-        InMenu = 1;
-    DrawSprite(SetMenu, 2, 370, 6, 255, 255, 255, 255, 1);
-    DrawPanel(405, 475, 790, 580, 10);
-    if (!inGame) {
-        if (ScreenButton(FrameBack, 597, 510) || LastKey == KeyEscape)
-            GoTo(MenuState == msOptions ? msMainMenu : msLobby);
-        return;
-    }
-    if (ScreenButton(36, 597, 531) || LastKey == KeyEscape) {
-        InGameMenu = 0;
-        if (NetGame && SplitScreen && GameConfig.Split1024) {
-            MouseState.X = static_cast<int16_t>(MouseState.X * 1024 / 800);
-            MouseState.Y = static_cast<int16_t>(MouseState.Y * 768 / 600);
-        }
-        ResetMenuGlow();
-    }
-    if (ScreenButton(35, 597, 486))
-        GoTo(msQuitGameConfirm);
-    if (MenuState == msGameOptions || MenuState == msQuitGameConfirm)
-        InMenu = 0;
 }

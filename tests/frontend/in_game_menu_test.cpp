@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include "core/game_state.h"
+#include "core/input.h"
 #include "core/play_aid.h"
 #include "core/players.h"
 #include "core/settings.h"
@@ -117,4 +119,27 @@ TEST_F(InLevel, AWonLevelShowsItsResultsWithTheWinnersMark) {
     ASSERT_EQ(MenuState, msLevelResults);
     EXPECT_NE(FindDrawnText("Nia"), nullptr);
     EXPECT_NE(FindDrawnText("~"), nullptr);
+}
+
+TEST_F(InLevel, AKeyBoundInTheOptionsMovesTheHero) {
+    const auto position = [] { return std::make_pair(PlayerRecords[0].X, PlayerRecords[0].Y); };
+    const auto holdW = [&] {
+        FormKeyDown('W', 0);
+        driver->Ticks(12);
+        FormKeyUp('W', 0);
+        driver->Ticks(2);
+    };
+    const auto before = position();
+    holdW();
+    ASSERT_EQ(position(), before) << "W is bound to nothing yet";
+
+    driver->Key(KeyEscape);
+    ASSERT_TRUE(driver->ClickText("Keyboard Only"));
+    ASSERT_TRUE(driver->ClickText("Up:"));
+    driver->Key('W');
+    EXPECT_EQ(GameConfig.KeySets1[DeviceKeybOnly].Up, 'W');
+    ASSERT_TRUE(driver->ClickFrame(36));
+    ASSERT_EQ(InGameMenu, 0);
+    holdW();
+    EXPECT_LT(position().second, before.second) << "the hero walked up";
 }

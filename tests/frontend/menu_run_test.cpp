@@ -4,10 +4,12 @@
 // level left through the in-game menu, on through its results to the main menu.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "data/saves.h"
 #include "tests/support/bmp_reader.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -115,4 +117,65 @@ TEST(MenuRun, ALevelLeftThroughTheInGameMenuEndsInTheMainMenu) {
     EXPECT_GT(Brightness(results, 260, 4, 540, 36), 20.0);
     EXPECT_GT(Brightness(main, 72, 42, 560, 110), 20.0);
     EXPECT_LT(Brightness(results, 72, 42, 200, 60), Brightness(main, 72, 42, 200, 60));
+}
+
+TEST(MenuRun, AHeroCreatedFromNoSavesPlaysTheFirstLevel) {
+    TempDir dir;
+    LinkDemoData(dir);
+    // Single Player, New Hero, the name typed over the one "game.ini" gave, the tutorial left out, Create:
+    // the first level starts. Left through the in-game menu, on through the results to the level screen,
+    // whose Play starts the level again.
+    std::string script = "10 mousemove 700 560\n20 clickframe 0\n40 clickframe 22\n";
+    int tick = 50;
+    auto key = [&](int code, bool shift) {
+        const std::string s = shift ? " 1" : "";
+        script += std::to_string(tick) + " keydown " + std::to_string(code) + s + "\n" + std::to_string(tick + 1) +
+                  " keyup " + std::to_string(code) + s + "\n";
+        tick += 2;
+    };
+    for (int i = 0; i < 7; ++i)
+        key(8, false);
+    for (const char c : std::string("Tester"))
+        key(std::toupper(static_cast<unsigned char>(c)), c == 'T');
+    script += "80 clicktext ~Play tutorial\n100 clickframe 43\n"
+              "140 keydown 27\n141 keyup 27\n150 clickframe 35\n160 clickframe 38\n"
+              "210 clickframe 18\n250 clickframe 43\n";
+    WriteTextFile(dir.File("hero.txt"), script);
+    ASSERT_EQ(RunProgram(dir, "--seed 1 --fixed-step 10 --input-script hero.txt --exit-after 300"), 0)
+        << ReadTextFile(dir.File("run.log"));
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_EQ(log.find("input script:"), std::string::npos) << log;
+    EXPECT_NE(log.find("play: level 0 "), std::string::npos) << log;
+    EXPECT_NE(log.find(" inmenu 0 "), std::string::npos) << log;
+    tSP_SaveGame hero;
+    ASSERT_TRUE(ReadSaveFile(dir.File("data/Saves/00.save"), hero));
+    EXPECT_EQ(hero.Name, "Tester");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("data/Saves/01.save")));
+}
+
+TEST(MenuRun, TheColourDepthSwitchMakesTheContextAnewAndIsKept) {
+    TempDir dir;
+    LinkDemoData(dir);
+    // Options, the switch to 32 bits, a screenshot, the switch back to 16 bits, a screenshot, and again
+    // to 32 bits for the next run.
+    WriteTextFile(dir.File("depth.txt"), "10 mousemove 700 560\n20 clickframe 2\n"
+                                         "40 clicktext Switch To 32-bit Color Mode\n"
+                                         "60 keydown 122\n61 keyup 122\n"
+                                         "70 clicktext Switch To 16-bit Color Mode\n"
+                                         "90 keydown 122\n91 keyup 122\n"
+                                         "100 clicktext Switch To 32-bit Color Mode\n");
+    ASSERT_EQ(RunProgram(dir, "--seed 1 --fixed-step 10 --input-script depth.txt --exit-after 120"), 0)
+        << ReadTextFile(dir.File("run.log"));
+    EXPECT_EQ(ReadTextFile(dir.File("run.log")).find("input script:"), std::string::npos);
+    // The screenshots take the depth of the drawing context: 32 bits, then 16, each with the menus drawn.
+    const std::string shot32 = ReadTextFile(dir.File("Screenshots/Screenshot 000.bmp")),
+                      shot16 = ReadTextFile(dir.File("Screenshots/Screenshot 001.bmp"));
+    ASSERT_GT(shot32.size(), 30u);
+    ASSERT_GT(shot16.size(), 30u);
+    EXPECT_EQ(static_cast<uint8_t>(shot32[28]), 32);
+    EXPECT_EQ(static_cast<uint8_t>(shot16[28]), 16);
+    EXPECT_GT(Brightness(ReadShot(dir, 0), 420, 80, 780, 180), 5.0) << "the options drawn after the switch";
+    EXPECT_NE(ReadTextFile(dir.File("game.ini")).find("Color Depth=1"), std::string::npos);
+    ASSERT_EQ(RunProgram(dir, "--exit-after 20"), 0);
+    EXPECT_NE(ReadTextFile(dir.File("game.ini")).find("Color Depth=1"), std::string::npos) << "kept by the next run";
 }

@@ -11,6 +11,7 @@
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/random.h"
+#include "frontend/current_save.h"
 #include "frontend/menu.h"
 #include "media/sound.h"
 #include "platform/files.h"
@@ -87,10 +88,12 @@ TEST_F(MenuSoundsTest, ButtonsAndTextButtonsSoundAsTheyArePressedAndReleased) {
         << *release.begin();
 
     // A text button's click: "MenuTick" at 70 + 3 k per cent.
-    MenuState = msSinglePlayer;
+    CurrentSave = tSP_SaveGame{};
+    CurrentSave.LevelReached = 3;
+    MenuState = msLevels;
     driver.Ticks(2);
     Played();
-    ASSERT_TRUE(driver.ClickText("Saved Heroes"));
+    ASSERT_TRUE(driver.ClickText("Guts Of Past"));
     const std::set<uint32_t> click = Played();
     ASSERT_EQ(click.size(), 1u);
     EXPECT_GE(*click.begin(), 70u);

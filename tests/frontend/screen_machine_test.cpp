@@ -9,6 +9,7 @@
 #include "core/input_script.h"
 #include "core/main_loop.h"
 #include "data/graphics_sets.h"
+#include "frontend/current_save.h"
 #include "frontend/menu.h"
 #include "frontend/menu_screens.h"
 #include "render/draw_record.h"
@@ -56,17 +57,13 @@ const TArrow Arrows[] = {
     {msQuitConfirm, 37, "", msMainMenu},
     {msOptions, Back, "", msMainMenu},
     {msLobbyOptions, Back, "", msLobby},
-    {msSinglePlayer, -1, "New Hero", msNewHero},
-    {msSinglePlayer, -1, "Saved Heroes", msSavedHeroes},
+    {msSinglePlayer, 22, "", msNewHero},
     {msSinglePlayer, Back, "", msMainMenu},
-    {msNewHero, -1, "Replace A Hero", msReplaceHero},
-    {msNewHero, Back, "", msSinglePlayer},
-    {msReplaceHero, Back, "", msNewHero},
-    {msSavedHeroes, -1, "Levels", msLevels},
-    {msSavedHeroes, -1, "Remove A Hero", msRemoveHero},
+    {msNewHero, 44, "", msSinglePlayer},
+    {msReplaceHero, 37, "", msNewHero},
     {msSavedHeroes, Back, "", msSinglePlayer},
-    {msRemoveHero, Back, "", msSavedHeroes},
-    {msLevels, Back, "", msMainMenu},
+    {msRemoveHero, 37, "", msSavedHeroes},
+    {msLevels, 44, "", msMainMenu},
     {msMultiplayer, 5, "", msHostGame},
     {msMultiplayer, 6, "", msJoinGame},
     {msMultiplayer, Back, "", msMainMenu},
@@ -114,7 +111,7 @@ const struct {
     {msHostGame, msMultiplayer},
     {msJoinGame, msMultiplayer},
     {msRemoveHero, msSavedHeroes},
-    {msWorldIntro, msMainMenu},
+    {msWorldIntro, msWorldIntro},
     {msVersionMismatch, msJoinGame},
     {27, 27},
     {msInternetJoin, msJoinGame},
@@ -209,13 +206,15 @@ TEST_F(ScreenMachine, AValueWithoutAScreenShowsOnlyThePointer) {
 }
 
 TEST_F(ScreenMachine, AScriptClicksAnItemByItsText) {
-    Show(msSinglePlayer);
+    CurrentSave = tSP_SaveGame{};
+    CurrentSave.LevelReached = 3;
+    Show(msLevels);
     TempDir dir;
-    WriteTextFile(dir.File("s.txt"), "0 clicktext Saved Heroes\n");
+    WriteTextFile(dir.File("s.txt"), "0 clicktext Guts Of Past\n");
     std::string error;
     ASSERT_TRUE(LoadInputScript(dir.File("s.txt"), error)) << error;
     ScriptedInput = true;
     driver.Ticks(3);
     ScriptedInput = false;
-    EXPECT_EQ(MenuState, msSavedHeroes);
+    EXPECT_EQ(CurrentSave.Level, 1);
 }

@@ -15,10 +15,16 @@
 #include "core/settings.h"
 #include "data/map_data.h"
 #include "data/paks.h"
+#include "data/saves.h"
 #include "frontend/current_save.h"
+#include "frontend/hero_portrait.h"
+#include "frontend/hero_screens.h"
+#include "frontend/lobby.h"
 #include "frontend/menu.h"
 #include "frontend/menu_screens.h"
+#include "frontend/menu_helpers.h"
 #include "frontend/menu_widgets.h"
+#include "frontend/options_screen.h"
 #include "tests/render/gl_window.h"
 #include "tests/render/menu_picture.h"
 #include "tests/render/stored_picture.h"
@@ -73,4 +79,88 @@ TEST_F(MenuPicture, LevelResultsWithTheirHistory) {
     P1Name = "Nia";
     Show(msLevelResults, 732, 558);
     Check("level_results");
+}
+
+namespace {
+
+class HeroPicture : public MenuPicture {
+protected:
+    void SetUp() override {
+        MenuPicture::SetUp();
+        UserDataPath = dir.Path();
+        P1Name = "Nia";
+        P1Type = 4;
+        P1Pal = 0;
+        LoadHeroPortrait(P1Type, P1Pal, PortraitSlotFrame);
+        CurrentSave = tSP_SaveGame{};
+        CurrentSave.Name = "Nia";
+        CurrentSave.Hero = 4;
+        for (const char *name : {"Nia", "Bors", "Tamsin"}) {
+            tSP_SaveGame save;
+            save.Name = name;
+            save.Hero = static_cast<uint8_t>(name[0] % 7 + 1);
+            WriteNewSave(save);
+        }
+        WriteNewSave(CurrentSave);
+        LoadSave();
+    }
+    void TearDown() override {
+        UserDataPath.clear();
+        MenuPicture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(HeroPicture, SinglePlayerMenu) {
+    Show(msSinglePlayer, 400, 450);
+    Check("single_player");
+}
+
+TEST_F(HeroPicture, NewHero) {
+    TextFocus = 1;
+    PlayTutorialChoice = 1;
+    LobbyOption = 1;
+    Show(msNewHero, 700, 560);
+    Check("new_hero");
+}
+
+TEST_F(HeroPicture, ReplaceQuestion) {
+    Show(msReplaceHero, 471, 340);
+    Check("replace_hero");
+}
+
+TEST_F(HeroPicture, SavedHeroes) {
+    Show(msSavedHeroes, 375, 370);
+    Check("saved_heroes");
+}
+
+TEST_F(HeroPicture, RemoveQuestion) {
+    Show(msRemoveHero, 317, 470);
+    Check("remove_hero");
+}
+
+TEST_F(HeroPicture, LevelsWithTheLockedOnesDimmed) {
+    CurrentSave.LevelReached = 7;
+    CurrentSave.Level = 3;
+    CurrentSave.StrengthPoints = 2;
+    Show(msLevels, 215, 240);
+    Check("levels");
+}
+
+TEST_F(HeroPicture, WorldIntroduction) {
+    CurrentSave.WorldVideos = 2;
+    Show(msWorldIntro, 400, 490);
+    Check("world_intro");
+}
+
+TEST_F(MenuPicture, OptionsWithAChoiceUnderThePointer) {
+    SetDefaultKeyBindings();
+    GameConfig.Device1 = DeviceKeybOnly;
+    GameConfig.Device2 = DeviceJoyStick;
+    OptionsPlayerOne = 1;
+    GammaCorrection = 1.25f;
+    OpenOptionsScreen();
+    Show(msOptions, 470, 314);
+    Check("options");
 }

@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "data/graphics_sets.h"
 #include "net/message_envelope.h"
+#include "frontend/menu.h"
 #include "platform/gl.h"
 #include "platform/window.h"
 #include "render/draw_record.h"
@@ -95,6 +96,22 @@ void TMenuDriver::Key(uint16_t code, uint8_t shift) {
 
 bool TMenuDriver::Closed() const {
     return CloseRequested;
+}
+
+TMenuRequests MenuRequests;
+
+void MenuFrameWithoutRequests() {
+    BeginDrawRecord();
+    MenuScreens();
+    if (StartGameRequest) {
+        ++MenuRequests.GameStarts;
+        StartGameRequest = 0;
+    }
+    if (ColorDepthRequest) {
+        ++MenuRequests.DepthSwitches;
+        ColorDepthRequest = 0;
+    }
+    LastKey = 0;
 }
 
 void InstallMenuFixtureFrames() {

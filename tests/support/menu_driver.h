@@ -35,5 +35,15 @@ private:
     bool ClickItem(const TDrawnItem *item);
 };
 
+// A menu frame that draws and runs the screens but carries out nothing they ask of the frame's end: the
+// requests to start a game and to switch the colour depth are counted and dropped. Tests put it in
+// TickCalls.MenuFrame to see a start with what it would load, without a level.
+struct TMenuRequests {
+    int GameStarts = 0;
+    int DepthSwitches = 0;
+};
+extern TMenuRequests MenuRequests;
+void MenuFrameWithoutRequests();
+
 // Menu-set frames of button sizes and a fixture font, enough for the screens to lay themselves out.
 void InstallMenuFixtureFrames();

@@ -1,0 +1,274 @@
+// The campaign's hero screens driven as a person drives them: a hero created, asked about when one of the
+// same name and class exists, replaced or kept; the saved heroes listed, scrolled, chosen and removed
+// after the question; the level choice with its locked levels; the spending of level-up points. The menu
+// frame here drops a game's start request instead of loading the level, so each start is seen with what
+// it would load.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "core/input.h"
+#include "core/main_loop.h"
+#include "core/settings.h"
+#include "data/saves.h"
+#include "frontend/current_save.h"
+#include "frontend/hero_screens.h"
+#include "frontend/lobby.h"
+#include "frontend/menu.h"
+#include "frontend/menu_screens.h"
+#include "frontend/results_frame.h"
+#include "render/draw_record.h"
+#include "tests/support/menu_driver.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::vector<std::string> SaveFiles(const std::string &dir) {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir + "Saves"))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+tSP_SaveGame Hero(const std::string &name, uint8_t hero) {
+    tSP_SaveGame s;
+    s.Name = name;
+    s.Hero = hero;
+    return s;
+}
+
+void Write(tSP_SaveGame save) {
+    WriteNewSave(save);
+}
+
+class HeroScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallMenuFixtureFrames();
+        DataPath = data.Path();
+        UserDataPath = data.Path();
+        TickCalls.MenuFrame = &MenuFrameWithoutRequests;
+        MenuRequests = TMenuRequests{};
+        InMenu = 1;
+        NetGame = 0;
+        LobbyOption = 1;
+        CurrentSave = tSP_SaveGame{};
+        SaveGameIndex = 0;
+        LoadSave();
+    }
+    void TearDown() override { UserDataPath.clear(); }
+    void Show(uint16_t state) {
+        MenuState = state;
+        driver.Ticks(2);
+    }
+    // The new-hero screen as the single-player menu opens it, for a hero of this name and class.
+    void NewHero(const std::string &name, uint8_t hero) {
+        Show(msSinglePlayer);
+        ASSERT_TRUE(driver.ClickFrame(22));
+        ASSERT_EQ(MenuState, msNewHero);
+        P1Name = name;
+        P1Type = hero;
+        driver.Ticks(1);
+    }
+    void RightClickText(const std::string &text) {
+        const TDrawnItem *item = FindDrawnText(text);
+        ASSERT_NE(item, nullptr) << text;
+        int x = 0, y = 0;
+        ItemClickPoint(*item, x, y);
+        driver.Move(x, y);
+        Panel1MouseDown(2, x, y);
+        driver.Ticks(1);
+        Panel1MouseUp(2, x, y);
+        driver.Ticks(2);
+    }
+    TempDir data;
+    TMenuDriver driver;
+};
+
+} // namespace
+
+TEST_F(HeroScreens, ANewHeroIsWrittenAndItsFirstGameRequested) {
+    const struct {
+        bool Tutorial;
+        const char *Map;
+        uint8_t WorldVideos;
+    } cases[] = {{true, "tutorial", 0}, {false, "map01_01.mpk", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Map);
+        NewHero(c.Tutorial ? "Tutee" : "Nia", 4);
+        ASSERT_TRUE(driver.ClickText("Hard"));
+        if (!c.Tutorial)
+            ASSERT_TRUE(driver.ClickText("~Play tutorial"));
+        MenuRequests.GameStarts = 0;
+        ASSERT_TRUE(driver.ClickFrame(43));
+        EXPECT_EQ(MenuRequests.GameStarts, 1);
+        EXPECT_EQ(MenuState, msWorldIntro);
+        EXPECT_EQ(NetGame, 0);
+        const std::string expected = c.Tutorial ? "tutorial" : DataPath + c.Map;
+        EXPECT_EQ(LevelFileName, expected);
+        ASSERT_TRUE(FindSave(P1Name, 4));
+        LoadSave();
+        const tSP_SaveGame &saved = SaveGames.back();
+        EXPECT_EQ(saved.Difficulty, 2);
+        EXPECT_EQ(saved.WorldVideos, c.WorldVideos);
+        EXPECT_EQ(saved.LevelReached, 0);
+    }
+}
+
+TEST_F(HeroScreens, AHeroOfTheSameNameAndClassIsReplacedOnlyAfterTheQuestion) {
+    tSP_SaveGame old = Hero("Nia", 4);
+    old.LevelReached = 7;
+    WriteNewSave(old);
+    Write(Hero("Nia", 5));
+
+    NewHero("Nia", 4);
+    ASSERT_TRUE(driver.ClickFrame(43));
+    EXPECT_EQ(MenuState, msReplaceHero);
+    EXPECT_EQ(MenuRequests.GameStarts, 0);
+    ASSERT_TRUE(driver.ClickFrame(37));
+    EXPECT_EQ(MenuState, msNewHero);
+    driver.Key('X', 1);
+    EXPECT_EQ(P1Name, "NiaX") << "the refused question leads back to the editable screen";
+    driver.Key(8);
+
+    ASSERT_TRUE(driver.ClickFrame(43));
+    ASSERT_EQ(MenuState, msReplaceHero);
+    driver.Key('X', 1);
+    EXPECT_EQ(P1Name, "Nia") << "the question takes no typing";
+    ASSERT_TRUE(driver.ClickFrame(38));
+    EXPECT_EQ(MenuRequests.GameStarts, 1) << "accepted, the hero is created at once";
+    EXPECT_EQ(MenuState, msWorldIntro);
+    EXPECT_EQ(SaveFiles(data.Path()), (std::vector<std::string>{"00.save", "01.save"}));
+    LoadSave();
+    ASSERT_EQ(SaveGameCount, 2);
+    EXPECT_EQ(SaveGames[0].LevelReached, 0) << "the old hero's progress is gone";
+
+    // The same name with a third class is another hero: no question.
+    NewHero("Nia", 6);
+    ASSERT_TRUE(driver.ClickFrame(43));
+    EXPECT_EQ(MenuRequests.GameStarts, 2);
+    EXPECT_EQ(SaveFiles(data.Path()).size(), 3u);
+}
+
+TEST_F(HeroScreens, TheClassArrowsWrapAround) {
+    NewHero("Nia", 1);
+    ASSERT_TRUE(driver.ClickFrame(24));
+    EXPECT_EQ(P1Type, 7);
+    ASSERT_TRUE(driver.ClickFrame(25));
+    ASSERT_TRUE(driver.ClickFrame(25));
+    EXPECT_EQ(P1Type, 2);
+    driver.Key(27);
+    EXPECT_EQ(MenuState, msSinglePlayer);
+}
+
+TEST_F(HeroScreens, TheSavedHeroesScrollWithinTheList) {
+    for (int i = 0; i < 10; ++i)
+        Write(Hero("Hero" + std::to_string(i), static_cast<uint8_t>(1 + i % 7)));
+    // Hero2 and Hero9 are both of class 3.
+    Show(msSinglePlayer);
+    ASSERT_TRUE(driver.ClickFrame(7));
+    ASSERT_EQ(MenuState, msSavedHeroes);
+    EXPECT_EQ(SaveGameCount, 10);
+    for (int i = 0; i < 6; ++i) {
+        FormMouseWheelDown();
+        driver.Ticks(2);
+    }
+    EXPECT_EQ(SaveGameIndex, 3) << "seven rows shown, the last hero in the last";
+    EXPECT_NE(FindDrawnText("Hero9 (Skeleton Warrior)"), nullptr);
+    EXPECT_EQ(FindDrawnText("Hero2 (Skeleton Warrior)"), nullptr);
+    for (int i = 0; i < 5; ++i)
+        driver.Click(605, 360);
+    EXPECT_EQ(SaveGameIndex, 0);
+
+    ASSERT_TRUE(driver.ClickText("Hero2 (Skeleton Warrior)"));
+    EXPECT_EQ(MenuState, msLevels);
+    EXPECT_EQ(CurrentSave.Name, "Hero2");
+    EXPECT_EQ(P1Name, "Hero2");
+    EXPECT_EQ(P1Type, 3);
+}
+
+TEST_F(HeroScreens, AHeroIsRemovedOnlyWhenTheQuestionIsAccepted) {
+    for (int i = 0; i < 3; ++i)
+        Write(Hero("Hero" + std::to_string(i), 2));
+    Show(msSinglePlayer);
+    ASSERT_TRUE(driver.ClickFrame(7));
+    driver.Ticks(1);
+    RightClickText("Hero1 (Magician)");
+    ASSERT_EQ(MenuState, msRemoveHero);
+    EXPECT_EQ(CurrentSave.Name, "Hero1");
+    driver.Key(27);
+    EXPECT_EQ(MenuState, msSavedHeroes);
+    EXPECT_EQ(SaveFiles(data.Path()).size(), 3u);
+
+    RightClickText("Hero1 (Magician)");
+    ASSERT_TRUE(driver.ClickFrame(38));
+    EXPECT_EQ(MenuState, msSavedHeroes);
+    EXPECT_EQ(SaveFiles(data.Path()), (std::vector<std::string>{"00.save", "02.save"}));
+    EXPECT_EQ(SaveGameCount, 2);
+    EXPECT_EQ(FindDrawnText("Hero1 (Magician)"), nullptr);
+}
+
+TEST_F(HeroScreens, LockedLevelsAreDimmedAndCannotBeChosen) {
+    CurrentSave = Hero("Nia", 4);
+    CurrentSave.LevelReached = 10;
+    CurrentSave.Level = 2;
+    CurrentSave.WorldVideos = 1;
+    Show(msLevels);
+    const TDrawnItem *open = FindDrawnText("Cold Mist"); // level 6
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->Hoverable);
+    const TDrawnItem *beyond = FindDrawnText("Fire Of Damned"); // level 11: locked
+    ASSERT_NE(beyond, nullptr);
+    EXPECT_EQ(beyond->A, 32);
+    EXPECT_FALSE(beyond->Hoverable);
+    ASSERT_TRUE(driver.ClickText("Fire Of Damned"));
+    EXPECT_EQ(CurrentSave.Level, 2);
+    const TDrawnItem *chosen = FindDrawnText("Killed Off");
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->A, 255);
+    EXPECT_FALSE(chosen->Hoverable) << "the chosen level is no button";
+
+    // The first level of the third world marks it reached when it is played.
+    ASSERT_TRUE(driver.ClickText("Treasure Mystify"));
+    EXPECT_EQ(CurrentSave.Level, 10);
+    ASSERT_TRUE(driver.ClickFrame(43));
+    EXPECT_EQ(MenuRequests.GameStarts, 1);
+    EXPECT_EQ(LevelFileName, DataPath + "Map03_01.mpk");
+    EXPECT_EQ(CurrentSave.WorldVideos, 3);
+    LoadSave();
+    ASSERT_EQ(SaveGameCount, 1);
+    EXPECT_EQ(SaveGames[0].WorldVideos, 3);
+
+    ASSERT_TRUE(driver.ClickFrame(44));
+    EXPECT_EQ(MenuState, msMainMenu) << "back from the levels leads to the main menu";
+}
+
+TEST_F(HeroScreens, LevelUpPointsAreSpentOnePerPress) {
+    CurrentSave = Hero("Nia", 5);
+    CurrentSave.Points = 3;
+    P1Name = "Nia";
+    Show(msLevelResults);
+    ASSERT_NE(FindDrawnText("You Have 3 Points To Level Up:"), nullptr);
+    ASSERT_TRUE(driver.ClickText("Add Point To Strength"));
+    ASSERT_TRUE(driver.ClickText("Add Point To Speed"));
+    ASSERT_TRUE(driver.ClickText("Add Point To Strength"));
+    EXPECT_EQ(CurrentSave.Points, 0);
+    EXPECT_EQ(CurrentSave.StrengthPoints, 2);
+    EXPECT_EQ(CurrentSave.SpeedPoints, 1);
+    ASSERT_NE(FindDrawnText("You Have No Points To Level Up."), nullptr);
+    ASSERT_TRUE(driver.ClickText("Add Point To Strength"));
+    EXPECT_EQ(CurrentSave.StrengthPoints, 2) << "no points, no effect";
+    EXPECT_NE(FindDrawnText("Strength: " + std::to_string(HeroStrengthShown(5) + 2)), nullptr);
+    ReplaceConfirmed = 1;
+    ASSERT_TRUE(driver.ClickFrame(18));
+    EXPECT_EQ(MenuState, msLevels);
+    EXPECT_EQ(ReplaceConfirmed, 0);
+    LoadSave();
+    ASSERT_EQ(SaveGameCount, 1);
+    EXPECT_EQ(SaveGames[0].StrengthPoints, 2);
+}
