@@ -145,6 +145,17 @@ int ServerListRows(int16_t statusY, int16_t firstRowY, int16_t upY, int16_t down
 
 } // namespace
 
+void LeaveLobbyAfterConnectionLost() {
+    JoinStage = 0;
+    if (JoinedFromInternetList) {
+        GoTo(msInternetGames);
+        GameListTop = 0;
+        WebRequestGameList();
+    } else {
+        GoTo(msMultiplayer);
+    }
+}
+
 void ShowJoinedLobby() {
     GoTo(msLobby);
     NetGame = 1;

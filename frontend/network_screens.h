@@ -40,6 +40,9 @@ bool GameCanBeChosen(const tInetGame &Game);
 void ShowJoinedLobby();
 // Leaves a hosted or joined game from its lobby: a listed game leaves the web list, the session closes.
 void LeaveNetworkGame();
+// A client whose host went away while a lobby screen showed: back to the web game list the game was
+// joined from (scrolled to the top, asked for anew), else to the multiplayer screen.
+void LeaveLobbyAfterConnectionLost();
 // The title pictures and the top picture every one of these screens starts with.
 void DrawNetworkScreenTop();
 void MultiplayerScreen();

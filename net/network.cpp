@@ -1,10 +1,20 @@
 // The network driver. It services the session object's search timer every tick and, in a network
-// game, receives what arrived so that the session events fill the inboxes and queues; admitting
-// players, handling leaves and draining the inboxes, the frames and the statistics are still to come.
+// game, receives what arrived so that the session events fill the inboxes and queues, admits and
+// refuses joining players, handles those who left and hands every received message to the host's or
+// the client's handler. A client keeps its newest frame in hand when several arrived together.
 #include "net/network.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "core/err_sites.h"
+#include "core/debug_form.h"
 #include "core/game_state.h"
+#include "frontend/lobby.h"
+#include "frontend/menu.h"
+#include "frontend/network_screens.h"
+#include "net/event_queues.h"
 #include "net/web_game_list.h"
 #include "world/flying_objects.h"
 
@@ -32,12 +42,95 @@ int32_t ReceiveFPS = 0;
 int32_t NetFrameSize = 0;
 int32_t AvgFrameSize = 0;
 int32_t MaxDroppedFrames = 0;
+const uint8_t *NetFrameData = nullptr;
+int32_t MaxInboxFrames = 0;
+uint8_t ServerQuitNotice = 0;
+void (*NetShutdownPause)(int32_t Milliseconds) = [](int32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+};
 
 void ClearClientInbox() {
     for (int32_t i = 0; i < ClientInboxCount && i < ClientInboxCapacity; ++i)
         ClientInbox[i] = TNetMessageCopy();
     ClientInboxCount = 0;
 }
+
+namespace {
+
+// The host's free slots as the game list last heard them; a change is sent to the list service.
+void CheckFreeSlots(int32_t &remembered) {
+    if (OwnGameEntry.FreeSlots == remembered)
+        return;
+    remembered = OwnGameEntry.FreeSlots;
+    WebChangeFreeSlots();
+}
+
+// A client that lost its host: the level ends, the results screen says so, the lobby goes back to
+// the multiplayer screens.
+void HandleConnectionLost() {
+    if (!InMenu) {
+        WaitingForPlayers = 0;
+        LevelOver = 1;
+    } else if (ResultsScreenActive) {
+        ServerQuitNotice = 1;
+    } else if (LobbyScreenActive) {
+        NetObject->LeaveSession();
+        NetObject->StopSessionSearch();
+        LeaveLobbyAfterConnectionLost();
+    }
+    ConnectionLost = 0;
+}
+
+void DrainHostInboxes(int32_t &freeSlots) {
+    for (int i = 0; i < std::min<int>(NetClientCount, NetClientCapacity); ++i) {
+        tServer_Connection &c = NetClients[i];
+        if (!c.Connected)
+            continue;
+        // A handler may leave the record (a refusal): walk a copy of what arrived.
+        std::vector<TNetMessageCopy> inbox;
+        inbox.swap(c.Inbox);
+        c.InboxDropped = 0;
+        const DPID from = c.DpId;
+        for (const TNetMessageCopy &m : inbox) {
+            ServerHandleMessage(from, m.data(), m.size());
+            if (!m.empty() && (m[0] == MsgJoinRequest || m[0] == MsgJoinRequestTwo)) {
+                RebuildLobbyList();
+                CheckFreeSlots(freeSlots);
+            }
+        }
+    }
+}
+
+void DrainClientInbox() {
+    const int32_t count = std::clamp<int32_t>(ClientInboxCount, 0, ClientInboxCapacity);
+    MaxInboxFrames = std::max(MaxInboxFrames, count);
+    int32_t budget = 0;
+    for (int32_t i = 0; i < count; ++i)
+        budget += !ClientInbox[i].empty() && ClientInbox[i][0] == MsgServerFrame ? 1 : 0;
+    if (budget == 0)
+        budget = 100;
+    if (budget > 1)
+        budget = std::max(1, budget - std::clamp(Form2.SpinEdit17, 0, 100));
+    int32_t handled = 0;
+    for (; handled < count; ++handled) {
+        TNetMessageCopy &m = ClientInbox[handled];
+        if (!m.empty() && m[0] == MsgServerFrame && --budget < 0)
+            break;
+        NetFrameData = m.data();
+        NetFrameSize = static_cast<int32_t>(m.size());
+        ClientHandleMessage(m.data(), m.size());
+        NetFrameData = nullptr;
+        // The handler may have left the game and emptied the inbox.
+        if (ClientInboxCount == 0)
+            return;
+        m = TNetMessageCopy();
+    }
+    for (int32_t i = handled; i < count; ++i)
+        ClientInbox[i - handled] = std::move(ClientInbox[i]);
+    ClientInboxCount = count - handled;
+}
+
+} // namespace
 
 void NetworkTick() {
     SetErrSite(81051);
@@ -47,6 +140,37 @@ void NetworkTick() {
     if (!NetGame || NetObject == nullptr)
         return;
     NetObject->ReceiveNetMessages(NetObject->NetMessageCount());
+    int32_t freeSlots = OwnGameEntry.FreeSlots;
+    if (ConnectionLost) {
+        HandleConnectionLost();
+        if (NetObject == nullptr || !NetGame)
+            return;
+    }
+    if (IsServer) {
+        NetQueueBusy = 1;
+        if (InMenu) {
+            const uint16_t joins = std::min<uint16_t>(JoinQueueCount, NetPlayerQueueCapacity);
+            for (uint16_t i = 0; i < joins; ++i) {
+                if (CountOccupiedSlots() < NetMaxPlayers)
+                    AdmitQueuedJoin(JoinQueue[i]);
+                else
+                    SendRefuseJoin(JoinQueue[i]);
+            }
+            JoinQueueCount = 0;
+            RebuildLobbyList();
+            CheckFreeSlots(freeSlots);
+        }
+        const uint16_t quits = std::min<uint16_t>(QuitQueueCount, NetPlayerQueueCapacity);
+        for (uint16_t i = 0; i < quits; ++i)
+            NetPlayerLeft(QuitQueue[i]);
+        QuitQueueCount = 0;
+        RebuildLobbyList();
+        CheckFreeSlots(freeSlots);
+        DrainHostInboxes(freeSlots);
+        NetQueueBusy = 0;
+        return;
+    }
+    DrainClientInbox();
 }
 
 bool ServerSendFrames(bool) {
@@ -58,14 +182,32 @@ bool ServerSendFrames(bool) {
 void HandlePhraseKeys() {}
 
 void NetworkShutdown() {
+    SetErrSite(81052);
+    if (NetGame && NetObject != nullptr) {
+        if (IsServer) {
+            WebExitGame();
+            SendServerQuit();
+        } else {
+            SendClientQuit();
+        }
+        NetShutdownPause(200);
+        if (IsServer)
+            NetObject->CloseHost();
+        else
+            NetObject->LeaveSession();
+        NetShutdownPause(200);
+    }
     WebListShutdown();
     FreeNetwork();
 }
 
-void ResetNetFlags() { FlyingObjectSerial = 0; }
+void ResetNetFlags() {
+    std::fill(std::begin(EventSerials), std::end(EventSerials), uint8_t{0});
+    FlyingObjectSerial = 0;
+    MaxDroppedFrames = 0;
+}
 
-void WriteNetStatsLog(const std::string_view) {}
-void ResetNetStats() {}
+void ClientHandleMessage(const uint8_t *, size_t) {}
 
 // The lobby settings are still to come: there is nothing to copy.
 void CopyLobbySettings() {}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "net/client_messages.h"
 #include "net/connected_clients.h"
@@ -42,13 +43,53 @@ extern int32_t ClientInboxCount;
 // Frees the client's inbox.
 void ClearClientInbox();
 
+// Once every tick of a network game, before the game or menu step: receives what arrived, handles a
+// lost host, admits or refuses joining players (host, in the menus), handles those who left, and hands
+// every received message to the host's or the client's handler. A client applies all but its newest
+// frame when several are waiting ("Play frames minus N:"), so that one stays in hand.
 void NetworkTick();
 bool ServerSendFrames(bool Lockstep);
 void HandlePhraseKeys();
+// At program exit: the host leaves the web list and tells its clients it quits, a client tells its
+// host; after a pause the session is closed or left, and after another the network object is freed.
 void NetworkShutdown();
+// The pause of the shutdown (ms); tests replace it.
+extern void (*NetShutdownPause)(int32_t Milliseconds);
+// Clears the event serials, the flying-object serial and the dropped-frame count.
 void ResetNetFlags();
-void WriteNetStatsLog(const std::string_view FileName);
+// Client: one received message (a frame, a lobby or chat message).
+void ClientHandleMessage(const uint8_t *Data, size_t Size);
+// The message the client handler is given.
+extern const uint8_t *NetFrameData;
+// The most messages seen waiting in the client's inbox at one tick.
+extern int32_t MaxInboxFrames;
+// The host quit while a results screen showed.
+extern uint8_t ServerQuitNotice;
+
+// Frame statistics of a client, from the frame-statistics sections a host may send.
+struct TNetStatsSample {
+    int32_t Frame = 0;
+    int32_t Time = 0;
+    int16_t Steps = 0; // client steps since the previous applied frame
+};
+struct TNetStats {
+    uint32_t LastFrame = 0;
+    uint32_t LastTime = 0;
+    int32_t Received = 0;
+    int32_t Lost = 0;
+    std::vector<TNetStatsSample> Samples;
+};
+extern TNetStats NetStats;
 void ResetNetStats();
+// A frame-statistics entry: frame number and time value (u32 each, little-endian).
+void CountFrameStats(const uint8_t *Entry);
+// When a frame was counted: the statistics as text, replacing the file (nothing written otherwise).
+void WriteNetStatsLog(const std::string_view FileName);
+// Size statistics of frames built (host) or messages handled (client); nothing while the menu runs.
+extern int16_t FrameSizeMin, FrameSizeMax;
+void AddFrameSizeSample(int16_t Size);
+// Client: a frame's tick length (10-ms steps) into the ring of 20 behind ReceiveFPS.
+void UpdateReceiveRate(int32_t FrameTicks);
 
 // Frame-size statistics of the level; cleared by every map load.
 extern int64_t FrameSizeSum;

@@ -140,21 +140,16 @@ TEST(SessionEvents, AClientsFirstMessagesReachAGameHostAfterItsAdmission) {
     // The map list check and the join request leave at once, as a joined client sends them.
     client.Send(DpIdServer, {152, 0}, true);
     client.Send(DpIdServer, {194, 4, 1, 2, 1, 0, 200, 0, 'C', 'y'}, true);
+    // The network tick admits the client in the menus and hands its messages to the host's handler.
     ASSERT_TRUE(PumpUntil(
         [&] {
             NetworkTick();
-            // Admission, as the network tick does it between two receives.
-            for (int i = 0; i < JoinQueueCount; ++i)
-                AdmitQueuedJoin(JoinQueue[i]);
-            JoinQueueCount = 0;
-            return NetClientCount == 1 && NetClients[0].InboxCount() == 2;
+            return NetClientCount == 1 && NetClients[0].JoinHandled == 1;
         },
         {&client}));
     tServer_Connection &c = NetClients[0];
     EXPECT_EQ(c.DpId, client.Net.LocalPlayerId);
-    for (const TNetMessageCopy &m : c.Inbox)
-        ServerHandleMessage(c.DpId, m.data(), m.size());
-    FreeInbox(c);
+    EXPECT_EQ(c.InboxCount(), 0);
     EXPECT_EQ(c.Name1, "Cy");
     EXPECT_EQ(c.Hero1, 4);
     EXPECT_EQ(c.JoinHandled, 1);

@@ -1,0 +1,67 @@
+// The network statistics: frame sizes, the client's receive rate and the frame counts a host's
+// statistics sections carry, written at exit as a small text file.
+#include <algorithm>
+#include <numeric>
+#include <string>
+
+#include "core/game_state.h"
+#include "net/network.h"
+#include "platform/files.h"
+
+int16_t FrameSizeMin = -1;
+int16_t FrameSizeMax = 0;
+TNetStats NetStats;
+
+namespace {
+int32_t ReceiveTickSamples[20] = {};
+int32_t ReceiveTickIndex = 0;
+
+uint32_t ReadU32(const uint8_t *p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+} // namespace
+
+void AddFrameSizeSample(int16_t Size) {
+    if (InMenu)
+        return;
+    if (FrameSizeMin == -1 || FrameSizeMin > Size)
+        FrameSizeMin = Size;
+    if (FrameSizeMax < Size)
+        FrameSizeMax = Size;
+    FrameSizeSum += Size;
+    FrameSizeCount = static_cast<int16_t>(FrameSizeCount + 1);
+    if (FrameSizeCount > 0)
+        FrameSizeAvg = FrameSizeSum / FrameSizeCount;
+}
+
+void UpdateReceiveRate(int32_t FrameTicks) {
+    ReceiveTickSamples[ReceiveTickIndex] = std::max(FrameTicks, 1);
+    ReceiveTickIndex = (ReceiveTickIndex + 1) % 20;
+    const int64_t sum = std::accumulate(std::begin(ReceiveTickSamples), std::end(ReceiveTickSamples), int64_t{0});
+    if (sum > 0)
+        ReceiveFPS = static_cast<int32_t>(2000 * 2 / sum + 1) / 2; // nearest of 100 / (sum / 20)
+}
+
+void ResetNetStats() { NetStats = TNetStats{}; }
+
+void CountFrameStats(const uint8_t *Entry) {
+    const uint32_t frame = ReadU32(Entry), time = ReadU32(Entry + 4);
+    NetStats.Received += 1;
+    NetStats.Lost += static_cast<int32_t>(frame - NetStats.LastFrame - 1);
+    NetStats.LastFrame = frame;
+    NetStats.LastTime = time;
+    NetStats.Samples.push_back(
+        {static_cast<int32_t>(frame), static_cast<int32_t>(time), static_cast<int16_t>(ClientStepCount)});
+}
+
+void WriteNetStatsLog(const std::string_view FileName) {
+    if (NetStats.Received == 0)
+        return;
+    std::string text = "Recieved: " + std::to_string(NetStats.Received) + "  Lost: " + std::to_string(NetStats.Lost) +
+                       "\n";
+    for (const TNetStatsSample &s : NetStats.Samples)
+        text += std::to_string(s.Frame) + "  at time  " + std::to_string(s.Time) + "||| CCC= " +
+                std::to_string(s.Steps) + "\n";
+    WriteFileAtomic(std::string(FileName), text.data(), text.size());
+}

@@ -1,0 +1,198 @@
+// The network tick: a client's frame budget that keeps its newest frame in hand, the host's admission,
+// leaves and inbox draining, a lost host by screen; the shutdown's order; the network statistics.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/debug_form.h"
+#include "net/event_queues.h"
+#include "tests/net/net_state.h"
+#include "tests/support/temp_dir.h"
+#include "world/flying_objects.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A host or client of a network game with a network object that is in no session.
+void StartTickState(bool host) {
+    ResetNetPlayState(host, 0);
+    CreateNetwork();
+}
+
+void FillClientInbox(const std::vector<Bytes> &messages) {
+    ClearClientInbox();
+    for (const Bytes &m : messages)
+        ClientInbox[ClientInboxCount++] = m;
+}
+
+TEST(NetworkTick, AClientAppliesAllButItsNewestFrameWhenSeveralWait) {
+    struct Case {
+        const char *Name;
+        std::vector<Bytes> Inbox;
+        int32_t MinusN;
+        std::vector<Bytes> Left;
+    };
+    const Bytes frame1{160, 1}, frame2{160, 2}, frame3{160, 3}, chat{186, 'h', 'i'}, ready{182, 1};
+    const Case cases[] = {
+        {"frame, chat, frame, frame", {frame1, chat, frame2, frame3}, 1, {frame3}},
+        {"one frame", {frame1}, 1, {}},
+        {"lobby messages only", {chat, ready, chat}, 1, {}},
+        {"N = 0 applies every frame", {frame1, frame2, frame3}, 0, {}},
+        {"a message behind a waiting frame waits too", {frame1, frame2, chat}, 1, {frame2, chat}},
+        {"N larger than the frames keeps one", {frame1, frame2, frame3}, 100, {frame2, frame3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartTickState(false);
+        Form2.SpinEdit17 = c.MinusN;
+        FillClientInbox(c.Inbox);
+        NetworkTick();
+        ASSERT_EQ(ClientInboxCount, static_cast<int32_t>(c.Left.size()));
+        for (size_t i = 0; i < c.Left.size(); ++i)
+            EXPECT_EQ(ClientInbox[i], c.Left[i]);
+        EXPECT_GE(MaxInboxFrames, static_cast<int32_t>(c.Inbox.size()));
+    }
+    Form2.SpinEdit17 = 1;
+    ClearClientInbox();
+    FreeNetwork();
+}
+
+TEST(NetworkTick, TheHostAdmitsWhileSlotsAreFreeHandlesLeavesAndDrainsInboxes) {
+    StartTickState(true);
+    InMenu = 1;
+    ComputerPlayerCount = 4; // with the host's own player: two slots are free
+    for (DPID id : {11u, 12u, 13u})
+        QueueNetPlayerId(JoinQueue, JoinQueueCount, id);
+    NetworkTick();
+    EXPECT_EQ(JoinQueueCount, 0);
+    ASSERT_EQ(NetClientCount, 2);
+    EXPECT_EQ(NetClients[0].DpId, 11u);
+    EXPECT_EQ(NetClients[1].DpId, 12u);
+
+    // The inbox of a connected record is handled and emptied; a record that is not connected keeps its own.
+    NetClients[0].Inbox.push_back({194, 4, 1, 2, 1, 0, 200, 0, 'C', 'y'});
+    NetClients[1].Connected = 0;
+    NetClients[1].Inbox.push_back({193});
+    NetworkTick();
+    EXPECT_EQ(NetClients[0].InboxCount(), 0);
+    EXPECT_EQ(NetClients[0].Name1, "Cy");
+    EXPECT_EQ(NetClients[1].InboxCount(), 1);
+
+    // A join in a level waits in its queue; a leave is handled in a level too.
+    InMenu = 0;
+    NetClients[1].Connected = 1;
+    QueueNetPlayerId(JoinQueue, JoinQueueCount, 14u);
+    QueueNetPlayerId(QuitQueue, QuitQueueCount, 12u);
+    NetworkTick();
+    EXPECT_EQ(JoinQueueCount, 1);
+    EXPECT_EQ(QuitQueueCount, 0);
+    EXPECT_EQ(NetClients[1].Connected, 0);
+    EXPECT_EQ(NetQueueBusy, 0);
+    FreeNetwork();
+}
+
+TEST(NetworkTick, AClientThatLostItsHostEndsTheLevelOrLeavesTheScreen) {
+    StartTickState(false);
+    LevelOver = 0;
+    WaitingForPlayers = 1;
+    ConnectionLost = 1;
+    NetworkTick();
+    EXPECT_EQ(LevelOver, 1);
+    EXPECT_EQ(WaitingForPlayers, 0);
+    EXPECT_EQ(ConnectionLost, 0);
+
+    StartTickState(false);
+    InMenu = 1;
+    ResultsScreenActive = 1;
+    ServerQuitNotice = 0;
+    ConnectionLost = 1;
+    NetworkTick();
+    EXPECT_EQ(ServerQuitNotice, 1);
+    ServerQuitNotice = 0;
+
+    StartTickState(false);
+    InMenu = 1;
+    LobbyScreenActive = 1;
+    MenuState = 2;
+    ConnectionLost = 1;
+    NetworkTick();
+    EXPECT_EQ(MenuState, 20);
+    EXPECT_EQ(ConnectionLost, 0);
+    FreeNetwork();
+    LevelOver = 0;
+    InMenu = 0;
+}
+
+TEST(NetworkTick, ShutdownPausesTwiceAroundLeavingAndFreesTheNetwork) {
+    static int pauses;
+    pauses = 0;
+    void (*pause)(int32_t) = NetShutdownPause;
+    NetShutdownPause = [](int32_t ms) {
+        EXPECT_EQ(ms, 200);
+        ++pauses;
+    };
+    StartTickState(false);
+    NetworkShutdown();
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(NetObject, nullptr);
+    // Outside a network game nothing is sent and nothing waited for.
+    ResetNetPlayState(true, 0);
+    NetGame = 0;
+    CreateNetwork();
+    NetworkShutdown();
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(NetObject, nullptr);
+    NetShutdownPause = pause;
+}
+
+TEST(NetworkTick, ResettingTheFlagsClearsEverySerial) {
+    std::fill(std::begin(EventSerials), std::end(EventSerials), uint8_t{9});
+    FlyingObjectSerial = 7;
+    MaxDroppedFrames = 3;
+    ResetNetFlags();
+    EXPECT_TRUE(std::all_of(std::begin(EventSerials), std::end(EventSerials), [](uint8_t s) { return s == 0; }));
+    EXPECT_EQ(FlyingObjectSerial, 0);
+    EXPECT_EQ(MaxDroppedFrames, 0);
+}
+
+TEST(NetworkStats, FrameSizesReceiveRateAndTheLogOfCountedFrames) {
+    InMenu = 1;
+    FrameSizeMin = -1, FrameSizeMax = 0, FrameSizeSum = 0, FrameSizeCount = 0, FrameSizeAvg = 0;
+    AddFrameSizeSample(50);
+    EXPECT_EQ(FrameSizeCount, 0);
+    InMenu = 0;
+    for (int16_t s : {50, 10, 30})
+        AddFrameSizeSample(s);
+    EXPECT_EQ(FrameSizeMin, 10);
+    EXPECT_EQ(FrameSizeMax, 50);
+    EXPECT_EQ(FrameSizeAvg, 30);
+
+    // Frames every 3 ticks of 10 ms: 33 a second; a tick length of 0 counts as 1.
+    for (int i = 0; i < 20; ++i)
+        UpdateReceiveRate(3);
+    EXPECT_EQ(ReceiveFPS, 33);
+    for (int i = 0; i < 20; ++i)
+        UpdateReceiveRate(0);
+    EXPECT_EQ(ReceiveFPS, 100);
+
+    TempDir dir;
+    const std::string log = dir.File("CL_Info.txt");
+    ResetNetStats();
+    WriteNetStatsLog(log);
+    EXPECT_FALSE(std::filesystem::exists(log));
+    auto entry = [](uint32_t frame, uint32_t time) {
+        return Bytes{static_cast<uint8_t>(frame), static_cast<uint8_t>(frame >> 8), 0, 0,
+                     static_cast<uint8_t>(time), static_cast<uint8_t>(time >> 8), 0, 0};
+    };
+    ClientStepCount = 2;
+    CountFrameStats(entry(1, 300).data());
+    ClientStepCount = 4;
+    CountFrameStats(entry(4, 310).data()); // frames 2 and 3 lost
+    WriteNetStatsLog(log);
+    EXPECT_EQ(ReadTextFile(log), "Recieved: 2  Lost: 2\n1  at time  300||| CCC= 2\n4  at time  310||| CCC= 4\n");
+    ResetNetStats();
+    ClientStepCount = 0;
+}
+
+} // namespace
