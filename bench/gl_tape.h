@@ -95,6 +95,8 @@ inline void StartGlTape() {
     DUSKVORTH_TAPE(MatrixMode);
     DUSKVORTH_TAPE(LoadIdentity);
     DUSKVORTH_TAPE(Ortho);
+    DUSKVORTH_TAPE(Frustum);
+    DUSKVORTH_TAPE(MultMatrixf);
     DUSKVORTH_TAPE(Translatef);
     DUSKVORTH_TAPE(Scalef);
     DUSKVORTH_TAPE(Rotatef);

@@ -617,6 +617,7 @@ void EndLevel() {
     StopMusic();
     SoundFrame(1);
     if (!NetGame && CurrentSave.Level == 19 && CurrentSave.LevelReached == 20) {
+        TransitionStyle = 0;
         StartOutroTransition();
         return;
     }

@@ -132,7 +132,7 @@ std::string ScreenshotFolder() {
     return dir + "Screenshots/";
 }
 
-std::vector<uint8_t> ReadBackBufferTopLeft(int width, int height) {
+std::vector<uint8_t> ReadBackBufferTopLeft(int width, int height, uint32_t readBuffer) {
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
     int windowWidth = 0, windowHeight = 0;
     GetGameWindowSize(windowWidth, windowHeight);
@@ -143,7 +143,7 @@ std::vector<uint8_t> ReadBackBufferTopLeft(int width, int height) {
     const int readHeight = height < windowHeight ? height : windowHeight;
     std::vector<uint8_t> rows(static_cast<size_t>(readWidth) * readHeight * 4);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl.ReadBuffer(GL_BACK);
+    gl.ReadBuffer(readBuffer);
     gl.ReadPixels(0, windowHeight - readHeight, readWidth, readHeight, GL_RGBA, GL_UNSIGNED_BYTE,
                   rows.data());
     for (int y = 0; y < readHeight; ++y) {
@@ -190,13 +190,31 @@ std::string WriteScreenshotFile(const std::string &folder) {
 
 void CaptureWindow(int32_t /*Unused*/, uint32_t &Texture) {
     SetErrSite(SiteCaptureWindow);
-    std::vector<uint8_t> rgba = ReadBackBufferTopLeft(ScreenWidth, ScreenHeight);
-    std::vector<uint8_t> rgb = ResampleCapture(rgba, ScreenWidth, ScreenHeight);
+    // The window as shown: the copy kept at the last swap holds an 800 x 600 window whole; a larger one is
+    // read from the back buffer, which still holds the frame shown last.
+    if (ScreenWidth <= ScreenshotWidth && ScreenHeight <= ScreenshotHeight) {
+        const std::vector<uint8_t> shown = ShownFramePixels();
+        std::vector<uint8_t> window(static_cast<size_t>(std::max<int>(ScreenWidth, 0)) *
+                                    std::max<int>(ScreenHeight, 0) * 4);
+        for (int y = 0; y < ScreenHeight; ++y)
+            std::copy_n(shown.data() + static_cast<size_t>(y) * ScreenshotWidth * 4,
+                        static_cast<size_t>(ScreenWidth) * 4,
+                        window.data() + static_cast<size_t>(y) * ScreenWidth * 4);
+        Texture = UploadCaptureTexture(ResampleCapture(window, ScreenWidth, ScreenHeight));
+        return;
+    }
+    Texture = UploadCaptureTexture(
+        ResampleCapture(ReadBackBufferTopLeft(ScreenWidth, ScreenHeight), ScreenWidth, ScreenHeight));
+}
+
+uint32_t UploadCaptureTexture(const std::vector<uint8_t> &rgb) {
+    int side = CaptureTextureSize;
+    while (side > 1 && rgb.size() < static_cast<size_t>(side) * side * 3)
+        side /= 2;
     GLuint name = 0;
     gl.GenTextures(1, &name);
     gl.BindTexture(GL_TEXTURE_2D, name);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, 3, CaptureTextureSize, CaptureTextureSize, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                  rgb.data());
+    gl.TexImage2D(GL_TEXTURE_2D, 0, 3, side, side, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -204,7 +222,7 @@ void CaptureWindow(int32_t /*Unused*/, uint32_t &Texture) {
     gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     // The capture is bound now; a sprite that cached another name must bind its own again.
     BoundTexture = static_cast<int32_t>(name);
-    Texture = name;
+    return name;
 }
 
 void MakeFrameMask(int16_t Set, int16_t Frame) {

@@ -22,9 +22,12 @@ void SaveScreenshot();
 // screenshots. Set up with each OpenGL context; ForgetShownFrame drops the copy with its context.
 void KeepShownFrames();
 void ForgetShownFrame();
-// Captures the drawn frame (the back buffer, before it is shown) into a new 512 x 512 RGB texture.
-// The caller owns the texture; it is not entered in the texture list.
+// Captures the window as shown (the frame last shown; before any was, the back buffer) into a new 512 x 512
+// RGB texture. The caller owns the texture; it is not entered in the texture list.
 void CaptureWindow(int32_t Unused, uint32_t &Texture);
+// A new square RGB texture of the capture's kind (repeat wrapping, linear filters, modulate) from rows of
+// 3-byte pixels: 512 x 512, or the largest square the bytes fill. Returns its name.
+uint32_t UploadCaptureTexture(const std::vector<uint8_t> &rgb);
 // Builds SeeThroughMask from a frame (the start-up uses set 25, frame 0). Throws GameError when the
 // frame does not exist.
 void MakeFrameMask(int16_t Set, int16_t Frame);
@@ -39,8 +42,8 @@ std::string ScreenshotFolder();
 // bitmap in the folder (created when missing). Returns the file's path; throws GameError on failure.
 std::string WriteScreenshotFile(const std::string &folder);
 
-// Reads the top-left width x height pixels of the back buffer as RGBA rows from the top; pixels outside
-// the window stay black.
-std::vector<uint8_t> ReadBackBufferTopLeft(int width, int height);
+// Reads the top-left width x height pixels of a buffer of the window (the back buffer unless another is
+// named) as RGBA rows from the top; pixels outside the window stay black.
+std::vector<uint8_t> ReadBackBufferTopLeft(int width, int height, uint32_t readBuffer = 0x0405);
 // Nearest-pixel resampling of an RGBA picture to 512 x 512 RGB, as the capture texture holds it.
 std::vector<uint8_t> ResampleCapture(const std::vector<uint8_t> &rgba, int width, int height);

@@ -1,14 +1,9 @@
-// Stand-ins for the front end's parts that come later: the screen transitions, the end-of-level effect
-// and the logo screens end at once, so the loop always comes back to the menu; the play list and the
-// background scene are empty.
+// Stand-ins for the front end's parts that come later: the end-of-level effect and the logo screens end
+// at once, so the loop always comes back to the menu; the play list and the background scene are empty.
 #include "frontend/menu.h"
 
 #include "core/game_state.h"
 #include "core/settings.h"
-
-void RunTransition() {
-    TransitionActive = 0;
-}
 
 void RunBhEffect() {
     BhEffectRunning = 0;
@@ -28,27 +23,13 @@ void RunLogos() {
     OneStepNext = 1;
 }
 
-void StartTransition() {
-    TransitionActive = 1;
-    OneStepNext = 1;
-}
-
 void SkipLogos() {
     LogosRunning = 0;
 }
 
-// The outro is not built yet: a finished campaign goes back to the main menu.
-void StartOutroTransition() {
-    MenuState = 0;
-    MenuNeedsInit = 1;
-    InMenu = 1;
-}
 
 std::string MapListName = "Last played";
 TPlayList PlayList;
 
 void LoadMapList(const std::string &) {}
 void LoadMenuScene() {}
-
-// The transitions end at once, so no picture is needed yet.
-void CaptureScreenTexture() {}

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/transitions.h"
+
 // The screens, by their MenuState value. Values without a screen (1, 6, 26..29, above 34) show only the
 // background and the pointer.
 enum TMenuScreen : uint16_t {
@@ -62,16 +64,10 @@ extern int32_t LevelInPlay;
 // Draws and runs the current menu screen (the in-game menu draws it over the game).
 void MenuScreens();
 
-void RunTransition();
 void RunBhEffect();
 void RunLogos();
 void StartLogos();
-void StartTransition();
 void SkipLogos();
-// Reads the frame just drawn, not yet shown, as the picture a screen transition moves to.
-void CaptureScreenTexture();
-// Starts the transition that ends a finished campaign.
-void StartOutroTransition();
 
 // The play list of a network series: the games of it already played.
 struct TPlayList {

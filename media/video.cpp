@@ -3,9 +3,11 @@
 #include "media/video.h"
 
 #include "core/game_state.h"
+#include "core/input.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
 #include "frontend/menu.h"
+#include "frontend/menu_widgets.h"
 #include "frontend/texts.h"
 #include "platform/message_box.h"
 #include "render/gl_context.h"
@@ -31,6 +33,17 @@ void VideoFinished() {
         }
         ReloadMenuFont(false);
         StartLogos();
+    } else if (CurrentVideo >= 6 && CurrentVideo <= 12) {
+        // After a hero's ending video the main menu comes in from black.
+        MenuNeedsInit = 1;
+        InMenu = 1;
+        MenuState = msMainMenu;
+        MenuAnimTarget = 0;
+        MenuAnimValue = 0.0f;
+        ResetInputState();
+        TransitionStyle = 0;
+        StartTransitionFromBlack();
+        TickCalls.MenuFrame();
     }
     Timer1.SetEnabled(true);
 }

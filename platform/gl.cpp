@@ -57,6 +57,8 @@ bool LoadGlTable() {
     Load(table.MatrixMode, "glMatrixMode");
     Load(table.LoadIdentity, "glLoadIdentity");
     Load(table.Ortho, "glOrtho");
+    Load(table.Frustum, "glFrustum");
+    Load(table.MultMatrixf, "glMultMatrixf");
     Load(table.Translatef, "glTranslatef");
     Load(table.Scalef, "glScalef");
     Load(table.Rotatef, "glRotatef");
@@ -128,6 +130,8 @@ void FillGlTableWithNoOps(GlTable &table) {
     table.MatrixMode = [](GLenum) -> void {};
     table.LoadIdentity = []() -> void {};
     table.Ortho = [](GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) -> void {};
+    table.Frustum = [](GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) -> void {};
+    table.MultMatrixf = [](const GLfloat *) -> void {};
     table.Translatef = [](GLfloat, GLfloat, GLfloat) -> void {};
     table.Scalef = [](GLfloat, GLfloat, GLfloat) -> void {};
     table.Rotatef = [](GLfloat, GLfloat, GLfloat, GLfloat) -> void {};

@@ -169,6 +169,8 @@ struct GlTable {
     void (*MatrixMode)(GLenum mode) = nullptr;
     void (*LoadIdentity)() = nullptr;
     void (*Ortho)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) = nullptr;
+    void (*Frustum)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) = nullptr;
+    void (*MultMatrixf)(const GLfloat *m) = nullptr;
     void (*Translatef)(GLfloat x, GLfloat y, GLfloat z) = nullptr;
     void (*Scalef)(GLfloat x, GLfloat y, GLfloat z) = nullptr;
     void (*Rotatef)(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) = nullptr;

@@ -43,6 +43,8 @@ protected:
         CurrentSave.Level = 1;
     }
     void TearDown() override {
+        // The start's transition is left to the main loop, which these tests do not run.
+        TransitionActive = 0;
         FreeMap();
         FreePlayers();
     }

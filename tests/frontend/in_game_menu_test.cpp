@@ -48,6 +48,9 @@ protected:
         driver.emplace();
         RequestPlayLevel(0);
         driver->Ticks(3);
+        // The level comes in through a screen transition.
+        for (int i = 0; i < 2 * TransitionSteps && TransitionActive; ++i)
+            driver->Ticks(1);
         ASSERT_EQ(InMenu, 0);
         ASSERT_GT(PlayerCount, 0);
     }

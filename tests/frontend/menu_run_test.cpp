@@ -87,20 +87,20 @@ TEST(MenuRun, ALevelLeftThroughTheInGameMenuEndsInTheMainMenu) {
     LinkDemoData(dir);
     // F11: the level under its menu (0), the level with the menu closed again (1), the level's results
     // (2), the main menu at the end (3).
-    WriteTextFile(dir.File("level.txt"), "20 mousemove 700 560\n"
-                                         "30 keydown 27\n31 keyup 27\n"
-                                         "40 keydown 122\n41 keyup 122\n"
-                                         "50 keydown 27\n51 keyup 27\n"
-                                         "60 keydown 122\n61 keyup 122\n"
-                                         "70 keydown 27\n71 keyup 27\n"
-                                         "80 clickframe 35\n"
-                                         "90 clickframe 38\n"
-                                         "100 mousemove 20 560\n"
-                                         "110 keydown 122\n111 keyup 122\n"
-                                         "120 clickframe 18\n"
+    WriteTextFile(dir.File("level.txt"), "120 mousemove 700 560\n"
                                          "130 keydown 27\n131 keyup 27\n"
-                                         "140 keydown 122\n141 keyup 122\n");
-    ASSERT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step --input-script level.txt --exit-after 160"), 0)
+                                         "140 keydown 122\n141 keyup 122\n"
+                                         "150 keydown 27\n151 keyup 27\n"
+                                         "160 keydown 122\n161 keyup 122\n"
+                                         "170 keydown 27\n171 keyup 27\n"
+                                         "180 clickframe 35\n"
+                                         "190 clickframe 38\n"
+                                         "200 mousemove 20 560\n"
+                                         "210 keydown 122\n211 keyup 122\n"
+                                         "220 clickframe 18\n"
+                                         "230 keydown 27\n231 keyup 27\n"
+                                         "240 keydown 122\n241 keyup 122\n");
+    ASSERT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step --input-script level.txt --exit-after 260"), 0)
         << ReadTextFile(dir.File("run.log"));
     const std::string log = ReadTextFile(dir.File("run.log"));
     EXPECT_EQ(log.find("input script:"), std::string::npos) << log;

@@ -74,11 +74,12 @@ TShift BestShift(const TBmpPicture &a, const TBmpPicture &b) {
 TEST(ScreenshotRun, TwoShotsShowThePanelAndTheLevelMovingUnderTheHero) {
     TempDir dir;
     LinkDemoData(dir);
-    // The first player on the keyboard alone, with Right on the arrow key, held from tick 10; F11 at
-    // ticks 61 and 161 (each shot holds the frame on the screen then: that of ticks 60 and 160).
+    // The first player on the keyboard alone, with Right on the arrow key, held from tick 110, once the level
+    // has come in through its transition; F11 at ticks 161 and 261 (each shot holds the frame on the screen
+    // then: that of ticks 160 and 260).
     WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=3\nDev_KeybOnly_Right=39\n");
     WriteTextFile(dir.File("input.txt"),
-                  "10 keydown 39\n61 keydown 122\n62 keyup 122\n161 keydown 122\n162 keyup 122\n");
+                  "110 keydown 39\n161 keydown 122\n162 keyup 122\n261 keydown 122\n262 keyup 122\n");
     ASSERT_EQ(RunProgram(dir, "--play 0 --seed 10 --fixed-step --input-script input.txt --exit-after 300"), 0)
         << ReadTextFile(dir.File("run.log"));
     ASSERT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 001.bmp")));
@@ -111,12 +112,13 @@ TEST(ScreenshotRun, TwoShotsShowThePanelAndTheLevelMovingUnderTheHero) {
 // A paused game draws no new frames: F11 still writes what is on the screen at each press, the paused
 // level with its "P A U S E D" (drawn in the interface colour under the middle of the view).
 TEST(ScreenshotRun, EachPressDuringAPauseWritesThePausedScreen) {
+    // Paused once the level has come in through its transition.
     TempDir dir;
     LinkDemoData(dir);
     WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=3\n");
     WriteTextFile(dir.File("input.txt"),
-                  "50 keydown 19\n51 keyup 19\n80 keydown 122\n81 keyup 122\n82 keydown 122\n83 keyup 122\n");
-    ASSERT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step --input-script input.txt --exit-after 90"), 0)
+                  "150 keydown 19\n151 keyup 19\n180 keydown 122\n181 keyup 122\n182 keydown 122\n183 keyup 122\n");
+    ASSERT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step --input-script input.txt --exit-after 190"), 0)
         << ReadTextFile(dir.File("run.log"));
     ASSERT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 001.bmp")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("Screenshots/Screenshot 002.bmp")));
