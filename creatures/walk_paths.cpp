@@ -1,8 +1,10 @@
 #include "creatures/walk_paths.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <mutex>
 
 #include "core/err_sites.h"
 #include "core/walk_tests.h"
@@ -19,12 +21,26 @@ int32_t PathQueueACount = 0;
 int32_t PathQueueBCount = 0;
 bool WalkSeenCacheOn = true;
 
+// The open links of every walk point packed for the search: point i's links are Links[Offset[i]] to
+// Links[Offset[i + 1] - 1], each the target in the low 16 bits and the cost in the high 16, in the
+// points' own link order. Built again on the first search after the walk graph changed; searches on
+// worker threads share it (the graph does not change while they run).
+struct TWalkLinkTable {
+    std::atomic<uint32_t> Version{0}; // of the walk graph it was built from; 0 while being built
+    std::atomic<uint32_t> Points{0};
+    uint32_t MostLinks = 0;
+    std::vector<uint32_t> Offset{0};
+    std::vector<uint32_t> Links;
+    std::mutex Building;
+};
+
 namespace {
 
 constexpr int32_t Unreached = 65534;
 static_assert(Unreached == TWalkSearch::UnreachedMark);
 constexpr int32_t NoPath = 65535;
 constexpr size_t MarkSlots = 65536;
+constexpr int32_t Ahead = 4; // frontier places between a fetch and the relaxation that reads it
 
 TWalkSearch GameSearch(PathQueueA, PathQueueB, PathQueueACount, PathQueueBCount);
 
@@ -39,6 +55,43 @@ int32_t UsableLinks(const TWalkPoint &p) {
 
 int32_t OpenLinks(const TWalkPoint &p) {
     return std::clamp<int32_t>(p.OpenLinkCount, 0, UsableLinks(p));
+}
+
+TWalkLinkTable LinkTable;
+std::atomic<uint32_t> WalkGraphVersion{1};
+
+uint32_t PackLink(uint16_t target, uint16_t cost) {
+    return target | static_cast<uint32_t>(cost) << 16;
+}
+
+const TWalkLinkTable &CurrentLinkTable() {
+    TWalkLinkTable &t = LinkTable;
+    const uint32_t version = WalkGraphVersion.load(std::memory_order_acquire);
+    const uint32_t n = PointCount();
+    auto fresh = [&] {
+        return t.Version.load(std::memory_order_acquire) == version &&
+               t.Points.load(std::memory_order_relaxed) == n;
+    };
+    if (fresh())
+        return t;
+    const std::lock_guard<std::mutex> lock(t.Building);
+    if (fresh())
+        return t;
+    t.Version.store(0, std::memory_order_relaxed);
+    t.MostLinks = 0;
+    t.Offset.assign(n + 1, 0);
+    t.Links.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+        const TWalkPoint &p = WalkPoints[i];
+        const int32_t open = OpenLinks(p);
+        for (int32_t k = 0; k < open; ++k)
+            t.Links.push_back(PackLink(p.Links[static_cast<size_t>(k)], p.LinkCosts[static_cast<size_t>(k)]));
+        t.Offset[i + 1] = static_cast<uint32_t>(t.Links.size());
+        t.MostLinks = std::max<uint32_t>(t.MostLinks, static_cast<uint32_t>(open));
+    }
+    t.Points.store(n, std::memory_order_relaxed);
+    t.Version.store(version, std::memory_order_release);
+    return t;
 }
 
 bool CrossesAvoid(const TWalkAvoid &avoid, int32_t floorA, int32_t xa, int32_t ya, int32_t floorB, int32_t xb,
@@ -226,6 +279,7 @@ void UpdateAllLinks(bool reopen) {
     std::vector<std::vector<uint8_t>> buffers(WalkWorkerCount());
     ParallelWalkJob(
         n, [&](uint32_t i, uint32_t worker) { UpdatePointLinks(i, reopen, buffers[worker]); }, tests);
+    WalkGraphVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 } // namespace
@@ -267,43 +321,68 @@ void TWalkSearch::Reset() {
     if (b_.size() < n + 1)
         b_.resize(n + 1);
     aCount_ = 0;
+    table_ = &CurrentLinkTable();
+    startLinks_.clear();
+    const int32_t startOpen = OpenLinks(Start);
+    for (int32_t k = 0; k < startOpen; ++k)
+        startLinks_.push_back(
+            PackLink(Start.Links[static_cast<size_t>(k)], Start.LinkCosts[static_cast<size_t>(k)]));
+    const size_t most = std::max<size_t>(table_->MostLinks, startLinks_.size());
+    if (candidates_.size() < most)
+        candidates_.resize(most);
 }
 
 template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *avoid) {
     const bool fromStart = e == WalkStartNode;
-    if (fromStart ? startDone_ : done_[e] != 0)
-        return;
-    const TWalkPoint &p = fromStart ? Start : WalkPoints[e];
-    if (fromStart)
+    const uint32_t *links;
+    uint32_t count;
+    if (fromStart) {
+        if (startDone_)
+            return;
         startDone_ = true;
-    else
+        links = startLinks_.data();
+        count = static_cast<uint32_t>(startLinks_.size());
+    } else {
+        if (done_[e] != 0)
+            return;
         done_[e] = 1;
-    // The loop works on plain local pointers: nothing it writes can move them.
+        links = table_->Links.data() + table_->Offset[e];
+        count = table_->Offset[e + 1u] - table_->Offset[e];
+    }
     const int32_t d = fromStart ? 0 : dist_[e];
-    const uint16_t *__restrict targets = p.Links.data();
-    const uint16_t *__restrict costs = p.LinkCosts.data();
     int32_t *__restrict dist = dist_.data();
     uint16_t *__restrict prev = prev_.data();
     uint32_t *__restrict queued = queuedWave_.data();
     uint16_t *__restrict next = a_.data();
+    uint16_t *__restrict candidates = candidates_.data();
+    // First the links that would lower their target's distance, found without a branch per link (most
+    // links lower nothing, and which ones do cannot be foretold); then those, in link order, rechecked
+    // against the distance as the links before them left it.
+    uint32_t found = 0;
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t link = links[k];
+        candidates[found] = static_cast<uint16_t>(k);
+        found += static_cast<int32_t>(link >> 16) + d < dist[link & 0xFFFF] ? 1 : 0;
+    }
+    const TWalkPoint &p = fromStart ? Start : WalkPoints[e];
     const uint32_t wave = wave_;
     int32_t nextCount = aCount_;
-    const int32_t open = OpenLinks(p);
-    for (int32_t k = 0; k < open; ++k) {
-        const uint16_t q = targets[k];
-        const int32_t nd = costs[k] + d;
+    for (uint32_t c = 0; c < found; ++c) {
+        const uint32_t link = links[candidates[c]];
+        const uint16_t q = static_cast<uint16_t>(link & 0xFFFF);
+        const int32_t nd = static_cast<int32_t>(link >> 16) + d;
         if (nd >= dist[q])
             continue;
         if constexpr (Avoiding) {
-            if (CrossesAvoid(*avoid, p.Floor, p.X, p.Y, WalkPoints[q].Floor, WalkPoints[q].X, WalkPoints[q].Y))
+            if (CrossesAvoid(*avoid, p.Floor, p.X, p.Y, WalkPoints[q].Floor, WalkPoints[q].X,
+                             WalkPoints[q].Y))
                 continue;
         }
         dist[q] = nd;
         prev[q] = e;
-        if (queued[q] != wave) {
-            queued[q] = wave;
-            next[nextCount++] = q;
-        }
+        next[nextCount] = q;
+        nextCount += queued[q] != wave ? 1 : 0;
+        queued[q] = wave;
     }
     aCount_ = nextCount;
 }
@@ -318,18 +397,22 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
             std::fill(queuedWave_.begin(), queuedWave_.end(), 0);
             wave_ = 1;
         }
-        // A relaxation waits mostly on memory: the records of the points a few places ahead in the
-        // frontier, and then their link arrays, are fetched while this one runs.
         const uint16_t *frontier = b_.data();
         const int32_t size = bCount_;
+        // A relaxation waits mostly on memory: the packed links of the point a few places ahead in
+        // the frontier are fetched while this one runs.
+        const uint32_t *offsets = table_->Offset.data();
+        const uint32_t *links = table_->Links.data();
         auto fetchAhead = [&](int32_t i) {
-            if (i + 8 < size && frontier[i + 8] < points_)
-                __builtin_prefetch(&WalkPoints[frontier[i + 8]]);
-            if (i + 4 < size && frontier[i + 4] < points_) {
-                const TWalkPoint &w = WalkPoints[frontier[i + 4]];
-                __builtin_prefetch(w.Links.data());
-                __builtin_prefetch(w.LinkCosts.data());
-            }
+            if (i + Ahead >= size)
+                return;
+            const uint16_t f = frontier[i + Ahead];
+            if (f >= points_)
+                return;
+            const char *from = reinterpret_cast<const char *>(links + offsets[f]);
+            const char *to = reinterpret_cast<const char *>(links + offsets[f + 1u]);
+            for (; from < to; from += 64)
+                __builtin_prefetch(from);
         };
         if (avoid != nullptr)
             for (int32_t i = 0; i < size; ++i) {
@@ -473,6 +556,7 @@ bool SeesAnyWalkPoint(int32_t X, int32_t Y, uint8_t Floor) {
 void ForgetVisibleWalkPoints() {
     for (TSeenSlot &slot : SeenCache)
         slot.Used = false;
+    WalkGraphVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool GetPathLeg(int16_t Index, const std::vector<uint16_t> &NodeList, int16_t NodeCount, int16_t X0,

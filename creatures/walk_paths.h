@@ -44,8 +44,10 @@ void FindVisibleWalkPoints(TWalkPoint &End);
 // Whether FindVisibleWalkPoints would find any walk point from (X, Y) on Floor.
 bool SeesAnyWalkPoint(int32_t X, int32_t Y, uint8_t Floor);
 
-// The walk points seen from recent ends are kept for reuse. Whatever changes what a straight walk
-// meets (block quads, walk points, the per-cell lists, the map itself) forgets them with this.
+// The walk points seen from recent ends are kept for reuse, and the searches read the walk points'
+// open links from a packed copy. Whatever changes what a straight walk meets (block quads, walk
+// points, the per-cell lists, the map itself) or the walk points' links and open counts calls this
+// afterwards: both are made again when next needed.
 void ForgetVisibleWalkPoints();
 // Off: every query is worked out afresh (to compare the two in one run).
 extern bool WalkSeenCacheOn;

@@ -14,6 +14,8 @@ struct TWalkAvoid {
     int16_t AX, AY, BX, BY;
 };
 
+struct TWalkLinkTable;
+
 class TWalkSearch {
 public:
     TWalkSearch();
@@ -59,6 +61,9 @@ private:
     std::vector<uint8_t> done_;
     std::vector<uint32_t> queuedWave_;
     std::vector<int32_t> goalCost_;
+    const TWalkLinkTable *table_ = nullptr; // the packed links of the walk points
+    std::vector<uint32_t> startLinks_;      // the start's links, packed the same way
+    std::vector<uint16_t> candidates_;      // links that may lower a distance, per relaxation
     uint32_t wave_ = 0;
     uint32_t points_ = 0; // the walk point count the marks were last reset for
     bool startDone_ = false;

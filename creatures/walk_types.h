@@ -32,6 +32,8 @@ struct TWalkPolygon {
     std::vector<TMapPoint16> Points;
 };
 
+// Code that changes a walk point's links or open count outside the walk-graph routines calls
+// ForgetVisibleWalkPoints (creatures/walk_paths.h) afterwards.
 struct TWalkPoint {
     int32_t X = 0, Y = 0;
     uint8_t Floor = 0;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/walk_tests.h"
+#include "creatures/walk_cell_lists.h"
 #include "creatures/walk_paths.h"
 #include "creatures/walk_space.h"
 #include "tests/creatures/walk_fixture.h"
@@ -45,6 +46,7 @@ void SetLinks(uint32_t point, std::vector<std::pair<uint16_t, uint16_t>> links) 
     }
     p.LinkMarks.assign(p.Links.size(), 0);
     p.OpenLinkCount = static_cast<int16_t>(p.Links.size());
+    ForgetVisibleWalkPoints(); // the searches read the links anew
 }
 
 void AddPoint(int32_t x, int32_t y, uint8_t floor) {
@@ -90,6 +92,7 @@ TEST_F(WallMap, Outcomes) {
 
     // No path: the graph's only link around the wall is cut.
     WalkPoints[1].OpenLinkCount = 0;
+    ForgetVisibleWalkPoints();
     TPath p{false, {7}, 5, 3.5f};
     p.Found = FindWalkPath(100, 100, 0, 400, 100, 0, p.Nodes, p.Count, p.Length);
     EXPECT_EQ(p, (TPath{false, {}, 0, 3.5f}));
@@ -400,6 +403,7 @@ TEST(WalkPaths, WaveSearchEqualsTheRuleOnRandomGraphs) {
             SetLinks(i, links);
             WalkPoints[i].OpenLinkCount = static_cast<int16_t>(rng() % (links.size() + 1));
         }
+        ForgetVisibleWalkPoints();
         for (int pair = 0; pair < 4; ++pair) {
             const auto f0 = static_cast<uint8_t>(rng() % 3),
                        f1 = static_cast<uint8_t>((f0 + 1 + rng() % 2) % 3);
@@ -435,6 +439,72 @@ TEST(WalkPaths, WaveSearchEqualsTheRuleOnRandomGraphs) {
     }
     EXPECT_GT(found, 300);
     EXPECT_GT(differ, 10);
+}
+
+// A map as the levels have them: four rooms joined by doorways, many blocks inside, the per-cell
+// lists. Every search answers as the rule does (the rule's search tests every walk point from the
+// ends), also after a doorway is shut and opened again.
+TEST(WalkPaths, SearchesOnARoomMapAnswerAsTheRule) {
+    WalkMap map(1, 40, 40);
+    map.WalkEverywhere(0);
+    // Walls at 1280 down and across, each with two doorways of 120 units (at 600 and at 1900).
+    for (auto [from, to] : {std::pair<int32_t, int32_t>{0, 600}, {720, 1900}, {2020, 2560}}) {
+        map.BlockRect(0, 1272, from, 1288, to);
+        map.BlockRect(0, from, 1272, to, 1288);
+    }
+    ScatterBlocks(map, 4242, 200, 24, 120);
+    BuildWholeWalkGraph();
+    BuildCellWalkPointLists();
+    ASSERT_GT(WalkPointCount, 600u);
+    std::mt19937 rng(99);
+    auto walkable = [&](int32_t &x, int32_t &y) {
+        do {
+            x = static_cast<int32_t>(rng() % 2560);
+            y = static_cast<int32_t>(rng() % 2560);
+        } while (!InWalkSpace(x, y, 0));
+    };
+    int found = 0, longest = 0;
+    auto compare = [&](int pairs, const char *when) {
+        for (int i = 0; i < pairs; ++i) {
+            int32_t x0, y0, x1, y1;
+            walkable(x0, y0);
+            walkable(x1, y1);
+            TLiteral literal;
+            const TPath want = literal.Search(x0, y0, 0, x1, y1, 0);
+            ASSERT_FALSE(literal.overflow);
+            const TPath got = Find(x0, y0, 0, x1, y1, 0);
+            // A straight walk is no search: the rule's search is asked only where the walk is blocked.
+            if (got.Count > 0 || !got.Found)
+                ASSERT_EQ(got, want) << when << " pair " << i;
+            found += got.Count > 0;
+            longest = std::max<int>(longest, got.Count);
+            // A segment to avoid across the middle of the walk.
+            const int32_t mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+            TLiteral avoiding{true,
+                              0,
+                              static_cast<int16_t>(mx - (y1 - y0) / 4),
+                              static_cast<int16_t>(my + (x1 - x0) / 4),
+                              static_cast<int16_t>(mx + (y1 - y0) / 4),
+                              static_cast<int16_t>(my - (x1 - x0) / 4)};
+            const TPath wantAlt = avoiding.Search(x0, y0, 0, x1, y1, 0);
+            TPath gotAlt;
+            gotAlt.Found =
+                FindWalkPathAlt(x0, y0, 0, x1, y1, 0, avoiding.af, avoiding.ax, avoiding.ay, avoiding.bx,
+                                avoiding.by, gotAlt.Nodes, gotAlt.Count, gotAlt.Length);
+            if (gotAlt.Count > 0 || !gotAlt.Found)
+                ASSERT_EQ(gotAlt, wantAlt) << when << " pair " << i << ", avoiding";
+        }
+    };
+    compare(200, "open");
+    const TWalkBlockQuad shut = RectQuad(1272, 600, 1288, 720);
+    AddWalkBlockQuad(0, shut);
+    CloseWalkLinks();
+    compare(40, "doorway shut");
+    RemoveWalkBlockQuad(0, shut);
+    ReopenWalkLinks();
+    compare(40, "doorway open again");
+    EXPECT_GT(found, 240);
+    EXPECT_GT(longest, 12);
 }
 
 } // namespace
