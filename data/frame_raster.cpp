@@ -1,6 +1,7 @@
 #include "data/frame_raster.h"
 
 #include "core/err_sites.h"
+#include "data/page_buffer.h"
 #include "data/pixel_streams.h"
 
 #include <algorithm>
@@ -151,34 +152,37 @@ void RasterizeFrame(const TFrameRec &Frame, int32_t X0, int32_t Y0, int32_t W, i
                });
 }
 
-void BleedAtlasBorders(std::vector<uint8_t> &Page, int32_t W, int32_t H, const TAtlasEntry *Entries,
-                       int32_t N) {
+void BleedAtlasBorders(uint8_t *Page, size_t Size, int32_t W, int32_t H, const TAtlasEntry *Entries, int32_t N) {
     SetErrSite(SiteBleedAtlasBorders);
-    if (W <= 0 || H <= 0 || N <= 0 || Entries == nullptr)
+    if (Page == nullptr || W <= 0 || H <= 0 || N <= 0 || Entries == nullptr)
         return;
     const size_t pixels = static_cast<size_t>(W) * static_cast<size_t>(H);
-    if (Page.size() < pixels * 4)
+    if (Size < pixels * 4)
         return;
 
     // Which page pixels lie inside some entry's rectangle (clipped to the page). Built row by row from
     // the rectangles' edges, so that many large, overlapping rectangles cost no more than one pass
-    // over the page: every rectangle adds one at its left column and takes it away after its right.
-    std::vector<uint8_t> inside(pixels, 0);
+    // over their box: every rectangle adds one at its left column and takes it away after its right.
+    TPageBuffer inside(pixels);
     struct TSpan {
         int64_t X0, X1, Y0, Y1;
     };
     std::vector<TSpan> spans;
     spans.reserve(static_cast<size_t>(N));
+    int64_t boxX0 = W, boxX1 = -1, boxY0 = H, boxY1 = -1;
     for (int32_t e = 0; e < N; ++e) {
         const TAtlasEntry &r = Entries[e];
         if (r.X1 < r.X0 || r.Y1 < r.Y0 || r.X1 < 0 || r.Y1 < 0 || r.X0 >= W || r.Y0 >= H)
             continue;
-        spans.push_back({std::max<int64_t>(r.X0, 0), std::min<int64_t>(r.X1, W - 1), std::max<int64_t>(r.Y0, 0),
-                         std::min<int64_t>(r.Y1, H - 1)});
+        const TSpan sp{std::max<int64_t>(r.X0, 0), std::min<int64_t>(r.X1, W - 1), std::max<int64_t>(r.Y0, 0),
+                       std::min<int64_t>(r.Y1, H - 1)};
+        spans.push_back(sp);
+        boxX0 = std::min(boxX0, sp.X0), boxX1 = std::max(boxX1, sp.X1);
+        boxY0 = std::min(boxY0, sp.Y0), boxY1 = std::max(boxY1, sp.Y1);
     }
     std::vector<int32_t> edges(static_cast<size_t>(W) + 1);
-    for (int64_t y = 0; y < H; ++y) {
-        std::fill(edges.begin(), edges.end(), 0);
+    for (int64_t y = boxY0; y <= boxY1; ++y) {
+        std::fill(edges.begin() + boxX0, edges.begin() + boxX1 + 2, 0);
         bool any = false;
         for (const TSpan &sp : spans)
             if (y >= sp.Y0 && y <= sp.Y1) {
@@ -190,7 +194,7 @@ void BleedAtlasBorders(std::vector<uint8_t> &Page, int32_t W, int32_t H, const T
             continue;
         int32_t depth = 0;
         uint8_t *row = inside.data() + static_cast<size_t>(y) * W;
-        for (int64_t x = 0; x < W; ++x) {
+        for (int64_t x = boxX0; x <= boxX1; ++x) {
             depth += edges[static_cast<size_t>(x)];
             row[x] = depth > 0 ? 1 : 0;
         }
@@ -199,8 +203,8 @@ void BleedAtlasBorders(std::vector<uint8_t> &Page, int32_t W, int32_t H, const T
         return x >= 0 && y >= 0 && x < W && y < H && inside[static_cast<size_t>(y) * W + x] != 0;
     };
 
-    std::vector<uint8_t> copy(Page.begin(), Page.begin() + static_cast<std::ptrdiff_t>(pixels * 4));
-    copy.resize(Page.size());
+    // A ring pixel is written from pixels inside entries only, and no pixel inside is written: the page
+    // is filled in place.
     static const int dx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
     static const int dy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
     auto fill = [&](int64_t x, int64_t y) {
@@ -212,14 +216,14 @@ void BleedAtlasBorders(std::vector<uint8_t> &Page, int32_t W, int32_t H, const T
             const int64_t nx = x + dx[k], ny = y + dy[k];
             if (!isInside(nx, ny))
                 continue;
-            const uint8_t *p = Page.data() + (static_cast<size_t>(ny) * W + nx) * 4;
+            const uint8_t *p = Page + (static_cast<size_t>(ny) * W + nx) * 4;
             for (int c = 0; c < 4; ++c)
                 sum[c] += p[c];
             ++counted;
         }
         if (counted == 0)
             return;
-        uint8_t *q = copy.data() + (static_cast<size_t>(y) * W + x) * 4;
+        uint8_t *q = Page + (static_cast<size_t>(y) * W + x) * 4;
         for (int c = 0; c < 4; ++c)
             q[c] = static_cast<uint8_t>(sum[c] / counted);
     };
@@ -239,5 +243,4 @@ void BleedAtlasBorders(std::vector<uint8_t> &Page, int32_t W, int32_t H, const T
             fill(static_cast<int64_t>(r.X1) + 1, y);
         }
     }
-    Page.swap(copy);
 }

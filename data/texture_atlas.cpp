@@ -256,7 +256,7 @@ void LoadAtlasPage(ttexturelist &list, const std::string &Name, TAtlasPageLayout
     const int32_t w = static_cast<int32_t>(page.Width), h = static_cast<int32_t>(page.Height);
     const int32_t scale = static_cast<int32_t>(page.Scale);
     bool rgb = logos;
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+    TPageBuffer pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
 
     // Raster pass: a set or frame that is not loaded ends it; later entries are neither drawn nor bound.
     struct TPlaced {
@@ -296,7 +296,7 @@ void LoadAtlasPage(ttexturelist &list, const std::string &Name, TAtlasPageLayout
     GLenum format;
     uint32_t components;
     if (page.Kind == atlasfmt::PageKindAlpha) {
-        std::vector<uint8_t> alpha(static_cast<size_t>(w) * static_cast<size_t>(h));
+        TPageBuffer alpha(static_cast<size_t>(w) * static_cast<size_t>(h));
         for (size_t k = 0; k < alpha.size(); ++k)
             alpha[k] = pixels[4 * k + 3];
         pixels.swap(alpha);
@@ -309,7 +309,7 @@ void LoadAtlasPage(ttexturelist &list, const std::string &Name, TAtlasPageLayout
             drawn.reserve(placed.size());
             for (const TPlaced &p : placed)
                 drawn.push_back(page.Entries[p.Entry]);
-            BleedAtlasBorders(pixels, w, h, drawn.data(), static_cast<int32_t>(drawn.size()));
+            BleedAtlasBorders(pixels.data(), pixels.size(), w, h, drawn.data(), static_cast<int32_t>(drawn.size()));
         }
         format = GL_RGBA;
         components = 4;

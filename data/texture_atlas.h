@@ -13,6 +13,7 @@
 
 #include "data/atlas_format.h"
 #include "data/binio.h"
+#include "data/page_buffer.h"
 
 // One cached menu page.
 struct TMenuTexturePage {
@@ -20,7 +21,7 @@ struct TMenuTexturePage {
     uint32_t NewTexture = 0; // the name being created
     int16_t Width = 0;
     int16_t Height = 0;
-    std::vector<uint8_t> Pixels; // the page buffer as uploaded
+    TPageBuffer Pixels;          // the page buffer as uploaded
     uint32_t Format = 0;         // GL_ALPHA, GL_RGBA or GL_RGB
     uint32_t Components = 0;     // the internal format passed at upload: 4 or 3
 };

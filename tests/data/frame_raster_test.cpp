@@ -199,7 +199,7 @@ TEST(FrameRaster, BorderBleed) {
     entries[1].X0 = 0, entries[1].Y0 = 4, entries[1].X1 = 1, entries[1].Y1 = 5;
     entries[2].X0 = 4, entries[2].Y0 = 0, entries[2].X1 = 6, entries[2].Y1 = 1;
     const std::vector<uint8_t> before = page;
-    BleedAtlasBorders(page, w, h, entries.data(), 3);
+    BleedAtlasBorders(page.data(), page.size(), w, h, entries.data(), 3);
 
     // Next to A only: its four bytes exactly.
     ExpectPixel(page, w, 0, 0, {100, 40, 20, 200});
@@ -224,7 +224,7 @@ TEST(FrameRaster, BleedIgnoresRectanglesOffThePage) {
     std::vector<TAtlasEntry> entries(2);
     entries[0].X0 = -2000000000, entries[0].Y0 = -5, entries[0].X1 = 2000000000, entries[0].Y1 = -3;
     entries[1].X0 = 10, entries[1].Y0 = 10, entries[1].X1 = 20, entries[1].Y1 = 20;
-    BleedAtlasBorders(page, w, h, entries.data(), 2);
+    BleedAtlasBorders(page.data(), page.size(), w, h, entries.data(), 2);
     EXPECT_EQ(std::vector<uint8_t>(w * h * 4, 5), page);
 }
 
