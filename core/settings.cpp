@@ -8,6 +8,7 @@
 #include "platform/net_address.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 TGameConfig GameConfig;
@@ -50,14 +51,27 @@ const uint16_t DefaultBindings[2][4][KeyBindingSlotCount] = {
     },
 };
 
+// The settings key of a binding slot ("Dev_<set>_<slot>"); the names are made once, as every load and
+// save of the settings goes through all of them.
+const std::string &BindingKeyName(int player, int device, int slot) {
+    static const auto names = [] {
+        std::array<std::array<std::array<std::string, KeyBindingSlotCount>, 4>, 2> all;
+        for (int p = 0; p < 2; ++p)
+            for (int d = 0; d < 4; ++d)
+                for (int k = 0; k < KeyBindingSlotCount; ++k)
+                    all[p][d][k] = std::string("Dev_") + (p == 0 ? SetNames1[d] : SetNames2[d]) + "_" + SlotNames[k];
+        return all;
+    }();
+    return names[static_cast<size_t>(player)][static_cast<size_t>(device)][static_cast<size_t>(slot)];
+}
+
 void ForEachBindingKey(auto &&fn) {
     for (int player = 0; player < 2; ++player)
         for (int device = 0; device < 4; ++device) {
             TKeyBindingSet &set = player == 0 ? GameConfig.KeySets1[device] : GameConfig.KeySets2[device];
-            const char *setName = player == 0 ? SetNames1[device] : SetNames2[device];
             auto each = [&](const auto &slots) {
                 for (int slot : slots)
-                    fn(player, std::string("Dev_") + setName + "_" + SlotNames[slot], BindingSlot(set, slot));
+                    fn(player, BindingKeyName(player, device, slot), BindingSlot(set, slot));
             };
             if (device == DeviceKeybOnly)
                 each(KeybOnlySlots);

@@ -2,7 +2,10 @@
 
 #include "platform/files.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -19,12 +22,36 @@ std::string_view Trim(std::string_view s) {
     return s.substr(a, b - a);
 }
 
-char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// ASCII lower case by table: names are compared a character at a time on every look-up.
+constexpr auto LowerTable = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return t;
+}();
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+char LowerChar(char c) { return LowerTable[static_cast<unsigned char>(c)]; }
+
+bool HasLineBreak(std::string_view s) {
+    return std::memchr(s.data(), '\r', s.size()) != nullptr || std::memchr(s.data(), '\n', s.size()) != nullptr;
+}
+
+// The first CR or LF at or after `from`, or the end. `cr` and `lf` carry the next of each found so far
+// between calls, so a whole text costs one pass whatever its lines.
+size_t NextLineBreak(std::string_view all, size_t from, size_t &cr, size_t &lf) {
+    auto next = [&](char c, size_t &at) {
+        if (at != std::string_view::npos && at <= from) {
+            const void *p = std::memchr(all.data() + from, c, all.size() - from);
+            at = p == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char *>(p) - all.data());
+        }
+    };
+    next('\r', cr);
+    next('\n', lf);
+    return std::min({cr, lf, all.size()});
+}
 
 // Keys and values cannot hold line breaks; a value that did would add lines to the file.
-std::string OneLine(const std::string &s) {
+std::string OneLine(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (char c : s)
@@ -64,6 +91,8 @@ size_t TIniFile::NoCaseHash::operator()(std::string_view s) const {
 bool TIniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
     if (a.size() != b.size())
         return false;
+    if (a == b)
+        return true; // the usual case, without a look at each character
     for (size_t i = 0; i < a.size(); ++i)
         if (LowerChar(a[i]) != LowerChar(b[i]))
             return false;
@@ -90,11 +119,9 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
 void TIniFile::Parse(const std::string &text) {
     const std::string_view all(text);
     Section *current = nullptr;
-    size_t pos = 0;
+    size_t pos = 0, cr = 0, lf = 0;
     while (pos < all.size()) {
-        size_t end = all.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
-            end = all.size();
+        const size_t end = NextLineBreak(all, pos, cr, lf);
         const std::string_view line = Trim(all.substr(pos, end - pos));
         pos = end + 1;
         if (end < all.size() && all[end] == '\r' && pos < all.size() && all[pos] == '\n')
@@ -162,16 +189,16 @@ const TIniFile::Entry *TIniFile::Find(std::string_view section, std::string_view
     return it == sec->index.end() ? nullptr : &sec->entries[it->second];
 }
 
-bool TIniFile::KeyExists(const std::string &section, const std::string &key) const {
+bool TIniFile::KeyExists(std::string_view section, std::string_view key) const {
     return Find(section, key) != nullptr;
 }
 
-std::string TIniFile::ReadString(const std::string &section, const std::string &key, const std::string &def) const {
+std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
     const Entry *e = Find(section, key);
-    return e ? e->value : def;
+    return e ? e->value : std::string(def);
 }
 
-int64_t TIniFile::ReadInteger(const std::string &section, const std::string &key, int64_t def) const {
+int64_t TIniFile::ReadInteger(std::string_view section, std::string_view key, int64_t def) const {
     const Entry *e = Find(section, key);
     if (e == nullptr)
         return def;
@@ -205,7 +232,7 @@ int64_t TIniFile::ReadInteger(const std::string &section, const std::string &key
     return neg ? -n : n;
 }
 
-double TIniFile::ReadFloat(const std::string &section, const std::string &key, double def) const {
+double TIniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
     const Entry *e = Find(section, key);
     if (e == nullptr || e->value.empty())
         return def;
@@ -221,7 +248,7 @@ double TIniFile::ReadFloat(const std::string &section, const std::string &key, d
     return d;
 }
 
-bool TIniFile::ReadBool(const std::string &section, const std::string &key, bool def) const {
+bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
     const Entry *e = Find(section, key);
     if (e == nullptr)
         return def;
@@ -232,7 +259,7 @@ bool TIniFile::ReadBool(const std::string &section, const std::string &key, bool
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const std::string &section, const std::string &key, const std::string &value) {
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     // Copies only of what holds a line break.
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
         WriteString(OneLine(section), OneLine(key), OneLine(value));
@@ -244,17 +271,19 @@ void TIniFile::WriteString(const std::string &section, const std::string &key, c
     Set(*sec, key, value);
 }
 
-void TIniFile::WriteInteger(const std::string &section, const std::string &key, int64_t value) {
-    WriteString(section, key, std::to_string(value));
+void TIniFile::WriteInteger(std::string_view section, std::string_view key, int64_t value) {
+    char buf[24];
+    std::snprintf(buf, sizeof(buf), "%lld", static_cast<long long>(value));
+    WriteString(section, key, buf);
 }
 
-void TIniFile::WriteFloat(const std::string &section, const std::string &key, double value) {
+void TIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
     char buf[64];
     std::snprintf(buf, sizeof(buf), "%.9g", value); // enough digits to read back the same f32
     WriteString(section, key, buf);
 }
 
-void TIniFile::WriteBool(const std::string &section, const std::string &key, bool value) {
+void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
     WriteString(section, key, value ? "1" : "0");
 }
 

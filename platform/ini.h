@@ -29,19 +29,19 @@ public:
     // Lines dropped for an over-long key or value.
     size_t DroppedLines() const { return dropped_; }
 
-    bool KeyExists(const std::string &section, const std::string &key) const;
-    std::string ReadString(const std::string &section, const std::string &key, const std::string &def) const;
+    bool KeyExists(std::string_view section, std::string_view key) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
     // A value that is not a whole number (decimal, or hexadecimal with "0x" or "$") gives the default.
-    int64_t ReadInteger(const std::string &section, const std::string &key, int64_t def) const;
+    int64_t ReadInteger(std::string_view section, std::string_view key, int64_t def) const;
     // Accepts '.' or ',' as the decimal mark; anything unreadable gives the default.
-    double ReadFloat(const std::string &section, const std::string &key, double def) const;
+    double ReadFloat(std::string_view section, std::string_view key, double def) const;
     // "1"/"0", or any number (non-zero is true), or "true"/"false".
-    bool ReadBool(const std::string &section, const std::string &key, bool def) const;
+    bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
-    void WriteString(const std::string &section, const std::string &key, const std::string &value);
-    void WriteInteger(const std::string &section, const std::string &key, int64_t value);
-    void WriteFloat(const std::string &section, const std::string &key, double value);
-    void WriteBool(const std::string &section, const std::string &key, bool value);
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int64_t value);
+    void WriteFloat(std::string_view section, std::string_view key, double value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
 
     // The whole file as text.
     std::string Text() const;
