@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -36,6 +40,16 @@ bool HasLineBreak(std::string_view s) {
     return std::memchr(s.data(), '\r', s.size()) != nullptr || std::memchr(s.data(), '\n', s.size()) != nullptr;
 }
 
+// The LF line breaks of a text.
+size_t LinesIn(std::string_view s) {
+    size_t n = 0;
+    for (const char *p = s.data(), *end = s.data() + s.size();
+         (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr; ++p)
+        ++n;
+    return n;
+}
+constexpr size_t MostReservedKeys = 256; // room made ahead for a section's keys
+
 // The first CR or LF at or after `from`, or the end. `cr` and `lf` carry the next of each found so far
 // between calls, so a whole text costs one pass whatever its lines.
 size_t NextLineBreak(std::string_view all, size_t from, size_t &cr, size_t &lf) {
@@ -59,20 +73,27 @@ std::string OneLine(std::string_view s) {
     return out;
 }
 
-// Reads at most `limit` bytes of the file; `more` tells whether the file went on.
+// Reads at most `limit` bytes of the file; `more` tells whether the file went on. In pieces, so that a
+// small file costs what it holds, straight from the descriptor (no stream buffer between).
 bool ReadFilePrefix(const std::string &path, size_t limit, std::string &out, bool &more) {
     out.clear();
     more = false;
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    // In pieces, so that a small file costs what it holds.
     char buf[16384];
-    size_t n;
-    while (out.size() <= limit && (n = std::fread(buf, 1, sizeof(buf), f)) > 0)
-        out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
+    bool ok = true;
+    while (out.size() <= limit) {
+        const ssize_t n = read(fd, buf, sizeof(buf));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
     if (out.size() > limit) {
         more = true;
         out.resize(limit);
@@ -120,6 +141,7 @@ void TIniFile::Parse(const std::string &text) {
     const std::string_view all(text);
     Section *current = nullptr;
     size_t pos = 0, cr = 0, lf = 0;
+    size_t roomLeft = LinesIn(all);
     while (pos < all.size()) {
         const size_t end = NextLineBreak(all, pos, cr, lf);
         const std::string_view line = Trim(all.substr(pos, end - pos));
@@ -138,8 +160,12 @@ void TIniFile::Parse(const std::string &text) {
                 continue;
             }
             current = FindSection(name);
-            if (current == nullptr)
-                current = &AddSection(name);
+            if (current == nullptr) {
+                // Room for the keys ahead, out of no more than the file's lines in all.
+                const size_t room = std::min(roomLeft, MostReservedKeys);
+                roomLeft -= room;
+                current = &AddSection(name, room);
+            }
             continue;
         }
         size_t eq = line.find('=');
@@ -156,19 +182,27 @@ void TIniFile::Parse(const std::string &text) {
 }
 
 TIniFile::Section *TIniFile::FindSection(std::string_view section) {
-    auto it = sectionIndex_.find(section);
-    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    return const_cast<Section *>(std::as_const(*this).FindSection(section));
 }
 
 const TIniFile::Section *TIniFile::FindSection(std::string_view section) const {
+    // Callers ask for one section many times over: the same name as the last one found is that section.
+    if (lastSection_ < sections_.size() && sections_[lastSection_].name == section)
+        return &sections_[lastSection_];
     auto it = sectionIndex_.find(section);
-    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    if (it == sectionIndex_.end())
+        return nullptr;
+    lastSection_ = it->second;
+    return &sections_[it->second];
 }
 
-TIniFile::Section &TIniFile::AddSection(std::string_view section) {
+TIniFile::Section &TIniFile::AddSection(std::string_view section, size_t expectedKeys) {
     sectionIndex_.emplace(std::string(section), sections_.size());
     sections_.push_back({std::string(section), {}, {}});
-    return sections_.back();
+    Section &added = sections_.back();
+    added.entries.reserve(expectedKeys);
+    added.index.reserve(expectedKeys);
+    return added;
 }
 
 void TIniFile::Set(Section &sec, std::string_view key, std::string_view value) {

@@ -69,7 +69,7 @@ private:
     };
     Section *FindSection(std::string_view section);
     const Section *FindSection(std::string_view section) const;
-    Section &AddSection(std::string_view section);
+    Section &AddSection(std::string_view section, size_t expectedKeys = 0);
     const Entry *Find(std::string_view section, std::string_view key) const;
     void Set(Section &sec, std::string_view key, std::string_view value);
     void Parse(const std::string &text);
@@ -77,6 +77,7 @@ private:
     std::string path_;
     std::vector<Section> sections_;                       // in file order
     NameIndex sectionIndex_;                              // name -> section
+    mutable size_t lastSection_ = SIZE_MAX;               // the section FindSection found last
     bool loaded_ = false;
     bool truncated_ = false;
     size_t dropped_ = 0;
