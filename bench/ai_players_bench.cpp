@@ -1,5 +1,6 @@
 // The game frame without drawing on the largest demo level with seven computer players: how many game
-// steps a second one core runs (a real-time game runs 100), with the CPU time of the slowest step. Run
+// steps a second one core runs (a real-time game runs 100), with the CPU time of the slowest step (the
+// largest of each run; at the end, the median of the runs against the 5 ms a step may take). Run
 // it headless, for example
 //   SDL_VIDEODRIVER=offscreen build/bench_ai_players_bench
 // The program keeps itself on the core it starts on. Argument 1 of the benchmark: the map's per-cell walk
@@ -14,21 +15,30 @@
 #include <ctime>
 #include <sched.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/ai_scene.h"
 #include "bench/run_benchmarks.h"
 #include "core/game_frame.h"
 #include "core/game_state.h"
+#include "creatures/walk_threads.h"
 #include "data/map_data.h"
 #include "data/map_loader.h"
 
 namespace {
 
+// The CPU time of this thread: the game's own, without the sound mixer's or any other thread's that
+// shares the core. The walk graph's jobs run on this thread too (see main).
 double CpuSeconds() {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+// The slowest step of each run, per argument, with the run's steps: the benchmark's repetitions are the
+// runs of the most steps (the shorter ones before them only size the runs).
+std::vector<std::pair<int64_t, double>> SlowestSteps[2];
 
 TAiScene *Scene = nullptr;
 
@@ -66,6 +76,30 @@ void GameStepsWithSevenComputerPlayers(benchmark::State &state) {
                                                        benchmark::Counter::kIsRate);
     std::printf("lists and reuse %s: slowest step %.3f ms of CPU, at game time %d\n",
                 state.range(0) ? "on" : "off", slowest * 1000, slowestAt);
+    SlowestSteps[state.range(0) != 0 ? 1 : 0].push_back({static_cast<int64_t>(state.iterations()), slowest * 1000});
+}
+
+// The slowest step of every run and their median, against the 5 ms a step may take.
+void PrintSlowestSteps() {
+    for (int fast : {1, 0}) {
+        int64_t steps = 0;
+        for (const auto &[n, ms] : SlowestSteps[fast])
+            steps = std::max(steps, n);
+        std::vector<double> runs;
+        for (const auto &[n, ms] : SlowestSteps[fast])
+            if (n == steps)
+                runs.push_back(ms);
+        if (runs.empty())
+            continue;
+        std::string list;
+        for (double ms : runs)
+            list += (list.empty() ? "" : ", ") + std::to_string(ms).substr(0, 6);
+        std::sort(runs.begin(), runs.end());
+        const double median = runs[runs.size() / 2];
+        std::printf("slowest step, lists and reuse %s: median %.3f ms of CPU over %zu runs (%s); at most 5 ms "
+                    "wanted: %s\n",
+                    fast ? "on" : "off", median, runs.size(), list.c_str(), median <= 5.0 ? "met" : "NOT MET");
+    }
 }
 BENCHMARK(GameStepsWithSevenComputerPlayers)
     ->Arg(1)
@@ -94,6 +128,8 @@ uint64_t HashAfterSteps(bool fast, int32_t steps) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // One core: the walk graph's bulk jobs run on the calling thread, where a step's CPU time counts them.
+    WalkThreadCount = 1;
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(std::max(sched_getcpu(), 0), &one);
@@ -107,5 +143,7 @@ int main(int argc, char **argv) {
                     with == without ? "the same" : "DIFFERENT");
         scene.StartLevel();
     }
-    return RunBenchmarks(argc, argv);
+    const int result = RunBenchmarks(argc, argv);
+    PrintSlowestSteps();
+    return result;
 }
