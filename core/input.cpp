@@ -165,7 +165,7 @@ void FormKeyDown(uint16_t Key, uint8_t Shift) {
             ChatInput = 0;
             LastKey = 0;
             if (!ChatText.empty())
-                SayChatMessage(-1, ChatText, static_cast<uint8_t>(ChatSpeaker), 0);
+                SayChatMessage(-1, ChatText, static_cast<uint8_t>(ChatSpeaker), -1);
             // The Enter that ended the line is no game key.
             if (KeyEventCount > 0 && KeyEventQueue[KeyEventCount - 1] == 13)
                 --KeyEventCount;

@@ -33,10 +33,6 @@ bool PlainKind(int32_t kind) {
     return kind == BeastSpider || kind == BeastScorpion || kind == BeastRat || kind == BeastBat || kind == BeastFrog;
 }
 
-uint8_t HeightByte(int32_t z) {
-    return static_cast<uint8_t>(std::clamp(z, 0, 255));
-}
-
 void Append(TBeastRec &&b) {
     Beasts.push_back(std::move(b));
     BeastCount = static_cast<uint32_t>(Beasts.size());
@@ -90,7 +86,7 @@ void WriteGhostNet(TGhostNetEntry &Entry, int32_t Index) {
     Entry.Id = static_cast<uint8_t>(b.Id & 0xFF);
     Entry.X = static_cast<int16_t>(b.X);
     Entry.Y = static_cast<int16_t>(b.Y);
-    Entry.Z = HeightByte(b.Z);
+    Entry.Z = static_cast<uint16_t>(std::clamp(b.Z, 0, 65535));
     Entry.Scale = b.Scale;
     int32_t d1 = 0, d2 = 0, blend = 0;
     if (GhostTurnFade(b, d1, d2, blend)) {

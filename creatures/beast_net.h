@@ -3,8 +3,8 @@
 // list, which it only draws. The client's list lives for one server frame; the previous frame's list
 // (PrevBeasts) lends the new one the loop sounds, the ghosts' wobble and the picture-only entries.
 //
-// The entries hold the values as the frame carries them (ids in one byte, heights in one byte);
-// where they sit in the frame's bytes is the frame's own business.
+// The entries hold the values as the frame carries them (ids in one byte, a beast's height in one
+// byte, a ghost's in two); where they sit in the frame's bytes is the frame's own business.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@ struct TBeastNetEntry {
 struct TGhostNetEntry {
     uint8_t Id = 0;
     int16_t X = 0, Y = 0;
-    uint8_t Z = 0;
+    uint16_t Z = 0;
     uint16_t FrameA = 0, FrameB = 0;
     uint8_t Blend = 255;
     float Scale = 1;

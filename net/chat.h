@@ -1,3 +1,6 @@
+// The message lines every kind of game shows over the status panel: typed chat, the heroes' spoken
+// chat phrases and kill notices; how a phrase or a line is said and carried to the other computers;
+// and the notice that a player has left.
 #pragma once
 
 #include <cstdint>
@@ -5,23 +8,51 @@
 
 #include "net/client_messages.h"
 
-// A player says a phrase, or (Phrase -1) a typed text; Extra names the client it came from, whom the
-// host does not send it back to.
-void SayChatMessage(int32_t Phrase, const std::string &Text, uint8_t Player, int32_t Extra);
-// Shows a chat line: a phrase (with its voice variant) or, with Phrase 255, a typed text.
-void AddChatLine(uint8_t Phrase, const std::string &Text, uint8_t Player);
-// A client's chat line waiting for its next input message: the typed text, or the phrase (255 none),
-// and the local player who says it.
+// One message line. Phrase is the voice (phrase x 2 + variant), 255 for a typed line or a kill notice;
+// KillKind 0..8 for a kill notice, else 255; Speaker -1 for a kill notice; Timer in steps.
+struct tGameChat_Item {
+    std::string Text;
+    uint8_t Phrase = 255;
+    uint8_t KillKind = 255;
+    int8_t Victim = -1;
+    int8_t Killer = -1;
+    int8_t Speaker = -1;
+    uint16_t Timer = 0;
+};
+constexpr int MessageLineCapacity = 4;
+constexpr uint16_t MessageLineSteps = 1500;
+extern tGameChat_Item MessageLines[MessageLineCapacity];
+extern uint16_t MessageLineCount;
+// Which voice variant of each phrase 0..9 comes next.
+extern uint8_t PhraseVariant[10];
+// The "disconnected!" notice: the player who left and the steps it still shows.
+extern int32_t PlayerLeftIndex;
+extern int32_t PlayerLeftTimer;
+
+// A player says a phrase 0..9, or (Phrase -1) a typed text. ExceptClient is the client it came from,
+// whom the host does not send it back to (-1 none).
+void SayChatMessage(int32_t Phrase, const std::string &Text, uint8_t Player, int32_t ExceptClient);
+// Plays the line's sound and appends it; a fifth line pushes out the oldest.
+void AddChatLine(int8_t Phrase, uint8_t KillKind, int8_t Victim, int8_t Killer, const std::string &Text,
+                 int8_t Speaker);
+// A client's chat line waiting for its next input message: the typed text, or the phrase voice (255
+// none), and the local player who says it.
 extern std::string OutgoingChatText;
 extern uint8_t OutgoingPhrase;
 extern uint8_t OutgoingChatPlayer;
-// The "disconnected!" notice of a player whose client left during the level.
+// The "disconnected!" notice of a player whose client left during the level; a host also sends it.
 void ShowPlayerLeft(int16_t Player);
-// Ages the message lines, once per tick.
+// Ages the message lines and the left-player notice, once per tick.
 void AgeMessageLines();
-// A kill notice and its message line: Victim's death by Cause; a cause 0 whose killer is the victim
-// reads as cause 1. A host also sends it.
-void AddKillNotice(uint8_t Cause, int8_t Victim, int8_t Killer);
+// A kill notice (Kind 0..8, Victim, Killer) and its message line; a kind 0 whose killer is the victim
+// reads as kind 1. A host also sends it.
+void AddKillNotice(uint8_t Kind, int8_t Victim, int8_t Killer);
+// A player's label: its name and its hero's short name in brackets.
+std::string PlayerLabel(int32_t Player);
+// The rows a kill notice takes on screen.
+int32_t KillNoticeLines(uint8_t Kind, int8_t Victim, int8_t Killer);
+// The red of the left-player notice at Timer steps left: it pulses.
+uint8_t PlayerLeftRed(int32_t Timer);
 // The message lines, the line being typed and the left-player notice over the status panel of the single
 // view, or of one split-screen half.
 void DrawNetPlayerList();

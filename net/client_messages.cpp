@@ -323,7 +323,8 @@ void SendClientInput() {
     const TPlayerRec &p1 = PlayerRecords[first], &p2 = PlayerRecords[second];
     const bool chat = !OutgoingChatText.empty() || OutgoingPhrase != 255;
     if (chat)
-        AddChatLine(OutgoingPhrase, OutgoingChatText, OutgoingChatPlayer);
+        AddChatLine(static_cast<int8_t>(OutgoingPhrase), 255, -1, -1, OutgoingChatText,
+                    static_cast<int8_t>(OutgoingChatPlayer));
     uint8_t id = SplitScreen ? (p1.MouseControl ? MsgInputTwoPointer : MsgInputTwoKeys)
                              : (p1.MouseControl ? MsgInputPointer : MsgInputKeys);
     if (chat)

@@ -115,15 +115,6 @@ bool HasPendingLightning(int32_t Player) {
     return false;
 }
 
-bool IsPlayerInHearing(int32_t First, int32_t Second, int32_t Player) {
-    const TPlayerRec *p = Rec(Player);
-    if (p == nullptr)
-        return false;
-    if (Second < 0)
-        Second = First;
-    return HitsPlayerBoxes(First, Second, p->Floor, p->X, p->Y, p->GroundHeight, 350);
-}
-
 void ResetNetPlayerFrame(tServer_Connection &c) {
     std::fill(std::begin(c.PanelFlashFlags1), std::end(c.PanelFlashFlags1), 0);
     std::fill(std::begin(c.PanelFlashFlags2), std::end(c.PanelFlashFlags2), 0);
@@ -549,7 +540,8 @@ void QueueFlyingObject(const TFlyingObject *Object) {
     ForClients([&](tServer_Connection &c) {
         if (uint8_t *e = c.FlightQueue.Append(c.RepeatCount)) {
             e[0] = static_cast<uint8_t>(Object->Serial);
-            e[1] = 0; // flying objects live on every floor
+            // Flying objects fly over every floor: the floor byte names the launcher instead.
+            e[1] = static_cast<uint8_t>(Object->Emitter);
             e[2] = static_cast<uint8_t>(FrameTicks);
             e[3] = 0;
         }

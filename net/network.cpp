@@ -173,10 +173,13 @@ void NetworkTick() {
     DrainClientInbox();
 }
 
-bool ServerSendFrames(bool) {
-    if (!IsServer || !NetGame || NetObject == nullptr)
-        return false;
-    return false;
+void AddFrameSizeSample(int32_t Size) {
+    NetFrameSize = Size;
+    if (FrameSizeCount < INT16_MAX) {
+        FrameSizeSum += Size;
+        ++FrameSizeCount;
+        FrameSizeAvg = FrameSizeSum / FrameSizeCount;
+    }
 }
 
 void HandlePhraseKeys() {}

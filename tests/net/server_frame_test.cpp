@@ -1,0 +1,449 @@
+// A client's server frame: the bytes the host writes for the client's own players, the players and
+// objects it sees, the results and the pause; bundles; and the client applying what the host wrote.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/debug_form.h"
+#include "core/fights.h"
+#include "core/session_events.h"
+#include "creatures/beast_net.h"
+#include "creatures/beasts.h"
+#include "data/map_data.h"
+#include "net/client_frame.h"
+#include "net/event_queues.h"
+#include "net/frame_sections.h"
+#include "net/server_frame.h"
+#include "tests/net/net_state.h"
+#include "tests/support/map_fixture.h"
+#include "world/emitters.h"
+#include "world/map_objects.h"
+#include "world/pickups.h"
+#include "world/player_status.h"
+#include "world/traps.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// (100, 300), (500, 600) and (520, 620) as packed positions.
+#define AT_100_300 0x90, 0x12, 0x58
+#define AT_500_600 0x20, 0x33, 0x84
+#define AT_520_620 0x34, 0x33, 0x98
+
+struct ServerFrame : testing::Test {
+    void SetUp() override {
+        map_.reset();
+        map_ = std::make_unique<MapFixture>(2, 40, 40);
+        ResetNetPlayState(true, 0);
+        Beasts.clear();
+        FrameEvents.clear();
+        std::fill(std::begin(EventSerials), std::end(EventSerials), 0);
+        LastFrameSequence = 0;
+        Form2 = TForm2{};
+        GameTime = 1000;
+        FrameTicks = 1;
+        LevelOver = 0;
+        // Player 0 is the host's; player 1 (at (500, 600) on floor 1) is client 0's.
+        AddPlayer(3000, 3000, 0);
+        TPlayerRec &p = AddPlayer(500, 600, 1);
+        p.ViewOrigin[0] = 100;
+        p.ViewOrigin[1] = 300;
+        p.ZoomFraction = 0.25f;
+        p.Mana = 50;
+        p.AnimFrame = 300;
+        p.FacingAngle = 450; // 90 once normalised
+        NetClientCount = 1;
+        NetClients[0].Connected = 1;
+        NetClients[0].FirstPlayer = 1;
+    }
+    void TearDown() override {
+        PlayerCount = 0;
+        LevelOver = 0;
+        Paused = 0;
+    }
+    TPlayerRec &AddPlayer(int32_t x, int32_t y, uint8_t floor) {
+        TPlayerRec &p = map_->AddTestPlayer(x, y, floor);
+        p.ViewOrigin[0] = static_cast<int16_t>(x - 400);
+        p.ViewOrigin[1] = static_cast<int16_t>(y - 300);
+        p.ViewSize[0] = 800;
+        p.ViewSize[1] = 600;
+        p.HeroClass = 6;
+        return p;
+    }
+    static Bytes Build(bool &Guaranteed, bool LevelStart = false) {
+        BuildServerFrame(0, LevelStart, Guaranteed);
+        const std::span<const uint8_t> f = BuiltFrame();
+        return Bytes(f.begin(), f.end());
+    }
+    static Bytes Build() {
+        bool guaranteed = false;
+        return Build(guaranteed);
+    }
+    // The frame applied on this computer as client 0's (its first player is player 1).
+    static void ApplyAsClient(const Bytes &Frame, int16_t Second = -1) {
+        IsServer = 0;
+        LocalPlayer1 = 1;
+        LocalPlayer2 = Second;
+        ServerFrameReady = 0;
+        // The host's counts of its serials are not the client's last serials.
+        std::fill(std::begin(EventSerials), std::end(EventSerials), 0);
+        ApplyServerFrame(Frame);
+    }
+    std::unique_ptr<MapFixture> map_;
+};
+
+TEST_F(ServerFrame, OwnPlayersTakeTheShortOrTheLongEntryWithConsecutiveNumbers) {
+    const Bytes shortEntry{TagOwnShort, 1, 0, 0, 0, 0xE8, 0x03, 0x00, 1, AT_100_300, 127, 127, AT_500_600, 0x2C, 0x01, 63};
+    Bytes expected{MsgServerFrame};
+    expected.insert(expected.end(), shortEntry.begin(), shortEntry.end());
+    expected.push_back(TagFrameEnd);
+    EXPECT_EQ(Build(), expected);
+    EXPECT_FLOAT_EQ(PlayerRecords[1].FacingAngle, 90);
+
+    // Out of the level: the long form; a second player follows with the next number.
+    PlayerRecords[1].IsOut = 1;
+    PlayerRecords[1].BootsTime = 10;
+    PlayerRecords[1].TeleportOwner = 1;
+    AddPlayer(700, 700, 1);
+    NetClients[0].TwoPlayers = 1;
+    NetClients[0].SecondPlayer = 2;
+    const Bytes frame = Build();
+    const Bytes longEntry{TagOwnLong, 2, 0, 0, 0, 0xE8, 0x03, 0x00, 129, AT_100_300, 255, 127, 127, AT_500_600,
+                          0x2C, 0x01, 63, 0, 0, 0, 1, 255, 1};
+    ASSERT_GE(frame.size(), 1 + longEntry.size() + 20);
+    EXPECT_EQ(Bytes(frame.begin() + 1, frame.begin() + 1 + static_cast<long>(longEntry.size())), longEntry);
+    EXPECT_EQ(frame[1 + longEntry.size()], TagOwnShort);
+    EXPECT_EQ(frame[2 + longEntry.size()], 3);
+}
+
+TEST_F(ServerFrame, OtherPlayersInSightOnly) {
+    TPlayerRec &near = AddPlayer(520, 620, 1); // player 2
+    near.AnimFrame = 17;
+    near.HeroClass = 2;
+    near.SpecialActive = 1;
+    TPlayerRec &far = AddPlayer(2500, 2500, 1); // player 3: out of sight
+    far.Teleporting = 1;
+    TPlayerRec &dying = AddPlayer(3000, 100, 0); // player 4: dying is seen from anywhere
+    dying.Dying = 1;
+    dying.DeathTimer = 0;
+    dying.IsOut = 1;
+    const Bytes frame = Build();
+    std::vector<TFrameSection> sections;
+    ASSERT_TRUE(ReadFrameSections(frame, PlayerCount, sections));
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[1].Tag, TagPlayersSpecial);
+    EXPECT_EQ(Bytes(sections[1].Bytes.begin(), sections[1].Bytes.end()),
+              (Bytes{4, 0xE4, 0xC1, 0x90, 1, 0, 0, 0, 0, 1, 255, 0}));
+    EXPECT_EQ(sections[2].Tag, TagPlayersPlain);
+    EXPECT_EQ(Bytes(sections[2].Bytes.begin(), sections[2].Bytes.end()), (Bytes{2, AT_520_620, 17, 0x80}));
+
+    near.Floor = 0;
+    dying.Dying = 0;
+    ASSERT_TRUE(ReadFrameSections(Build(), PlayerCount, sections));
+    EXPECT_EQ(sections.size(), 1u) << "nobody in sight: no player sections";
+}
+
+TEST_F(ServerFrame, CullingClientGetsTrapsAndEmittersInViewAsNibbles) {
+    NetClients[0].CullByDistance = 1;
+    TrapCount = 2;
+    Traps[0] = TTrap{};
+    Traps[0].Floor = 1;
+    Traps[0].Cycle = 80;
+    Traps[0].FrameRect[0] = 400, Traps[0].FrameRect[1] = 500, Traps[0].FrameRect[2] = 450, Traps[0].FrameRect[3] = 550;
+    Traps[1] = Traps[0];
+    Traps[1].Phase = 12;
+    EmitterCount = 4;
+    const int16_t burns[4] = {0, 19, 39, 5};
+    for (int i = 0; i < 4; ++i) {
+        Emitters[i] = TEmitter{};
+        Emitters[i].Floor = i == 3 ? 0 : 1; // the last one on another floor
+        Emitters[i].BurnLength = 40;
+        Emitters[i].BurnTime = burns[i];
+        Emitters[i].CoverRect[0] = 200, Emitters[i].CoverRect[1] = 400, Emitters[i].CoverRect[2] = 260,
+        Emitters[i].CoverRect[3] = 480;
+    }
+    std::vector<TFrameSection> sections;
+    ASSERT_TRUE(ReadFrameSections(Build(), PlayerCount, sections));
+    // The culling client's corpse section follows, empty.
+    ASSERT_EQ(sections.size(), 4u);
+    EXPECT_EQ(sections[1].Tag, TagTraps);
+    EXPECT_EQ(Bytes(sections[1].Bytes.begin(), sections[1].Bytes.end()), (Bytes{79, 12}));
+    EXPECT_EQ(sections[2].Tag, TagEmitters);
+    EXPECT_EQ(sections[2].Count, 3);
+    EXPECT_EQ(Bytes(sections[2].Bytes.begin(), sections[2].Bytes.end()), (Bytes{0x70, 0x0F}));
+    TrapCount = 0;
+    EmitterCount = 0;
+}
+
+TEST_F(ServerFrame, LevelOverFrameHasABufferOfItsOwnSize) {
+    LevelOver = 1;
+    Paused = 1;
+    AddPlayer(700, 700, 1);
+    NetClients[0].TwoPlayers = 1;
+    NetClients[0].SecondPlayer = 2;
+    PlayerRecords[2].LevelWinner = 1;
+    PlayerRecords[2].Kills = 3;
+    // More events than the message buffer holds.
+    for (int i = 0; i < 2000; ++i)
+        FrameEvents.push_back({1, GameEventItemTaken, 7, 0, i});
+    bool guaranteed = false;
+    const Bytes frame = Build(guaranteed);
+    EXPECT_TRUE(guaranteed);
+    EXPECT_GT(frame.size(), static_cast<size_t>(MsgBufferSize));
+    std::vector<TFrameSection> sections;
+    ASSERT_TRUE(ReadFrameSections(frame, PlayerCount, sections));
+    ASSERT_GE(sections.size(), 2u);
+    const TFrameSection &over = sections[sections.size() - 2];
+    ASSERT_EQ(over.Tag, TagLevelOver);
+    EXPECT_EQ(over.Bytes[0], 2) << "the client's second player won";
+    EXPECT_EQ(over.Bytes[1] | (over.Bytes[2] << 8), 2000);
+    const size_t players = 3 + 8 * 2000;
+    EXPECT_EQ(over.Bytes[players + 20 + 2], 3) << "player 2's kills";
+    EXPECT_EQ(over.Bytes[players + 30], 2) << "the winner's index";
+    EXPECT_EQ(sections.back().Tag, TagPaused);
+
+    // The client takes the results over.
+    FrameEvents.clear();
+    PlayerRecords[2].Kills = 0;
+    ApplyAsClient(frame, 2);
+    EXPECT_EQ(FrameEvents.size(), 2000u);
+    EXPECT_EQ(PlayerRecords[2].Kills, 3);
+    EXPECT_TRUE(PlayerRecords[2].LevelWinner);
+    EXPECT_TRUE(PauseRequested);
+}
+
+TEST_F(ServerFrame, PausedAndLevelStartFramesAreGuaranteed) {
+    bool guaranteed = false;
+    Build(guaranteed);
+    EXPECT_FALSE(guaranteed);
+    Paused = 1;
+    EXPECT_EQ(Build(guaranteed).back(), TagFrameEnd);
+    EXPECT_TRUE(guaranteed);
+    Paused = 0;
+    const Bytes start = Build(guaranteed, true);
+    EXPECT_TRUE(guaranteed);
+    EXPECT_EQ(start[start.size() - 2], TagLevelStart);
+}
+
+TEST_F(ServerFrame, BundleCarriesItsFramesToTheClientInbox) {
+    tServer_Connection &c = NetClients[0];
+    const Bytes a = Build(), b = Build();
+    ASSERT_TRUE(AddToBundle(c, a));
+    ASSERT_TRUE(AddToBundle(c, b));
+    const Bytes bundle = NetBundle(c);
+    ASSERT_EQ(bundle[0], MsgServerFrame + 2);
+    EXPECT_EQ(bundle[1] | (bundle[2] << 8), static_cast<int>(a.size()));
+    IsServer = 0;
+    UnpackNetBundle(bundle.data(), static_cast<int32_t>(bundle.size()));
+    ASSERT_EQ(ClientInboxCount, 2);
+    EXPECT_EQ(ClientInbox[0], a);
+    EXPECT_EQ(ClientInbox[1], b);
+    Bytes big(40000, 0);
+    EXPECT_FALSE(AddToBundle(c, big)) << "sizes above 32767 do not fit a bundle";
+    ClearClientInbox();
+}
+
+TEST_F(ServerFrame, ClientTakesItsOwnAndTheOtherPlayersFromTheFrame) {
+    TPlayerRec &other = AddPlayer(520, 620, 1);
+    other.AnimFrame = 40;
+    PlayerRecords[1].BootsTime = 5;
+    const Bytes frame = Build();
+    // What the client had before.
+    PlayerRecords[1].X = PlayerRecords[1].Y = 0;
+    PlayerRecords[1].Mana = 0;
+    PlayerRecords[1].ViewOrigin[0] = 0;
+    other.X = other.Y = 0;
+    other.AnimFrame = 0;
+    ApplyAsClient(frame);
+    const TPlayerRec &p = PlayerRecords[1];
+    EXPECT_EQ(p.X, 500);
+    EXPECT_EQ(p.Y, 600);
+    EXPECT_EQ(p.Floor, 1);
+    EXPECT_EQ(p.ViewOrigin[0], 100);
+    EXPECT_EQ(p.ViewOrigin[1], 300);
+    EXPECT_NEAR(p.Mana, 50, 0.5);
+    EXPECT_NEAR(p.ZoomFraction, 0.25, 0.002);
+    EXPECT_NEAR(p.FacingAngle, 90, 1.5);
+    EXPECT_EQ(p.AnimFrame, 300);
+    EXPECT_EQ(p.BootsTime, 3000);
+    EXPECT_EQ(GameTime, 1000);
+    EXPECT_EQ(LastFrameSequence, 1);
+    EXPECT_EQ(other.X, 520);
+    EXPECT_EQ(other.Y, 620);
+    EXPECT_EQ(other.AnimFrame, 40);
+    EXPECT_TRUE(other.FromServer);
+    EXPECT_TRUE(ServerFrameReady);
+}
+
+TEST_F(ServerFrame, OlderFrameChangesNothing) {
+    const Bytes older = Build();
+    const Bytes newer = Build();
+    ApplyAsClient(newer);
+    ASSERT_EQ(LastFrameSequence, 2);
+    PlayerRecords[1].X = 7;
+    ApplyAsClient(older);
+    EXPECT_EQ(PlayerRecords[1].X, 7);
+    EXPECT_FALSE(ServerFrameReady);
+    // Numbers 10 and 11 after 2: seven frames lost.
+    NetClients[0].FrameSequence = 9;
+    AddPlayer(700, 700, 1);
+    NetClients[0].TwoPlayers = 1;
+    NetClients[0].SecondPlayer = 2;
+    MaxDroppedFrames = 0;
+    ApplyAsClient(Build(), 2);
+    EXPECT_EQ(LastFrameSequence, 11);
+    EXPECT_GE(MaxDroppedFrames, 7);
+}
+
+TEST_F(ServerFrame, BrokenFrameIsDroppedWhole) {
+    Bytes frame = Build();
+    frame.insert(frame.end() - 1, {TagPlayersPlain, 2, 1, AT_520_620, 0, 0}); // one entry of two
+    PlayerRecords[1].X = 7;
+    ApplyAsClient(frame);
+    EXPECT_EQ(PlayerRecords[1].X, 7);
+    EXPECT_FALSE(ServerFrameReady);
+}
+
+TEST_F(ServerFrame, WireIndexesOutsideTheTablesAreSkipped) {
+    Bytes frame = Build();
+    frame.pop_back();
+    const Bytes tail{TagPlayersPlain, 1, 9, AT_520_620, 0, 0,  // no player 9
+                     TagContainers, 1, 200, 5,                 // no container 200
+                     TagInventory1, 2, 1, 2,                   // fits
+                     TagHurt2, 1, 0,                           // no second local player
+                     TagPlayerLeft, 1, 40,                     // player 40: clamped
+                     TagFrameEnd};
+    frame.insert(frame.end(), tail.begin(), tail.end());
+    ApplyAsClient(frame);
+    EXPECT_TRUE(ServerFrameReady);
+    EXPECT_EQ(PlayerRecords[1].InventoryCount, 2);
+    EXPECT_EQ(PlayerLeftIndex, 1);
+}
+
+TEST_F(ServerFrame, SerialsCountAsNewerAcrossTheWrap) {
+    struct Case {
+        uint8_t New, Last;
+        bool Newer;
+    } cases[] = {{3, 250, true}, {250, 3, false}, {150, 100, true}, {100, 150, false}, {7, 7, false}, {201, 99, false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(IsNewerFrame(c.New, c.Last), c.Newer) << int(c.New) << " after " << int(c.Last);
+}
+
+TEST_F(ServerFrame, EachPanelSlotKeepsItsOwnSerial) {
+    // Slot 1 flashed first (serial 4), then slot 0 (serial 5); the frame carries slot 0 first.
+    Bytes frame = Build();
+    frame.pop_back();
+    frame.insert(frame.end(), {TagPanelNotice1, 5, TagPanelNotice1 + 1, 4, TagFrameEnd});
+    std::fill(std::begin(LastPanelSerials[0]), std::end(LastPanelSerials[0]), 0);
+    ApplyAsClient(frame);
+    EXPECT_GT(PlayerRecords[1].PanelFlashes[0], 0);
+    EXPECT_GT(PlayerRecords[1].PanelFlashes[1], 0);
+}
+
+TEST_F(ServerFrame, WhatTheHostQueuesReachesTheClient) {
+    struct Case {
+        const char *Name;
+        std::function<void()> Host;
+        std::function<bool()> Client;
+    } cases[] = {
+        {"bomb", [] { QueueBomb(1, 520, 620); }, [] { return Bombs.size() == 1 && Bombs.front().X == 520; }},
+        {"kill notice", [] { QueueKillNotice(2, 1, 0); },
+         [] { return MessageLineCount == 1 && MessageLines[0].KillKind == 2 && MessageLines[0].Killer == 0; }},
+        {"chat", [] { QueueChatMessage(255, -1, 0, "hello"); },
+         [] { return MessageLineCount == 1 && MessageLines[0].Text == "hello" && MessageLines[0].Speaker == 0; }},
+        {"player left", [] { QueuePlayerLeft(0); }, [] { return PlayerLeftTimer > 690 && PlayerLeftIndex == 0; }},
+        {"pickup", [] { QueuePickupSpawned(1, 520, 620, 1); }, [] { return PickupCount == 1 && Pickups[0].X == 520; }},
+        {"beasts",
+         [] {
+             TBeastRec &spider = Beasts.emplace_back();
+             spider.Kind = BeastSpider, spider.Floor = 1, spider.X = 510, spider.Y = 610, spider.Frame = 12;
+             TBeastRec &ghost = Beasts.emplace_back();
+             ghost.Kind = BeastGhost, ghost.Floor = 1, ghost.X = 530, ghost.Y = 640, ghost.Z = 300, ghost.Frame = 134;
+             ghost.Id = 7;
+         },
+         [] {
+             return Beasts.size() == 2 && Beasts[0].Kind == BeastSpider && Beasts[0].X == 510 && Beasts[0].Frame == 12 &&
+                    Beasts[1].Kind == BeastGhost && Beasts[1].Z == 300 && Beasts[1].Id == 7;
+         }},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        Bombs.clear();
+        MessageLineCount = 0;
+        PlayerLeftTimer = 0;
+        PickupCount = 0;
+        c.Host();
+        const Bytes frame = Build();
+        Beasts.clear();
+        ApplyAsClient(frame);
+        EXPECT_TRUE(ServerFrameReady) << c.Name;
+        EXPECT_TRUE(c.Client()) << c.Name;
+        Beasts.clear();
+        PrevBeasts.clear();
+        Bombs.clear();
+    }
+}
+
+TEST(ChatLines, PhrasesKillNoticesAndTheLeftNotice) {
+    ResetNetPlayState(true, 2);
+    NetGame = 0;
+    MessageLineCount = 0;
+    std::fill(std::begin(PhraseVariant), std::end(PhraseVariant), 0);
+    PlayerRecords[0].HeroClass = PlayerRecords[1].HeroClass = 3;
+    SayChatMessage(3, "", 0, -1);
+    SayChatMessage(3, "", 1, -1);
+    ASSERT_EQ(MessageLineCount, 2);
+    EXPECT_EQ(MessageLines[0].Phrase, 6) << "variant a first";
+    EXPECT_EQ(MessageLines[1].Phrase, 7);
+    AddKillNotice(0, 1, 1);
+    EXPECT_EQ(MessageLines[2].KillKind, 1) << "killed by himself: died";
+    AddKillNotice(4, 0, 1);
+    AddChatLine(-1, 255, -1, -1, "fifth", 0);
+    ASSERT_EQ(MessageLineCount, 4);
+    EXPECT_EQ(MessageLines[0].Phrase, 7) << "the oldest went";
+    EXPECT_EQ(MessageLines[3].Text, "fifth");
+    EXPECT_EQ(MessageLines[3].Timer, MessageLineSteps);
+    AddKillNotice(9, 0, 1);
+    AddKillNotice(0, 0, 12);
+    EXPECT_EQ(MessageLines[3].Text, "fifth") << "kinds and killers outside the tables show nothing";
+
+    struct Rows {
+        uint8_t Kind;
+        int8_t Victim, Killer;
+        int32_t Rows;
+    } rows[] = {{2, 0, 0, 1}, {2, 0, 1, 2}, {4, 0, 0, 2}, {5, 0, 1, 2}, {0, 0, 1, 1}, {8, 0, -1, 1}};
+    for (const Rows &r : rows)
+        EXPECT_EQ(KillNoticeLines(r.Kind, r.Victim, r.Killer), r.Rows) << int(r.Kind);
+
+    FrameTicks = 1499;
+    AgeMessageLines();
+    EXPECT_EQ(MessageLineCount, 4);
+    FrameTicks = 1;
+    AgeMessageLines();
+    EXPECT_EQ(MessageLineCount, 0) << "15 s of play";
+
+    struct Red {
+        int32_t Timer;
+        uint8_t Value;
+    } reds[] = {{700, 100}, {699, 247}, {650, 100}};
+    for (const Red &r : reds)
+        EXPECT_EQ(PlayerLeftRed(r.Timer), r.Value) << r.Timer;
+}
+
+TEST(ChatLines, ClientKeepsItsPhraseForTheNextInput) {
+    ResetNetPlayState(false, 2);
+    MessageLineCount = 0;
+    std::fill(std::begin(PhraseVariant), std::end(PhraseVariant), 0);
+    SayChatMessage(5, "", 0, -1);
+    EXPECT_EQ(MessageLineCount, 0);
+    EXPECT_EQ(OutgoingPhrase, 10);
+    EXPECT_EQ(OutgoingChatPlayer, 0);
+    SayChatMessage(-1, "hi", 1, -1);
+    EXPECT_EQ(OutgoingPhrase, 255);
+    EXPECT_EQ(OutgoingChatText, "hi");
+}
+
+} // namespace
