@@ -63,6 +63,11 @@ uint8_t LastPanelSerials[2][2] = {};
 
 namespace {
 
+// The most steps one frame makes the client run.
+constexpr int32_t MaxFrameTicks = 100;
+// The frame-statistics samples a client keeps at most.
+constexpr size_t NetStatsSampleCapacity = 100000;
+
 constexpr uint8_t ClassBeastMaster = 1, ClassMagician = 2, ClassSkeleton = 3, ClassFogWoman = 4, ClassOrc = 7;
 
 // The client's previous door and container states, for the sounds of their changes.
@@ -146,7 +151,10 @@ bool ApplyOwnPlayer(const uint8_t *e, bool LongForm, TFrameState &f) {
     if (slot == 0) {
         const int32_t old = GameTime;
         GameTime = UnpackInt24(e + 4);
-        FrameTicks = std::max(GameTime - old, 1);
+        // A gap of more than a second is run as one second: a time from the wire never makes the client
+        // run the world for minutes at once.
+        FrameTicks = std::clamp(GameTime - old, 1, MaxFrameTicks);
+        UpdateReceiveRate(FrameTicks);
         ResetClientSteps();
     }
     if (pp == nullptr)
@@ -627,7 +635,10 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
         EachNewer(s, 2, 1, SerialSwitch, [](std::span<const uint8_t> e) { SetSwitchNet(e[0]); });
         break;
     case TagSwitchUses:
-        Each(s, 5, [](std::span<const uint8_t> e) { UseSwitchNet(e[0], e[1], UnpackInt24(e.data() + 2)); });
+        // A use replays at most a second of its switch's steps.
+        Each(s, 5, [](std::span<const uint8_t> e) {
+            UseSwitchNet(e[0], e[1], std::max(UnpackInt24(e.data() + 2), GameTime - MaxFrameTicks));
+        });
         break;
     case TagSuckerFlights:
         EachNewer(s, 11, 10, SerialSuckerFlight, [](std::span<const uint8_t> e) {
@@ -746,6 +757,11 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
     case TagPaused:
         PauseRequested = 1;
         break;
+    case TagFrameStats:
+        // Bounded: a host that sends them every frame cannot grow the list without end.
+        if (NetStats.Samples.size() < NetStatsSampleCapacity)
+            CountFrameStats(b.data());
+        break;
     default:
         if (s.Tag >= TagPanelFlash1 && s.Tag < TagPanelFlash1 + 6) {
             if (LocalPlayer(0) != nullptr)
@@ -765,13 +781,19 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
 
 } // namespace
 
+void ResetClientFrameState() {
+    LastFrameSequence = 0;
+    MaxFrameSize = 0;
+    std::fill(&LastPanelSerials[0][0], &LastPanelSerials[0][0] + 4, uint8_t{0});
+}
+
 bool IsNewerFrame(uint8_t New, uint8_t Last) {
     return (New > Last && !(New > 200 && Last < 100)) || (Last > 200 && New < 100);
 }
 
 void ClientHandleMessage(const uint8_t *Data, size_t Size) {
     SetErrSite(81121);
-    AddFrameSizeSample(static_cast<int32_t>(Size));
+    AddFrameSizeSample(static_cast<int16_t>(std::min<size_t>(Size, INT16_MAX)));
     if (Data == nullptr || Size == 0)
         return;
     if (Data[0] == MsgServerFrame)
@@ -882,7 +904,7 @@ void ClientGameFrame() {
     TickRivers();
     TickSecretEffect();
     AnimateGhostsNet();
-    for (int32_t k = 0; k < FrameTicks && k < 1000; ++k) {
+    for (int32_t k = 0; k < FrameTicks; ++k) {
         TickLightningSpells();
         TickParticleBursts();
         TickFireTraps();

@@ -17,6 +17,8 @@ extern int32_t MaxFrameSize;
 // player: each slot keeps its own, so that slot 1's flash written after slot 0's newer one still shows.
 extern uint8_t LastPanelSerials[2][2];
 
+// Clears the sequence, the largest frame and the panel serials (with the other per-game flags).
+void ResetClientFrameState();
 // One message from the host: a server frame is applied; other ids are not the frame's.
 void ClientHandleMessage(const uint8_t *Data, size_t Size);
 // Applies a server frame (byte 0 is 160). A frame that does not read whole is dropped before any of it

@@ -296,6 +296,10 @@ constexpr std::array<TTagShape, 256> MakeShapes() {
     }
     list(TagPickupsSpawned, 5);
     list(TagPickupsGone, 5);
+    // Understood though no host writes them: lights, skipped bytes, frame statistics.
+    list(TagLights, 17);
+    list(TagSkipped, 1);
+    fixed(TagFrameStats, 10);
     t[TagLevelStart] = {TForm::Flag, 0};
     t[TagPaused] = {TForm::Flag, 0};
     t[TagLevelOver] = {TForm::LevelOver, 0};

@@ -81,6 +81,9 @@ enum : uint8_t {
     TagPanelFlash2 = 117, // 117..122
     TagPanelNotice2 = 123, // 123, 124
     TagPickupTaken2 = 125, // 125..129
+    TagLights = 5,
+    TagSkipped = 61,
+    TagFrameStats = 90,
     TagPaused = 210,
     TagFrameEnd = 191,
 };

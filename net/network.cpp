@@ -4,6 +4,8 @@
 // the client's handler. A client keeps its newest frame in hand when several arrived together.
 #include "net/network.h"
 
+#include "net/client_frame.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -173,15 +175,6 @@ void NetworkTick() {
     DrainClientInbox();
 }
 
-void AddFrameSizeSample(int32_t Size) {
-    NetFrameSize = Size;
-    if (FrameSizeCount < INT16_MAX) {
-        FrameSizeSum += Size;
-        ++FrameSizeCount;
-        FrameSizeAvg = FrameSizeSum / FrameSizeCount;
-    }
-}
-
 void HandlePhraseKeys() {}
 
 void NetworkShutdown() {
@@ -208,9 +201,8 @@ void ResetNetFlags() {
     std::fill(std::begin(EventSerials), std::end(EventSerials), uint8_t{0});
     FlyingObjectSerial = 0;
     MaxDroppedFrames = 0;
+    ResetClientFrameState();
 }
-
-void ClientHandleMessage(const uint8_t *, size_t) {}
 
 // The lobby settings are still to come: there is nothing to copy.
 void CopyLobbySettings() {}

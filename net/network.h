@@ -95,8 +95,6 @@ void UpdateReceiveRate(int32_t FrameTicks);
 extern int64_t FrameSizeSum;
 extern int16_t FrameSizeCount;
 extern int64_t FrameSizeAvg;
-// A frame sent or received: its size is the last one and counts into the level's average.
-void AddFrameSizeSample(int32_t Size);
 
 // What the statistics display shows of a network game: frames sent (host) or received (client) per
 // second, the last frame's size, the average size of the last 30 and the most frames dropped in a row.

@@ -680,7 +680,7 @@ bool ServerSendFrames(bool LevelStart) {
         CountSendRate();
         bool guaranteed = false;
         BuildServerFrame(i, LevelStart, guaranteed);
-        AddFrameSizeSample(static_cast<int32_t>(BuiltFrame().size()));
+        AddFrameSizeSample(static_cast<int16_t>(std::min<size_t>(BuiltFrame().size(), INT16_MAX)));
         bool dropped = false;
         if (Form2.CheckBox17 && !guaranteed) {
             if (Form2.RadioButton1)

@@ -8,7 +8,10 @@
 #include "core/players.h"
 #include "core/settings.h"
 #include "data/saves.h"
+#include "core/fights.h"
 #include "net/chat.h"
+#include "net/event_queues.h"
+#include "net/server_frame.h"
 #include "net/network.h"
 #include "platform/files.h"
 #include "tools/lib/atlas_writer.h"
@@ -318,6 +321,66 @@ void WriteBundleSeeds(TSeedWriter &w) {
     w.File("unpack_net_bundle/chat", {200, 2, 'g', 'g'});
 }
 
+// Server frames as the host builds them for client 0 (first player 1, second player 2), behind the
+// client's set-up byte: plain, with events and beasts, culled, paused, at the start and at the end.
+void WriteClientFrameSeeds(TSeedWriter &w) {
+    w.Folder("client_frame");
+    NetGame = IsServer = 1;
+    PlayerCount = 4;
+    for (int p = 0; p < PlayerCount; ++p) {
+        PlayerRecords[p] = TPlayerRec{};
+        PlayerRecords[p].Index = static_cast<uint16_t>(p);
+        PlayerRecords[p].HeroClass = static_cast<uint8_t>(1 + 2 * p);
+        PlayerRecords[p].X = 400 + 60 * p, PlayerRecords[p].Y = 500;
+        PlayerRecords[p].ViewOrigin[0] = 0, PlayerRecords[p].ViewOrigin[1] = 200;
+        PlayerRecords[p].ViewSize[0] = 800, PlayerRecords[p].ViewSize[1] = 600;
+        PlayerRecords[p].ViewFade = 255;
+    }
+    NetClientCount = 1;
+    tServer_Connection &c = NetClients[0];
+    c = tServer_Connection{};
+    c.Connected = 1;
+    c.FirstPlayer = 1;
+    int n = 0;
+    const auto frame = [&](uint8_t setup, bool levelStart) {
+        bool guaranteed = false;
+        BuildServerFrame(0, levelStart, guaranteed);
+        std::vector<uint8_t> bytes{setup};
+        const std::span<const uint8_t> f = BuiltFrame();
+        bytes.insert(bytes.end(), f.begin(), f.end());
+        w.File("client_frame/" + std::to_string(n++), bytes);
+        ResetNetPlayerFrame(c);
+    };
+    frame(0, false);
+    QueueBomb(0, 420, 520);
+    QueueKillNotice(2, 1, 0);
+    QueueChatMessage(6, -1, 0, "hello");
+    QueuePickupSpawned(1, 500, 520, 0);
+    QueuePlayerLeft(3);
+    QueuePanelFlash(1, 0);
+    PlayerRecords[3].Teleporting = 1;
+    PlayerRecords[0].Dying = 1;
+    frame(0, false);
+    c.TwoPlayers = 1;
+    c.SecondPlayer = 2;
+    c.CullByDistance = 1;
+    PlayerRecords[1].IsOut = 1;
+    QueueTeleport(0, 430, 530, 1, 0);
+    frame(1, false);
+    frame(3, true);
+    Paused = 1;
+    LevelOver = 1;
+    FrameEvents.push_back({1, 3, 4, 0, 77});
+    PlayerRecords[2].LevelWinner = 1;
+    frame(5, false);
+    Paused = LevelOver = 0;
+    FrameEvents.clear();
+    c = tServer_Connection{};
+    NetClientCount = 0;
+    NetGame = IsServer = 0;
+    PlayerCount = 0;
+}
+
 } // namespace
 
 std::vector<std::string> FuzzAtlasFrameNames() {
@@ -347,5 +410,6 @@ bool WriteFuzzSeeds(const std::string &dir) {
     WriteWebAnswerSeeds(w);
     WriteClientMessageSeeds(w);
     WriteBundleSeeds(w);
+    WriteClientFrameSeeds(w);
     return w.Ok;
 }

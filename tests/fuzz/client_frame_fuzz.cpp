@@ -1,0 +1,110 @@
+// libFuzzer target over a client's handling of its host's messages, applied to a demo level loaded
+// once (the level of the demo data with the most map cells, graphics on GL calls that do nothing).
+// The first byte sets the client up (bit 0 a second local player, bit 1 an Internet client, bit 2
+// split screen); the rest is the message. Whatever it holds, every player stays on a floor of the map
+// and every list the frame fills stays within its table.
+#include <cstdint>
+#include <string>
+
+#include "core/fights.h"
+#include "core/game_state.h"
+#include "core/players.h"
+#include "core/window_layout.h"
+#include "creatures/beast_net.h"
+#include "creatures/beasts.h"
+#include "data/map_data.h"
+#include "data/map_loader.h"
+#include "data/paks.h"
+#include "frontend/texts.h"
+#include "net/chat.h"
+#include "net/client_frame.h"
+#include "net/event_queues.h"
+#include "net/network.h"
+#include "platform/gl.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "platform/files.h"
+#include "tools/lib/demo_atlases.h"
+#include "tools/lib/demo_graphics.h"
+#include "tools/lib/demo_maps.h"
+#include "tools/lib/demo_paks.h"
+#include "tools/lib/demo_world_graphics.h"
+#include "world/hero_item_rules.h"
+#include "world/item_bags.h"
+#include "world/map_objects.h"
+#include "world/pickups.h"
+
+namespace {
+
+bool PrepareLevel() {
+    FillGlTableWithNoOps(gl);
+    InitWindowLayout();
+    // The demo data's graphics and maps alone: the client needs no walk lists, sounds or music.
+    const std::string data = FuzzFolder() + "data";
+    DemoPakContents paks;
+    if (!MakeDirs(data) || !AddDemoGraphics(paks) || !AddDemoWorldGraphics(paks))
+        return false;
+    AddDemoMaps(paks);
+    if (!AddDemoAtlases(paks) || !WriteDemoPaks(data, paks))
+        return false;
+    DataPath = data + "/";
+    PakPath = DataPath;
+    OpenDataPaks();
+    int best = 0;
+    uint64_t most = 0;
+    for (int level = 0; level < CampaignLevelCount; ++level) {
+        if (!LoadMap(DataPath + BuiltInMapFiles[level] + ".mpk", false, false, false))
+            continue;
+        const uint64_t cells = static_cast<uint64_t>(MapWidth) * MapHeight * MapLayerCount;
+        if (cells > most)
+            most = cells, best = level;
+    }
+    return LoadMap(DataPath + BuiltInMapFiles[best] + ".mpk", true, false, false);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    FUZZ_CHECK(PrepareLevel());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 1)
+        return 0;
+    NetGame = 1;
+    IsServer = 0;
+    InMenu = 0;
+    LevelOver = 0;
+    InternetClient = (data[0] >> 1) & 1;
+    SplitScreen = (data[0] >> 2) & 1;
+    PlayerCount = 4;
+    for (int p = 0; p < PlayerCount; ++p) {
+        TPlayerRec &r = PlayerRecords[p];
+        r.Index = static_cast<uint16_t>(p);
+        r.HeroClass = static_cast<uint8_t>(1 + p * 2);
+        r.Floor = 0;
+        r.ViewSize[0] = 800;
+        r.ViewSize[1] = 600;
+    }
+    LocalPlayer1 = 1;
+    LocalPlayer2 = (data[0] & 1) ? 2 : -1;
+    GameTime = 0;
+    ResetClientFrameState();
+    std::fill(std::begin(EventSerials), std::end(EventSerials), uint8_t{0});
+
+    ClientHandleMessage(data + 1, size - 1);
+
+    for (int p = 0; p < PlayerCount; ++p) {
+        FUZZ_CHECK(PlayerRecords[p].Floor < MapLayerCount);
+        FUZZ_CHECK(PlayerRecords[p].InventoryCount <= InventoryCapacity);
+    }
+    FUZZ_CHECK(Beasts.size() <= BeastCapacity);
+    FUZZ_CHECK(MessageLineCount <= MessageLineCapacity);
+    FUZZ_CHECK(PlayerLeftIndex >= 0 && PlayerLeftIndex < PlayerCount);
+    FUZZ_CHECK(PickupCount <= PickupCapacity);
+    FUZZ_CHECK(Bombs.size() <= HeroItemEventCapacity);
+    FUZZ_CHECK(FrameEvents.size() <= FrameEventCapacity);
+    FUZZ_CHECK(ItemBags.size() <= 65535);
+    FUZZ_CHECK(NetStats.Samples.size() <= 100000);
+    return 0;
+}
