@@ -129,6 +129,27 @@ void SetHeroState(TPlayerRec &p, uint8_t State, bool CopyOrcFlag) {
     }
 }
 
+// The four state bytes of a long own-player entry or a special player entry: the hero state, out of
+// the level, the teleport progress (signed) and the teleport-state byte. A frame never puts a player
+// out of the level. An own player that starts teleporting hears it.
+void ApplyStateBytes(TPlayerRec &p, const uint8_t *b, bool OwnPlayer) {
+    const int8_t progress = static_cast<int8_t>(b[2]);
+    if (OwnPlayer && !p.Teleporting && progress > 0)
+        PlaySound3D(EffectSounds.Teleport01, SoundClassMapEffect, false, 100, 100, 15, 350, static_cast<float>(p.X),
+                    static_cast<float>(p.Y), 0, false, false, 0, p.Floor);
+    p.TeleportTime = progress;
+    p.Teleporting = progress > 0;
+    if (p.Teleporting) {
+        p.TeleportOwner = b[3];
+        p.TeleportFrom[0] = p.X;
+        p.TeleportFrom[1] = p.Y;
+        p.TeleportFrom[3] = p.Floor;
+    }
+    if (b[1] == 0)
+        p.IsOut = 0;
+    SetHeroState(p, b[0], OwnPlayer);
+}
+
 // Sections 1 and 2. False when the entry is older than the last one applied: the frame stops.
 bool ApplyOwnPlayer(const uint8_t *e, bool LongForm, TFrameState &f) {
     const int slot = f.OwnEntries++;
@@ -205,26 +226,10 @@ bool ApplyOwnPlayer(const uint8_t *e, bool LongForm, TFrameState &f) {
     p.PointerMap[1] = static_cast<int16_t>(p.ViewOrigin[1] + my);
     UpdatePointerTarget(p.Index);
     if (LongForm) {
-        const int8_t progress = static_cast<int8_t>(at[4]);
-        if (!p.Teleporting && progress > 0)
-            PlaySound3D(EffectSounds.Teleport01, SoundClassMapEffect, false, 100, 100, 15, 350, static_cast<float>(p.X),
-                        static_cast<float>(p.Y), 0, false, false, 0, p.Floor);
-        p.TeleportTime = progress;
-        p.Teleporting = progress > 0;
-        if (p.Teleporting) {
-            p.TeleportOwner = at[5];
-            p.TeleportFrom[0] = p.X;
-            p.TeleportFrom[1] = p.Y;
-            p.TeleportFrom[3] = p.Floor;
-        }
-        if (at[3] == 0)
-            p.IsOut = 0;
-        SetHeroState(p, at[2], true);
+        ApplyStateBytes(p, at + 2, true);
     } else {
-        p.TeleportTime = 0;
-        p.Teleporting = 0;
-        p.IsOut = 0;
-        SetHeroState(p, 0, true);
+        static const uint8_t plain[4] = {0, 0, 0, 0};
+        ApplyStateBytes(p, plain, true);
     }
     const int32_t v = std::max<int32_t>(p.VisionTime, 0);
     int32_t pulse = v % 50;
@@ -247,18 +252,7 @@ void ApplyOtherPlayers(const TFrameSection &s) {
             p.AnimFrame = U16(e + 6);
             p.DeathTimer = U16(e + 4);
             p.Dying = p.DeathTimer > 0;
-            const int8_t progress = static_cast<int8_t>(e[10]);
-            p.TeleportTime = progress;
-            p.Teleporting = progress > 0;
-            if (p.Teleporting) {
-                p.TeleportOwner = e[11];
-                p.TeleportFrom[0] = p.X;
-                p.TeleportFrom[1] = p.Y;
-                p.TeleportFrom[3] = p.Floor;
-            }
-            if (e[9] == 0)
-                p.IsOut = 0;
-            SetHeroState(p, e[8], false);
+            ApplyStateBytes(p, e + 8, false);
         } else {
             const uint16_t frame = U16(e + 4);
             p.AnimFrame = frame & 0x7FFF;

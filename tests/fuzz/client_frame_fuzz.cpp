@@ -1,5 +1,6 @@
-// libFuzzer target over a client's handling of its host's messages, applied to a demo level loaded
-// once (the level of the demo data with the most map cells, graphics on GL calls that do nothing).
+// libFuzzer target over a client's handling of its host's messages, applied to the demo data's
+// tutorial level loaded once (with its graphics, on GL calls that do nothing) from the level data the
+// seed writer leaves beside the seeds.
 // The first byte sets the client up (bit 0 a second local player, bit 1 an Internet client, bit 2
 // split screen); the rest is the message. Whatever it holds, every player stays on a floor of the map
 // and every list the frame fills stays within its table.
@@ -15,7 +16,6 @@
 #include "data/map_data.h"
 #include "data/map_loader.h"
 #include "data/paks.h"
-#include "frontend/texts.h"
 #include "net/chat.h"
 #include "net/client_frame.h"
 #include "net/event_queues.h"
@@ -23,11 +23,7 @@
 #include "platform/gl.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "platform/files.h"
-#include "tools/lib/demo_atlases.h"
-#include "tools/lib/demo_graphics.h"
-#include "tools/lib/demo_maps.h"
-#include "tools/lib/demo_paks.h"
-#include "tools/lib/demo_world_graphics.h"
+#include "tools/lib/fuzz_seeds.h"
 #include "world/hero_item_rules.h"
 #include "world/item_bags.h"
 #include "world/map_objects.h"
@@ -35,36 +31,38 @@
 
 namespace {
 
-bool PrepareLevel() {
+// The level data the seed writer put beside this target's seeds, else data made here.
+std::string LevelData(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        while (!arg.empty() && arg.back() == '/')
+            arg.pop_back();
+        const size_t slash = arg.rfind('/');
+        const std::string name = slash == std::string::npos ? arg : arg.substr(slash + 1);
+        const std::string level = (slash == std::string::npos ? std::string() : arg.substr(0, slash + 1)) +
+                                  FuzzLevelFolder;
+        if (name == "client_frame" && DirExists(level))
+            return level;
+    }
+    const std::string data = FuzzFolder() + "data";
+    FUZZ_CHECK(WriteFuzzLevelData(data));
+    return data;
+}
+
+bool PrepareLevel(int argc, char **argv) {
     FillGlTableWithNoOps(gl);
     InitWindowLayout();
-    // The demo data's graphics and maps alone: the client needs no walk lists, sounds or music.
-    const std::string data = FuzzFolder() + "data";
-    DemoPakContents paks;
-    if (!MakeDirs(data) || !AddDemoGraphics(paks) || !AddDemoWorldGraphics(paks))
-        return false;
-    AddDemoMaps(paks);
-    if (!AddDemoAtlases(paks) || !WriteDemoPaks(data, paks))
-        return false;
-    DataPath = data + "/";
+    DataPath = LevelData(argc, argv) + "/";
     PakPath = DataPath;
     OpenDataPaks();
-    int best = 0;
-    uint64_t most = 0;
-    for (int level = 0; level < CampaignLevelCount; ++level) {
-        if (!LoadMap(DataPath + BuiltInMapFiles[level] + ".mpk", false, false, false))
-            continue;
-        const uint64_t cells = static_cast<uint64_t>(MapWidth) * MapHeight * MapLayerCount;
-        if (cells > most)
-            most = cells, best = level;
-    }
-    return LoadMap(DataPath + BuiltInMapFiles[best] + ".mpk", true, false, false);
+    // The tutorial: three floors with traps, emitters, doors, containers and switches.
+    return LoadMap("tutorial", true, false, false);
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    FUZZ_CHECK(PrepareLevel());
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+    FUZZ_CHECK(PrepareLevel(*argc, *argv));
     return 0;
 }
 
@@ -92,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ResetClientFrameState();
     std::fill(std::begin(EventSerials), std::end(EventSerials), uint8_t{0});
 
+    // The hero items of earlier inputs go: each input starts from the level's own objects.
+    Bombs.clear();
     ClientHandleMessage(data + 1, size - 1);
 
     for (int p = 0; p < PlayerCount; ++p) {

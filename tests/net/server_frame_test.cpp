@@ -142,7 +142,8 @@ TEST_F(ServerFrame, OtherPlayersInSightOnly) {
 
     near.Floor = 0;
     dying.Dying = 0;
-    ASSERT_TRUE(ReadFrameSections(Build(), PlayerCount, sections));
+    const Bytes alone = Build();
+    ASSERT_TRUE(ReadFrameSections(alone, PlayerCount, sections));
     EXPECT_EQ(sections.size(), 1u) << "nobody in sight: no player sections";
 }
 
@@ -165,8 +166,9 @@ TEST_F(ServerFrame, CullingClientGetsTrapsAndEmittersInViewAsNibbles) {
         Emitters[i].CoverRect[0] = 200, Emitters[i].CoverRect[1] = 400, Emitters[i].CoverRect[2] = 260,
         Emitters[i].CoverRect[3] = 480;
     }
+    const Bytes frame = Build();
     std::vector<TFrameSection> sections;
-    ASSERT_TRUE(ReadFrameSections(Build(), PlayerCount, sections));
+    ASSERT_TRUE(ReadFrameSections(frame, PlayerCount, sections));
     // The culling client's corpse section follows, empty.
     ASSERT_EQ(sections.size(), 4u);
     EXPECT_EQ(sections[1].Tag, TagTraps);

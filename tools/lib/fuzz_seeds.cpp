@@ -15,6 +15,10 @@
 #include "net/network.h"
 #include "platform/files.h"
 #include "tools/lib/atlas_writer.h"
+#include "tools/lib/demo_graphics.h"
+#include "tools/lib/demo_maps.h"
+#include "tools/lib/demo_paks.h"
+#include "tools/lib/demo_world_graphics.h"
 #include "tools/lib/graphics_writers.h"
 #include "tools/lib/list_service.h"
 #include "tools/lib/pak_writer.h"
@@ -397,6 +401,14 @@ std::vector<uint8_t> FuzzAtlasFrameSet() {
     return WriteFc3File(frames);
 }
 
+bool WriteFuzzLevelData(const std::string &dataDir) {
+    DemoPakContents paks;
+    if (!MakeDirs(dataDir) || !AddDemoGraphics(paks) || !AddDemoWorldGraphics(paks))
+        return false;
+    AddDemoMaps(paks);
+    return WriteDemoPaks(dataDir, paks);
+}
+
 bool WriteFuzzSeeds(const std::string &dir) {
     TSeedWriter w{dir.empty() || dir.back() == '/' ? dir : dir + "/"};
     w.Folder("");
@@ -411,5 +423,9 @@ bool WriteFuzzSeeds(const std::string &dir) {
     WriteClientMessageSeeds(w);
     WriteBundleSeeds(w);
     WriteClientFrameSeeds(w);
+    if (w.Ok && !WriteFuzzLevelData(w.Dir + FuzzLevelFolder)) {
+        std::fprintf(stderr, "make_fuzz_seeds: cannot write %s%s\n", w.Dir.c_str(), FuzzLevelFolder);
+        w.Ok = false;
+    }
     return w.Ok;
 }
