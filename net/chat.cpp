@@ -226,6 +226,21 @@ void SayChatMessage(int32_t Phrase, const std::string &Text, uint8_t Player, int
         QueueChatMessage(static_cast<uint8_t>(voice), ExceptClient, Player, text);
 }
 
+void HandlePhraseKeys() {
+    if (ChatInput)
+        return;
+    for (uint16_t n = 0; n <= 9; ++n) {
+        const uint16_t key = static_cast<uint16_t>('0' + n);
+        if (!KeyDownTable[key] || KeyPrevDown[key])
+            continue;
+        const bool second = NetGame && SplitScreen && (ShiftState & 4) && LocalPlayer2 >= 0;
+        const int32_t speaker = second ? LocalPlayer2 : LocalPlayer1;
+        if (ValidPlayer(speaker))
+            SayChatMessage(n, "", static_cast<uint8_t>(speaker), -1);
+        return;
+    }
+}
+
 void ShowPlayerLeft(int16_t Player) {
     SetErrSite(81064);
     if (!NetGame)

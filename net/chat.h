@@ -35,6 +35,9 @@ void SayChatMessage(int32_t Phrase, const std::string &Text, uint8_t Player, int
 // Plays the line's sound and appends it; a fifth line pushes out the oldest.
 void AddChatLine(int8_t Phrase, uint8_t KillKind, int8_t Victim, int8_t Killer, const std::string &Text,
                  int8_t Speaker);
+// The first digit key 0..9 pressed this tick says its phrase: by the first local player, or by the
+// second in a split-screen network game with Ctrl held. Nothing while a chat line is typed.
+void HandlePhraseKeys();
 // A client's chat line waiting for its next input message: the typed text, or the phrase voice (255
 // none), and the local player who says it.
 extern std::string OutgoingChatText;

@@ -25,6 +25,9 @@
 #include "net/event_queues.h"
 #include "net/frame_sections.h"
 #include "net/network.h"
+#include "frontend/menu.h"
+#include "render/draw_game.h"
+#include "render/gl_context.h"
 #include "render/lights.h"
 #include "world/bombs.h"
 #include "world/doors.h"
@@ -484,6 +487,9 @@ void ApplyLevelOver(std::span<const uint8_t> b) {
 void ApplyLevelStart() {
     MenuNeedsInit = 1;
     ClientGameFrame();
+    ShowWaitingScreen();
+    StartTransition();
+    Draw_Game();
     WaitingForPlayers = 1;
     SendLoadedAck();
 }

@@ -175,8 +175,6 @@ void NetworkTick() {
     DrainClientInbox();
 }
 
-void HandlePhraseKeys() {}
-
 void NetworkShutdown() {
     SetErrSite(81052);
     if (NetGame && NetObject != nullptr) {

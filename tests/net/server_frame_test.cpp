@@ -18,7 +18,9 @@
 #include "net/server_frame.h"
 #include "tests/net/net_state.h"
 #include "tests/support/map_fixture.h"
+#include "core/input.h"
 #include "world/emitters.h"
+#include "world/level_effects.h"
 #include "world/map_objects.h"
 #include "world/pickups.h"
 #include "world/player_status.h"
@@ -72,6 +74,14 @@ struct ServerFrame : testing::Test {
         p.ViewSize[1] = 600;
         p.HeroClass = 6;
         return p;
+    }
+    // A door on floor 1 in the client's view, 12 steps open.
+    int32_t AddDoor() {
+        const int32_t door = map_->AddDoor(1, {400, 500, 460, 520});
+        const int16_t box[4] = {400, 500, 460, 520};
+        std::copy(box, box + 4, Doors[door].Box);
+        Doors[door].OpenStep = 12;
+        return door;
     }
     static Bytes Build(bool &Guaranteed, bool LevelStart = false) {
         BuildServerFrame(0, LevelStart, Guaranteed);
@@ -389,6 +399,81 @@ TEST_F(ServerFrame, WhatTheHostQueuesReachesTheClient) {
     }
 }
 
+TEST_F(ServerFrame, DoorsContainersBeastsAndTheQuakeTakeTheirBytes) {
+    AddDoor();
+    ContainerCount = 2;
+    Containers[0] = TContainer{};
+    Containers[0].Floor = 1, Containers[0].X = 450, Containers[0].Y = 650, Containers[0].OpenProgress = 29;
+    Containers[1] = Containers[0];
+    Containers[1].OpenProgress = 0; // closed: not sent
+    TBeastRec &spider = Beasts.emplace_back();
+    spider.Kind = BeastSpider, spider.Floor = 1, spider.X = 510, spider.Y = 610, spider.Z = 3, spider.Frame = 12;
+    spider.Id = 9, spider.Direction = 2, spider.Scale = 1.0f;
+    TBeastRec &ghost = Beasts.emplace_back();
+    ghost.Kind = BeastGhost, ghost.Floor = 1, ghost.X = 530, ghost.Y = 640, ghost.Z = 300, ghost.Frame = 134;
+    ghost.Id = 7, ghost.Scale = 0.5f;
+    WorldNumber = 3;
+    Earthquake.Armed = 0;
+    Earthquake.Level = 200;
+    const Bytes frame = Build();
+    WorldNumber = 0;
+    Earthquake = TEarthquake{};
+    std::vector<TFrameSection> sections;
+    ASSERT_TRUE(ReadFrameSections(frame, PlayerCount, sections));
+    const auto bytes = [&](uint8_t tag) {
+        for (const TFrameSection &s : sections)
+            if (s.Tag == tag)
+                return Bytes(s.Bytes.begin(), s.Bytes.end());
+        return Bytes{};
+    };
+    EXPECT_EQ(bytes(TagDoors), (Bytes{12}));
+    EXPECT_EQ(bytes(TagContainers), (Bytes{0, 29}));
+    EXPECT_EQ(bytes(TagBeasts), (Bytes{9, 0xFE, 0x01, 0x62, 0x02, 3, 12, 0, 1, 2, 0, 0x00, 0x00, 0x80, 0x3F}));
+    EXPECT_EQ(bytes(TagGhosts), (Bytes{7, 0x12, 0x02, 0x80, 0x02, 0x2C, 0x01, 134, 0, 134, 0, 255, 0x00, 0x00, 0x00, 0x3F}))
+        << "a ghost's height takes two bytes";
+    EXPECT_EQ(bytes(TagQuake), (Bytes{200}));
+}
+
+TEST_F(ServerFrame, ClientFindsTheSameTrapsEmittersAndDoorsInView) {
+    NetClients[0].CullByDistance = 1;
+    TrapCount = 3;
+    for (int i = 0; i < 3; ++i) {
+        Traps[i] = TTrap{};
+        Traps[i].Floor = i == 1 ? 0 : 1; // the middle one is on the other floor
+        Traps[i].Cycle = 80;
+        Traps[i].Phase = static_cast<int16_t>(10 + 20 * i);
+        Traps[i].FrameRect[0] = 400, Traps[i].FrameRect[1] = 500, Traps[i].FrameRect[2] = 450, Traps[i].FrameRect[3] = 550;
+    }
+    EmitterCount = 2;
+    for (int i = 0; i < 2; ++i) {
+        Emitters[i] = TEmitter{};
+        Emitters[i].Floor = 1;
+        Emitters[i].BurnLength = 16;
+        Emitters[i].BurnTime = static_cast<int16_t>(5 + 10 * i);
+        Emitters[i].CoverRect[0] = 200, Emitters[i].CoverRect[1] = 400, Emitters[i].CoverRect[2] = 260,
+        Emitters[i].CoverRect[3] = 480;
+    }
+    const int32_t door = AddDoor();
+    const Bytes frame = Build();
+    Traps[0].Phase = Traps[2].Phase = 0;
+    Traps[1].Phase = 5;
+    Emitters[0].BurnTime = Emitters[1].BurnTime = 0;
+    Doors[door].OpenStep = 0;
+    // An Internet client: its traps and emitters run from the frame alone.
+    InternetClient = 1;
+    ApplyAsClient(frame);
+    InternetClient = 0;
+    EXPECT_EQ(Traps[0].Phase, 10);
+    EXPECT_EQ(Traps[1].Phase, 5) << "out of view: untouched";
+    EXPECT_EQ(Traps[2].Phase, 50);
+    EXPECT_EQ(Emitters[0].BurnTime, 5);
+    EXPECT_EQ(Emitters[1].BurnTime, 15);
+    EXPECT_EQ(Doors[door].OpenStep, 12);
+    EXPECT_NEAR(Doors[door].Closed, 12 / 40.0f, 1e-6);
+    TrapCount = 0;
+    EmitterCount = 0;
+}
+
 TEST(ChatLines, PhrasesKillNoticesAndTheLeftNotice) {
     ResetNetPlayState(true, 2);
     NetGame = 0;
@@ -433,6 +518,51 @@ TEST(ChatLines, PhrasesKillNoticesAndTheLeftNotice) {
     } reds[] = {{700, 100}, {699, 247}, {650, 100}};
     for (const Red &r : reds)
         EXPECT_EQ(PlayerLeftRed(r.Timer), r.Value) << r.Timer;
+}
+
+TEST(ChatLines, DigitKeysSayTheirPhrase) {
+    ResetNetPlayState(true, 2);
+    NetGame = 0;
+    LocalPlayer2 = 1;
+    MessageLineCount = 0;
+    std::fill(std::begin(PhraseVariant), std::end(PhraseVariant), 0);
+    struct Case {
+        const char *Name;
+        uint8_t Net, Split, Shift, Typing;
+        uint16_t Key;
+        bool Held;
+        int Speaker; // -1: nothing said
+    } cases[] = {
+        {"digit 4", 0, 0, 0, 0, '4', false, 0},
+        {"held from the last tick", 0, 0, 0, 0, '4', true, -1},
+        {"typing a line", 0, 0, 0, 1, '4', false, -1},
+        {"Ctrl alone", 0, 1, 4, 0, '2', false, 0},
+        {"Ctrl in a split-screen network game", 1, 1, 4, 0, '2', false, 1},
+    };
+    for (const Case &c : cases) {
+        MessageLineCount = 0;
+        std::fill(std::begin(KeyDownTable), std::end(KeyDownTable), 0);
+        std::fill(std::begin(KeyPrevDown), std::end(KeyPrevDown), 0);
+        KeyDownTable[c.Key] = 1;
+        KeyPrevDown[c.Key] = c.Held;
+        NetGame = c.Net;
+        SplitScreen = c.Split;
+        ShiftState = c.Shift;
+        ChatInput = c.Typing;
+        for (TPlayerRec &p : PlayerRecords)
+            p.VoiceHandles[4] = -1;
+        HandlePhraseKeys();
+        if (c.Speaker < 0) {
+            EXPECT_EQ(MessageLineCount, 0) << c.Name;
+        } else {
+            ASSERT_EQ(MessageLineCount, 1) << c.Name;
+            EXPECT_EQ(MessageLines[0].Speaker, c.Speaker) << c.Name;
+            EXPECT_EQ(MessageLines[0].Phrase / 2, c.Key - '0') << c.Name;
+        }
+    }
+    KeyDownTable['4'] = KeyDownTable['2'] = KeyPrevDown['4'] = 0;
+    ShiftState = ChatInput = 0;
+    SplitScreen = 0;
 }
 
 TEST(ChatLines, ClientKeepsItsPhraseForTheNextInput) {
