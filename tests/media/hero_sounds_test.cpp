@@ -9,6 +9,7 @@
 #include "data/map_data.h"
 #include "media/hero_sounds.h"
 #include "media/sound.h"
+#include "net/client_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -221,3 +222,45 @@ TEST(HeroSounds, VoicesOfTheLocalPlayers) {
 }
 
 } // namespace
+
+// A network client hears what changed with a frame: a hero's step when its walk frame crosses the middle
+// of its cycle, a Magician's special turning on, a container opening.
+TEST(HeroSounds, ClientHearsTheChangesAFrameBrings) {
+    struct Case {
+        const char *Name;
+        int Class;
+        int32_t From, To; // animation frames before and after the frame
+        uint8_t SpecialOn;
+        std::set<std::string> Heard;
+    } cases[] = {
+        {"step", 6, 16 + 7, 16 + 8, 0, {"H6_Walk 01", "H6_Walk 02", "H6_Walk 03"}},
+        {"step back", 6, 16 + 9, 16 + 6, 0, {"H6_Walk 01", "H6_Walk 02", "H6_Walk 03"}},
+        {"no crossing", 6, 16 + 3, 16 + 5, 0, {}},
+        {"outside the walk", 6, 300, 310, 0, {}},
+        {"skeleton's run", 3, 500 + 7, 500 + 9, 0, {"H3_Walk 01"}},
+        {"magician's special", 2, 0, 0, 1, {"H2_Magic"}},
+    };
+    for (const Case &c : cases) {
+        TSoundScene scene(TSceneDevice::Fake);
+        const int p = scene.AddPlayer(c.Class, 0, 100, 100);
+        TPlayerRec &r = PlayerRecords[p];
+        NetGame = 1;
+        IsServer = 0;
+        r.FromServer = 1;
+        r.PrevAnimFrame = c.From;
+        r.AnimFrame = c.To;
+        r.SpecialActive = c.SpecialOn;
+        size_t seen = 0;
+        PlayClientStateSounds();
+        std::set<std::string> heard;
+        for (const TStarted &s : Started(scene, seen))
+            heard.insert(s.Name);
+        if (c.Heard.empty())
+            EXPECT_TRUE(heard.empty()) << c.Name;
+        else
+            EXPECT_EQ(heard.size(), 1u) << c.Name;
+        for (const std::string &name : heard)
+            EXPECT_TRUE(c.Heard.count(name)) << c.Name << ": " << name;
+        NetGame = 0;
+    }
+}
