@@ -401,14 +401,17 @@ void ApplyBeastSection(const TFrameSection &s) {
     }
 }
 
+// The inventory as the host sent it; an item the map's item table does not hold is left out.
 void ApplyInventory(const TFrameSection &s, int Slot) {
     TPlayerRec *p = LocalPlayer(Slot);
     if (p == nullptr)
         return;
-    const int n = std::min<int>(s.Count, InventoryCapacity);
+    const uint32_t items = std::min<uint32_t>(MapItemCount, MapItemCapacity);
+    int n = 0;
+    for (size_t i = 0; i < s.Count && n < InventoryCapacity; ++i)
+        if (s.Bytes[i] < items)
+            p->Inventory[n++] = s.Bytes[i];
     p->InventoryCount = static_cast<uint16_t>(n);
-    for (int i = 0; i < n; ++i)
-        p->Inventory[i] = s.Bytes[static_cast<size_t>(i)];
 }
 
 // Each entry of a list, Size bytes, with its serial at SerialAt, applied when newer.

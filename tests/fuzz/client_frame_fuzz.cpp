@@ -97,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int p = 0; p < PlayerCount; ++p) {
         FUZZ_CHECK(PlayerRecords[p].Floor < MapLayerCount);
         FUZZ_CHECK(PlayerRecords[p].InventoryCount <= InventoryCapacity);
+        for (int i = 0; i < PlayerRecords[p].InventoryCount; ++i)
+            FUZZ_CHECK(PlayerRecords[p].Inventory[i] < MapItemCount);
     }
     FUZZ_CHECK(Beasts.size() <= BeastCapacity);
     FUZZ_CHECK(MessageLineCount <= MessageLineCapacity);

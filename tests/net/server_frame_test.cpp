@@ -320,11 +320,12 @@ TEST_F(ServerFrame, BrokenFrameIsDroppedWhole) {
 }
 
 TEST_F(ServerFrame, WireIndexesOutsideTheTablesAreSkipped) {
+    MapItemCount = 3;
     Bytes frame = Build();
     frame.pop_back();
     const Bytes tail{TagPlayersPlain, 1, 9, AT_520_620, 0, 0,  // no player 9
                      TagContainers, 1, 200, 5,                 // no container 200
-                     TagInventory1, 2, 1, 2,                   // fits
+                     TagInventory1, 3, 1, 60, 0,               // no item 60
                      TagHurt2, 1, 0,                           // no second local player
                      TagPlayerLeft, 1, 40,                     // player 40: clamped
                      TagFrameEnd};
@@ -332,6 +333,7 @@ TEST_F(ServerFrame, WireIndexesOutsideTheTablesAreSkipped) {
     ApplyAsClient(frame);
     EXPECT_TRUE(ServerFrameReady);
     EXPECT_EQ(PlayerRecords[1].InventoryCount, 2);
+    EXPECT_EQ(PlayerRecords[1].Inventory[1], 0);
     EXPECT_EQ(PlayerLeftIndex, 1);
 }
 
@@ -560,7 +562,7 @@ TEST(ChatLines, DigitKeysSayTheirPhrase) {
             EXPECT_EQ(MessageLines[0].Phrase / 2, c.Key - '0') << c.Name;
         }
     }
-    KeyDownTable['4'] = KeyDownTable['2'] = KeyPrevDown['4'] = 0;
+    KeyDownTable[uint8_t{'4'}] = KeyDownTable[uint8_t{'2'}] = KeyPrevDown[uint8_t{'4'}] = 0;
     ShiftState = ChatInput = 0;
     SplitScreen = 0;
 }
