@@ -1,7 +1,7 @@
 // One full frame of play on the largest demo level at 800 x 600 (the views, the map, the heroes, the
-// status panel, the pointer, the swap), against the bare GL work of the same frame: its calls recorded
-// once and replayed with none of the game's work around them. The counters give both times, their ratio
-// and the frames per second. Run it on the software rasterizer as the game ships, for example
+// status panel, the pointer, the swap), and one frame of the main menu over its living background scene,
+// each against the bare GL work of the same frame: its calls recorded once and replayed with none of the
+// game's work around them. The counters give both times, their ratio and the frames per second. Run it on the software rasterizer as the game ships, for example
 //   LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen build/bench_frame_bench
 #include <benchmark/benchmark.h>
 
@@ -18,8 +18,12 @@
 #include "core/random.h"
 #include "data/map_data.h"
 #include "data/map_loader.h"
+#include "data/texture_list.h"
 #include "frontend/menu.h"
+#include "frontend/menu_widgets.h"
+#include "frontend/transitions.h"
 #include "frontend/texts.h"
+#include "platform/window.h"
 #include "render/draw_game.h"
 
 namespace {
@@ -48,18 +52,15 @@ double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-void FrameAgainstBareGl(benchmark::State &state) {
-    if (!Scene->Error().empty()) {
-        state.SkipWithError(Scene->Error().c_str());
-        return;
-    }
+// The frame drawn by `draw` (which shows it) timed against its recorded GL calls replayed and shown.
+template <typename Draw> void AgainstBareGl(benchmark::State &state, Draw draw) {
     StartGlTape();
-    Draw_Game();
+    draw();
     StopGlTape();
     double frame = 0, bare = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        Draw_Game();
+        draw();
         auto t1 = std::chrono::steady_clock::now();
         Tape.Replay();
         SwapGameWindow();
@@ -68,7 +69,6 @@ void FrameAgainstBareGl(benchmark::State &state) {
         bare += Seconds(t2 - t1);
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["level"] = Scene->Level();
     state.counters["gl_calls"] = static_cast<double>(Tape.Calls.size());
     state.counters["not_kept"] = static_cast<double>(Tape.NotKept);
     state.counters["frame_ms"] = frame / n * 1000;
@@ -76,7 +76,37 @@ void FrameAgainstBareGl(benchmark::State &state) {
     state.counters["ratio"] = bare > 0 ? frame / bare : 0;
     state.counters["frames_per_s"] = frame > 0 ? n / frame : 0;
 }
+
+void FrameAgainstBareGl(benchmark::State &state) {
+    if (!Scene->Error().empty()) {
+        state.SkipWithError(Scene->Error().c_str());
+        return;
+    }
+    state.counters["level"] = Scene->Level();
+    AgainstBareGl(state, [] { Draw_Game(); });
+}
 BENCHMARK(FrameAgainstBareGl)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The main menu over its scene, as after the level: the menu's pictures back, its first frame captured,
+// then three seconds of menu so that the scene's starting fog has thinned out.
+void MenuAgainstBareGl(benchmark::State &state) {
+    if (!Scene->Error().empty()) {
+        state.SkipWithError(Scene->Error().c_str());
+        return;
+    }
+    FreeLevelTextures();
+    LoadMenuTextures(0);
+    InMenu = 1;
+    MenuState = msMainMenu;
+    MenuNeedsInit = 1;
+    FrameTicks = 1;
+    MenuFrame();
+    DeleteTransitionTextures();
+    for (int i = 0; i < 300; ++i)
+        MenuFrame();
+    AgainstBareGl(state, [] { MenuFrame(); });
+}
+BENCHMARK(MenuAgainstBareGl)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 

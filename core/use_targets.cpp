@@ -639,6 +639,16 @@ void EndLevel() {
     if (NetGame && !IsServer)
         Timer1.SetEnabled(true);
     ResetInputState();
+    // The end effect zooms into local player 1's hero, or into the middle under the in-game menu.
+    float effectX = 390.0f, effectY = 270.0f;
+    const TPlayerRec *hero = Player(LocalPlayer1);
+    if (!InGameMenu && hero != nullptr && hero->ZoomFraction < 1.0f) {
+        const float scale = 1.0f - hero->ZoomFraction;
+        effectX = static_cast<float>(hero->X - hero->ViewOrigin[0]) / scale;
+        effectY = static_cast<float>(hero->Y - hero->GroundHeight - hero->ViewOrigin[1] - 30) / scale;
+    }
+    SetupBhEffect(static_cast<int16_t>(std::clamp(effectX, -32768.0f, 32767.0f)),
+                  static_cast<int16_t>(std::clamp(effectY, -32768.0f, 32767.0f)));
     TickCalls.MenuFrame();
     // The level's end message stays on the screen for two seconds from the level's end.
     if (EndMessageDone) {

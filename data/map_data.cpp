@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "core/err_sites.h"
+#include "core/fights.h"
 #include "core/game_state.h"
 #include "core/input.h"
-#include "core/fights.h"
 #include "core/players.h"
 #include "creatures/beasts.h"
 #include "creatures/walk_data.h"
@@ -146,6 +146,24 @@ bool AllocMapCells() {
         CurGroundFrameRows = GroundFrameRows[floor];
     }
     return true;
+}
+
+TTakenFloor TakeFloorStorage(int Floor) {
+    TTakenFloor taken;
+    if (Floor < 0 || Floor >= MaxMapLayers)
+        return taken;
+    TFloorStore &store = FloorStores[Floor];
+    taken.Slots = std::move(store.Slots);
+    taken.Rows = std::move(store.Rows);
+    taken.Cells = std::move(store.Cells);
+    store.Width = store.Height = 0;
+    MapCells[Floor] = nullptr;
+    GroundFrameRows[Floor] = nullptr;
+    if (CurMapCells == taken.Slots.get())
+        CurMapCells = nullptr;
+    if (CurGroundFrameRows == taken.Rows.get())
+        CurGroundFrameRows = nullptr;
+    return taken;
 }
 
 void FreeMap() {

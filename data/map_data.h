@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,15 @@ extern uint32_t VisionPickupQuota;
 // Allocates the cell grid of every floor 0..MapLayerCount-1 with a fresh cell for every (x, y) inside
 // MapWidth x MapHeight. Refuses (false, nothing allocated) a size beyond 21 floors or 200 cells a side.
 bool AllocMapCells();
+// The storage of one floor's cells and ground rows, moved out of the loaded map: the cell slots (200 x 200,
+// cell (x, y) at x * 200 + y), the 200 ground rows and the cells they point to. Freeing the map then
+// leaves them alone; the next load allocates new storage.
+struct TTakenFloor {
+    std::unique_ptr<TMapCell *[]> Slots;
+    std::unique_ptr<TGroundFrameRow[]> Rows;
+    std::unique_ptr<TMapCell[]> Cells;
+};
+TTakenFloor TakeFloorStorage(int Floor);
 // Releases the loaded map and resets the per-map state. Safe with no map loaded, and twice in a row.
 void FreeMap();
 

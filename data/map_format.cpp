@@ -219,7 +219,7 @@ void ReadRiverVertex(BinReader &r, TRiverVertex &v) {
     v.Alpha = r.U8();
     v.U = r.F32();
     v.V = r.F32();
-    r.Skip(4);
+    v.VLower = r.F32();
 }
 
 void WriteRiverVertex(BinWriter &w, const TRiverVertex &v) {
@@ -231,7 +231,7 @@ void WriteRiverVertex(BinWriter &w, const TRiverVertex &v) {
     w.U8(v.Alpha);
     w.F32(v.U);
     w.F32(v.V);
-    w.Zeros(4);
+    w.F32(v.VLower);
 }
 
 void ReadLightGridVertex(BinReader &r, TLightGridVertex &v) {

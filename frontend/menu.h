@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/end_level_effect.h"
+#include "frontend/logos.h"
 #include "frontend/transitions.h"
 
 // The screens, by their MenuState value. Values without a screen (1, 6, 26..29, above 34) show only the
@@ -64,10 +66,6 @@ extern int32_t LevelInPlay;
 // Draws and runs the current menu screen (the in-game menu draws it over the game).
 void MenuScreens();
 
-void RunBhEffect();
-void RunLogos();
-void StartLogos();
-void SkipLogos();
 
 // The play list of a network series: the games of it already played.
 struct TPlayList {

@@ -172,8 +172,9 @@ float ReduceModulo(float v, int32_t span) {
     return static_cast<float>(static_cast<int32_t>(whole) % span) + (v - whole);
 }
 
-// The first grid line left of (or above) -100 and the cell index it starts at.
-void StartOf(float offset, int32_t view, int32_t span, int32_t cw, float &start, int32_t &first) {
+} // namespace
+
+void FogLatticeStart(float offset, int32_t view, int32_t span, int32_t cw, float &start, int32_t &first) {
     start = ReduceModulo(offset - static_cast<float>(view), span);
     first = 0;
     while (start < -100.0f) {
@@ -186,6 +187,8 @@ void StartOf(float offset, int32_t view, int32_t span, int32_t cw, float &start,
     }
     first = ((first % FogGridSize) + FogGridSize) % FogGridSize;
 }
+
+namespace {
 
 struct TFogColour {
     bool Rocks;
@@ -219,8 +222,8 @@ void DrawLayer(const TFogLayer &layer, const TFogWorld &w, const TFogColour &col
         return;
     float sx = 0, sy = 0;
     int32_t i0 = 0, j0 = 0;
-    StartOf(layer.OffsetX, ViewX, layer.SpanX, cw, sx, i0);
-    StartOf(layer.OffsetY, ViewY, layer.SpanY, cw, sy, j0);
+    FogLatticeStart(layer.OffsetX, ViewX, layer.SpanX, cw, sx, i0);
+    FogLatticeStart(layer.OffsetY, ViewY, layer.SpanY, cw, sy, j0);
     const int32_t cols = ViewWidth / cw + 3, rows = ViewHeight / cw + 4;
     if (BoundTexture != static_cast<int32_t>(slot->Texture)) {
         gl.BindTexture(GL_TEXTURE_2D, slot->Texture);

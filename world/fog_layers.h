@@ -33,6 +33,10 @@ struct TFogLayer {
 extern TFogLayer FogLayerWorld3; // the rocks' clouds
 extern TFogLayer FogLayerWorld2; // the forest's mist
 
+// The first lattice line left of (or above) -100 of a layer scrolled by Offset (wrapping at Span) seen from
+// View, Spacing apart, and the lattice index (0..15) it starts at.
+void FogLatticeStart(float Offset, int32_t View, int32_t Span, int32_t Spacing, float &Start, int32_t &First);
+
 // The effects frame that becomes the layer's picture on the map (CurrentMapFile).
 int32_t FogPictureWorld3(const std::string &MapFile);
 int32_t FogPictureWorld2(const std::string &MapFile);

@@ -48,6 +48,7 @@ struct TRiverVertex {
     int32_t X = 0, Y = 0;
     uint8_t Red = 0, Green = 0, Blue = 0, Alpha = 0;
     float U = 0.0f, V = 0.0f;
+    float VLower = 0.0f; // v where the point ends a band (only the menu scene's rivers use it)
 };
 
 // The bounding box of one segment of a river: the points of two neighbouring rows.

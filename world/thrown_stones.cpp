@@ -318,21 +318,6 @@ uint8_t FadeIndex(const TStone &s) {
     return static_cast<uint8_t>(s.Life * 255 / 100);
 }
 
-// The sway timer of one part: a new pose each time the timer runs past its period.
-void SwayPart(int16_t &timer, int16_t &period, float *from, float *to, bool small) {
-    if (period < 1)
-        period = 1;
-    timer = static_cast<int16_t>(timer + FrameTicks);
-    while (timer >= period) {
-        timer = static_cast<int16_t>(timer - period);
-        from[0] = to[0];
-        from[1] = to[1];
-        period = static_cast<int16_t>(100 + Random(40));
-        to[0] = static_cast<float>(small ? Random(7) - 3 : Random(15) - 7);
-        to[1] = static_cast<float>(small ? Random(7) - 3 : Random(15) - 7);
-    }
-}
-
 } // namespace
 
 void LaunchProjectile(int32_t X, int32_t Y, int32_t Floor, int32_t Direction, int32_t TargetX,
@@ -459,12 +444,27 @@ void DrawProjectileElement(int32_t Slot, int32_t Stone) {
     StoneQuad(StoneFrameBase + (s.Look & 3), s, x - ViewX, y - ViewY, r, g, b, alpha);
 }
 
+// The sway timer of one part: a new pose each time the timer runs past its period.
+void AdvanceSwayPart(int16_t &timer, int16_t &period, float *from, float *to, bool small) {
+    if (period < 1)
+        period = 1;
+    timer = static_cast<int16_t>(timer + FrameTicks);
+    while (timer >= period) {
+        timer = static_cast<int16_t>(timer - period);
+        from[0] = to[0];
+        from[1] = to[1];
+        period = static_cast<int16_t>(100 + Random(40));
+        to[0] = static_cast<float>(small ? Random(7) - 3 : Random(15) - 7);
+        to[1] = static_cast<float>(small ? Random(7) - 3 : Random(15) - 7);
+    }
+}
+
 void TickSwayAnims() {
     SetErrSite(SiteTickSwayAnims);
     const size_t n = std::min<size_t>(static_cast<size_t>(std::max(SwaySpriteCount, 0)), SwaySprites.size());
     for (size_t i = 0; i < n; ++i) {
         TSwaySprite &w = SwaySprites[i];
-        SwayPart(w.Timer1, w.Period1, &w.From[0], &w.To[0], w.Small != 0);
-        SwayPart(w.Timer2, w.Period2, &w.From[2], &w.To[2], w.Small != 0);
+        AdvanceSwayPart(w.Timer1, w.Period1, &w.From[0], &w.To[0], w.Small != 0);
+        AdvanceSwayPart(w.Timer2, w.Period2, &w.From[2], &w.To[2], w.Small != 0);
     }
 }

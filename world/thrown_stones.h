@@ -21,6 +21,9 @@ constexpr int StoneShadowFrame = 12;
 void TickProjectiles();
 // Only in the forest world.
 void TickSwayAnims();
+// One part of a sway record (from and to: x, y) advanced by FrameTicks: each time its timer runs past its
+// period it takes a new pose, within 3 units when small, else 7, and a period of 100..139 steps.
+void AdvanceSwayPart(int16_t &timer, int16_t &period, float *from, float *to, bool small);
 // The shadows of the stones on the current floor.
 void DrawProjectiles();
 // One stone of the throw in a slot (draw-list kind 1).

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "frontend/transitions.h"
 #include "core/input.h"
 #include "core/play_aid.h"
 #include "core/players.h"
@@ -58,6 +59,9 @@ protected:
         if (!driver)
             return;
         driver.reset();
+        // A level ended by the test leaves its end effect running.
+        BhEffectRunning = 0;
+        DeleteTransitionTextures();
         FreeMap();
         CloseDataPaks();
         CloseOpenGL();
@@ -105,6 +109,11 @@ TEST_F(InLevel, LeavingTheLevelLeadsThroughItsResultsToTheMainMenu) {
     EXPECT_EQ(CurrentSave.LevelReached, 19) << "leaving the last level keeps it to be won";
     EXPECT_EQ(InMenu, 1);
     ASSERT_EQ(MenuState, msLevelResults);
+    // The end-of-level effect runs its 250 steps before the results take clicks.
+    EXPECT_EQ(BhEffectRunning, 1);
+    for (int i = 0; i < 300 && BhEffectRunning; ++i)
+        driver->Ticks(1);
+    EXPECT_EQ(BhEffectRunning, 0);
     ASSERT_TRUE(driver->ClickFrame(18));
     ASSERT_EQ(MenuState, msLevels);
     driver->Key(KeyEscape);

@@ -42,7 +42,8 @@ TEST(MenuRun, TheCreditsAndTheQuitQuestionLeadToTheProgramsEnd) {
     LinkDemoData(dir);
     // F11 on each screen: the main menu (0), the credits (1), the quit question (2), the main menu after No
     // (3), the question again (4); after Yes at 180 the program has ended before the F11 at 200.
-    WriteTextFile(dir.File("menus.txt"), "10 mousemove 700 560\n"
+    const int menu = TicksFor(IntoMenuSteps, 10);
+    WriteTextFile(dir.File("menus.txt"), Delayed("10 mousemove 700 560\n"
                                          "20 keydown 122\n21 keyup 122\n"
                                          "30 clickframe 3\n"
                                          "60 keydown 122\n61 keyup 122\n"
@@ -55,8 +56,9 @@ TEST(MenuRun, TheCreditsAndTheQuitQuestionLeadToTheProgramsEnd) {
                                          "130 clickframe 4\n"
                                          "140 keydown 122\n141 keyup 122\n"
                                          "180 clickframe 38\n"
-                                         "200 keydown 122\n201 keyup 122\n");
-    ASSERT_EQ(RunProgram(dir, "--fixed-step 10 --input-script menus.txt --exit-after 400"), 0)
+                                         "200 keydown 122\n201 keyup 122\n", menu));
+    ASSERT_EQ(RunProgram(dir, "--fixed-step 10 --input-script menus.txt --exit-after " + std::to_string(menu + 400)),
+              0)
         << ReadTextFile(dir.File("run.log"));
     EXPECT_EQ(ReadTextFile(dir.File("run.log")).find("no "), std::string::npos)
         << "every clicked item was shown";
@@ -71,15 +73,12 @@ TEST(MenuRun, TheCreditsAndTheQuitQuestionLeadToTheProgramsEnd) {
                       again = ReadShot(dir, 3);
     ASSERT_EQ(main.Width, 800);
     ASSERT_EQ(main.Height, 600);
-    // The main menu's rows stand in the middle; the credits have no title and their text in the middle; the
-    // question has the title and its two answers where the lower rows were.
-    EXPECT_GT(Brightness(main, 250, 300, 550, 520), 10.0);
-    EXPECT_GT(Brightness(main, 72, 42, 560, 110), 20.0);
-    EXPECT_LT(Brightness(credits, 72, 42, 560, 110), 2.0);
-    EXPECT_GT(Brightness(credits, 250, 200, 550, 600), 2.0);
-    EXPECT_LT(Brightness(question, 250, 300, 550, 340), 2.0) << "no row above the question's picture";
-    EXPECT_GT(Brightness(question, 280, 438, 520, 478), 10.0);
-    EXPECT_NEAR(Brightness(again, 250, 300, 550, 520), Brightness(main, 250, 300, 550, 520), 3.0);
+    // Over the living scene behind the menus: the main menu's title stands at the top left, where the credits
+    // have none; the main menu after No looks as before, but for the scene's motion. (The question's answers
+    // were clicked as shown, as the log says.)
+    EXPECT_GT(Brightness(main, 72, 42, 560, 110), Brightness(credits, 72, 42, 560, 110) + 10.0);
+    EXPECT_GT(Brightness(question, 250, 200, 550, 600), 20.0);
+    EXPECT_NEAR(Brightness(again, 250, 300, 550, 520), Brightness(main, 250, 300, 550, 520), 10.0);
 }
 
 TEST(MenuRun, ALevelLeftThroughTheInGameMenuEndsInTheMainMenu) {
@@ -94,13 +93,16 @@ TEST(MenuRun, ALevelLeftThroughTheInGameMenuEndsInTheMainMenu) {
                                          "160 keydown 122\n161 keyup 122\n"
                                          "170 keydown 27\n171 keyup 27\n"
                                          "180 clickframe 35\n"
-                                         "190 clickframe 38\n"
-                                         "200 mousemove 20 560\n"
-                                         "210 keydown 122\n211 keyup 122\n"
-                                         "220 clickframe 18\n"
-                                         "230 keydown 27\n231 keyup 27\n"
-                                         "240 keydown 122\n241 keyup 122\n");
-    ASSERT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step --input-script level.txt --exit-after 260"), 0)
+                                         "190 clickframe 38\n" +
+                                             Delayed("200 mousemove 20 560\n"
+                                                     "210 keydown 122\n211 keyup 122\n"
+                                                     "220 clickframe 18\n"
+                                                     "230 keydown 27\n231 keyup 27\n"
+                                                     "240 keydown 122\n241 keyup 122\n",
+                                                     EndEffectSteps));
+    ASSERT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step --input-script level.txt --exit-after " +
+                                  std::to_string(260 + EndEffectSteps)),
+              0)
         << ReadTextFile(dir.File("run.log"));
     const std::string log = ReadTextFile(dir.File("run.log"));
     EXPECT_EQ(log.find("input script:"), std::string::npos) << log;
@@ -109,10 +111,8 @@ TEST(MenuRun, ALevelLeftThroughTheInGameMenuEndsInTheMainMenu) {
         ASSERT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 00" + std::to_string(n) + ".bmp"))) << n;
     const TBmpPicture underMenu = ReadShot(dir, 0), level = ReadShot(dir, 1), results = ReadShot(dir, 2),
                       main = ReadShot(dir, 3);
-    // The in-game menu lays its veil over the whole level, also over the black beyond the map's edge,
-    // which shows again when the menu is closed.
-    EXPECT_GT(Brightness(underMenu, 20, 200, 120, 400), 10.0);
-    EXPECT_LT(Brightness(level, 20, 200, 120, 400), 2.0);
+    // The in-game menu lays its veil over the whole level, which shows as it was when the menu is closed.
+    EXPECT_LT(Brightness(underMenu, 20, 200, 120, 400), Brightness(level, 20, 200, 120, 400) - 10.0);
     // The results' title at the top, the main menu's title at the top left.
     EXPECT_GT(Brightness(results, 260, 4, 540, 36), 20.0);
     EXPECT_GT(Brightness(main, 72, 42, 560, 110), 20.0);
@@ -140,8 +140,11 @@ TEST(MenuRun, AHeroCreatedFromNoSavesPlaysTheFirstLevel) {
     script += "80 clicktext ~Play tutorial\n100 clickframe 43\n"
               "140 keydown 27\n141 keyup 27\n150 clickframe 35\n160 clickframe 38\n"
               "210 clickframe 18\n250 clickframe 43\n";
-    WriteTextFile(dir.File("hero.txt"), script);
-    ASSERT_EQ(RunProgram(dir, "--seed 1 --fixed-step 10 --input-script hero.txt --exit-after 300"), 0)
+    const int menu = TicksFor(IntoMenuSteps, 10);
+    WriteTextFile(dir.File("hero.txt"), Delayed(script, menu));
+    ASSERT_EQ(
+        RunProgram(dir, "--seed 1 --fixed-step 10 --input-script hero.txt --exit-after " + std::to_string(menu + 300)),
+        0)
         << ReadTextFile(dir.File("run.log"));
     const std::string log = ReadTextFile(dir.File("run.log"));
     EXPECT_EQ(log.find("input script:"), std::string::npos) << log;
@@ -158,13 +161,16 @@ TEST(MenuRun, TheColourDepthSwitchMakesTheContextAnewAndIsKept) {
     LinkDemoData(dir);
     // Options, the switch to 32 bits, a screenshot, the switch back to 16 bits, a screenshot, and again
     // to 32 bits for the next run.
-    WriteTextFile(dir.File("depth.txt"), "10 mousemove 700 560\n20 clickframe 2\n"
+    const int menu = TicksFor(IntoMenuSteps, 10);
+    WriteTextFile(dir.File("depth.txt"), Delayed("10 mousemove 700 560\n20 clickframe 2\n"
                                          "40 clicktext Switch To 32-bit Color Mode\n"
                                          "60 keydown 122\n61 keyup 122\n"
                                          "70 clicktext Switch To 16-bit Color Mode\n"
                                          "90 keydown 122\n91 keyup 122\n"
-                                         "100 clicktext Switch To 32-bit Color Mode\n");
-    ASSERT_EQ(RunProgram(dir, "--seed 1 --fixed-step 10 --input-script depth.txt --exit-after 120"), 0)
+                                         "100 clicktext Switch To 32-bit Color Mode\n", menu));
+    ASSERT_EQ(
+        RunProgram(dir, "--seed 1 --fixed-step 10 --input-script depth.txt --exit-after " + std::to_string(menu + 120)),
+        0)
         << ReadTextFile(dir.File("run.log"));
     EXPECT_EQ(ReadTextFile(dir.File("run.log")).find("input script:"), std::string::npos);
     // The screenshots take the depth of the drawing context: 32 bits, then 16, each with the menus drawn.
@@ -176,6 +182,45 @@ TEST(MenuRun, TheColourDepthSwitchMakesTheContextAnewAndIsKept) {
     EXPECT_EQ(static_cast<uint8_t>(shot16[28]), 16);
     EXPECT_GT(Brightness(ReadShot(dir, 0), 420, 80, 780, 180), 5.0) << "the options drawn after the switch";
     EXPECT_NE(ReadTextFile(dir.File("game.ini")).find("Color Depth=1"), std::string::npos);
-    ASSERT_EQ(RunProgram(dir, "--exit-after 20"), 0);
+    // The next run reads the settings again at the logos' end, after the display's start may have changed it.
+    ASSERT_EQ(RunProgram(dir, "--fixed-step 10 --exit-after " + std::to_string(menu)), 0);
     EXPECT_NE(ReadTextFile(dir.File("game.ini")).find("Color Depth=1"), std::string::npos) << "kept by the next run";
+}
+
+TEST(MenuRun, APlainStartShowsTheLogosAndThenTheMainMenuOverItsScene) {
+    TempDir dir;
+    LinkDemoData(dir);
+    // F11 at tick 30 (ten steps a tick: the first logo uncovered) and once the main menu has come in.
+    const int menu = TicksFor(IntoMenuSteps, 10);
+    WriteTextFile(dir.File("start.txt"), "30 keydown 122\n31 keyup 122\n" +
+                                             Delayed("10 keydown 122\n11 keyup 122\n", menu));
+    ASSERT_EQ(RunProgram(dir, "--seed 1 --fixed-step 10 --input-script start.txt --exit-after " +
+                                  std::to_string(menu + 20)),
+              0)
+        << ReadTextFile(dir.File("run.log"));
+    const TBmpPicture logo = ReadShot(dir, 0), main = ReadShot(dir, 1);
+    // The logo in the middle of black; the main menu's title over the scene, which fills the screen.
+    EXPECT_LT(Brightness(logo, 0, 0, 150, 150), 2.0);
+    EXPECT_GT(Brightness(logo, 200, 250, 600, 330), 20.0);
+    EXPECT_GT(Brightness(main, 0, 0, 150, 150), 30.0);
+    EXPECT_GT(Brightness(main, 650, 450, 800, 600), 30.0);
+    EXPECT_GT(Brightness(main, 72, 42, 560, 110), Brightness(main, 72, 150, 560, 218));
+}
+
+TEST(MenuRun, EscapeSkipsTheLogosOnceTheSettingsAllowIt) {
+    // Esc at tick 5; F11 once the transition into the menu would have ended after a skip.
+    for (const bool allowed : {false, true}) {
+        TempDir dir;
+        LinkDemoData(dir);
+        if (allowed)
+            WriteTextFile(dir.File("game.ini"), "[Game initialization]\nESC_Logos=1\n");
+        WriteTextFile(dir.File("esc.txt"), "5 keydown 27\n6 keyup 27\n140 keydown 122\n141 keyup 122\n");
+        ASSERT_EQ(RunProgram(dir, "--seed 1 --fixed-step --input-script esc.txt --exit-after 150"), 0)
+            << ReadTextFile(dir.File("run.log"));
+        const TBmpPicture shot = ReadShot(dir, 0);
+        if (allowed)
+            EXPECT_GT(Brightness(shot, 0, 0, 150, 150), 30.0) << "the main menu over its scene";
+        else
+            EXPECT_LT(Brightness(shot, 0, 0, 150, 150), 2.0) << "still the logos";
+    }
 }

@@ -40,3 +40,14 @@ inline void SetMenuProjection() {
     gl.AlphaFunc(GL_GREATER, 0.0f);
     gl.Disable(GL_DITHER);
 }
+
+// An opaque untextured rectangle of the given colour.
+inline void FillRect(float l, float t, float r, float b, GLubyte red, GLubyte green, GLubyte blue) {
+    gl.Color4ub(red, green, blue, 255);
+    gl.Begin(GL_TRIANGLE_FAN);
+    gl.Vertex2f(l, t);
+    gl.Vertex2f(r, t);
+    gl.Vertex2f(r, b);
+    gl.Vertex2f(l, b);
+    gl.End();
+}

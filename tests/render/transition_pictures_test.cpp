@@ -16,33 +16,23 @@
 
 namespace {
 
-void Rect(float l, float t, float r, float b, GLubyte red, GLubyte green, GLubyte blue) {
-    gl.Color4ub(red, green, blue, 255);
-    gl.Begin(GL_TRIANGLE_FAN);
-    gl.Vertex2f(l, t);
-    gl.Vertex2f(r, t);
-    gl.Vertex2f(r, b);
-    gl.Vertex2f(l, b);
-    gl.End();
-}
-
 // The screen as it was: red and green halves, a white block at the top left.
 void DrawSourcePicture() {
     SetMenuProjection();
     gl.Disable(GL_TEXTURE_2D);
-    Rect(0, 0, 400, 600, 200, 40, 40);
-    Rect(400, 0, 800, 600, 40, 160, 60);
-    Rect(40, 40, 200, 140, 255, 255, 255);
+    FillRect(0, 0, 400, 600, 200, 40, 40);
+    FillRect(400, 0, 800, 600, 40, 160, 60);
+    FillRect(40, 40, 200, 140, 255, 255, 255);
 }
 
 // The new screen: blue with yellow bands across and a dark block at the bottom right.
 void DrawTargetPicture() {
     SetMenuProjection();
     gl.Disable(GL_TEXTURE_2D);
-    Rect(0, 0, 800, 600, 30, 50, 200);
+    FillRect(0, 0, 800, 600, 30, 50, 200);
     for (int y = 60; y < 600; y += 150)
-        Rect(0, static_cast<float>(y), 800, static_cast<float>(y + 40), 240, 220, 40);
-    Rect(600, 450, 760, 560, 10, 10, 10);
+        FillRect(0, static_cast<float>(y), 800, static_cast<float>(y + 40), 240, 220, 40);
+    FillRect(600, 450, 760, 560, 10, 10, 10);
 }
 
 class TransitionPicture : public GlWindowTest, public ::testing::WithParamInterface<std::pair<int, int>> {

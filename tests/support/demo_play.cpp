@@ -13,6 +13,7 @@
 #include "core/window_layout.h"
 #include "data/map_data.h"
 #include "data/paks.h"
+#include "frontend/menu_scene.h"
 #include "platform/gl.h"
 
 void StartDemoPlay() {
@@ -45,6 +46,9 @@ void StartDemoMenus(const std::string &IniPath) {
     PakPath = DataPath;
     GameIniPath = IniPath;
     GameStartup();
+    // The menus' scene loaded anew from the same seed, whatever ran before in this process.
+    UnloadMenuScene();
+    RandSeed = 1;
     ReloadMenuFont(false);
     RandSeed = 1;
 }

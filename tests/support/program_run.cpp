@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <sys/wait.h>
 
 int RunProgram(const TempDir &dir, const std::string &args, const std::string &env) {
@@ -22,4 +23,21 @@ void LinkDemoData(const TempDir &dir) {
     for (const char *pak : {"01", "02", "03", "21", "25"})
         std::filesystem::create_symlink(std::string(DUSKVORTH_BINARY_DIR) + "/data/" + pak,
                                         dir.File("data/") + pak);
+}
+
+int TicksFor(int steps, int stepsPerTick) {
+    return (steps + stepsPerTick - 1) / stepsPerTick + 2;
+}
+
+std::string Delayed(const std::string &script, int ticks) {
+    std::istringstream in(script);
+    std::string out, line;
+    while (std::getline(in, line)) {
+        const size_t digits = line.find_first_not_of("0123456789");
+        if (digits == 0 || line.empty())
+            out += line + "\n";
+        else
+            out += std::to_string(std::stoi(line.substr(0, digits)) + ticks) + line.substr(digits) + "\n";
+    }
+    return out;
 }

@@ -10,5 +10,13 @@
 // Returns the exit status, -1 when it did not exit normally. `env` (NAME=value words) comes last in its
 // environment, so it may replace the headless defaults.
 int RunProgram(const TempDir &dir, const std::string &args, const std::string &env = "");
+// A plain start shows the logo screens (893 steps) and the transition into the main menu (100 steps) first.
+constexpr int IntoMenuSteps = 893 + 100;
+// The end-of-level effect between a level and the screen after it.
+constexpr int EndEffectSteps = 250;
+// The ticks that `steps` take at `stepsPerTick` steps a tick, with two to spare.
+int TicksFor(int steps, int stepsPerTick);
+// An input script with `ticks` added to the tick of each of its lines.
+std::string Delayed(const std::string &script, int ticks);
 // A data folder beside the program that reads the demo data's archives and keeps what the game writes.
 void LinkDemoData(const TempDir &dir);

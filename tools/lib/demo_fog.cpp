@@ -18,12 +18,9 @@ struct TFogLook {
     int Seed;         // varies the waves between pictures
 };
 
-constexpr TFogLook Looks[] = {{13, "02_forest_fog.ppq", false, 1},
-                              {65, "", false, 4},
-                              {67, "", false, 9}, // the forest jets' dust
-                              {15, "05_rock_fog.ppq", true, 2},
-                              {68, "", true, 5},
-                              {69, "", true, 7}};
+constexpr TFogLook Looks[] = {
+    {13, "02_forest_fog.ppq", false, 1}, {65, "", false, 4}, {67, "", false, 9}, // the forest jets' dust
+    {15, "05_rock_fog.ppq", true, 2},    {68, "", true, 5},  {69, "", true, 7}};
 
 const TFogLook *LookOf(int index) {
     for (const TFogLook &l : Looks)
@@ -56,14 +53,14 @@ bool IsDemoFogFrame(const std::string &setFile, int index) {
     return setFile == "Effects" && LookOf(index) != nullptr;
 }
 
-TFc3FrameData DemoFogFrame(int index) {
-    const TFogLook &look = *LookOf(index);
+namespace {
+TFc3FrameData FogPicture(const std::string &name, bool cloud, int seed) {
     TFrameCanvas c(FogSide, FogSide, 256 - FogSide / 2, 256 - FogSide / 2);
     for (int y = 0; y < FogSide; ++y)
         for (int x = 0; x < FogSide; ++x) {
-            const float v = Billows(x, y, look.Seed);
+            const float v = Billows(x, y, seed);
             TInk ink;
-            if (look.Cloud) {
+            if (cloud) {
                 const float puff = std::pow(v, 1.5f);
                 ink = TInk::Rgb(Byte(70 + 185 * puff), Byte(85 + 170 * puff), Byte(120 + 135 * puff));
             } else {
@@ -71,6 +68,16 @@ TFc3FrameData DemoFogFrame(int index) {
             }
             c.Set(256 - FogSide / 2 + x, 256 - FogSide / 2 + y, ink);
         }
-    const std::string name = look.Name[0] != '\0' ? look.Name : DemoFrameName("Effects", index);
     return MakeFc3Frame(name, c);
+}
+} // namespace
+
+TFc3FrameData DemoFogFrame(int index) {
+    const TFogLook &look = *LookOf(index);
+    return FogPicture(look.Name[0] != '\0' ? look.Name : DemoFrameName("Effects", index), look.Cloud,
+                      look.Seed);
+}
+
+TFc3FrameData DemoMistFrame(const std::string &name, int seed) {
+    return FogPicture(name, false, seed);
 }

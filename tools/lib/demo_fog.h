@@ -10,3 +10,5 @@
 // 15, carry the names by which the atlases give a fog picture a page of its own.
 bool IsDemoFogFrame(const std::string &setFile, int index);
 TFc3FrameData DemoFogFrame(int index);
+// A forest mist picture of the same kind under another name; the seed varies its waves.
+TFc3FrameData DemoMistFrame(const std::string &name, int seed);

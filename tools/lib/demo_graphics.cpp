@@ -6,11 +6,13 @@
 
 #include "data/graphics_format.h"
 #include "tools/lib/demo_beasts.h"
+#include "tools/lib/demo_effect_pictures.h"
 #include "tools/lib/demo_fog.h"
 #include "tools/lib/demo_font.h"
 #include "tools/lib/demo_hero_items.h"
 #include "tools/lib/demo_heroes.h"
 #include "tools/lib/demo_menu_graphics.h"
+#include "tools/lib/demo_menu_scene.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_panel_graphics.h"
 #include "tools/lib/demo_player_effects.h"
@@ -28,8 +30,8 @@ const struct {
 } TrueColourSets[] = {
     {"Menu_Heroes", DemoPortraitCount},
     {"Menu_Postawy Eff", 8},
-    {"Menu_Eff", 8},
-    {"Menu_Map", 16},
+    {"Menu_Eff", DemoMenuEffFrameCount},
+    {"Menu_Map", DemoMenuMapFrameCount},
     {"Effects", DemoEffectsFrameCount},
     {"Beasts", DemoBeastFrameCount},
     {"Game_Menu_Single", 34},
@@ -42,7 +44,7 @@ const struct {
     {"Menu", DemoMenuFrameCount},
     {"Menu_GH", DemoMenuIconFrameCount},
     {"xCursors", 4},
-    {"Logos", 4},
+    {"Logos", DemoLogoCount},
     {"Effects2", 26},
 };
 
@@ -71,14 +73,6 @@ TFc3FrameData AnchoredFrame(const std::string &file, int i, int n, int radius) {
            256 - static_cast<int>(radius * std::cos(2 * Pi * i / n)), TInk::Rgb(255, 255, 255));
     c.Outline(TInk::Rgb(20, 20, 20, 160));
     return MakeFc3Frame(DemoFrameName(file, i), c);
-}
-
-// A panel or menu piece placed by its top-left corner on an 800 x 600 canvas.
-TFc3FrameData PlacedFrame(const std::string &file, int i, int left, int top, int w, int h, TInk ink) {
-    TFrameCanvas c(w, h, left, top);
-    c.Fill(ink);
-    c.FrameRect(left, top, left + w - 1, top + h - 1, TInk::Rgb(240, 230, 200));
-    return MakeFc3Frame(DemoFrameName(file, i), c, 800, 600);
 }
 
 TFc3FrameData FontGlyph(int i) {
@@ -128,7 +122,8 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
     frames.clear();
     for (int i = 0; i < n; ++i) {
         TFc3FrameData panelFrame;
-        if (DemoPanelFrame(file, i, panelFrame) || DemoMenuFrame(file, i, panelFrame))
+        if (DemoPanelFrame(file, i, panelFrame) || DemoMenuFrame(file, i, panelFrame) ||
+            DemoMenuSceneFrame(file, i, panelFrame) || DemoEffectPicture(file, i, panelFrame))
             frames.push_back(std::move(panelFrame));
         else if (file == "Font de")
             frames.push_back(FontGlyph(i));
@@ -146,8 +141,6 @@ std::vector<TFc3FrameData> TrueColourSet(const std::string &file, int n) {
             frames.push_back(DemoFogFrame(i));
         else if (IsDemoPlayerEffectFrame(file, i))
             frames.push_back(DemoPlayerEffectFrame(i));
-        else if (file == "Logos")
-            frames.push_back(PlacedFrame(file, i, 0, 0, 200 + 8 * (i % 8), 60 + 4 * (i % 5), Hue(i, n, 255)));
         else
             frames.push_back(AnchoredFrame(file, i, n, 10 + (i * 5) % 22));
     }

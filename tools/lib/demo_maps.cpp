@@ -10,6 +10,7 @@
 
 #include "tools/lib/demo_beasts.h"
 #include "tools/lib/demo_graphics.h"
+#include "tools/lib/demo_menu_scene.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_water.h"
 #include "tools/lib/demo_world_graphics.h"
@@ -619,18 +620,6 @@ std::vector<uint8_t> TutorialMap() {
     return b.Bytes();
 }
 
-std::vector<uint8_t> MenuSceneMap() {
-    const int w = 13, h = 10;
-    MapBuilder b(0, w, h, 1);
-    int i = 0;
-    for (int cy = 0; cy < h; ++cy)
-        for (int cx = 0; cx < w; ++cx, ++i)
-            b.PlaceFrame(0, "Menu_Map.fc3", DemoFrameName("Menu_Map", i % 16), cx * 64 + 32, cy * 64 + 32);
-    b.FlatGrids();
-    b.AddStartPoint(w * 32, h * 32, 0, 4);
-    return b.Bytes();
-}
-
 } // namespace
 
 unsigned DemoMapWorld(unsigned campaignDigit) {
@@ -666,7 +655,7 @@ void AddDemoMaps(DemoPakContents &paks) {
     paks.Pak01.push_back(PakFile{"MAP01_06_CELLS.MPK", CampaignMap(DemoMapWorld(1), 6)});
     paks.Pak01.push_back(PakFile{"MAP03_06_DEEP DARK.MPK", CampaignMap(DemoMapWorld(3), 6)});
     paks.Pak01.push_back(PakFile{"TUTORIAL", TutorialMap()});
-    paks.Pak01.push_back(PakFile{"MENU03.MPK", MenuSceneMap()});
+    paks.Pak01.push_back(PakFile{"MENU03.MPK", DemoMenuSceneMap()});
 }
 
 TDemoMapObjects DemoMapObjectPoints(unsigned world, int w, int h) {

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/lib/demo_effect_pictures.h"
 #include "tools/lib/demo_graphics.h"
+#include "tools/lib/demo_menu_scene.h"
 #include "tools/lib/frame_canvas.h"
 
 namespace {
@@ -106,7 +108,8 @@ TFc3FrameData DemoWaterFrame(int index) {
 bool IsWholeTextureFrame(const std::string &frameName) {
     return frameName == DemoFrameName("Effects", RiverFrameIndex) ||
            frameName == DemoFrameName("Effects", RippleFrameIndex) ||
-           frameName == DemoFrameName("Effects", DustFrameIndex);
+           frameName == DemoFrameName("Effects", DustFrameIndex) || IsMenuSceneWholeTextureFrame(frameName) ||
+           IsTunnelPicture(frameName);
 }
 
 void AddDemoPond(MapBuilder &b, int32_t left, int32_t top, int32_t right, int32_t bottom) {
