@@ -37,6 +37,17 @@ TEST_F(MenuPicture, MainMenuWithARowLit) {
     Check("main");
 }
 
+// Four seconds on, the scene's starting fog has thinned out over the forest, its rivers and its plants.
+TEST_F(MenuPicture, MainMenuOverItsSceneFourSecondsOn) {
+    MenuState = msMainMenu;
+    FrameTicks = 10;
+    for (int i = 0; i < 40; ++i)
+        MenuFrame();
+    FrameTicks = 1;
+    Show(msMainMenu, 790, 590);
+    Check("main_over_scene");
+}
+
 TEST_F(MenuPicture, QuitQuestion) {
     Show(msQuitConfirm, 459, 455);
     Check("quit");
