@@ -702,7 +702,7 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
         const int slot = s.Tag == TagHurt1 || s.Tag == TagHurtFatal1 ? 0 : 1;
         const TPlayerRec *p = LocalPlayer(slot);
         if (Newer(slot == 0 ? SerialHurt1 : SerialHurt2, b[0]) && p != nullptr && ValidPlayer(b[1]))
-            PlayerHurt(static_cast<int16_t>(p->Index), b[1], s.Tag == TagHurt1 || s.Tag == TagHurt2 ? 1 : 0);
+            PlayerHurt(static_cast<int16_t>(p->Index), b[1], s.Tag == TagHurtFatal1 || s.Tag == TagHurtFatal2 ? 1 : 0);
         break;
     }
     case TagManaFlow1:

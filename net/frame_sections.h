@@ -55,8 +55,8 @@ enum : uint8_t {
     TagFlightHits = 39,
     TagLevelStart = 40,
     TagBeastSounds = 41,
-    TagHurt1 = 42,
-    TagHurtFatal1 = 43,
+    TagHurtFatal1 = 42, // the hurt notice with its flag set (the hit killed), 43 without
+    TagHurt1 = 43,
     TagManaFlow1 = 44,
     TagManaTank1 = 45,
     TagQuake = 46,
@@ -74,8 +74,8 @@ enum : uint8_t {
     TagCulledCorpses = 110,
     TagInventory2 = 111,
     TagItems2 = 112,
-    TagHurt2 = 113,
-    TagHurtFatal2 = 114,
+    TagHurtFatal2 = 113,
+    TagHurt2 = 114,
     TagManaFlow2 = 115,
     TagManaTank2 = 116,
     TagPanelFlash2 = 117, // 117..122

@@ -370,6 +370,24 @@ TEST_F(ServerFrame, WhatTheHostQueuesReachesTheClient) {
          [] { return MessageLineCount == 1 && MessageLines[0].Text == "hello" && MessageLines[0].Speaker == 0; }},
         {"player left", [] { QueuePlayerLeft(0); }, [] { return PlayerLeftTimer > 690 && PlayerLeftIndex == 0; }},
         {"pickup", [] { QueuePickupSpawned(1, 520, 620, 1); }, [] { return PickupCount == 1 && Pickups[0].X == 520; }},
+        {"inventory",
+         [] {
+             PlayerRecords[1].InventoryCount = 2;
+             PlayerRecords[1].Inventory[0] = 2, PlayerRecords[1].Inventory[1] = 1;
+             QueueInventoryRefresh(1);
+         },
+         [] { return PlayerRecords[1].InventoryCount == 2 && PlayerRecords[1].Inventory[0] == 2; }},
+        {"key", [] { QueueKeyUsed(2); }, [] { return MapItems[2].X == -1000; }},
+        {"hurt to death", [] { QueuePlayerHurt(1, 0, 1); },
+         [] { return PlayerRecords[1].LastAttacker == 0 && PlayerRecords[1].LastAttackFatal == 1; }},
+        {"mana flow", [] { QueueManaFlow(1); }, [] { return PlayerRecords[1].ManaFlowGlow > 0; }},
+        {"item bags",
+         [] {
+             TItemBag &bag = ItemBags.emplace_back();
+             bag.Floor = 1, bag.X = 530, bag.Y = 630;
+             QueueItemBagsRefresh();
+         },
+         [] { return ItemBags.size() == 1 && ItemBags[0].X == 530 && ItemBags[0].Floor == 1; }},
         {"beasts",
          [] {
              TBeastRec &spider = Beasts.emplace_back();
@@ -385,19 +403,26 @@ TEST_F(ServerFrame, WhatTheHostQueuesReachesTheClient) {
     };
     for (const Case &c : cases) {
         SetUp();
+        MapItemCount = 3;
+        MapItems[2] = TMapItem{};
+        ItemBags.clear();
         Bombs.clear();
         MessageLineCount = 0;
         PlayerLeftTimer = 0;
         PickupCount = 0;
         c.Host();
         const Bytes frame = Build();
+        // What the client had before the frame.
         Beasts.clear();
+        ItemBags.clear();
+        PlayerRecords[1].InventoryCount = 0;
         ApplyAsClient(frame);
         EXPECT_TRUE(ServerFrameReady) << c.Name;
         EXPECT_TRUE(c.Client()) << c.Name;
         Beasts.clear();
         PrevBeasts.clear();
         Bombs.clear();
+        ItemBags.clear();
     }
 }
 
