@@ -24,13 +24,19 @@ bool WalkSeenCacheOn = true;
 // The open links of every walk point packed for the search: point i's links are Links[Offset[i]] to
 // Links[Offset[i + 1] - 1], each the target in the low 16 bits and the cost in the high 16, in the
 // points' own link order. Built again on the first search after the walk graph changed; searches on
-// worker threads share it (the graph does not change while they run).
+// worker threads share it (the graph does not change while they run). The points fall into 64 groups
+// by index; GroupsLinked[i] has bit g set when point i has an open link into group g.
 struct TWalkLinkTable {
     std::atomic<uint32_t> Version{0}; // of the walk graph it was built from; 0 while being built
     std::atomic<uint32_t> Points{0};
     uint32_t MostLinks = 0;
+    uint32_t GroupSize = 1; // points per group
     std::vector<uint32_t> Offset{0};
     std::vector<uint32_t> Links;
+    std::vector<uint64_t> GroupsLinked;
+    // The points with an open link to point i: LinkedFrom[LinkedFromOffset[i]] onwards.
+    std::vector<uint32_t> LinkedFromOffset;
+    std::vector<uint16_t> LinkedFrom;
     std::mutex Building;
 };
 
@@ -41,6 +47,8 @@ static_assert(Unreached == TWalkSearch::UnreachedMark);
 constexpr int32_t NoPath = 65535;
 constexpr size_t MarkSlots = 65536;
 constexpr int32_t Ahead = 4; // frontier places between a fetch and the relaxation that reads it
+// Marks a frontier place that may differ from the one the full rule gives (see TieUndecided).
+constexpr uint16_t UnsurePlace = 0x8000;
 
 TWalkSearch GameSearch(PathQueueA, PathQueueB, PathQueueACount, PathQueueBCount);
 
@@ -79,16 +87,34 @@ const TWalkLinkTable &CurrentLinkTable() {
         return t;
     t.Version.store(0, std::memory_order_relaxed);
     t.MostLinks = 0;
+    t.GroupSize = std::max<uint32_t>(1, (n + 63) / 64);
     t.Offset.assign(n + 1, 0);
     t.Links.clear();
+    t.GroupsLinked.assign(n, 0);
     for (uint32_t i = 0; i < n; ++i) {
         const TWalkPoint &p = WalkPoints[i];
         const int32_t open = OpenLinks(p);
-        for (int32_t k = 0; k < open; ++k)
-            t.Links.push_back(PackLink(p.Links[static_cast<size_t>(k)], p.LinkCosts[static_cast<size_t>(k)]));
+        for (int32_t k = 0; k < open; ++k) {
+            const uint16_t target = p.Links[static_cast<size_t>(k)];
+            t.Links.push_back(PackLink(target, p.LinkCosts[static_cast<size_t>(k)]));
+            if (target < n)
+                t.GroupsLinked[i] |= uint64_t{1} << (target / t.GroupSize);
+        }
         t.Offset[i + 1] = static_cast<uint32_t>(t.Links.size());
         t.MostLinks = std::max<uint32_t>(t.MostLinks, static_cast<uint32_t>(open));
     }
+    t.LinkedFromOffset.assign(n + 1, 0);
+    for (uint32_t link : t.Links)
+        if ((link & 0xFFFF) < n)
+            ++t.LinkedFromOffset[(link & 0xFFFF) + 1];
+    for (uint32_t i = 0; i < n; ++i)
+        t.LinkedFromOffset[i + 1] += t.LinkedFromOffset[i];
+    t.LinkedFrom.resize(t.LinkedFromOffset[n]);
+    std::vector<uint32_t> filled(t.LinkedFromOffset.begin(), t.LinkedFromOffset.end() - 1);
+    for (uint32_t i = 0; i < n; ++i)
+        for (uint32_t l = t.Offset[i]; l < t.Offset[i + 1]; ++l)
+            if ((t.Links[l] & 0xFFFF) < n)
+                t.LinkedFrom[filled[t.Links[l] & 0xFFFF]++] = static_cast<uint16_t>(i);
     t.Points.store(n, std::memory_order_relaxed);
     t.Version.store(version, std::memory_order_release);
     return t;
@@ -306,6 +332,8 @@ void TWalkSearch::Reset() {
         prev_.assign(MarkSlots, Unreached);
         done_.assign(MarkSlots, 0);
         queuedWave_.assign(MarkSlots, 0);
+        prunedWave_.assign(MarkSlots, 0);
+        prunedAt_.assign(MarkSlots, 0);
         goalCost_.assign(MarkSlots, -1);
     }
     const uint32_t n = PointCount();
@@ -320,6 +348,10 @@ void TWalkSearch::Reset() {
         a_.resize(n + 1);
     if (b_.size() < n + 1)
         b_.resize(n + 1);
+    if (fromA_.size() < n + 1) {
+        fromA_.resize(n + 1);
+        fromB_.resize(n + 1);
+    }
     aCount_ = 0;
     table_ = &CurrentLinkTable();
     startLinks_.clear();
@@ -330,6 +362,71 @@ void TWalkSearch::Reset() {
     const size_t most = std::max<size_t>(table_->MostLinks, startLinks_.size());
     if (candidates_.size() < most)
         candidates_.resize(most);
+    unreachedGroups_ = 0;
+    for (uint32_t g = 0; g < 64; ++g) {
+        const uint32_t first = g * table_->GroupSize;
+        groupUnreached_[g] = first < n ? std::min(table_->GroupSize, n - first) : 0;
+        unreachedGroups_ |= groupUnreached_[g] != 0 ? uint64_t{1} << g : 0;
+    }
+    undecided_ = false;
+}
+
+// Of two points giving the same new best, the one first in the frontier is kept. A point stands where
+// its first lowering in the wave put it. That place is the full rule's when the lowering reached the
+// point first or gave it a distance within the best when the wave began, and no relaxation left out
+// earlier in the wave has a link to it; else the full rule decides.
+bool TWalkSearch::TieUndecided(int32_t best) const {
+    for (int32_t i = 0; i < bCount_; ++i) {
+        const uint16_t e = b_[static_cast<size_t>(i)];
+        if (goalCost_[e] < 0 || dist_[e] + goalCost_[e] != best)
+            continue;
+        const uint16_t placed = fromB_[static_cast<size_t>(i)];
+        if ((placed & UnsurePlace) != 0)
+            return true;
+        for (uint32_t k = table_->LinkedFromOffset[e]; k < table_->LinkedFromOffset[e + 1u]; ++k) {
+            const uint16_t y = table_->LinkedFrom[k];
+            if (prunedWave_[y] == wave_ && prunedAt_[y] < placed)
+                return true;
+        }
+    }
+    return false;
+}
+
+void TWalkSearch::FirstReached(uint16_t q) {
+    const uint32_t g = q / table_->GroupSize;
+    if (--groupUnreached_[g] == 0)
+        unreachedGroups_ &= ~(uint64_t{1} << g);
+}
+
+template <bool Avoiding> void TWalkSearch::ReachOnly(uint16_t e, int32_t d, const TWalkAvoid *avoid) {
+    // No link into a group that still holds an unreached point: nothing to do.
+    if ((table_->GroupsLinked[e] & unreachedGroups_) == 0)
+        return;
+    const uint32_t *links = table_->Links.data() + table_->Offset[e];
+    const uint32_t count = table_->Offset[e + 1u] - table_->Offset[e];
+    const TWalkPoint &p = WalkPoints[e];
+    int32_t *dist = dist_.data();
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint16_t q = static_cast<uint16_t>(links[k] & 0xFFFF);
+        if (dist[q] != Unreached)
+            continue;
+        const int32_t nd = static_cast<int32_t>(links[k] >> 16) + d;
+        if (nd >= Unreached) {
+            // The full rule might have reached it with a lower distance than this one: ask it.
+            undecided_ = true;
+            continue;
+        }
+        if constexpr (Avoiding) {
+            if (CrossesAvoid(*avoid, p.Floor, p.X, p.Y, WalkPoints[q].Floor, WalkPoints[q].X, WalkPoints[q].Y))
+                continue;
+        }
+        dist[q] = nd;
+        prev_[q] = e;
+        fromA_[static_cast<size_t>(aCount_)] = at_;
+        a_[static_cast<size_t>(aCount_++)] = q;
+        queuedWave_[q] = wave_;
+        FirstReached(q);
+    }
 }
 
 template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *avoid) {
@@ -350,10 +447,17 @@ template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *a
         count = table_->Offset[e + 1u] - table_->Offset[e];
     }
     const int32_t d = fromStart ? 0 : dist_[e];
+    if (pruning_ && d > bound_) {
+        prunedWave_[e] = wave_;
+        prunedAt_[e] = at_;
+        ReachOnly<Avoiding>(e, d, avoid);
+        return;
+    }
     int32_t *__restrict dist = dist_.data();
     uint16_t *__restrict prev = prev_.data();
     uint32_t *__restrict queued = queuedWave_.data();
     uint16_t *__restrict next = a_.data();
+    uint16_t *__restrict from = fromA_.data();
     uint16_t *__restrict candidates = candidates_.data();
     // First the links that would lower their target's distance, found without a branch per link (most
     // links lower nothing, and which ones do cannot be foretold); then those, in link order, rechecked
@@ -378,9 +482,13 @@ template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *a
                              WalkPoints[q].Y))
                 continue;
         }
+        const bool first = dist[q] == Unreached;
+        if (first)
+            FirstReached(q);
         dist[q] = nd;
         prev[q] = e;
         next[nextCount] = q;
+        from[nextCount] = static_cast<uint16_t>(at_ | (!first && nd > bound_ ? UnsurePlace : 0));
         nextCount += queued[q] != wave ? 1 : 0;
         queued[q] = wave;
     }
@@ -395,10 +503,12 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
     for (;;) {
         if (++wave_ == 0) {
             std::fill(queuedWave_.begin(), queuedWave_.end(), 0);
+            std::fill(prunedWave_.begin(), prunedWave_.end(), 0);
             wave_ = 1;
         }
         const uint16_t *frontier = b_.data();
         const int32_t size = bCount_;
+        bound_ = best;
         // A relaxation waits mostly on memory: the packed links of the point a few places ahead in
         // the frontier are fetched while this one runs.
         const uint32_t *offsets = table_->Offset.data();
@@ -417,14 +527,17 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
         if (avoid != nullptr)
             for (int32_t i = 0; i < size; ++i) {
                 fetchAhead(i);
+                at_ = static_cast<uint16_t>(i);
                 Relax<true>(frontier[i], avoid);
             }
         else
             for (int32_t i = 0; i < size; ++i) {
                 fetchAhead(i);
+                at_ = static_cast<uint16_t>(i);
                 Relax<false>(frontier[i], nullptr);
             }
         std::swap(a_, b_);
+        std::swap(fromA_, fromB_);
         bCount_ = aCount_;
         aCount_ = 0;
         if (bCount_ == 0)
@@ -432,14 +545,23 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
         if (!toGoal)
             continue;
         int32_t lowest = INT32_MAX;
+        const int32_t before = best;
+        int32_t ties = 0;
         for (int32_t i = 0; i < bCount_; ++i) {
             const uint16_t e = b_[static_cast<size_t>(i)];
             const int32_t c = goalCost_[e];
-            if (c >= 0 && dist_[e] + c < best) {
-                best = dist_[e] + c;
-                bestNode = e;
+            if (c >= 0 && dist_[e] + c <= best) {
+                ties = dist_[e] + c == best ? ties + 1 : 1;
+                if (dist_[e] + c < best) {
+                    best = dist_[e] + c;
+                    bestNode = e;
+                }
             }
             lowest = std::min(lowest, dist_[e]);
+        }
+        if (pruning_ && best < before && ties > 1 && TieUndecided(best)) {
+            undecided_ = true;
+            return;
         }
         if (lowest >= best)
             return;
@@ -447,6 +569,7 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
 }
 
 bool TWalkSearch::Run(const TWalkAvoid *Avoid, uint16_t &BestNode, int32_t &Best) {
+    pruning_ = true;
     Reset();
     const int32_t goalLinks = OpenLinks(Goal);
     for (int32_t k = 0; k < goalLinks; ++k) {
@@ -459,12 +582,20 @@ bool TWalkSearch::Run(const TWalkAvoid *Avoid, uint16_t &BestNode, int32_t &Best
         goalCost_[e] = Goal.LinkCosts[static_cast<size_t>(k)];
     }
     Waves(Avoid, true, BestNode, Best);
+    if (undecided_) {
+        // Now and then (a tie for the best, or distances near the marks' limit): the search again
+        // without leaving anything out.
+        pruning_ = false;
+        Reset();
+        Waves(Avoid, true, BestNode, Best);
+    }
     for (int32_t k = 0; k < goalLinks; ++k)
         goalCost_[Goal.Links[static_cast<size_t>(k)]] = -1;
     return BestNode != WalkStartNode;
 }
 
 void TWalkSearch::RunToEnd() {
+    pruning_ = false;
     Reset();
     uint16_t bestNode = WalkStartNode;
     int32_t best = NoPath;

@@ -47,7 +47,14 @@ public:
 
 private:
     void Reset();
+    // Relaxes point e (or the start) once, with all its links while its distance is at most the best
+    // when the wave began. Beyond that nothing the point lowers can be on the path found or end the
+    // search: only the points it reaches first count, as they fix the order of the next frontier
+    // (ReachOnly).
     template <bool Avoiding> void Relax(uint16_t e, const TWalkAvoid *avoid);
+    template <bool Avoiding> void ReachOnly(uint16_t e, int32_t d, const TWalkAvoid *avoid);
+    void FirstReached(uint16_t q);
+    bool TieUndecided(int32_t best) const;
     void Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode, int32_t &best);
 
     std::vector<uint16_t> ownA_, ownB_;
@@ -60,10 +67,22 @@ private:
     std::vector<uint16_t> prev_;
     std::vector<uint8_t> done_;
     std::vector<uint32_t> queuedWave_;
+    // Per frontier place, the place in the frontier before of the relaxation that put it there (with
+    // a mark where that may not be the full rule's).
+    std::vector<uint16_t> fromA_, fromB_;
+    uint16_t at_ = 0; // the place of the point being relaxed
+    // The wave and place of each relaxation that left links out.
+    std::vector<uint32_t> prunedWave_;
+    std::vector<uint16_t> prunedAt_;
     std::vector<int32_t> goalCost_;
     const TWalkLinkTable *table_ = nullptr; // the packed links of the walk points
     std::vector<uint32_t> startLinks_;      // the start's links, packed the same way
     std::vector<uint16_t> candidates_;      // links that may lower a distance, per relaxation
+    uint32_t groupUnreached_[64] = {}; // points not reached yet, per group of the link table
+    uint64_t unreachedGroups_ = 0;     // bit g: group g holds such a point
+    bool pruning_ = false;             // Relax leaves out what cannot change the answer
+    bool undecided_ = false;           // the answer may differ from the full rule's: run that
+    int32_t bound_ = 0;                // the best when the wave began
     uint32_t wave_ = 0;
     uint32_t points_ = 0; // the walk point count the marks were last reset for
     bool startDone_ = false;

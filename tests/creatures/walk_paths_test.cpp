@@ -9,6 +9,7 @@
 #include "creatures/walk_cell_lists.h"
 #include "creatures/walk_paths.h"
 #include "creatures/walk_space.h"
+#include "data/map_data.h"
 #include "tests/creatures/walk_fixture.h"
 
 namespace {
@@ -439,6 +440,43 @@ TEST(WalkPaths, WaveSearchEqualsTheRuleOnRandomGraphs) {
     }
     EXPECT_GT(found, 300);
     EXPECT_GT(differ, 10);
+}
+
+// Graphs made for ties: points on a small grid (the goal sees many at the same distance) and cheap
+// links, so that two points often give the same best. Of those the search keeps the one first in the
+// frontier, as the rule does, also where it left relaxations out.
+TEST(WalkPaths, WaveSearchEqualsTheRuleWhereTiesAreMany) {
+    WalkMap map(2, 10, 10);
+    for (int f = 0; f < 2; ++f)
+        map.WalkEverywhere(f);
+    MapHasCellLists = 0;
+    int found = 0;
+    for (uint32_t graph = 0; graph < 1200; ++graph) {
+        std::mt19937 rng(graph);
+        WalkPointCount = 0;
+        const uint32_t n = 20 + rng() % 60;
+        for (uint32_t i = 0; i < n; ++i)
+            AddPoint(300 + 10 * static_cast<int32_t>(rng() % 5), 300 + 10 * static_cast<int32_t>(rng() % 5),
+                     static_cast<uint8_t>(rng() % 2));
+        const uint32_t degree = 2 + rng() % 10, maxCost = 1 + rng() % 30;
+        for (uint32_t i = 0; i < n; ++i) {
+            std::vector<std::pair<uint16_t, uint16_t>> links;
+            const uint32_t k = rng() % (degree + 1);
+            for (uint32_t j = 0; j < k; ++j)
+                if (const auto to = static_cast<uint16_t>(rng() % n); to != i)
+                    links.push_back({to, static_cast<uint16_t>(rng() % maxCost)});
+            SetLinks(i, links);
+        }
+        for (int pair = 0; pair < 4; ++pair) {
+            const int32_t x0 = 300 + 10 * static_cast<int32_t>(rng() % 5),
+                          y0 = 300 + 10 * static_cast<int32_t>(rng() % 5);
+            TLiteral literal;
+            const TPath want = literal.Search(x0, y0, 0, 320, 320, 1);
+            ASSERT_EQ(Find(x0, y0, 0, 320, 320, 1), want) << "graph " << graph << " pair " << pair;
+            found += want.Found;
+        }
+    }
+    EXPECT_GT(found, 4000);
 }
 
 // A map as the levels have them: four rooms joined by doorways, many blocks inside, the per-cell
