@@ -48,7 +48,32 @@ size_t LinesIn(std::string_view s) {
         ++n;
     return n;
 }
-constexpr size_t MostReservedKeys = 256; // room made ahead for a section's keys
+constexpr size_t MostReservedEntries = 4096; // room made ahead for the keys, out of the file's lines
+
+// A value as a C string for the standard number readers: on the stack unless it is long.
+class TCString {
+public:
+    explicit TCString(std::string_view s) {
+        if (s.size() < sizeof(small_)) {
+            std::memcpy(small_, s.data(), s.size());
+            small_[s.size()] = 0;
+            p_ = small_;
+        } else {
+            large_.assign(s);
+            p_ = large_.data();
+        }
+    }
+    TCString(const TCString &) = delete;
+    TCString &operator=(const TCString &) = delete;
+    const char *c_str() const { return p_; }
+    char &operator[](size_t i) { return p_[i]; }
+    char operator[](size_t i) const { return p_[i]; }
+
+private:
+    char small_[64];
+    std::string large_;
+    char *p_;
+};
 
 // The first CR or LF at or after `from`, or the end. `cr` and `lf` carry the next of each found so far
 // between calls, so a whole text costs one pass whatever its lines.
@@ -102,14 +127,14 @@ bool ReadFilePrefix(const std::string &path, size_t limit, std::string &out, boo
 }
 } // namespace
 
-size_t TIniFile::NoCaseHash::operator()(std::string_view s) const {
+size_t TIniFile::HashName(std::string_view s) {
     uint64_t h = 1469598103934665603ull;
     for (char c : s)
         h = (h ^ static_cast<unsigned char>(LowerChar(c))) * 1099511628211ull;
-    return static_cast<size_t>(h);
+    return static_cast<size_t>(h ^ (h >> 29));
 }
 
-bool TIniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+bool TIniFile::SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     if (a == b)
@@ -121,27 +146,29 @@ bool TIniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) c
 }
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
-    std::string text;
     bool more = false;
-    if (!ReadFilePrefix(path_, MaxIniFileSize, text, more))
+    if (!ReadFilePrefix(path_, MaxIniFileSize, text_, more))
         return;
     loaded_ = true;
     if (more) {
         // The part line cut by the limit is not read either.
         truncated_ = true;
-        size_t lastBreak = text.find_last_of("\r\n");
-        text.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
+        size_t lastBreak = text_.find_last_of("\r\n");
+        text_.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
     }
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        text.erase(0, 3);
-    Parse(text);
+    Parse(text_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0);
 }
 
-void TIniFile::Parse(const std::string &text) {
-    const std::string_view all(text);
-    Section *current = nullptr;
-    size_t pos = 0, cr = 0, lf = 0;
-    size_t roomLeft = LinesIn(all);
+void TIniFile::Parse(size_t from) {
+    const std::string_view all(text_);
+    auto span = [&](std::string_view part) {
+        return Span{static_cast<uint32_t>(part.data() - all.data()), static_cast<uint32_t>(part.size())};
+    };
+    const size_t lines = LinesIn(all.substr(from)) + 1;
+    entries_.reserve(std::min(lines, MostReservedEntries));
+    Grow(entrySlots_, std::min(lines, MostReservedEntries), [&](uint32_t) { return size_t{0}; });
+    uint32_t current = UINT32_MAX;
+    size_t pos = from, cr = from, lf = from;
     while (pos < all.size()) {
         const size_t end = NextLineBreak(all, pos, cr, lf);
         const std::string_view line = Trim(all.substr(pos, end - pos));
@@ -156,20 +183,15 @@ void TIniFile::Parse(const std::string &text) {
             if (name.size() > MaxIniItemLength) {
                 // The keys under a dropped section belong to no section the game knows.
                 ++dropped_;
-                current = nullptr;
+                current = UINT32_MAX;
                 continue;
             }
-            current = FindSection(name);
-            if (current == nullptr) {
-                // Room for the keys ahead, out of no more than the file's lines in all.
-                const size_t room = std::min(roomLeft, MostReservedKeys);
-                roomLeft -= room;
-                current = &AddSection(name, room);
-            }
+            const Section *found = FindSection(name);
+            current = found != nullptr ? static_cast<uint32_t>(found - sections_.data()) : AddSection(span(name));
             continue;
         }
         size_t eq = line.find('=');
-        if (eq == std::string_view::npos || current == nullptr)
+        if (eq == std::string_view::npos || current == UINT32_MAX)
             continue;
         const std::string_view key = Trim(line.substr(0, eq));
         const std::string_view value = Trim(line.substr(eq + 1));
@@ -177,50 +199,105 @@ void TIniFile::Parse(const std::string &text) {
             ++dropped_;
             continue;
         }
-        Set(*current, key, value); // a repeated key: the last one counts
+        Set(current, span(key), span(value)); // a repeated key: the last one counts
     }
 }
 
-TIniFile::Section *TIniFile::FindSection(std::string_view section) {
-    return const_cast<Section *>(std::as_const(*this).FindSection(section));
+TIniFile::Span TIniFile::Keep(std::string_view s) {
+    const Span kept{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(s.size())};
+    text_.append(s);
+    // Keys and values cannot hold line breaks; a value that did would add lines to the file.
+    for (size_t i = kept.at; i < text_.size(); ++i)
+        if (text_[i] == '\r' || text_[i] == '\n')
+            text_[i] = ' ';
+    return kept;
+}
+
+void TIniFile::Grow(std::vector<uint32_t> &slots, size_t items, auto &&hashOf) {
+    if (items * 2 < slots.size())
+        return;
+    size_t size = 16;
+    while (size <= items * 2)
+        size *= 2;
+    std::vector<uint32_t> old(size, 0);
+    old.swap(slots);
+    for (uint32_t held : old)
+        if (held != 0) {
+            size_t at = hashOf(held - 1) & (size - 1);
+            while (slots[at] != 0)
+                at = (at + 1) & (size - 1);
+            slots[at] = held;
+        }
+}
+
+size_t TIniFile::SectionSlot(std::string_view name, size_t hash) const {
+    const size_t mask = sectionSlots_.size() - 1;
+    size_t at = hash & mask;
+    while (sectionSlots_[at] != 0 && !SameName(View(sections_[sectionSlots_[at] - 1].name), name))
+        at = (at + 1) & mask;
+    return at;
+}
+
+size_t TIniFile::EntrySlot(uint32_t section, std::string_view key, size_t hash) const {
+    const size_t mask = entrySlots_.size() - 1;
+    size_t at = (hash ^ section * 0x9E3779B9u) & mask;
+    for (;; at = (at + 1) & mask) {
+        const uint32_t held = entrySlots_[at];
+        if (held == 0)
+            return at;
+        const Entry &e = entries_[held - 1];
+        if (e.section == section && SameName(View(e.key), key))
+            return at;
+    }
 }
 
 const TIniFile::Section *TIniFile::FindSection(std::string_view section) const {
     // Callers ask for one section many times over: the same name as the last one found is that section.
-    if (lastSection_ < sections_.size() && sections_[lastSection_].name == section)
+    if (lastSection_ < sections_.size() && View(sections_[lastSection_].name) == section)
         return &sections_[lastSection_];
-    auto it = sectionIndex_.find(section);
-    if (it == sectionIndex_.end())
+    if (sectionSlots_.empty())
         return nullptr;
-    lastSection_ = it->second;
-    return &sections_[it->second];
+    const uint32_t held = sectionSlots_[SectionSlot(section, HashName(section))];
+    if (held == 0)
+        return nullptr;
+    lastSection_ = held - 1;
+    return &sections_[held - 1];
 }
 
-TIniFile::Section &TIniFile::AddSection(std::string_view section, size_t expectedKeys) {
-    sectionIndex_.emplace(std::string(section), sections_.size());
-    sections_.push_back({std::string(section), {}, {}});
-    Section &added = sections_.back();
-    added.entries.reserve(expectedKeys);
-    added.index.reserve(expectedKeys);
+uint32_t TIniFile::AddSection(Span name) {
+    const auto added = static_cast<uint32_t>(sections_.size());
+    sections_.push_back({name, {}});
+    Grow(sectionSlots_, sections_.size(), [&](uint32_t i) { return HashName(View(sections_[i].name)); });
+    sectionSlots_[SectionSlot(View(name), HashName(View(name)))] = added + 1;
     return added;
 }
 
-void TIniFile::Set(Section &sec, std::string_view key, std::string_view value) {
-    auto it = sec.index.find(key);
-    if (it != sec.index.end()) {
-        sec.entries[it->second].value = value;
-        return;
+void TIniFile::Set(uint32_t section, Span key, Span value) {
+    const size_t hash = HashName(View(key));
+    if (!entrySlots_.empty()) {
+        const uint32_t held = entrySlots_[EntrySlot(section, View(key), hash)];
+        if (held != 0) {
+            entries_[held - 1].value = value;
+            return;
+        }
     }
-    sec.index.emplace(std::string(key), sec.entries.size());
-    sec.entries.push_back({std::string(key), std::string(value)});
+    const auto added = static_cast<uint32_t>(entries_.size());
+    entries_.push_back({section, key, value});
+    sections_[section].entries.push_back(added);
+    Grow(entrySlots_, entries_.size(), [&](uint32_t i) {
+        const Entry &e = entries_[i];
+        return HashName(View(e.key)) ^ e.section * 0x9E3779B9u;
+    });
+    entrySlots_[EntrySlot(section, View(key), hash)] = added + 1;
 }
 
 const TIniFile::Entry *TIniFile::Find(std::string_view section, std::string_view key) const {
     const Section *sec = FindSection(section);
-    if (sec == nullptr)
+    if (sec == nullptr || entrySlots_.empty())
         return nullptr;
-    auto it = sec->index.find(key);
-    return it == sec->index.end() ? nullptr : &sec->entries[it->second];
+    const auto index = static_cast<uint32_t>(sec - sections_.data());
+    const uint32_t held = entrySlots_[EntrySlot(index, key, HashName(key))];
+    return held == 0 ? nullptr : &entries_[held - 1];
 }
 
 bool TIniFile::KeyExists(std::string_view section, std::string_view key) const {
@@ -229,15 +306,16 @@ bool TIniFile::KeyExists(std::string_view section, std::string_view key) const {
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
     const Entry *e = Find(section, key);
-    return e ? e->value : std::string(def);
+    return std::string(e ? View(e->value) : def);
 }
 
 int64_t TIniFile::ReadInteger(std::string_view section, std::string_view key, int64_t def) const {
     const Entry *e = Find(section, key);
     if (e == nullptr)
         return def;
-    std::string v = e->value;
-    if (v.empty())
+    const TCString v(View(e->value));
+    const size_t size = e->value.size;
+    if (size == 0)
         return def;
     int base = 10;
     size_t start = 0;
@@ -246,14 +324,14 @@ int64_t TIniFile::ReadInteger(std::string_view section, std::string_view key, in
         neg = v[0] == '-';
         start = 1;
     }
-    if (v.compare(start, 1, "$") == 0) {
+    if (start < size && v[start] == '$') {
         base = 16;
         start += 1;
-    } else if (v.size() > start + 1 && v[start] == '0' && (v[start + 1] == 'x' || v[start + 1] == 'X')) {
+    } else if (size > start + 1 && v[start] == '0' && (v[start + 1] == 'x' || v[start + 1] == 'X')) {
         base = 16;
         start += 2;
     }
-    if (start >= v.size() || v[start] == '-' || v[start] == '+' || v[start] == ' ')
+    if (start >= size || v[start] == '-' || v[start] == '+' || v[start] == ' ')
         return def;
     errno = 0;
     char *end = nullptr;
@@ -268,12 +346,12 @@ int64_t TIniFile::ReadInteger(std::string_view section, std::string_view key, in
 
 double TIniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
     const Entry *e = Find(section, key);
-    if (e == nullptr || e->value.empty())
+    if (e == nullptr || e->value.size == 0)
         return def;
-    std::string v = e->value;
-    for (char &c : v)
-        if (c == ',')
-            c = '.';
+    TCString v(View(e->value));
+    for (size_t i = 0; i < e->value.size; ++i)
+        if (v[i] == ',')
+            v[i] = '.';
     errno = 0;
     char *end = nullptr;
     double d = std::strtod(v.c_str(), &end);
@@ -286,23 +364,25 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
     const Entry *e = Find(section, key);
     if (e == nullptr)
         return def;
-    if (NoCaseEqual{}(e->value, "true"))
+    if (SameName(View(e->value), "true"))
         return true;
-    if (NoCaseEqual{}(e->value, "false"))
+    if (SameName(View(e->value), "false"))
         return false;
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    // Copies only of what holds a line break.
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
-        WriteString(OneLine(section), OneLine(key), OneLine(value));
+    // Names are looked up as they will be written: copies only of those that hold a line break.
+    if (HasLineBreak(section) || HasLineBreak(key)) {
+        WriteString(OneLine(section), OneLine(key), value);
         return;
     }
-    Section *sec = FindSection(section);
-    if (sec == nullptr)
-        sec = &AddSection(section);
-    Set(*sec, key, value);
+    const Section *found = FindSection(section);
+    const uint32_t index = found != nullptr ? static_cast<uint32_t>(found - sections_.data()) : AddSection(Keep(section));
+    const Entry *old = Find(section, key);
+    if (old != nullptr && View(old->value) == value)
+        return; // nothing changes
+    Set(index, old != nullptr ? old->key : Keep(key), Keep(value));
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int64_t value) {
@@ -322,12 +402,19 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
 }
 
 std::string TIniFile::Text() const {
-    std::string out;
+    size_t size = 0;
     for (const auto &s : sections_) {
-        out += "[" + s.name + "]\r\n";
-        for (const auto &e : s.entries)
-            out += e.key + "=" + e.value + "\r\n";
-        out += "\r\n";
+        size += s.name.size + 5;
+        for (uint32_t i : s.entries)
+            size += entries_[i].key.size + entries_[i].value.size + 3;
+    }
+    std::string out;
+    out.reserve(size);
+    for (const auto &s : sections_) {
+        out.append("[").append(View(s.name)).append("]\r\n");
+        for (uint32_t i : s.entries)
+            out.append(View(entries_[i].key)).append("=").append(View(entries_[i].value)).append("\r\n");
+        out.append("\r\n");
     }
     return out;
 }

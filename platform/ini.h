@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 constexpr size_t MaxIniFileSize = 1 << 20;
@@ -48,36 +47,42 @@ public:
     bool UpdateFile() const;
 
 private:
+    // Every name and value is a piece of one text: the file as read, with what is written later added
+    // at its end. Items are found through open-addressed tables of indices, so a file costs a few
+    // allocations in all, not several per line.
+    struct Span {
+        uint32_t at = 0, size = 0;
+    };
     struct Entry {
-        std::string key;
-        std::string value;
+        uint32_t section = 0;
+        Span key, value;
     };
-    // Names compared without regard to ASCII case, looked up without making lower-case copies.
-    struct NoCaseHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const;
-    };
-    struct NoCaseEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    using NameIndex = std::unordered_map<std::string, size_t, NoCaseHash, NoCaseEqual>;
     struct Section {
-        std::string name;
-        std::vector<Entry> entries; // in file order
-        NameIndex index;            // key -> entry
+        Span name;
+        std::vector<uint32_t> entries; // indices into entries_, in file order
     };
-    Section *FindSection(std::string_view section);
+    std::string_view View(Span s) const { return std::string_view(text_).substr(s.at, s.size); }
+    Span Keep(std::string_view s); // adds the text (line breaks made spaces) at the end of text_
+    static size_t HashName(std::string_view s);
+    static bool SameName(std::string_view a, std::string_view b);
+    // The slot of a name in a table: the one holding it, or the empty one where it would go.
+    size_t SectionSlot(std::string_view name, size_t hash) const;
+    size_t EntrySlot(uint32_t section, std::string_view key, size_t hash) const;
+    static void Grow(std::vector<uint32_t> &slots, size_t items, auto &&hashOf);
     const Section *FindSection(std::string_view section) const;
-    Section &AddSection(std::string_view section, size_t expectedKeys = 0);
+    uint32_t AddSection(Span name);
     const Entry *Find(std::string_view section, std::string_view key) const;
-    void Set(Section &sec, std::string_view key, std::string_view value);
-    void Parse(const std::string &text);
+    void Set(uint32_t section, Span key, Span value);
+    void SetString(std::string_view section, std::string_view key, std::string_view value);
+    void Parse(size_t from);
 
     std::string path_;
-    std::vector<Section> sections_;                       // in file order
-    NameIndex sectionIndex_;                              // name -> section
-    mutable size_t lastSection_ = SIZE_MAX;               // the section FindSection found last
+    std::string text_;
+    std::vector<Section> sections_;     // in file order
+    std::vector<Entry> entries_;        // in the order they were added
+    std::vector<uint32_t> sectionSlots_; // section index + 1 per slot, 0 for an empty one
+    std::vector<uint32_t> entrySlots_;   // entry index + 1 per slot
+    mutable uint32_t lastSection_ = UINT32_MAX; // the section FindSection found last
     bool loaded_ = false;
     bool truncated_ = false;
     size_t dropped_ = 0;

@@ -58,6 +58,35 @@ TEST(IniFile, WritesAreWholeAndValuesCannotAddLines) {
     EXPECT_EQ(ListFiles(dir.Path()), std::vector<std::string>{"t.ini"}); // no temporary left over
 }
 
+// Many sections and keys, written and read in any case, repeated keys keeping their first place:
+// every value reads back, and the file keeps them in the order they first came.
+TEST(IniFile, ManyKeysReadBackInAnyCaseAndKeepTheirOrder) {
+    TempDir dir;
+    std::string body;
+    for (int s = 0; s < 40; ++s) {
+        body += "[Sec" + std::to_string(s) + "]\n";
+        for (int k = 0; k < 30; ++k)
+            body += "Key" + std::to_string(k) + "=" + std::to_string(s * 100 + k) + "\n";
+    }
+    body += "[SEC3]\nKEY7=repeated\n";
+    WriteTextFile(dir.File("t.ini"), body);
+    TIniFile ini(dir.File("t.ini"));
+    ini.WriteInteger("sec39", "key29", -1);
+    ini.WriteString("Added", "New", "v");
+    for (int s = 0; s < 40; ++s)
+        for (int k = 0; k < 30; ++k) {
+            const int64_t want = s == 39 && k == 29 ? -1 : s * 100 + k;
+            if (s == 3 && k == 7)
+                continue;
+            ASSERT_EQ(ini.ReadInteger("SEC" + std::to_string(s), "key" + std::to_string(k), 0), want) << s << " " << k;
+        }
+    EXPECT_EQ(ini.ReadString("sec3", "Key7", ""), "repeated");
+    const std::string text = ini.Text();
+    EXPECT_EQ(text.find("[SEC3]"), std::string::npos); // the section's first spelling is kept
+    EXPECT_LT(text.find("Key7=repeated"), text.find("Key8=308"));
+    EXPECT_EQ(text.substr(text.size() - 18), "[Added]\r\nNew=v\r\n\r\n");
+}
+
 TEST(Files, CaseInsensitiveLookUpAndBackslashes) {
     TempDir dir;
     MakeDirs(dir.File("Data/Saves"));
