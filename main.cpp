@@ -6,6 +6,7 @@
 #include "core/input_script.h"
 #include "core/main_form.h"
 #include "core/main_loop.h"
+#include "core/network_aid.h"
 #include "core/play_aid.h"
 #include "core/random.h"
 #include "core/startup.h"
@@ -24,7 +25,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "duskvorth: %s\n", CommandLine.Error.c_str());
         std::fprintf(stderr, "usage: duskvorth [FORCEIPaddress] [--exit-after N] [--seed N] [--fixed-step [N]]"
                              " [--input-script FILE] [--play LEVEL [--computer-hero]] [--exit-at-level-end]"
-                             " [--sound-check] [--sound-capture FILE] [--port N]\n");
+                             " [--sound-check] [--sound-capture FILE] [--port N] [--host LEVEL [--wait-clients N]"
+                             " [--computer-players K]] [--join ADDRESS[:PORT]] [--exit-in-level N]\n");
         return 2;
     }
     if (CommandLine.FixedStep) {
@@ -39,6 +41,14 @@ int main(int argc, char **argv) {
         InstallPlayAid(CommandLine.PlayLevel);
         ComputerHeroAid = CommandLine.ComputerHero;
     }
+    if (CommandLine.HostLevel >= 0) {
+        InstallHostAid(CommandLine.HostLevel, CommandLine.WaitClients, CommandLine.ComputerPlayers);
+        ComputerHeroAid = CommandLine.ComputerHero;
+    }
+    if (!CommandLine.JoinAddress.empty())
+        InstallJoinAid(CommandLine.JoinAddress, CommandLine.JoinPort);
+    if (CommandLine.ExitInLevel > 0)
+        InstallExitInLevelAid(CommandLine.ExitInLevel);
     if (CommandLine.ExitAtLevelEnd)
         InstallLevelEndAid();
 
@@ -65,7 +75,7 @@ int main(int argc, char **argv) {
 
     QuitWindowSystem();
     FinishSoundCapture();
-    if (CommandLine.PlayLevel >= 0 || ScriptedInput)
+    if (CommandLine.PlayLevel >= 0 || ScriptedInput || CommandLine.HostLevel >= 0 || !CommandLine.JoinAddress.empty())
         std::printf("%s\n", PlayStateLine().c_str());
     if (StartupAborted)
         return 1;

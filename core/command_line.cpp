@@ -18,6 +18,16 @@ bool ParseUnsigned(const std::string &text, uint64_t max, uint64_t &out) {
     out = v;
     return true;
 }
+// The number after an option, within 0..max; false (with the error set) when it is missing or out of range.
+bool OptionNumber(const std::vector<std::string> &args, size_t &i, uint64_t max, const std::string &error,
+                  TCommandLine &cl, uint64_t &v) {
+    if (i + 1 < args.size() && ParseUnsigned(args[i + 1], max, v)) {
+        ++i;
+        return true;
+    }
+    cl.Error = error;
+    return false;
+}
 } // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
@@ -88,11 +98,39 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
                 cl.Error = "--play needs a level from 0 to 19, or tutorial";
                 return cl;
             }
+        } else if (a == "--host") {
+            if (!OptionNumber(args, i, PlayTutorial - 1, "--host needs a level from 0 to 19", cl, v))
+                return cl;
+            cl.HostLevel = static_cast<int32_t>(v);
+        } else if (a == "--wait-clients") {
+            if (!OptionNumber(args, i, 6, "--wait-clients needs a number from 0 to 6", cl, v))
+                return cl;
+            cl.WaitClients = static_cast<int32_t>(v);
+        } else if (a == "--computer-players") {
+            if (!OptionNumber(args, i, 6, "--computer-players needs a number from 0 to 6", cl, v))
+                return cl;
+            cl.ComputerPlayers = static_cast<int32_t>(v);
+        } else if (a == "--exit-in-level") {
+            if (!OptionNumber(args, i, INT64_MAX, "--exit-in-level needs a number of ticks", cl, v))
+                return cl;
+            cl.ExitInLevel = static_cast<int64_t>(v);
+        } else if (a == "--join") {
+            const std::string target = hasNext ? args[++i] : std::string();
+            const size_t colon = target.find(':');
+            cl.JoinAddress = target.substr(0, colon);
+            if (cl.JoinAddress.empty() ||
+                (colon != std::string::npos && (!ParseUnsigned(target.substr(colon + 1), 65535, v) || v == 0))) {
+                cl.Error = "--join needs ADDRESS or ADDRESS:PORT (port 1 to 65535)";
+                return cl;
+            }
+            cl.JoinPort = colon == std::string::npos ? 0 : static_cast<uint16_t>(v);
         } else {
             cl.Error = "unknown argument: " + a;
             return cl;
         }
     }
+    if ((cl.HostLevel >= 0) + !cl.JoinAddress.empty() + (cl.PlayLevel >= 0) > 1)
+        cl.Error = "--host, --join and --play each start a game of their own: use one";
     if (!cl.SoundCapture.empty() && !cl.FixedStep)
         cl.Error = "--sound-capture needs --fixed-step: only a run on the fixed-step clock mixes its sound itself";
     return cl;

@@ -62,6 +62,8 @@ std::string PlayStateLine() {
                        " over " + std::to_string(LevelOver) + " players " + std::to_string(PlayerCount);
     if (InTutorial())
         line += " tutorial " + std::to_string(TutorialStep);
+    if (!MapInPlay.empty())
+        line += " map " + MapInPlay + " local " + std::to_string(LocalPlayer1);
     const int count = std::min<int>(PlayerCount, PlayerRecordCapacity);
     for (int i = 0; i < count; ++i) {
         const TPlayerRec &p = PlayerRecords[i];

@@ -40,8 +40,16 @@ const char *const RosterTable[CampaignLevelCount][HeroClassCount] = {
 
 constexpr int MaxLevel = CampaignLevelCount - 1;
 
-// A free start point of the map, start point 0 when every one is taken.
-const TStartPoint &StartPointForNextPlayer() {
+// A free start point of the map, start point 0 when every one is taken. A map without start points (a
+// client loads whatever map its host names) puts its players at the middle of the ground floor.
+TStartPoint StartPointForNextPlayer() {
+    if (StartPointCount == 0) {
+        ReportError("The map has no start points");
+        TStartPoint middle;
+        middle.X = static_cast<int32_t>(MapWidth * 32);
+        middle.Y = static_cast<int32_t>(MapHeight * 32);
+        return middle;
+    }
     int32_t index = 0;
     if (!FindFreeStartPoint(index) || index < 0 || index >= StartPointCapacity)
         index = 0;
@@ -50,7 +58,7 @@ const TStartPoint &StartPointForNextPlayer() {
 
 bool AddPlayerAtStart(const std::string &name, bool isComputer, int difficulty, int heroClass, int palette,
                       bool firstDevice, bool splitView, bool upperView) {
-    const TStartPoint &s = StartPointForNextPlayer();
+    const TStartPoint s = StartPointForNextPlayer();
     return AddPlayer(name, isComputer, difficulty, heroClass, palette, static_cast<uint8_t>(s.Floor), s.X,
                      s.Y, s.Facing, firstDevice, splitView, upperView);
 }
@@ -146,7 +154,9 @@ void CreateLobbyPlayers() {
             splitView = c != nullptr && c->TwoPlayers;
             upperView = splitView && c->FirstPlayer == i;
         }
-        if (!AddPlayerAtStart(slot.Name, slot.IsComputer, LobbyOption, slot.Hero, slot.Palette, firstDevice,
+        // --computer-hero: the host's own player plays itself.
+        const bool computer = slot.IsComputer || (host && i == LocalPlayer1 && ComputerHeroAid);
+        if (!AddPlayerAtStart(slot.Name, computer, LobbyOption, slot.Hero, slot.Palette, firstDevice,
                               splitView, upperView))
             break;
         TPlayerRec &p = PlayerRecords[i];

@@ -1,10 +1,236 @@
-// The lobby screen is not built yet; its slots are filled by whoever sets up a match.
 #include "frontend/lobby.h"
+
+#include <algorithm>
+
+#include "core/err_sites.h"
+#include "core/game_state.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "frontend/menu.h"
+#include "frontend/menu_sounds.h"
+#include "frontend/menu_widgets.h"
+#include "frontend/network_screens.h"
+#include "frontend/texts.h"
+#include "media/music.h"
+#include "media/sound.h"
+#include "net/network.h"
+#include "net/web_game_list.h"
 
 tPlayers_List_Player LobbySlots[LobbySlotCapacity];
 uint16_t LobbySlotCount = 0;
 uint8_t LobbyEditPlayer1 = 1;
 uint8_t LobbyOption = 1;
+TLobbyComputer ComputerPlayers[ComputerPlayerCapacity];
 uint16_t ComputerPlayerCount = 0;
-void RebuildLobbyList() {}
-bool DropUnavailablePlayListMaps() { return false; }
+
+namespace {
+
+int SlotsInUse() {
+    return std::min<int>(LobbySlotCount, LobbySlotCapacity);
+}
+int Computers() {
+    return std::min<int>(ComputerPlayerCount, ComputerPlayerCapacity);
+}
+
+// A random one of the candidates left, or random(fallback) when none is.
+int PickCandidate(const int *candidates, int count, int fallback) {
+    return count == 0 ? Random(fallback) : candidates[Random(count)];
+}
+
+// Removes the first occurrence of value from the candidates.
+void RemoveCandidate(int *candidates, int &count, int value) {
+    int *end = candidates + count;
+    int *at = std::find(candidates, end, value);
+    if (at == end)
+        return;
+    std::copy(at + 1, end, at);
+    --count;
+}
+
+// The computer player shown in lobby slot Slot; -1 when the slot shows none.
+int ComputerOfSlot(int16_t Slot) {
+    int humans = 0;
+    for (int s = 0; s < SlotsInUse(); ++s)
+        humans += LobbySlots[s].IsComputer ? 0 : 1;
+    const int k = Slot - humans;
+    return k >= 0 && k < Computers() ? k : -1;
+}
+
+void AddSlot(const std::string &name, uint8_t hero, uint8_t palette, uint16_t client, uint8_t ready,
+             uint8_t connected, uint8_t computer) {
+    if (LobbySlotCount >= LobbySlotCapacity)
+        return;
+    LobbySlots[LobbySlotCount++] =
+        tPlayers_List_Player{name, hero, palette, client, ready, connected, computer};
+}
+
+std::string BotName(uint8_t hero, uint8_t nameIndex) {
+    return TableText(BotNames, 6 * (std::clamp<int>(hero, 1, 7) - 1) + std::min<int>(nameIndex, 5));
+}
+
+} // namespace
+
+int32_t LobbyCapacity() {
+    return std::clamp<int32_t>(HostMaxPlayers, 1, LobbySlotCapacity);
+}
+
+uint16_t RandomFreeHero() {
+    int candidates[7] = {1, 2, 3, 4, 5, 6, 7};
+    int count = 7;
+    for (int s = 0; s < SlotsInUse(); ++s)
+        RemoveCandidate(candidates, count, LobbySlots[s].Hero);
+    return static_cast<uint16_t>(count == 0 ? Random(7) + 1 : candidates[Random(count)]);
+}
+
+uint16_t RandomFreePalette(uint8_t Hero) {
+    int candidates[3] = {0, 1, 2};
+    int count = 3;
+    for (int s = 0; s < SlotsInUse(); ++s)
+        if (LobbySlots[s].Hero == Hero)
+            RemoveCandidate(candidates, count, LobbySlots[s].Palette);
+    return static_cast<uint16_t>(PickCandidate(candidates, count, 3));
+}
+
+bool PickBotName(uint8_t Hero, uint8_t &NameIndex, int16_t Except) {
+    int candidates[6] = {0, 1, 2, 3, 4, 5};
+    int count = 6;
+    for (int k = 0; k < Computers(); ++k)
+        if (k != Except && ComputerPlayers[k].Hero == Hero)
+            RemoveCandidate(candidates, count, ComputerPlayers[k].NameIndex);
+    if (count == 1 && candidates[0] == NameIndex)
+        return false;
+    NameIndex = static_cast<uint8_t>(PickCandidate(candidates, count, 6));
+    return true;
+}
+
+void FixBotNameClash(int16_t Index) {
+    if (Index < 0 || Index >= Computers())
+        return;
+    TLobbyComputer &me = ComputerPlayers[Index];
+    bool clash = false;
+    int candidates[6] = {0, 1, 2, 3, 4, 5};
+    int count = 6;
+    for (int k = 0; k < Computers(); ++k) {
+        if (k == Index || ComputerPlayers[k].Hero != me.Hero)
+            continue;
+        clash = clash || ComputerPlayers[k].NameIndex == me.NameIndex;
+        RemoveCandidate(candidates, count, ComputerPlayers[k].NameIndex);
+    }
+    if (clash && count > 0)
+        me.NameIndex = static_cast<uint8_t>(candidates[Random(count)]);
+}
+
+void AppendComputerSlots() {
+    const int32_t capacity = LobbyCapacity();
+    if (Computers() + LobbySlotCount > capacity)
+        ComputerPlayerCount = static_cast<uint16_t>(std::max<int32_t>(capacity - LobbySlotCount, 0));
+    for (int k = 0; k < Computers() && LobbySlotCount < capacity; ++k) {
+        const TLobbyComputer &c = ComputerPlayers[k];
+        const uint8_t hero = static_cast<uint8_t>(std::clamp<int>(c.Hero, 1, 7));
+        AddSlot(BotName(hero, c.NameIndex), hero, c.Palette, NoClient, 1, 1, 1);
+    }
+}
+
+void RebuildLobbyList() {
+    SetErrSite(71060);
+    // A client's list comes from its host.
+    if (NetGame && !IsServer)
+        return;
+    LobbySlotCount = 0;
+    AddSlot(P1Name, P1Type, P1Pal, NoClient, 1, 1, 0);
+    if (SplitScreen)
+        AddSlot(P2Name, P2Type, P2Pal, NoClient, 1, 1, 0);
+    for (int c = 0; c < std::min<int>(NetClientCount, NetClientCapacity); ++c) {
+        tServer_Connection &client = NetClients[c];
+        client.FirstPlayer = static_cast<uint8_t>(LobbySlotCount);
+        AddSlot(client.Name1, std::min<uint8_t>(client.Hero1, 7), client.Palette1, static_cast<uint16_t>(c),
+                client.Ready, client.Connected, 0);
+        if (client.TwoPlayers) {
+            client.SecondPlayer = static_cast<int8_t>(LobbySlotCount);
+            AddSlot(client.Name2, std::min<uint8_t>(client.Hero2, 7), client.Palette2,
+                    static_cast<uint16_t>(c), client.Ready, client.Connected, 0);
+        }
+    }
+    AppendComputerSlots();
+    OwnGameEntry.FreeSlots = std::max<int32_t>(LobbyCapacity() - LobbySlotCount, 0);
+}
+
+bool AddComputerPlayer() {
+    SetErrSite(71061);
+    if (LobbySlotCount >= LobbyCapacity() || Computers() >= ComputerPlayerCapacity)
+        return false;
+    TLobbyComputer c;
+    c.NameIndex = static_cast<uint8_t>(Random(5));
+    c.Hero = static_cast<uint8_t>(RandomFreeHero());
+    c.Palette = static_cast<uint8_t>(RandomFreePalette(c.Hero));
+    ComputerPlayers[Computers()] = c;
+    ComputerPlayerCount = static_cast<uint16_t>(Computers() + 1);
+    FixBotNameClash(static_cast<int16_t>(ComputerPlayerCount - 1));
+    RebuildLobbyList();
+    return true;
+}
+
+bool RemoveComputerPlayer(int16_t Slot) {
+    const int k = ComputerOfSlot(Slot);
+    if (k < 0)
+        return false;
+    std::copy(ComputerPlayers + k + 1, ComputerPlayers + Computers(), ComputerPlayers + k);
+    ComputerPlayerCount = static_cast<uint16_t>(Computers() - 1);
+    RebuildLobbyList();
+    return true;
+}
+
+bool CycleComputerHero(int16_t Slot, bool Forward) {
+    const int k = ComputerOfSlot(Slot);
+    if (k < 0)
+        return false;
+    TLobbyComputer &c = ComputerPlayers[k];
+    const int hero = std::clamp<int>(c.Hero, 1, 7) + (Forward ? 1 : -1);
+    c.Hero = static_cast<uint8_t>(hero > 7 ? 1 : hero < 1 ? 7 : hero);
+    FixBotNameClash(static_cast<int16_t>(k));
+    RebuildLobbyList();
+    return true;
+}
+
+bool RerollBotName(int16_t Slot) {
+    const int k = ComputerOfSlot(Slot);
+    if (k < 0)
+        return false;
+    TLobbyComputer &c = ComputerPlayers[k];
+    const uint8_t before = c.NameIndex;
+    if (!PickBotName(c.Hero, c.NameIndex, static_cast<int16_t>(k)))
+        return false;
+    if (c.NameIndex != before)
+        RebuildLobbyList();
+    return true;
+}
+
+bool AllSlotsHaveHero() {
+    for (int s = 0; s < SlotsInUse(); ++s)
+        if (LobbySlots[s].Hero == 0)
+            return false;
+    return true;
+}
+
+bool LobbyStartGame() {
+    SetErrSite(71062);
+    if (PlayList.Count <= 0) {
+        MenuState = msMapBrowser;
+        ResetMenuGlow();
+        return false;
+    }
+    if (!IsServer || !AllClientsReady() || !AllSlotsHaveHero() || LobbySlotCount < 2)
+        return false;
+    // Every map of the series must travel in the game start by its name.
+    for (int i = 0; i < std::min<int>(PlayList.Count, PlayListCapacity); ++i)
+        if (PlayList.Entries[i].FileName.size() > GameStartNameLength)
+            return false;
+    WebExitGame();
+    StopMusic();
+    StopAllSounds();
+    PlayStartSound();
+    StartGameRequest = 1;
+    NetGame = 1;
+    FirstGameStart = 1;
+    return true;
+}

@@ -1,8 +1,12 @@
-// The lobby's player slots: who plays a network or split-screen match.
+// The lobby of a network or split-screen match: who plays (the host's own players, the clients' players
+// and the computer players the host added), the choosers that give computer players heroes, palettes and
+// names, the start of the match, and the lobby screen.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "frontend/play_list.h"
 
 struct tPlayers_List_Player {
     std::string Name;
@@ -16,16 +20,49 @@ struct tPlayers_List_Player {
 };
 
 constexpr int LobbySlotCapacity = 7;
+constexpr uint16_t NoClient = 65535;
 extern tPlayers_List_Player LobbySlots[LobbySlotCapacity];
 extern uint16_t LobbySlotCount;
 // With split screen, which local player the lobby's hero panel edits: 1 the first, 0 the second.
 extern uint8_t LobbyEditPlayer1;
 // The computer players' difficulty: 0 easy, 1 medium, 2 hard.
 extern uint8_t LobbyOption;
-// The computer players the host added (at most 6).
+
+// One computer player the host added: which of its hero's six names, its hero and palette.
+struct TLobbyComputer {
+    uint8_t NameIndex = 0;
+    uint8_t Hero = 1;
+    uint8_t Palette = 0;
+};
+constexpr int ComputerPlayerCapacity = 6;
+extern TLobbyComputer ComputerPlayers[ComputerPlayerCapacity];
 extern uint16_t ComputerPlayerCount;
+
+// The lobby's capacity (the host screens' player limit, 1..7).
+int32_t LobbyCapacity();
 // Host: rebuilds LobbySlots from the host's players, the clients' records and the computer players.
 void RebuildLobbyList();
-// Deletes the play-list entries whose map some client lacks (WorldTable's available flags); true when
-// any was deleted (the total of games is then recomputed).
-bool DropUnavailablePlayListMaps();
+void AppendComputerSlots();
+bool AddComputerPlayer();
+// The computer player shown in lobby slot Slot: removed, its hero changed, its name drawn again; false
+// when the slot holds none (or no other name is free).
+bool RemoveComputerPlayer(int16_t Slot);
+bool CycleComputerHero(int16_t Slot, bool Forward);
+bool RerollBotName(int16_t Slot);
+uint16_t RandomFreeHero();
+uint16_t RandomFreePalette(uint8_t Hero);
+bool PickBotName(uint8_t Hero, uint8_t &NameIndex, int16_t Except);
+void FixBotNameClash(int16_t Index);
+// Every slot in use has a hero (true with none).
+bool AllSlotsHaveHero();
+// The host's "Start Game!": with a play list, every client ready, every hero known and two players at
+// least, the first game of the play list starts at the end of this menu frame (true); with an empty
+// play list the map browser opens.
+bool LobbyStartGame();
+
+// The chat panel, message log and decoration shared by the lobby, the map browser and the play-list
+// file screens.
+void DrawLobbyChat();
+void DrawLobbyBottom();
+// Menu screen 2.
+void LobbyScreen();

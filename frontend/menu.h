@@ -7,6 +7,7 @@
 
 #include "frontend/end_level_effect.h"
 #include "frontend/logos.h"
+#include "frontend/play_list.h"
 #include "frontend/transitions.h"
 
 // The screens, by their MenuState value. Values without a screen (1, 6, 26..29, above 34) show only the
@@ -63,18 +64,14 @@ void RequestSinglePlayerStart(bool Tutorial);
 // The single-player level started last: 0..19, SinglePlayerTutorial for the tutorial, -1 none yet.
 constexpr int32_t SinglePlayerTutorial = 20;
 extern int32_t LevelInPlay;
+// The map file of the network game started last (empty none).
+extern std::string MapInPlay;
+// A client's start of the level its host started: the "Loading..." picture, the map, the players of
+// the lobby slots; then it holds until every client has loaded.
+void StartNetworkClientGame(const std::string &MapFile);
 // Draws and runs the current menu screen (the in-game menu draws it over the game).
 void MenuScreens();
 
 
-// The play list of a network series: the games of it already played.
-struct TPlayList {
-    int16_t GamesPlayed = 0;
-};
-extern TPlayList PlayList;
-
-// The play list loaded at start-up ("Last played").
-extern std::string MapListName;
-void LoadMapList(const std::string &Name);
 // Loads the menu background scene once.
 void LoadMenuScene();

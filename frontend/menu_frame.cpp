@@ -1,6 +1,7 @@
 // One menu frame: the 2-D drawing space, the background scene, the current screen, the pointer and the
 // tooltip (or "Loading..." when a game starts), then the picture is shown or kept for a transition, and a
-// requested game starts. The host's and the client's starts come with the network game.
+// requested game starts: a single-player level, the host's first or next map of a match, or (by the
+// host's game start) a client's level.
 #include "frontend/menu.h"
 
 #include <algorithm>
@@ -15,14 +16,20 @@
 #include "core/tutorial.h"
 #include "core/window_layout.h"
 #include "data/map_loader.h"
+#include "frontend/lobby.h"
 #include "data/texture_list.h"
 #include "frontend/current_save.h"
 #include "frontend/display_switch.h"
+#include "frontend/network_screens.h"
+#include "core/ascii_case.h"
 #include "frontend/level_roster.h"
 #include "frontend/menu_scene.h"
 #include "frontend/menu_sounds.h"
 #include "frontend/texts.h"
 #include "frontend/tooltip.h"
+#include "media/music.h"
+#include "media/sound.h"
+#include "net/network.h"
 #include "platform/gl.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -37,6 +44,7 @@ uint8_t FirstGameStart = 0;
 uint8_t ColorDepthRequest = 0;
 uint8_t RestoreMenuResolution = 0;
 int32_t LevelInPlay = -1;
+std::string MapInPlay;
 
 namespace {
 
@@ -78,6 +86,84 @@ void StartSinglePlayerGame() {
     Draw_Game();
 }
 
+// The campaign level of a map file, or -1.
+int32_t CampaignLevelOf(const std::string &map) {
+    for (int i = 0; i < CampaignLevelCount; ++i)
+        if (LowerAscii(std::string(BuiltInMapFiles[i]) + ".mpk") == LowerAscii(map))
+            return i;
+    return -1;
+}
+
+void LoadPanelAtlas() {
+    TextureList.LoadTextures(SplitScreen ? "Game_Menu_Split" : "Game_Menu_Single", GL_LINEAR, 1.0f, 1.0f,
+                             PakGraphics);
+}
+
+// The map of a network game: false, with the player told why and the menu pictures back, when it did not
+// load.
+bool LoadNetworkMap(const std::string &map) {
+    MapInPlay = map;
+    LevelInPlay = CampaignLevelOf(map);
+    if (LoadMap(DataPath + map, true, true, false))
+        return true;
+    ShowMessageBox(MessageBoxKind::Error, "Umbrathorn - Duskvorth", MapLoadFailure);
+    NetHoldState = 0;
+    FreeLevelTextures();
+    LoadMenuTextures(0);
+    InMenu = 1;
+    MenuNeedsInit = 1;
+    return false;
+}
+
+// The host's start of a map of the play list: the first of the series, or the next one.
+void StartHostGame(bool first) {
+    const std::string map = first ? PlayList.Entries[0].FileName : CurrentPlayListMap();
+    if (first) {
+        // Alone with computer players (or split screen), the game needs no session.
+        if (CountNetPlayers() == 0)
+            FreeNetwork();
+        if (NetObject != nullptr)
+            NetObject->AnnounceGameStart();
+        PlayList.GamesPlayed = 0;
+        SaveCurrentMapList();
+        SaveGameIni();
+    }
+    NetHoldState = 1;
+    RebuildLobbyList();
+    if (first) {
+        LockstepMode = 0;
+        for (int c = 0; c < std::min<int>(NetClientCount, NetClientCapacity); ++c)
+            LockstepMode = LockstepMode || NetClients[c].Lockstep;
+    } else {
+        ResetAllNetPlayers();
+    }
+    // A name the game start cannot carry starts nothing.
+    if (map.empty() || !SendGameStart(map)) {
+        NetHoldState = 0;
+        return;
+    }
+    FreeMenuSetTextures();
+    if (first && SplitScreen && GameConfig.Split1024)
+        SwitchResolution(true);
+    LoadPanelAtlas();
+    if (!LoadNetworkMap(map))
+        return;
+    CreateLobbyPlayers();
+    if (first)
+        CopyLobbySettings();
+    else
+        CopyHeroRecords();
+    EnterGame();
+    LockstepReady = ServerSendFrames(true) ? 1 : 0;
+    // The display has just changed its size: the picture before it does not fit.
+    if (first && SplitScreen && GameConfig.Split1024)
+        StartTransitionFromBlack();
+    else
+        StartTransition();
+    Draw_Game();
+    WaitingForPlayers = 1;
+}
+
 // The start requested by a screen.
 void StartRequestedGame() {
     TutorialReset();
@@ -88,6 +174,9 @@ void StartRequestedGame() {
     OneStepNext = 1;
     if (!NetGame)
         StartSinglePlayerGame();
+    else if (IsServer)
+        StartHostGame(FirstGameStart != 0);
+    // A client loads its level in the handling of the host's game start.
 }
 
 void DrawMenuPicture() {
@@ -116,6 +205,32 @@ void RequestSinglePlayerStart(bool Tutorial) {
     LevelFileName = Tutorial ? std::string("tutorial") : DataPath + BuiltInMapFiles[level] + ".mpk";
     StartGameRequest = 1;
     NetGame = 0;
+}
+
+void StartNetworkClientGame(const std::string &MapFile) {
+    StopMusic();
+    StopAllSounds();
+    PlayStartSound();
+    SaveGameIni();
+    NetGame = 1;
+    IsServer = 0;
+    ResetNetFlags();
+    // The "Loading..." picture.
+    StartGameRequest = 1;
+    MenuFrame();
+    InMenu = 0;
+    FreeMenuSetTextures();
+    if (SplitScreen && GameConfig.Split1024)
+        SwitchResolution(true);
+    LoadPanelAtlas();
+    if (!LoadNetworkMap(MapFile)) {
+        LeaveNetworkGame();
+        MenuState = msMultiplayer;
+        return;
+    }
+    CreateLobbyPlayers();
+    WaitingForPlayers = 1;
+    NetHoldState = 1;
 }
 
 void MenuFrame() {

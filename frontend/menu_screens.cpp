@@ -3,6 +3,8 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "frontend/hero_screens.h"
+#include "frontend/lobby.h"
+#include "frontend/map_browser.h"
 #include "frontend/menu.h"
 #include "frontend/menu_layout.h"
 #include "frontend/network_screens.h"
@@ -58,9 +60,20 @@ void MenuScreens() {
     case msGameOptions:
         OptionsScreen();
         break;
+    case msLobby:
+        LobbyScreen();
+        break;
+    case msMapBrowser:
+        MapBrowserScreen();
+        break;
+    case msSavePlayList:
+        SavePlayListScreen();
+        break;
+    case msLoadPlayList:
+        LoadPlayListScreen();
+        break;
     default:
-        if (!NetworkScreen(MenuState))
-            PlaceholderScreen(MenuState);
+        NetworkScreen(MenuState);
         break;
     }
 }

@@ -10,9 +10,6 @@ void CreditsScreen();
 void QuitGameConfirmScreen();
 // The options screen of the main menu (5), of the lobby (11) and over the running game (12).
 void OptionsScreen();
-// The screens whose own issue has not come yet: each shows its name, the screens it leads to, and Back.
-// False when State is none of them.
-bool PlaceholderScreen(uint16_t State);
 
 // The credits roll's time in 10-ms steps.
 extern int32_t CreditsTime;

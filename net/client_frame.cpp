@@ -797,7 +797,7 @@ bool IsNewerFrame(uint8_t New, uint8_t Last) {
 void ClientHandleMessage(const uint8_t *Data, size_t Size) {
     SetErrSite(81121);
     AddFrameSizeSample(static_cast<int16_t>(std::min<size_t>(Size, INT16_MAX)));
-    if (Data == nullptr || Size == 0)
+    if (Data == nullptr || Size == 0 || ClientHandleLobbyMessage(Data, Size))
         return;
     if (Data[0] == MsgServerFrame)
         ApplyServerFrame({Data, Size});

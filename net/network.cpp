@@ -127,9 +127,12 @@ void DrainClientInbox() {
             return;
         m = TNetMessageCopy();
     }
-    for (int32_t i = handled; i < count; ++i)
+    // What was not handled moves to the front, with what arrived while a handler worked (a game start
+    // services the session while its map loads).
+    const int32_t now = std::clamp<int32_t>(ClientInboxCount, count, ClientInboxCapacity);
+    for (int32_t i = handled; i < now; ++i)
         ClientInbox[i - handled] = std::move(ClientInbox[i]);
-    ClientInboxCount = count - handled;
+    ClientInboxCount = now - handled;
 }
 
 } // namespace
@@ -153,7 +156,7 @@ void NetworkTick() {
         if (InMenu) {
             const uint16_t joins = std::min<uint16_t>(JoinQueueCount, NetPlayerQueueCapacity);
             for (uint16_t i = 0; i < joins; ++i) {
-                if (CountOccupiedSlots() < NetMaxPlayers)
+                if (CountOccupiedSlots() < LobbyCapacity())
                     AdmitQueuedJoin(JoinQueue[i]);
                 else
                     SendRefuseJoin(JoinQueue[i]);
@@ -202,5 +205,3 @@ void ResetNetFlags() {
     ResetClientFrameState();
 }
 
-// The lobby settings are still to come: there is nothing to copy.
-void CopyLobbySettings() {}

@@ -103,5 +103,3 @@ extern int32_t ReceiveFPS;
 extern int32_t NetFrameSize;
 extern int32_t AvgFrameSize;
 extern int32_t MaxDroppedFrames;
-// The host copies the play list into the lobby settings for the clients.
-void CopyLobbySettings();

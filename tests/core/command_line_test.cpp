@@ -50,4 +50,34 @@ TEST(CommandLine, RefusesStepCountsOutsideTheClocksLimit) {
         EXPECT_NE(ParseCommandLine(Words(line)).Error, "") << line;
 }
 
+TEST(CommandLine, ReadsTheNetworkGameAids) {
+    struct Case {
+        const char *line;
+        int32_t host, wait, computers;
+        const char *address;
+        uint16_t port;
+        int64_t inLevel;
+    };
+    const Case cases[] = {
+        {"--host 3", 3, 1, 0, "", 0, 0},
+        {"--host 0 --wait-clients 0 --computer-players 6 --exit-in-level 9", 0, 0, 6, "", 0, 9},
+        {"--join 127.0.0.1", -1, 1, 0, "127.0.0.1", 0, 0},
+        {"--join 127.0.0.1:40100 --exit-in-level 300", -1, 1, 0, "127.0.0.1", 40100, 300},
+    };
+    for (const Case &c : cases) {
+        const TCommandLine cl = ParseCommandLine(Words(c.line));
+        EXPECT_EQ(cl.Error, "") << c.line;
+        EXPECT_EQ(cl.HostLevel, c.host) << c.line;
+        EXPECT_EQ(cl.WaitClients, c.wait) << c.line;
+        EXPECT_EQ(cl.ComputerPlayers, c.computers) << c.line;
+        EXPECT_EQ(cl.JoinAddress, c.address) << c.line;
+        EXPECT_EQ(cl.JoinPort, c.port) << c.line;
+        EXPECT_EQ(cl.ExitInLevel, c.inLevel) << c.line;
+    }
+    for (const char *line : {"--host", "--host 20", "--wait-clients 7", "--computer-players 7", "--join",
+                             "--join :2350", "--join 127.0.0.1:0", "--join 127.0.0.1:70000", "--exit-in-level x",
+                             "--host 1 --join 127.0.0.1", "--play 2 --host 1", "--join 127.0.0.1 --play 2"})
+        EXPECT_NE(ParseCommandLine(Words(line)).Error, "") << line;
+}
+
 } // namespace

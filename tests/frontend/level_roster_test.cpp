@@ -198,3 +198,21 @@ TEST_F(Roster, LobbySlotsBecomePlayersWithTheirDevicesAndRemoteFlags) {
     NetClientCount = 0;
     NetGame = IsServer = SplitScreen = 0;
 }
+
+// A map without start points (a client loads the map its host names) never reads a start point that
+// is not there: the players stand in the middle of the ground floor.
+TEST_F(Roster, AMapWithoutStartPointsPutsThePlayersInItsMiddle) {
+    StartPointCount = 0;
+    StartPoints[0].X = 12345; // what an empty table may hold
+    LobbySlots[0] = tPlayers_List_Player{"Ann", 2, 0, NoClient, 1, 1, 0};
+    LobbySlots[1] = tPlayers_List_Player{"Bo", 3, 0, NoClient, 1, 1, 1};
+    LobbySlotCount = 2;
+    NetGame = 1, IsServer = 1;
+    CreateLobbyPlayers();
+    ASSERT_EQ(PlayerCount, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(PlayerRecords[i].X, 30 * 32);
+        EXPECT_EQ(PlayerRecords[i].Y, 10 * 32);
+        EXPECT_EQ(PlayerRecords[i].Floor, 0);
+    }
+}

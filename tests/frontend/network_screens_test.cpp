@@ -260,7 +260,7 @@ TEST_F(NetworkScreens, JoinByAddressReachesTheLobby) {
 
     // Leaving the lobby leaves the session: the host sees the player go.
     driver.Ticks(2);
-    ASSERT_TRUE(driver.ClickFrame(17));
+    ASSERT_TRUE(driver.ClickText("Quit To Menu"));
     EXPECT_EQ(MenuState, msMultiplayer);
     EXPECT_EQ(NetObject, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return !host.Quit.empty(); }, {&host}));
@@ -314,7 +314,7 @@ TEST_F(NetworkScreens, LocalGameHostedAndFound) {
     EXPECT_EQ(player.Net.LastError, 0);
     EXPECT_TRUE(player.Net.Joined);
     driver.Ticks(2);
-    ASSERT_TRUE(driver.ClickFrame(17));
+    ASSERT_TRUE(driver.ClickText("Quit To Menu"));
     EXPECT_EQ(MenuState, msMultiplayer);
     EXPECT_EQ(NetObject, nullptr);
 
@@ -531,7 +531,7 @@ TEST_F(NetworkScreens, InternetHostRegistersTheGame) {
     driver.Ticks(2);
 
     // Leaving the lobby takes the game off the list and closes the session.
-    ASSERT_TRUE(driver.ClickFrame(17));
+    ASSERT_TRUE(driver.ClickText("Quit To Menu"));
     EXPECT_EQ(MenuState, msMultiplayer);
     EXPECT_EQ(NetObject, nullptr);
     EXPECT_EQ(NetGame, 0);

@@ -24,10 +24,14 @@ protected:
         InstallMenuFixtureFrames();
         InMenu = 1;
         MenuState = msMainMenu;
+        // A play list to save in the host's map browser.
+        PlayList.Count = 1;
+        PlayList.Entries[0] = TPlayListEntry{"A map", "MAP01_01.mpk", 1, 0, 0};
     }
     // Enters the screen and lets it draw a frame, so that its items can be found.
     void Show(uint16_t state) {
         MenuState = state;
+        IsServer = 1; // the lobby's screens as the host sees them (leaving one leaves the game)
         driver.Ticks(2);
     }
     TMenuDriver driver;
@@ -76,11 +80,11 @@ const TArrow Arrows[] = {
     {msChooseServer, Back, "", msJoinGame},
     {msInternetGames, Back, "", msJoinGame},
     {msJoiningInternetGame, Back, "", msInternetGames},
-    {msLobby, -1, "Lobby Options", msLobbyOptions},
+    {msLobby, -1, "Options", msLobbyOptions},
     {msLobby, -1, "Map Browser", msMapBrowser},
-    {msLobby, Back, "", msMultiplayer},
-    {msMapBrowser, -1, "Save Play List", msSavePlayList},
-    {msMapBrowser, -1, "Load Play List", msLoadPlayList},
+    {msLobby, -1, "Quit To Menu", msMultiplayer},
+    {msMapBrowser, -1, "Save List...", msSavePlayList},
+    {msMapBrowser, -1, "Load List...", msLoadPlayList},
     {msMapBrowser, Back, "", msLobby},
     {msSavePlayList, Back, "", msMapBrowser},
     {msLoadPlayList, Back, "", msMapBrowser},

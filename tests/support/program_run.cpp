@@ -1,21 +1,60 @@
 #include "tests/support/program_run.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
-int RunProgram(const TempDir &dir, const std::string &args, const std::string &env) {
+#include "platform/clock.h"
+
+namespace {
+std::string ProgramCommand(const TempDir &dir, const std::string &args, const std::string &env) {
     std::filesystem::copy_file(std::string(DUSKVORTH_BINARY_DIR) + "/duskvorth", dir.File("duskvorth"),
                                std::filesystem::copy_options::overwrite_existing);
     // The GL driver keeps allocations of its own until exit; leaks are checked by the unit tests.
     // Files that fall back to the user's folder stay in the test's folder.
-    std::string cmd = "cd '" + dir.Path() + "' && XDG_DATA_HOME='" + dir.File("xdg") +
-                      "' ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 "
-                      "DUSKVORTH_ASSUME_ACCELERATED=1 ALSOFT_DRIVERS=null " + env + " ./duskvorth " +
-                      args + " > run.log 2>&1";
-    int status = std::system(cmd.c_str());
+    return "cd '" + dir.Path() + "' && XDG_DATA_HOME='" + dir.File("xdg") +
+           "' ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 "
+           "DUSKVORTH_ASSUME_ACCELERATED=1 ALSOFT_DRIVERS=null " +
+           env + " exec ./duskvorth " + args + " > run.log 2>&1";
+}
+} // namespace
+
+int RunProgram(const TempDir &dir, const std::string &args, const std::string &env) {
+    int status = std::system(ProgramCommand(dir, args, env).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+pid_t StartProgram(const TempDir &dir, const std::string &args, const std::string &env) {
+    const std::string cmd = ProgramCommand(dir, args, env);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+int WaitProgram(pid_t pid, int ms) {
+    if (pid <= 0)
+        return -1;
+    int status = 0;
+    const uint32_t start = GetTickCount();
+    for (int pass = 0; pass < 1000000; ++pass) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (done < 0 || GetTickCount() - start > static_cast<uint32_t>(ms))
+            break;
+        SleepMs(20);
+    }
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
 }
 
 void LinkDemoData(const TempDir &dir) {

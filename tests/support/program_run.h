@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 #include "tests/support/temp_dir.h"
 
@@ -18,5 +19,10 @@ constexpr int EndEffectSteps = 250;
 int TicksFor(int steps, int stepsPerTick);
 // An input script with `ticks` added to the tick of each of its lines.
 std::string Delayed(const std::string &script, int ticks);
+// The same, started beside the test: the process of the program (a group of its own).
+pid_t StartProgram(const TempDir &dir, const std::string &args, const std::string &env = "");
+// Waits for a started program at most `ms` milliseconds; its exit status, or -1 when it did not exit
+// normally or in time (it is then killed, with its group).
+int WaitProgram(pid_t pid, int ms);
 // A data folder beside the program that reads the demo data's archives and keeps what the game writes.
 void LinkDemoData(const TempDir &dir);

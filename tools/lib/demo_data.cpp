@@ -6,6 +6,7 @@
 #include "tools/lib/demo_maps.h"
 #include "tools/lib/demo_music.h"
 #include "tools/lib/demo_paks.h"
+#include "tools/lib/demo_play_list.h"
 #include "tools/lib/demo_sounds.h"
 #include "tools/lib/demo_world_graphics.h"
 #include "tools/lib/walk_map.h"
@@ -13,7 +14,7 @@
 bool GenerateDemoData(const std::string &dataDir) {
     if (!MakeDirs(dataDir))
         return false;
-    if (!MakeDir(dataDir + "/MapLists") || !MakeDir(dataDir + "/Saves"))
+    if (!MakeDir(dataDir + "/MapLists") || !MakeDir(dataDir + "/Saves") || !WriteDemoPlayList(dataDir))
         return false;
     // Generators append their files to `paks`; the paks are written once, after all of them.
     DemoPakContents paks;

@@ -7,6 +7,8 @@
 #include "core/map_catalogue.h"
 #include "core/players.h"
 #include "core/settings.h"
+#include "frontend/lobby.h"
+#include "frontend/play_list.h"
 #include "data/saves.h"
 #include "core/fights.h"
 #include "net/chat.h"
@@ -385,6 +387,75 @@ void WriteClientFrameSeeds(TSeedWriter &w) {
     PlayerCount = 0;
 }
 
+// Play lists as the game saves them, of maps the target's catalogue holds (and one it lacks).
+void WriteMapListSeeds(TSeedWriter &w) {
+    w.Folder("read_map_list");
+    ClearWorldTable();
+    for (const char *name : {"MAP01_01.mpk", "MAP01_04.mpk", "MAP02_04.mpk", "MAP03_01.mpk", "MAP04_02.mpk"})
+        RegisterExtraMap(name, true);
+    PlayList = tCurrent_Map_List{};
+    AddPlayListMap(1, 0);
+    AddPlayListMap(1, 0);
+    AddPlayListMap(1, 0);
+    AddPlayListMap(0, 0);
+    w.File("read_map_list/two", MapListBytes());
+    for (int16_t i = 0; i < 12; ++i)
+        AddPlayListMap(static_cast<int16_t>(i % 4), 0);
+    PlayList.ScrollTop = 3;
+    w.File("read_map_list/many", MapListBytes());
+    w.File("read_map_list/missing", {2, 0, 0, 0, 1, 0, 8, 'm', 'a', 'p', '0', '4', '_', '0', '5', 9, 0, 8, 'M', 'A',
+                                     'P', '0', '3', '_', '0', '1'});
+    PlayList = tCurrent_Map_List{};
+    ClearWorldTable();
+}
+
+// The host's lobby messages as its writers build them, each behind the byte that sets split screen.
+void WriteClientLobbySeeds(TSeedWriter &w) {
+    w.Folder("client_lobby_message");
+    ClearWorldTable();
+    for (const char *name : {"MAP01_01.mpk", "MAP02_04.mpk", "MAP03_01.mpk"})
+        RegisterExtraMap(name, true);
+    NetGame = 1, IsServer = 1, SplitScreen = 0;
+    P1Name = "Ann", P1Type = 3, P1Pal = 2;
+    AddNetPlayer(5);
+    NetClients[0].Name1 = "Cy", NetClients[0].Hero1 = 6, NetClients[0].Ready = 1;
+    ComputerPlayers[0] = TLobbyComputer{1, 4, 0};
+    ComputerPlayerCount = 1;
+    PlayList = tCurrent_Map_List{};
+    AddPlayListMap(1, 0);
+    AddPlayListMap(2, 0);
+    int n = 0;
+    auto seed = [&](uint8_t split) {
+        std::vector<uint8_t> bytes{split};
+        bytes.insert(bytes.end(), MsgBuffer, MsgBuffer + MsgLength);
+        w.File("client_lobby_message/" + std::to_string(n++), bytes);
+    };
+    SendPlayerList();
+    seed(0);
+    seed(1);
+    SendGameStart("MAP02_04.mpk");
+    seed(0);
+    SendGameStart("../MAP02_04.mpk");
+    seed(1);
+    SendReadyFlags(-1);
+    seed(0);
+    SendChatToAll("good luck", -1);
+    seed(0);
+    for (uint8_t id : {151, 182, 184}) {
+        MsgBuffer[0] = id;
+        MsgLength = 1;
+        seed(0);
+    }
+    for (tServer_Connection &c : NetClients)
+        c = tServer_Connection{};
+    NetClientCount = 0;
+    ComputerPlayerCount = 0;
+    LobbySlotCount = 0;
+    PlayList = tCurrent_Map_List{};
+    NetGame = IsServer = 0;
+    ClearWorldTable();
+}
+
 } // namespace
 
 std::vector<std::string> FuzzAtlasFrameNames() {
@@ -427,5 +498,7 @@ bool WriteFuzzSeeds(const std::string &dir) {
         std::fprintf(stderr, "make_fuzz_seeds: cannot write %s%s\n", w.Dir.c_str(), FuzzLevelFolder);
         w.Ok = false;
     }
+    WriteMapListSeeds(w);
+    WriteClientLobbySeeds(w);
     return w.Ok;
 }

@@ -1,0 +1,260 @@
+#include "frontend/play_list.h"
+
+#include <algorithm>
+
+#include "core/ascii_case.h"
+#include "core/err_sites.h"
+#include "core/game_state.h"
+#include "core/map_catalogue.h"
+#include "core/random.h"
+#include "data/binio.h"
+#include "platform/files.h"
+
+tCurrent_Map_List PlayList;
+std::string MapListName = "Last played";
+std::string PlayListSaveName = "Game 1";
+uint8_t RandomWorlds[4] = {1, 1, 1, 1};
+int16_t RandomMapsCount = 5;
+int16_t RandomTotalGames = 20;
+
+namespace {
+
+constexpr int16_t MaxRepeat = 32767;
+const char *const MapListExtension = ".MapList";
+
+int Entries() {
+    return std::clamp<int>(PlayList.Count, 0, PlayListCapacity);
+}
+
+bool KnownMap(int world, int level) {
+    return world >= 0 && world < 4 && level >= 0 &&
+           level < std::min<int>(WorldTable[world].Count, WorldMapCapacity);
+}
+
+// A play-list name is a bare file name: nothing that leads into another folder.
+bool BareName(const std::string &name) {
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+
+bool EndsWithMapListExtension(const std::string &name) {
+    const std::string ext = LowerAscii(MapListExtension);
+    return name.size() > ext.size() && LowerAscii(name.substr(name.size() - ext.size())) == ext;
+}
+
+} // namespace
+
+void CountPlayListGames() {
+    int32_t sum = 0;
+    for (int i = 0; i < Entries(); ++i)
+        sum += std::max<int16_t>(PlayList.Entries[i].Repeat, 0);
+    PlayList.TotalGames = static_cast<int16_t>(std::min<int32_t>(sum, MaxRepeat));
+}
+
+void AddPlayListMap(int16_t World, int16_t Level) {
+    SetErrSite(71070);
+    if (!KnownMap(World, Level))
+        return;
+    const TWorldMapList &world = WorldTable[World];
+    const int n = Entries();
+    if (n > 0 && PlayList.Entries[n - 1].FileName == world.Files[Level]) {
+        TPlayListEntry &last = PlayList.Entries[n - 1];
+        last.Repeat = static_cast<int16_t>(std::min<int>(last.Repeat + 1, MaxRepeat));
+        return;
+    }
+    if (n >= PlayListCapacity)
+        return;
+    PlayList.Entries[n] = TPlayListEntry{world.Titles[Level], world.Files[Level], 1, World, Level};
+    PlayList.Count = static_cast<int16_t>(n + 1);
+    CountPlayListGames();
+}
+
+void RandomPlayList() {
+    SetErrSite(71071);
+    int16_t worlds[4];
+    int worldCount = 0;
+    // A world without maps cannot be drawn from.
+    for (int16_t w = 0; w < 4; ++w)
+        if (RandomWorlds[w] && WorldTable[w].Count > 0)
+            worlds[worldCount++] = w;
+    PlayList.Count = 0;
+    int32_t remaining = RandomTotalGames;
+    const int32_t maps = RandomMapsCount;
+    for (int32_t i = 0; i < maps && worldCount > 0; ++i) {
+        const int16_t w = worlds[Random(worldCount)];
+        const int32_t mapCount = std::min<int>(WorldTable[w].Count, WorldMapCapacity);
+        int16_t l = static_cast<int16_t>(Random(mapCount));
+        if (i > 0 && mapCount > 1)
+            while (PlayList.Count > 0 && PlayList.Entries[PlayList.Count - 1].World == w &&
+                   PlayList.Entries[PlayList.Count - 1].Level == l)
+                l = static_cast<int16_t>(Random(mapCount));
+        const int32_t n = i == maps - 1 ? remaining : Random(remaining / (maps - i)) + 1;
+        remaining -= n;
+        for (int32_t k = 0; k < n; ++k)
+            AddPlayListMap(w, l);
+    }
+    CountPlayListGames();
+}
+
+void AddPlayListFile(const std::string &FileName, int16_t Repeat) {
+    SetErrSite(71072);
+    const size_t slash = FileName.find_last_of("/\\");
+    const std::string s = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
+    // The world is the name's fifth character: a name too short has none.
+    if (s.size() < 5 || s[4] < '1' || s[4] > '4' || Entries() >= PlayListCapacity)
+        return;
+    const int16_t world = static_cast<int16_t>(s[4] - '1');
+    const TWorldMapList &list = WorldTable[world];
+    const std::string wanted = LowerAscii(FileName);
+    for (int level = 0; level < std::min<int>(list.Count, WorldMapCapacity); ++level) {
+        if (LowerAscii(list.Files[level]) != wanted)
+            continue;
+        TPlayListEntry &e = PlayList.Entries[Entries()];
+        e = TPlayListEntry{};
+        MapTitle(s.substr(0, s.size() - 4), e.DisplayName);
+        e.FileName = FileName;
+        e.World = world;
+        e.Level = static_cast<int16_t>(level);
+        e.Repeat = Repeat;
+        PlayList.Count = static_cast<int16_t>(Entries() + 1);
+        CountPlayListGames();
+        return;
+    }
+}
+
+std::string MapListFolder() {
+    return NativePath(UserDataFolder() + "MapLists") + "/";
+}
+
+std::vector<std::string> MapListFiles() {
+    std::vector<std::string> files;
+    for (const std::string &name : ListFiles(MapListFolder()))
+        if (EndsWithMapListExtension(name))
+            files.push_back(name);
+    return files;
+}
+
+std::vector<uint8_t> MapListBytes() {
+    std::vector<uint8_t> out;
+    auto u16 = [&](uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v & 0xFF));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    const int n = Entries();
+    u16(static_cast<uint16_t>(n));
+    u16(static_cast<uint16_t>(PlayList.ScrollTop));
+    for (int i = 0; i < n; ++i) {
+        const TPlayListEntry &e = PlayList.Entries[i];
+        // The name is kept without its extension (the last 4 characters).
+        std::string name =
+            e.FileName.size() > 4 ? e.FileName.substr(0, e.FileName.size() - 4) : std::string();
+        name.resize(std::min<size_t>(name.size(), 255));
+        u16(static_cast<uint16_t>(e.Repeat));
+        out.push_back(static_cast<uint8_t>(name.size()));
+        out.insert(out.end(), name.begin(), name.end());
+    }
+    return out;
+}
+
+void ReadMapListBytes(const uint8_t *Data, size_t Size) {
+    SetErrSite(71073);
+    BinReader r(Data, Size);
+    const uint16_t n = r.U16();
+    const uint16_t top = r.U16();
+    if (!r.Ok())
+        return;
+    PlayList.Count = 0;
+    for (uint32_t i = 0; i < n && Entries() < PlayListCapacity; ++i) {
+        const uint16_t repeat = r.U16();
+        const uint8_t len = r.U8();
+        const uint8_t *name = r.Take(len);
+        if (!r.Ok())
+            break;
+        if (repeat == 0)
+            continue;
+        AddPlayListFile(std::string(reinterpret_cast<const char *>(name), len) + ".mpk",
+                        static_cast<int16_t>(std::min<uint16_t>(repeat, MaxRepeat)));
+    }
+    PlayList.ScrollTop = static_cast<int16_t>(std::min<uint16_t>(top, PlayListCapacity));
+    CountPlayListGames();
+}
+
+bool SaveMapList(const std::string &Name) {
+    SetErrSite(71074);
+    CountPlayListGames();
+    if (!BareName(Name))
+        return false;
+    const std::string folder = MapListFolder();
+    MakeDirs(folder);
+    const std::vector<uint8_t> bytes = MapListBytes();
+    return WriteFileAtomic(folder + Name + MapListExtension, bytes.data(), bytes.size());
+}
+
+void SaveCurrentMapList() {
+    SaveMapList(MapListName);
+}
+
+void LoadMapList(const std::string &Name) {
+    SetErrSite(71075);
+    if (!BareName(Name))
+        return;
+    std::vector<uint8_t> bytes;
+    const std::string path = NativePath(MapListFolder() + Name + MapListExtension);
+    if (!FileExists(path) || !ReadWholeFile(path, bytes))
+        return;
+    ReadMapListBytes(bytes.data(), bytes.size());
+}
+
+namespace {
+// The entry of game GamesPlayed on the host; -1 when the series is over.
+int CurrentEntry() {
+    if (PlayList.GamesPlayed >= PlayList.TotalGames)
+        return -1;
+    int32_t sum = 0;
+    for (int i = 0; i < Entries(); ++i) {
+        if (sum + PlayList.Entries[i].Repeat - 1 >= PlayList.GamesPlayed)
+            return i;
+        sum += PlayList.Entries[i].Repeat;
+    }
+    return -1;
+}
+bool OnClient() {
+    return NetGame && !IsServer;
+}
+} // namespace
+
+std::string CurrentPlayListMap() {
+    if (OnClient())
+        return PlayList.ServerMapName;
+    const int e = CurrentEntry();
+    return e < 0 ? std::string() : PlayList.Entries[e].FileName;
+}
+
+std::string CurrentPlayListTitle() {
+    if (OnClient()) {
+        const std::string &name = PlayList.ServerMapName;
+        std::string title;
+        MapTitle(name.size() > 4 ? name.substr(0, name.size() - 4) : std::string(), title);
+        return title;
+    }
+    const int e = CurrentEntry();
+    return e < 0 ? std::string() : PlayList.Entries[e].DisplayName;
+}
+
+bool DropUnavailablePlayListMaps() {
+    SetErrSite(71076);
+    const int n = Entries();
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const TPlayListEntry &e = PlayList.Entries[i];
+        if (KnownMap(e.World, e.Level) && !WorldTable[e.World].Available[e.Level])
+            continue;
+        if (kept != i)
+            PlayList.Entries[kept] = std::move(PlayList.Entries[i]);
+        ++kept;
+    }
+    if (kept == n)
+        return false;
+    PlayList.Count = static_cast<int16_t>(kept);
+    CountPlayListGames();
+    return true;
+}

@@ -1,0 +1,71 @@
+// The play list of a network series: the maps in order, each played a number of times in a row; the
+// random draw that fills it, the ".MapList" files it is saved to and loaded from in "MapLists", and the
+// map of the game being played.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TPlayListEntry {
+    std::string DisplayName; // the map's title as shown
+    std::string FileName;    // the map's file name as the catalogue lists it
+    int16_t Repeat = 0;      // games in a row (>= 1 in a valid list)
+    int16_t World = 0;       // 0..3
+    int16_t Level = 0;       // the map's index in its world's list
+};
+
+constexpr int PlayListCapacity = 100;
+// Names longer than this cannot travel in a game start.
+constexpr size_t GameStartNameLength = 29;
+
+struct tCurrent_Map_List {
+    TPlayListEntry Entries[PlayListCapacity + 1];
+    int16_t GamesPlayed = 0;
+    int16_t ScrollTop = 0;
+    int16_t Count = 0;
+    int16_t TotalGames = 0;
+    // Client: the map the host plays next, and the games of the series still to play.
+    std::string ServerMapName;
+    uint16_t GamesRemaining = 0;
+};
+extern tCurrent_Map_List PlayList;
+
+// The name the list of the current series is saved under and loaded from at start-up, and the name
+// typed in the save screen.
+extern std::string MapListName;
+extern std::string PlayListSaveName;
+// The random draw: the worlds it picks from, the maps and the games in all.
+extern uint8_t RandomWorlds[4];
+extern int16_t RandomMapsCount;
+extern int16_t RandomTotalGames;
+
+// TotalGames := the sum of the repeats (counted in 32 bits, at most 32767).
+void CountPlayListGames();
+// One more game of map Level of World: the last entry's repeat rises when it is that map, else a new
+// entry (nothing at 100 entries or for a map the catalogue does not hold).
+void AddPlayListMap(int16_t World, int16_t Level);
+// Replaces the list by a random draw from the random-draw settings.
+void RandomPlayList();
+// Appends the map named FileName with Repeat games, when its world digit and the catalogue know it.
+void AddPlayListFile(const std::string &FileName, int16_t Repeat);
+// The folder of the play-list files, ending in '/'.
+std::string MapListFolder();
+// The play-list files of the folder, names with their extension, sorted.
+std::vector<std::string> MapListFiles();
+// The bytes of the list as a ".MapList" file holds them.
+std::vector<uint8_t> MapListBytes();
+// Replaces the list by the entries of a ".MapList" image; entries beyond 100, with a repeat of 0, whose
+// name is too short or whose map the catalogue lacks are dropped, repeats are capped at 32767.
+void ReadMapListBytes(const uint8_t *Data, size_t Size);
+// Writes the list as Name + ".MapList"; false when it could not be written.
+bool SaveMapList(const std::string &Name);
+void SaveCurrentMapList();
+// Replaces the list by the file Name + ".MapList" when it exists.
+void LoadMapList(const std::string &Name);
+// The file name and the title of the map of game GamesPlayed (host), or of the host's next map (client);
+// empty when the series is over.
+std::string CurrentPlayListMap();
+std::string CurrentPlayListTitle();
+// Host: deletes the entries whose map some connected client lacks; true when any was deleted.
+bool DropUnavailablePlayListMaps();

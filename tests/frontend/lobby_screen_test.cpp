@@ -1,0 +1,170 @@
+// The lobby, the map browser and the play-list file screens driven as the host drives them: clicks on
+// what a frame drew and typed keys, through the real main loop, with no session (a host alone).
+#include <gtest/gtest.h>
+
+#include "core/game_state.h"
+#include "core/input.h"
+#include "core/main_loop.h"
+#include "core/map_catalogue.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "frontend/lobby.h"
+#include "frontend/map_browser.h"
+#include "frontend/menu.h"
+#include "frontend/menu_widgets.h"
+#include "frontend/message_log.h"
+#include "frontend/network_screens.h"
+#include "frontend/texts.h"
+#include "net/network.h"
+#include "platform/files.h"
+#include "render/draw_record.h"
+#include "tests/support/menu_driver.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class LobbyScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallMenuFixtureFrames();
+        GameIniPath = dir.File("game.ini");
+        UserDataPath = dir.Path();
+        ClearWorldTable();
+        for (const char *name :
+             {"MAP01_01.mpk", "MAP01_04.mpk", "MAP02_04.mpk", "MAP03_01.mpk", "MAP04_02.mpk"})
+            RegisterExtraMap(name, true);
+        for (TWorldMapList &w : WorldTable)
+            std::fill(std::begin(w.Available), std::end(w.Available), uint8_t{1});
+        PlayList = tCurrent_Map_List{};
+        P1Name = "Ann", P1Type = 3, P1Pal = 0;
+        NetGame = 1, IsServer = 1, SplitScreen = 0;
+        HostMaxPlayers = 7;
+        ComputerPlayerCount = 0;
+        NetClientCount = 0;
+        LobbyOption = 1;
+        MessageCount = 0;
+        TextFocus = 0;
+        RandSeed = 3;
+        InMenu = 1;
+        MenuState = msLobby;
+        TickCalls.MenuFrame = &MenuFrameWithoutRequests;
+        MenuRequests = TMenuRequests{};
+        driver.Ticks(2);
+    }
+    void TearDown() override {
+        ResetTickCalls();
+        ClearWorldTable();
+        NetGame = IsServer = 0;
+    }
+    static const TDrawnItem *Drawn(const std::string &text) {
+        for (const TDrawnItem &item : DrawRecord.Items)
+            if (item.Kind == TDrawnItem::KindText && item.Text.rfind(text, 0) == 0)
+                return &item;
+        return nullptr;
+    }
+    void RightClickText(const std::string &text) {
+        const TDrawnItem *item = FindDrawnText(text);
+        ASSERT_NE(item, nullptr) << text;
+        int x = 0, y = 0;
+        ItemClickPoint(*item, x, y);
+        driver.Move(x, y);
+        Panel1MouseDown(2, x, y);
+        driver.Ticks(1);
+        Panel1MouseUp(2, x, y);
+        driver.Ticks(2);
+    }
+    void Type(const std::string &text) {
+        for (char c : text)
+            driver.Key(static_cast<uint16_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    }
+    TempDir dir;
+    TMenuDriver driver;
+};
+
+} // namespace
+
+TEST_F(LobbyScreens, TheHostAddsComputerPlayersChangesThemAndChats) {
+    EXPECT_NE(Drawn("Ann"), nullptr);
+    ASSERT_TRUE(driver.ClickText("Add Computer Player"));
+    ASSERT_TRUE(driver.ClickText("Add Computer Player"));
+    ASSERT_EQ(LobbySlotCount, 3);
+    const std::string bot = LobbySlots[1].Name;
+    EXPECT_NE(Drawn(bot), nullptr);
+    EXPECT_NE(Drawn(TableText(HeroNames, LobbySlots[1].Hero)), nullptr);
+
+    // The hero of a computer player goes round with a click on it.
+    const uint8_t hero = LobbySlots[2].Hero;
+    ASSERT_TRUE(driver.ClickText(TableText(HeroNames, hero)));
+    EXPECT_EQ(LobbySlots[2].Hero, hero % 7 + 1);
+    // A right click on its name removes it.
+    RightClickText(bot);
+    ASSERT_EQ(LobbySlotCount, 2);
+    EXPECT_EQ(Drawn(bot), nullptr);
+
+    ASSERT_TRUE(driver.ClickText("Hard"));
+    EXPECT_EQ(LobbyOption, 2);
+
+    driver.Click(100, 570);
+    Type("hi all");
+    driver.Key(13);
+    ASSERT_GE(MessageCount, 1);
+    EXPECT_EQ(MessageLog[MessageCount - 1], "Ann: hi all");
+    EXPECT_NE(Drawn("Ann: hi all"), nullptr);
+
+    // With an empty play list "Start Game!" opens the map browser.
+    ASSERT_TRUE(driver.ClickText("Start Game!"));
+    EXPECT_EQ(MenuState, msMapBrowser);
+    EXPECT_EQ(MenuRequests.GameStarts, 0);
+}
+
+TEST_F(LobbyScreens, APlayListIsBuiltSavedAndLoadedThroughTheScreens) {
+    ASSERT_TRUE(driver.ClickText("Map Browser"));
+    ASSERT_EQ(MenuState, msMapBrowser);
+    EXPECT_NE(Drawn("Select"), nullptr); // the empty list
+    // The first world's maps; a click adds one, twice raises its repeat.
+    ASSERT_TRUE(driver.ClickText(WorldTable[0].Titles[1]));
+    driver.Click(60, 93 + 16 + 14); // the same row (its title now shows in the play list too)
+    ASSERT_EQ(PlayList.Count, 1);
+    EXPECT_EQ(PlayList.Entries[0].Repeat, 2);
+    EXPECT_NE(Drawn("2x"), nullptr);
+    // The next world, and one of its maps.
+    ASSERT_TRUE(driver.ClickText(std::string("Map Type: ") + WorldNames[0]));
+    ASSERT_EQ(BrowserWorld, 1);
+    ASSERT_TRUE(driver.ClickText(WorldTable[1].Titles[0]));
+    ASSERT_EQ(PlayList.Count, 2);
+
+    ASSERT_TRUE(driver.ClickText("Save List..."));
+    ASSERT_EQ(MenuState, msSavePlayList);
+    for (int i = 0; i < 6; ++i)
+        driver.Key(8);
+    Type("duel");
+    driver.Key(13);
+    EXPECT_EQ(MenuState, msMapBrowser);
+    EXPECT_TRUE(FileExists(MapListFolder() + "duel.MapList"));
+
+    ASSERT_TRUE(driver.ClickText("Clear List"));
+    EXPECT_EQ(PlayList.Count, 0);
+    ASSERT_TRUE(driver.ClickText("Load List..."));
+    ASSERT_EQ(MenuState, msLoadPlayList);
+    ASSERT_TRUE(driver.ClickText("duel"));
+    EXPECT_EQ(MenuState, msMapBrowser);
+    ASSERT_EQ(PlayList.Count, 2);
+    EXPECT_EQ(PlayList.Entries[0].Repeat, 2);
+    EXPECT_EQ(PlayList.Entries[1].World, 1);
+
+    // A right click on a title removes the entry; the random draw fills the list again.
+    RightClickText(PlayList.Entries[1].DisplayName);
+    EXPECT_EQ(PlayList.Count, 1);
+    ASSERT_TRUE(driver.ClickText("Randomize Now!"));
+    EXPECT_EQ(PlayList.TotalGames, RandomTotalGames);
+    EXPECT_GE(PlayList.Count, 1);
+
+    driver.Key(27);
+    EXPECT_EQ(MenuState, msLobby);
+    // Alone the host cannot start; with a computer player it can.
+    ASSERT_TRUE(driver.ClickText("Start Game!"));
+    EXPECT_EQ(MenuRequests.GameStarts, 0);
+    ASSERT_TRUE(driver.ClickText("Add Computer Player"));
+    ASSERT_TRUE(driver.ClickText("Start Game!"));
+    EXPECT_EQ(MenuRequests.GameStarts, 1);
+}

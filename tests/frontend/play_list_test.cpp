@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "core/map_catalogue.h"
+#include "core/random.h"
+#include "frontend/play_list.h"
+#include "platform/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// A catalogue of a few maps (Prisons 2, Forest 3, Caves 1, Rocks none) and a play-list folder of a test.
+class PlayLists : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearWorldTable();
+        for (const char *name : {"MAP01_01.mpk", "MAP01_04.mpk", "MAP02_01.mpk", "MAP02_04.mpk",
+                                 "map02_05.mpk", "MAP03_01.mpk", "MAP01_Extra long name of a map.mpk"})
+            RegisterExtraMap(name, true);
+        UserDataPath = dir.Path();
+        PlayList = tCurrent_Map_List{};
+        NetGame = 0;
+        IsServer = 0;
+        RandSeed = 77;
+    }
+    void TearDown() override { ClearWorldTable(); }
+    void Add(int world, const char *file) {
+        for (int m = 0; m < WorldTable[world].Count; ++m)
+            if (WorldTable[world].Files[m] == file)
+                AddPlayListMap(static_cast<int16_t>(world), static_cast<int16_t>(m));
+    }
+    static std::vector<uint8_t> Entry(uint16_t repeat, const std::string &name) {
+        std::vector<uint8_t> b = {static_cast<uint8_t>(repeat & 0xFF), static_cast<uint8_t>(repeat >> 8),
+                                  static_cast<uint8_t>(name.size())};
+        b.insert(b.end(), name.begin(), name.end());
+        return b;
+    }
+    static std::vector<uint8_t> File(uint16_t n, std::initializer_list<std::vector<uint8_t>> entries) {
+        std::vector<uint8_t> b = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>(n >> 8), 0, 0};
+        for (const auto &e : entries)
+            b.insert(b.end(), e.begin(), e.end());
+        return b;
+    }
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(PlayLists, AddingTheLastMapAgainRaisesItsRepeat) {
+    Add(1, "MAP02_04.mpk");
+    Add(1, "MAP02_04.mpk");
+    Add(0, "MAP01_01.mpk");
+    Add(1, "MAP02_04.mpk");
+    ASSERT_EQ(PlayList.Count, 3);
+    EXPECT_EQ(PlayList.Entries[0].Repeat, 2);
+    EXPECT_EQ(PlayList.Entries[0].DisplayName, WorldTable[1].Titles[1]);
+    EXPECT_EQ(PlayList.Entries[2].FileName, "MAP02_04.mpk");
+    EXPECT_EQ(PlayList.TotalGames, 4);
+}
+
+TEST_F(PlayLists, AFullListTakesNoMoreMaps) {
+    for (int i = 0; i < 120; ++i)
+        Add(i % 2, i % 2 ? "MAP02_01.mpk" : "MAP01_01.mpk");
+    EXPECT_EQ(PlayList.Count, PlayListCapacity);
+    Add(0, "MAP01_01.mpk"); // the last entry is MAP02_01
+    EXPECT_EQ(PlayList.Count, PlayListCapacity);
+}
+
+// The file of two entries {3 x map02_04, 1 x map01_01} is 26 bytes; its games are walked in order.
+TEST_F(PlayLists, AListIsSavedLoadedAndEqual) {
+    Add(1, "MAP02_04.mpk");
+    Add(1, "MAP02_04.mpk");
+    Add(1, "MAP02_04.mpk");
+    Add(0, "MAP01_01.mpk");
+    PlayList.ScrollTop = 1;
+    ASSERT_TRUE(SaveMapList("Evening"));
+    EXPECT_EQ(FileSize(MapListFolder() + "Evening.MapList"), 26);
+    EXPECT_EQ(MapListFiles(), std::vector<std::string>{"Evening.MapList"});
+    const tCurrent_Map_List saved = PlayList;
+    PlayList = tCurrent_Map_List{};
+    LoadMapList("Evening");
+    ASSERT_EQ(PlayList.Count, saved.Count);
+    for (int i = 0; i < saved.Count; ++i) {
+        EXPECT_EQ(PlayList.Entries[i].FileName, saved.Entries[i].FileName);
+        EXPECT_EQ(PlayList.Entries[i].DisplayName, saved.Entries[i].DisplayName);
+        EXPECT_EQ(PlayList.Entries[i].Repeat, saved.Entries[i].Repeat);
+        EXPECT_EQ(PlayList.Entries[i].World, saved.Entries[i].World);
+        EXPECT_EQ(PlayList.Entries[i].Level, saved.Entries[i].Level);
+    }
+    EXPECT_EQ(PlayList.ScrollTop, 1);
+    EXPECT_EQ(PlayList.TotalGames, 4);
+    const char *expected[] = {"MAP02_04.mpk", "MAP02_04.mpk", "MAP02_04.mpk", "MAP01_01.mpk", ""};
+    for (int16_t g = 0; g < 5; ++g) {
+        PlayList.GamesPlayed = g;
+        EXPECT_EQ(CurrentPlayListMap(), expected[g]) << "game " << g;
+    }
+}
+
+TEST_F(PlayLists, ALoadedFileKeepsOnlyWhatItCanTrust) {
+    struct Case {
+        const char *What;
+        std::vector<uint8_t> Bytes;
+        int Count;
+        int Total;
+    };
+    std::vector<uint8_t> many = File(300, {});
+    for (int i = 0; i < 300; ++i) {
+        auto e = Entry(1, i % 2 ? "map02_01" : "map01_01");
+        many.insert(many.end(), e.begin(), e.end());
+    }
+    const Case cases[] = {
+        {"names in another case", File(1, {Entry(2, "Map02_04")}), 1, 2},
+        {"a map this computer lacks", File(2, {Entry(1, "map04_05"), Entry(1, "map01_01")}), 1, 1},
+        {"a name too short for a world digit", File(3, {Entry(1, ""), Entry(1, "map"), Entry(1, "map01_01")}),
+         1, 1},
+        {"a world digit outside 1..4", File(1, {Entry(1, "map05_01")}), 0, 0},
+        {"a repeat of 0", File(2, {Entry(0, "map01_01"), Entry(4, "map02_01")}), 1, 4},
+        {"repeats beyond 16 bits signed, summed",
+         File(3, {Entry(65535, "map01_01"), Entry(40000, "map02_01"), Entry(9, "map01_04")}), 3, 32767},
+        {"a file that ends in an entry", File(2, {Entry(1, "map01_01"), {5, 0, 8, 'm', 'a'}}), 1, 1},
+        {"more entries than the list holds", many, PlayListCapacity, PlayListCapacity},
+        // Unchanged: the raised repeat of the last entry is not counted until the next count.
+        {"a header alone, too short", {1}, 1, 1},
+    };
+    for (const Case &c : cases) {
+        PlayList = tCurrent_Map_List{};
+        Add(0, "MAP01_04.mpk");
+        Add(0, "MAP01_04.mpk");
+        Add(0, "MAP01_04.mpk");
+        ReadMapListBytes(c.Bytes.data(), c.Bytes.size());
+        EXPECT_EQ(PlayList.Count, c.Count) << c.What;
+        EXPECT_EQ(PlayList.TotalGames, c.Total) << c.What;
+        for (int i = 0; i < PlayList.Count; ++i)
+            EXPECT_GE(PlayList.Entries[i].Repeat, 1) << c.What;
+    }
+    // The name keeps its spelling as read.
+    const auto bytes = File(1, {Entry(2, "Map02_04")});
+    ReadMapListBytes(bytes.data(), bytes.size());
+    EXPECT_EQ(PlayList.Entries[0].FileName, "Map02_04.mpk");
+}
+
+TEST_F(PlayLists, NamesThatLeadIntoAnotherFolderAreNeitherSavedNorLoaded) {
+    Add(0, "MAP01_01.mpk");
+    for (const char *name : {"", "../outside", "a/b", "..\\up", ".."})
+        EXPECT_FALSE(SaveMapList(name)) << name;
+    WriteTextFile(dir.File("outside.MapList"), std::string("\1\0\0\0\1\0\x08map02_01", 15));
+    LoadMapList("../outside");
+    EXPECT_EQ(PlayList.Entries[0].FileName, "MAP01_01.mpk");
+    LoadMapList("missing");
+    EXPECT_EQ(PlayList.Count, 1);
+}
+
+TEST_F(PlayLists, ARandomDrawSharesTheGamesAmongItsMaps) {
+    RandomMapsCount = 5;
+    RandomTotalGames = 20;
+    for (uint32_t seed : {1u, 2u, 3u, 99u}) {
+        RandSeed = seed;
+        RandomPlayList();
+        ASSERT_EQ(PlayList.Count, 5) << seed;
+        EXPECT_EQ(PlayList.TotalGames, 20);
+        for (int i = 0; i < PlayList.Count; ++i) {
+            EXPECT_GE(PlayList.Entries[i].Repeat, 1);
+            EXPECT_NE(PlayList.Entries[i].World, 3); // Rocks has no maps here
+            if (i > 0 && WorldTable[PlayList.Entries[i].World].Count > 1)
+                EXPECT_FALSE(PlayList.Entries[i].World == PlayList.Entries[i - 1].World &&
+                             PlayList.Entries[i].Level == PlayList.Entries[i - 1].Level);
+        }
+    }
+    // One world of one map: one entry of every game.
+    RandomWorlds[0] = RandomWorlds[1] = RandomWorlds[3] = 0;
+    RandomMapsCount = 1;
+    RandomPlayList();
+    ASSERT_EQ(PlayList.Count, 1);
+    EXPECT_EQ(PlayList.Entries[0].FileName, "MAP03_01.mpk");
+    EXPECT_EQ(PlayList.Entries[0].Repeat, 20);
+    RandomWorlds[0] = RandomWorlds[1] = RandomWorlds[3] = 1;
+    RandomMapsCount = 5;
+}
+
+TEST_F(PlayLists, EntriesWhoseMapAClientLacksAreDropped) {
+    Add(0, "MAP01_01.mpk");
+    Add(1, "MAP02_04.mpk");
+    Add(0, "MAP01_04.mpk");
+    for (TWorldMapList &w : WorldTable)
+        std::fill(std::begin(w.Available), std::end(w.Available), uint8_t{1});
+    EXPECT_FALSE(DropUnavailablePlayListMaps());
+    WorldTable[0].Available[0] = 0;
+    EXPECT_TRUE(DropUnavailablePlayListMaps());
+    ASSERT_EQ(PlayList.Count, 2);
+    EXPECT_EQ(PlayList.Entries[0].FileName, "MAP02_04.mpk");
+    EXPECT_EQ(PlayList.TotalGames, 2);
+}
+
+// The demo data's list, as the game loads it at start-up when the catalogue holds the demo maps.
+TEST_F(PlayLists, TheDemoPlayListLoads) {
+    for (const char *name : {"MAP02_02.mpk", "MAP04_03.mpk"})
+        RegisterExtraMap(name, true);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(
+        ReadWholeFile(std::string(DUSKVORTH_BINARY_DIR) + "/data/MapLists/Last played.MapList", bytes));
+    ReadMapListBytes(bytes.data(), bytes.size());
+    ASSERT_EQ(PlayList.Count, 4);
+    EXPECT_EQ(PlayList.TotalGames, 5);
+    for (int w = 0; w < 4; ++w)
+        EXPECT_EQ(PlayList.Entries[w].World, w);
+}

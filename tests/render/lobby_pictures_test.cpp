@@ -1,0 +1,68 @@
+// The lobby with a joined client and the map browser drawn with the demo data, each compared with a
+// stored picture. No session exists: the client is a record of the host's, as a join leaves it.
+#include <gtest/gtest.h>
+
+#include "core/main_loop.h"
+#include "core/map_catalogue.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "frontend/hero_portrait.h"
+#include "frontend/lobby.h"
+#include "frontend/map_browser.h"
+#include "frontend/message_log.h"
+#include "frontend/network_screens.h"
+#include "net/network.h"
+#include "tests/render/menu_picture.h"
+
+namespace {
+
+class LobbyPicture : public MenuPicture {
+protected:
+    void SetUp() override {
+        MenuPicture::SetUp();
+        CursorBlink = 1;
+        RandSeed = 8;
+        NetGame = 1, IsServer = 1, SplitScreen = 0;
+        P1Name = "Ann", P1Type = 3, P1Pal = 0;
+        HostMaxPlayers = 7;
+        LobbyOption = 1;
+        LoadHeroPortrait(P1Type, P1Pal, PortraitSlotFrame);
+        ClearMessageLog();
+        AddNetPlayer(5);
+        NetClients[0].Name1 = "Cyril", NetClients[0].Hero1 = 6, NetClients[0].Ready = 1;
+        ComputerPlayerCount = 0;
+        AddComputerPlayer();
+        AddComputerPlayer();
+        for (TWorldMapList &w : WorldTable)
+            std::fill(std::begin(w.Available), std::end(w.Available), uint8_t{1});
+        PlayList = tCurrent_Map_List{};
+        AddPlayListMap(0, 0);
+        AddPlayListMap(0, 0);
+        AddPlayListMap(1, 1);
+        AddPlayListMap(2, 0);
+        AppendMessageLine("Cyril joined the game.");
+        AppendMessageLine("Ann: good luck, all of you!");
+        AppendMessageLine("Cyril: see you at the gate");
+    }
+    void TearDown() override {
+        for (tServer_Connection &c : NetClients)
+            c = tServer_Connection{};
+        NetClientCount = 0;
+        ComputerPlayerCount = 0;
+        NetGame = IsServer = 0;
+        MenuPicture::TearDown();
+    }
+};
+
+TEST_F(LobbyPicture, HostLobbyWithAJoinedClient) {
+    Show(msLobby, 120, 98); // the pointer on the first computer player's name
+    Check("lobby");
+}
+
+TEST_F(LobbyPicture, MapBrowserWithAPlayList) {
+    BrowserWorld = 1;
+    Show(msMapBrowser, 60, 93 + 16 * 2 + 14);
+    Check("map_browser");
+}
+
+} // namespace
