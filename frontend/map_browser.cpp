@@ -230,6 +230,18 @@ void MapBrowserScreen() {
 
 namespace {
 
+// The panels, the chat and the title of the save and load screens, whose list ends at Bottom; the
+// play-list files.
+std::vector<std::string> FileScreenTop(const std::string &title, int16_t bottom) {
+    LobbyScreenActive = 1;
+    DrawPanel(200, 60, 600, 90, 10);
+    DrawPanel(200, 90, 550, bottom, 10);
+    DrawPanel(550, 90, 600, bottom, 10);
+    DrawLobbyChat();
+    Text(title, 400, 57);
+    return MapListFiles();
+}
+
 // The file list of the save and load screens; the row pressed (left or right), or -1.
 int FileRows(const std::vector<std::string> &files, int rows, int16_t arrowUpY, int16_t arrowDownY,
              int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t arrowX, bool &right) {
@@ -254,13 +266,7 @@ int FileRows(const std::vector<std::string> &files, int rows, int16_t arrowUpY, 
 
 void SavePlayListScreen() {
     SetErrSite(71078);
-    LobbyScreenActive = 1;
-    DrawPanel(200, 60, 600, 90, 10);
-    DrawPanel(200, 90, 550, 310, 10);
-    DrawPanel(550, 90, 600, 310, 10);
-    DrawLobbyChat();
-    Text(MenuTexts[39], 400, 57);
-    const std::vector<std::string> files = MapListFiles();
+    const std::vector<std::string> files = FileScreenTop(MenuTexts[39], 310);
     bool right = false;
     const int row = FileRows(files, SaveListRows, 93, 193, 550, 90, 600, 310, 577, right);
     if (row >= 0 && right) {
@@ -295,13 +301,7 @@ void SavePlayListScreen() {
 
 void LoadPlayListScreen() {
     SetErrSite(71079);
-    LobbyScreenActive = 1;
-    DrawPanel(200, 60, 600, 90, 10);
-    DrawPanel(200, 90, 550, 350, 10);
-    DrawPanel(550, 90, 600, 350, 10);
-    DrawLobbyChat();
-    Text(MenuTexts[44], 400, 57);
-    const std::vector<std::string> files = MapListFiles();
+    const std::vector<std::string> files = FileScreenTop(MenuTexts[44], 350);
     bool right = false;
     const int row = FileRows(files, LoadListRows, 157, 283, 550, 90, 600, 350, 576, right);
     DrawLobbyBottom();

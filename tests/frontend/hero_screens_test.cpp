@@ -75,17 +75,6 @@ protected:
         P1Type = hero;
         driver.Ticks(1);
     }
-    void RightClickText(const std::string &text) {
-        const TDrawnItem *item = FindDrawnText(text);
-        ASSERT_NE(item, nullptr) << text;
-        int x = 0, y = 0;
-        ItemClickPoint(*item, x, y);
-        driver.Move(x, y);
-        Panel1MouseDown(2, x, y);
-        driver.Ticks(1);
-        Panel1MouseUp(2, x, y);
-        driver.Ticks(2);
-    }
     TempDir data;
     TMenuDriver driver;
 };
@@ -198,14 +187,14 @@ TEST_F(HeroScreens, AHeroIsRemovedOnlyWhenTheQuestionIsAccepted) {
     Show(msSinglePlayer);
     ASSERT_TRUE(driver.ClickFrame(7));
     driver.Ticks(1);
-    RightClickText("Hero1 (Magician)");
+    ASSERT_TRUE(driver.RightClickText("Hero1 (Magician)"));
     ASSERT_EQ(MenuState, msRemoveHero);
     EXPECT_EQ(CurrentSave.Name, "Hero1");
     driver.Key(27);
     EXPECT_EQ(MenuState, msSavedHeroes);
     EXPECT_EQ(SaveFiles(data.Path()).size(), 3u);
 
-    RightClickText("Hero1 (Magician)");
+    ASSERT_TRUE(driver.RightClickText("Hero1 (Magician)"));
     ASSERT_TRUE(driver.ClickFrame(38));
     EXPECT_EQ(MenuState, msSavedHeroes);
     EXPECT_EQ(SaveFiles(data.Path()), (std::vector<std::string>{"00.save", "02.save"}));

@@ -62,17 +62,6 @@ protected:
                 return &item;
         return nullptr;
     }
-    void RightClickText(const std::string &text) {
-        const TDrawnItem *item = FindDrawnText(text);
-        ASSERT_NE(item, nullptr) << text;
-        int x = 0, y = 0;
-        ItemClickPoint(*item, x, y);
-        driver.Move(x, y);
-        Panel1MouseDown(2, x, y);
-        driver.Ticks(1);
-        Panel1MouseUp(2, x, y);
-        driver.Ticks(2);
-    }
     void Type(const std::string &text) {
         for (char c : text)
             driver.Key(static_cast<uint16_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
@@ -97,7 +86,7 @@ TEST_F(LobbyScreens, TheHostAddsComputerPlayersChangesThemAndChats) {
     ASSERT_TRUE(driver.ClickText(TableText(HeroNames, hero)));
     EXPECT_EQ(LobbySlots[2].Hero, hero % 7 + 1);
     // A right click on its name removes it.
-    RightClickText(bot);
+    ASSERT_TRUE(driver.RightClickText(bot));
     ASSERT_EQ(LobbySlotCount, 2);
     EXPECT_EQ(Drawn(bot), nullptr);
 
@@ -153,7 +142,7 @@ TEST_F(LobbyScreens, APlayListIsBuiltSavedAndLoadedThroughTheScreens) {
     EXPECT_EQ(PlayList.Entries[1].World, 1);
 
     // A right click on a title removes the entry; the random draw fills the list again.
-    RightClickText(PlayList.Entries[1].DisplayName);
+    ASSERT_TRUE(driver.RightClickText(PlayList.Entries[1].DisplayName));
     EXPECT_EQ(PlayList.Count, 1);
     ASSERT_TRUE(driver.ClickText("Randomize Now!"));
     EXPECT_EQ(PlayList.TotalGames, RandomTotalGames);

@@ -8,8 +8,8 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "data/graphics_sets.h"
-#include "net/message_envelope.h"
 #include "frontend/menu.h"
+#include "net/message_envelope.h"
 #include "platform/gl.h"
 #include "platform/window.h"
 #include "render/draw_record.h"
@@ -68,6 +68,20 @@ void TMenuDriver::Click(int x, int y) {
     Panel1MouseUp(1, x, y);
     // The frame after the release shows where the click led.
     Ticks(2);
+}
+
+bool TMenuDriver::RightClickText(const std::string &text) {
+    const TDrawnItem *item = FindDrawnText(text);
+    if (item == nullptr)
+        return false;
+    int x = 0, y = 0;
+    ItemClickPoint(*item, x, y);
+    Move(x, y);
+    Panel1MouseDown(2, x, y);
+    Ticks(1);
+    Panel1MouseUp(2, x, y);
+    Ticks(2);
+    return true;
 }
 
 bool TMenuDriver::ClickItem(const TDrawnItem *item) {

@@ -25,6 +25,8 @@ public:
     // frame did not show it.
     bool ClickText(const std::string &text);
     bool ClickFrame(int frame);
+    // The same with the right button.
+    bool RightClickText(const std::string &text);
     // A key pressed and released, a tick after the press and two after the release.
     void Key(uint16_t code, uint8_t shift = 0);
 

@@ -1,0 +1,102 @@
+// Two players on one computer: a game hosted from the menus as a person does it (Multiplayer, Host Game,
+// OK, "One player on this computer" to make it two, a computer player, "Start Game!"), played in split
+// screen through the real program, headless. Each local player moves with its own device: the first
+// with the mouse, the second with its keys.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/socket.h>
+
+#include "tests/support/bmp_reader.h"
+#include "tests/support/loopback.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/png_file.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Player i's position in the state line: "... pI class,x,y,floor,won W ...".
+bool Position(const std::string &log, int i, int &x, int &y) {
+    const size_t at = log.find(" p" + std::to_string(i) + " ");
+    int heroClass = 0, floor = 0;
+    return at != std::string::npos &&
+           std::sscanf(log.c_str() + at + 4, "%d,%d,%d,%d", &heroClass, &x, &y, &floor) == 4;
+}
+
+struct TSplitRun {
+    int Status = -1;
+    std::string Log;
+    int X[2] = {}, Y[2] = {};
+    std::string Shot;
+};
+
+// The host's menus and lobby, then the level; `moves` are the script lines of the level.
+TSplitRun PlaySplit(const std::string &moves) {
+    TempDir dir;
+    LinkDemoData(dir);
+    std::filesystem::create_directories(dir.File("data/MapLists"));
+    std::filesystem::copy_file(std::string(DUSKVORTH_BINARY_DIR) + "/data/MapLists/Last played.MapList",
+                               dir.File("data/MapLists/Last played.MapList"));
+    // The first player on the mouse, the second on the keyboard alone; the window stays 800 x 600.
+    WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=0\nJoy_Device2=3\nP1Name=Ann\n"
+                                        "P2Name=Bo\nP2Type=5\nSplit_1024=0\n");
+    WriteTextFile(dir.File("input.txt"), "30 clickframe 1\n"   // Multiplayer
+                                         "160 clickframe 5\n"  // Host Game
+                                         "290 clickframe 18\n" // OK: the lobby
+                                         "420 clicktext One player on this computer\n"
+                                         "440 clicktext Add Computer Player\n"
+                                         "460 clicktext Start Game!\n" +
+                                             moves + "750 keydown 122\n751 keyup 122\n");
+    TSplitRun run;
+    run.Status = RunProgram(dir, "--seed 4 --fixed-step --exit-after 800 --input-script input.txt --port " +
+                                     std::to_string(UnusedLoopbackPort(SOCK_DGRAM)));
+    run.Log = ReadTextFile(dir.File("run.log"));
+    for (int i = 0; i < 2; ++i)
+        Position(run.Log, i, run.X[i], run.Y[i]);
+    run.Shot = ReadTextFile(dir.File("Screenshots/Screenshot 000.bmp"));
+    return run;
+}
+
+} // namespace
+
+TEST(SplitScreen, TwoPlayersOnOneComputerEachMoveWithTheirOwnDevice) {
+    // The first player holds the left button with the pointer right of the upper view's middle; the
+    // second holds its Right key (L).
+    const TSplitRun still = PlaySplit("");
+    const TSplitRun first =
+        PlaySplit("600 mousemove 700 150\n601 mousedown 1 700 150\n740 mouseup 1 700 150\n");
+    const TSplitRun second = PlaySplit("600 keydown 76\n740 keyup 76\n");
+    for (const TSplitRun *r : {&still, &first, &second}) {
+        ASSERT_EQ(r->Status, 0) << r->Log;
+        EXPECT_NE(r->Log.find(" inmenu 0 "), std::string::npos) << r->Log;
+        EXPECT_NE(r->Log.find(" players 3 "), std::string::npos) << r->Log;
+    }
+    EXPECT_GT(first.X[0], still.X[0] + 64) << first.Log;
+    EXPECT_EQ(first.X[1], still.X[1]);
+    EXPECT_GT(second.X[1], still.X[1] + 64) << second.Log;
+    EXPECT_EQ(second.X[0], still.X[0]);
+
+    // Both views with their panels, half the size.
+    TBmpPicture bmp;
+    std::string error;
+    ASSERT_TRUE(ReadBmp(std::vector<uint8_t>(still.Shot.begin(), still.Shot.end()), bmp, error)) << error;
+    std::vector<uint8_t> rgba(static_cast<size_t>(bmp.Width) * bmp.Height * 4, 255);
+    for (size_t i = 0; i < static_cast<size_t>(bmp.Width) * bmp.Height; ++i)
+        for (int c = 0; c < 3; ++c)
+            rgba[i * 4 + c] = bmp.Rgb[i * 3 + c];
+    constexpr int Scale = 2;
+    const int w = bmp.Width / Scale, h = bmp.Height / Scale;
+    const std::vector<uint8_t> picture = DownscalePicture(rgba, bmp.Width, bmp.Height, Scale);
+    const std::string stored =
+        std::string(DUSKVORTH_SOURCE_DIR) + "/tests/network_game/fixtures/split_screen.png";
+    if (UpdatingPictures()) {
+        std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
+        ASSERT_TRUE(SavePng(stored, w, h, picture.data()));
+        return;
+    }
+    ExpectMatchesStoredPicture(picture, w, h, stored, TPictureTolerance{200, 2.0},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/split_screen.png");
+}
