@@ -70,6 +70,14 @@ int64_t FixedStepRead() {
 }
 bool LevelEndAidDone = false;
 
+// --exit-at-level-end: once, when the level is over (on a client, when the host's results arrived).
+void CheckLevelEndAid() {
+    if (LevelEndAid && LevelOver && !LevelEndAidDone) {
+        LevelEndAidDone = true;
+        LevelEndAid();
+    }
+}
+
 // Leaving a network game with Escape while the session is held: back to the multiplayer screen.
 void LeaveHeldNetGame(bool host) {
     LastKey = 0;
@@ -102,10 +110,7 @@ void GameStep() {
     if (Form2.CheckBox10)
         TickCalls.Draw_Game();
     GameTime += FrameTicks;
-    if (LevelEndAid && LevelOver && !LevelEndAidDone) {
-        LevelEndAidDone = true;
-        LevelEndAid();
-    }
+    CheckLevelEndAid();
 }
 
 // The body of one tick; returns whether the tick got past the clock.
@@ -149,6 +154,7 @@ bool TickBody() {
 
     // A network client shows the frames its host sends; it runs no clock of its own.
     if (NetGame && !IsServer && !InMenu) {
+        CheckLevelEndAid();
         if (NetHoldState && LastKey == 27) {
             LeaveHeldNetGame(false);
             return true;
