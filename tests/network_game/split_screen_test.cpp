@@ -43,15 +43,19 @@ TSplitRun PlaySplit(const std::string &moves) {
     // The first player on the mouse, the second on the keyboard alone; the window stays 800 x 600.
     WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=0\nJoy_Device2=3\nP1Name=Ann\n"
                                         "P2Name=Bo\nP2Type=5\nSplit_1024=0\n");
-    WriteTextFile(dir.File("input.txt"), "30 clickframe 1\n"   // Multiplayer
-                                         "160 clickframe 5\n"  // Host Game
-                                         "290 clickframe 18\n" // OK: the lobby
-                                         "420 clicktext One player on this computer\n"
-                                         "440 clicktext Add Computer Player\n"
-                                         "460 clicktext Start Game!\n" +
-                                             moves + "750 keydown 122\n751 keyup 122\n");
+    // The menus come after the logo screens and their transition.
+    const std::string script = "30 clickframe 1\n"   // Multiplayer
+                               "160 clickframe 5\n"  // Host Game
+                               "290 clickframe 18\n" // OK: the lobby
+                               "420 clicktext One player on this computer\n"
+                               "440 clicktext Add Computer Player\n"
+                               "460 clicktext Start Game!\n" +
+                               moves + "750 keydown 122\n751 keyup 122\n";
+    const int intoMenu = TicksFor(IntoMenuSteps, 1);
+    WriteTextFile(dir.File("input.txt"), Delayed(script, intoMenu));
     TSplitRun run;
-    run.Status = RunProgram(dir, "--seed 4 --fixed-step --exit-after 800 --input-script input.txt --port " +
+    run.Status = RunProgram(dir, "--seed 4 --fixed-step --exit-after " + std::to_string(intoMenu + 800) +
+                                     " --input-script input.txt --port " +
                                      std::to_string(UnusedLoopbackPort(SOCK_DGRAM)));
     run.Log = ReadTextFile(dir.File("run.log"));
     for (int i = 0; i < 2; ++i)
