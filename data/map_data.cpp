@@ -208,6 +208,7 @@ void FreeMap() {
     MapItemCount = 0;
     PlayerCount = 0;
     LevelOver = 0;
+    ServerQuitNotice = 0;
 
     ClearDrawList();
     FreeFlyingObjects();

@@ -63,6 +63,8 @@ bool LobbyStartGame();
 // The chat panel, message log and decoration shared by the lobby, the map browser and the play-list
 // file screens.
 void DrawLobbyChat();
+// The chat line and the message log of the lobby and the match results: Enter sends the typed line.
+void DrawChatPanel();
 void DrawLobbyBottom();
 // Menu screen 2.
 void LobbyScreen();

@@ -283,6 +283,10 @@ void AddressLines() {
 
 void DrawLobbyChat() {
     LobbyScreenActive = 1;
+    DrawChatPanel();
+}
+
+void DrawChatPanel() {
     DrawPanel(10, 430, 400, 560, 10);
     DrawPanel(10, 560, 400, 590, 10);
     if (MouseState.LeftPressed && MouseInRect(10, 430, 400, 590))

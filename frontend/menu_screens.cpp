@@ -3,6 +3,7 @@
 #include "core/game_state.h"
 #include "core/random.h"
 #include "frontend/hero_screens.h"
+#include "frontend/match_results.h"
 #include "frontend/lobby.h"
 #include "frontend/map_browser.h"
 #include "frontend/menu.h"
@@ -33,6 +34,9 @@ void MenuScreens() {
         break;
     case msLevelResults:
         LevelResultsScreen();
+        break;
+    case msMatchResults:
+        MatchResultsScreen();
         break;
     case msSinglePlayer:
         SinglePlayerScreen();

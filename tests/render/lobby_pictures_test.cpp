@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/main_loop.h"
+#include "core/players.h"
 #include "core/map_catalogue.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -63,6 +64,20 @@ TEST_F(LobbyPicture, MapBrowserWithAPlayList) {
     BrowserWorld = 1;
     Show(msMapBrowser, 60, 93 + 16 * 2 + 14);
     Check("map_browser");
+}
+
+TEST_F(LobbyPicture, MatchResultsAfterTheSecondMap) {
+    RebuildLobbyList();
+    PlayList.GamesPlayed = 2;
+    const int16_t wins[] = {1, 0, 1, 0}, kills[] = {4, 2, 3, 1};
+    for (int i = 0; i < LobbySlotCount && i < 4; ++i) {
+        PlayerRecords[i].LevelsWon = wins[i];
+        PlayerRecords[i].Kills = kills[i];
+    }
+    Show(msMatchResults, 595, 530); // the pointer on the next-map button
+    Check("match_results");
+    for (int i = 0; i < 4; ++i)
+        PlayerRecords[i] = TPlayerRec{};
 }
 
 } // namespace
