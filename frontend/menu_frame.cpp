@@ -155,6 +155,8 @@ void StartHostGame(bool first) {
         CopyHeroRecords();
     EnterGame();
     LockstepReady = ServerSendFrames(true) ? 1 : 0;
+    if (NetClientCount > 0)
+        ShowLoadingScreen();
     // The display has just changed its size: the picture before it does not fit.
     if (first && SplitScreen && GameConfig.Split1024)
         StartTransitionFromBlack();

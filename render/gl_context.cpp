@@ -153,6 +153,14 @@ void SetMenuDrawingSpace() {
     gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+void ShowLoadingScreen() {
+    SetErrSite(SiteDrawLoadingText);
+    SetMenuDrawingSpace();
+    BoundTexture = -1;
+    DrawStartPanel(MenuTexts[144]);
+    gl.Finish();
+}
+
 void ShowWaitingScreen() {
     SetErrSite(SiteShowWaitingScreen);
     SetMenuDrawingSpace();

@@ -41,4 +41,6 @@ void SetMenuDrawingSpace();
 
 // The two small screens shown while a game starts.
 void DrawLoadingText();
+// The "Loading..." panel over whatever the frame shows, drawn at once (a host whose clients load the map).
+void ShowLoadingScreen();
 void ShowWaitingScreen();
