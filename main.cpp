@@ -71,7 +71,8 @@ int main(int argc, char **argv) {
     InstallCrashSignalHandler();
 
     Timer1.SetHandler(&Timer1Timer);
-    RunMessageLoop(Timer1, [] { return !MainFormClosed; });
+    VideoTimer.SetHandler(&VideoTimerTimer);
+    RunMessageLoop({&Timer1, &VideoTimer}, [] { return !MainFormClosed; });
 
     QuitWindowSystem();
     FinishSoundCapture();

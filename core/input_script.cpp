@@ -1,6 +1,7 @@
 #include "core/input_script.h"
 
 #include "core/input.h"
+#include "core/main_form.h"
 #include "core/startup.h"
 #include "data/graphics_sets.h"
 #include "platform/files.h"
@@ -190,7 +191,7 @@ void ApplyInputScript(int64_t tick) {
             Panel1MouseMove(e.A, e.B);
             break;
         case TScriptEvent::MouseDown:
-            Panel1MouseDown(e.A, e.B, e.C);
+            FormMouseDown(e.A, e.B, e.C);
             break;
         case TScriptEvent::MouseUp:
             Panel1MouseUp(e.A, e.B, e.C);

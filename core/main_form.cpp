@@ -1,9 +1,95 @@
 #include "core/main_form.h"
 
 #include "core/err_sites.h"
+#include "core/game_state.h"
 #include "core/input.h"
+#include "core/main_loop.h"
 #include "core/startup.h"
+#include "media/video.h"
+#include "media/video_player.h"
 #include "platform/window.h"
+
+#include <algorithm>
+
+TFormPanel Panel1{0, 0, 800, 600, true};
+TFormPanel VideoPanel{0, 90, 800, 420, false};
+TFormPanel Panel2{0, 511, 800, 89, true};
+TFormImage Image2{7, false, 0};
+TFormImage Image3{31, false, 0};
+TFormImage Image4{55, false, 0};
+std::vector<TRgbPicture> DXImageList1;
+TFormTimer Subtitle_Timer{50, false, 0};
+IdleTimer VideoTimer;
+
+namespace {
+constexpr int32_t SiteVideoTimerTimer = 6125;
+
+int64_t VideoClockMs = 0;
+int32_t VideoClockRemainder = 0;
+
+int64_t ReadClockMs() {
+    return CounterToMs(ReadPerfCounter(), PerfFrequency);
+}
+
+// The whole 10-ms steps since the last reading, in milliseconds.
+int32_t ReadVideoClock() {
+    const int64_t now = ReadClockMs();
+    const int64_t gap = now < VideoClockMs ? 0 : std::min<int64_t>(now - VideoClockMs, 1000000);
+    VideoClockMs = now;
+    VideoClockRemainder = static_cast<int32_t>(VideoClockRemainder + gap);
+    const int32_t steps = VideoClockRemainder / 10;
+    VideoClockRemainder %= 10;
+    return steps * 10;
+}
+
+bool VideoTick() {
+    const int32_t ms = ReadVideoClock();
+    if (ms == 0)
+        return false;
+    RunVideoClock(ms);
+    if (Subtitle_Timer.Enabled) {
+        Subtitle_Timer.Elapsed += ms;
+        while (Subtitle_Timer.Enabled && Subtitle_Timer.Elapsed >= Subtitle_Timer.Interval) {
+            Subtitle_Timer.Elapsed -= Subtitle_Timer.Interval;
+            Subtitle_TimerTimer();
+        }
+    }
+    DrawVideoScreen();
+    return true;
+}
+} // namespace
+
+void StartVideoTimer() {
+    VideoClockMs = ReadClockMs();
+    VideoClockRemainder = 0;
+    VideoTimer.SetEnabled(true);
+}
+
+void StopVideoTimer() {
+    VideoTimer.SetEnabled(false);
+}
+
+bool VideoTimerTimer() {
+    SetErrSite(SiteVideoTimerTimer);
+    return RunTimerTick(&VideoTick);
+}
+
+void Video_Finish(TVideo *) {
+    VideoFinished();
+}
+
+void Subtitle_TimerTimer() {
+    UpdateIntroSubtitles();
+}
+
+void FormMouseDown(int Button, int X, int Y) {
+    if (VideoPanel.Visible) {
+        if (Button == 1)
+            SkipVideo();
+        return;
+    }
+    Panel1MouseDown(Button, X, Y);
+}
 
 void InstallWindowHandlers() {
     WindowEventHandlers handlers;
@@ -18,7 +104,7 @@ void InstallWindowHandlers() {
     handlers.MouseMove = [](int x, int y) { Panel1MouseMove(x, y); };
     handlers.MouseButton = [](int button, bool down, int x, int y) {
         if (down)
-            Panel1MouseDown(button, x, y);
+            FormMouseDown(button, x, y);
         else
             Panel1MouseUp(button, x, y);
     };

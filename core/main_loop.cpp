@@ -270,6 +270,10 @@ template <typename Body> bool RunReported(Body body) {
 
 bool Timer1Timer() {
     SetErrSite(SiteTimer1Timer);
+    return RunTimerTick(&TickBody);
+}
+
+bool RunTimerTick(bool (*Body)()) {
     ++TickCount;
     // Scripted events run the window's handlers, which report their own exceptions like the tick.
     if (ScriptedInput)
@@ -279,7 +283,7 @@ bool Timer1Timer() {
         });
     if (MainFormClosed)
         return false;
-    bool didWork = RunReported(TickBody);
+    bool didWork = RunReported(Body);
     // What the tick sent leaves now, not at the next tick's receive.
     if (NetObject != nullptr)
         NetObject->Flush();

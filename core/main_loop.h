@@ -26,6 +26,9 @@ extern uint8_t CursorBlink;
 // One tick. Returns true when it got past the clock (ran steps), false when it only found
 // less than one step elapsed or ended early: the idle loop then rests a moment.
 bool Timer1Timer();
+// What every tick of a timer of the game does around its body: counts the tick, feeds the input script,
+// reports an exception of the body as the crash report, and quits after --exit-after ticks.
+bool RunTimerTick(bool (*Body)());
 
 void InitGameClock();
 void UpdateGameClock();

@@ -49,6 +49,9 @@ void RequestPlayLevel(int32_t level) {
     CurrentSave.Hero = P1Type;
     CurrentSave.Palette = P1Pal;
     CurrentSave.Level = static_cast<uint8_t>(tutorial ? 0 : campaign);
+    // The level screen offers the levels a hero has reached: winning this one opens the next (and
+    // winning the last ends the campaign).
+    CurrentSave.LevelReached = CurrentSave.Level;
     InMenu = 1;
     // As the level screen's play button: the menu's music and sounds end with the menu.
     StopMusic();

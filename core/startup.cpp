@@ -18,6 +18,7 @@
 #include "data/texture_list.h"
 #include "frontend/menu.h"
 #include "media/sound.h"
+#include "media/video.h"
 #include "net/network.h"
 #include "platform/files.h"
 #include "platform/net_address.h"
@@ -216,6 +217,7 @@ void ShutdownGame() {
     ShutdownTrace.push_back("netstats");
     StopAllSounds();
     StopMusic();
+    FreeVideoPlayer();
     ShutdownTrace.push_back("sound");
     NetworkShutdown();
     ShutdownTrace.push_back("network");

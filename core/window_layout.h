@@ -9,6 +9,11 @@ struct TRect32 {
 struct TRect16 {
     int16_t Left, Top, Right, Bottom;
 };
+// A panel of the main window: its place in the window's 800 x 600 space, and whether it shows.
+struct TFormPanel {
+    int32_t Left, Top, Width, Height;
+    bool Visible;
+};
 
 extern int16_t ScreenWidth, ScreenHeight;
 extern int16_t GameViewWidth, GameViewHeight;

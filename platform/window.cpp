@@ -238,13 +238,20 @@ bool EventsWaiting() {
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
-void RunMessageLoop(IdleTimer &timer, const std::function<bool()> &keepRunning) {
+void RunMessageLoop(std::initializer_list<IdleTimer *> timers, const std::function<bool()> &keepRunning) {
     while (keepRunning()) {
         PumpWindowEvents();
         if (!keepRunning())
             break;
-        if (timer.Enabled()) {
-            if (!timer.Fire())
+        bool anyEnabled = false, didWork = false;
+        for (IdleTimer *timer : timers) {
+            if (timer->Enabled()) {
+                anyEnabled = true;
+                didWork = timer->Fire() || didWork;
+            }
+        }
+        if (anyEnabled) {
+            if (!didWork)
                 SDL_Delay(1);
         } else {
             SDL_Event e;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class IdleTimer;
@@ -60,8 +61,8 @@ bool PumpWindowEvents();
 bool EventsWaiting();
 
 // Runs until `keepRunning` answers false: events are dispatched as they come; while none waits the
-// timer's handler runs back-to-back (resting a millisecond when it reports no work).
-void RunMessageLoop(IdleTimer &timer, const std::function<bool()> &keepRunning);
+// handlers of the enabled timers run back-to-back (resting a millisecond when none reports work).
+void RunMessageLoop(std::initializer_list<IdleTimer *> timers, const std::function<bool()> &keepRunning);
 
 // The pointer.
 void ShowSystemCursor(bool show);

@@ -66,8 +66,8 @@ bool IsSoftwareRendererName(const std::string &renderer) {
     return false;
 }
 
-void SetupOpenGL() {
-    SetErrSite(SiteSetupOpenGL);
+void CreateRenderingContext() {
+    const bool fresh = !GlContextExists();
     if (!GameWindowExists())
         throw GameError("Cannot set up OpenGL: the game window does not exist");
     GlContextAttribs attribs;
@@ -76,6 +76,13 @@ void SetupOpenGL() {
     attribs.doubleBuffer = true;
     if (!CreateGlContext(attribs))
         throw GameError("Cannot create the OpenGL rendering context: " + WindowSystemErrorText());
+    if (fresh)
+        KeepShownFrames();
+}
+
+void SetupOpenGL() {
+    SetErrSite(SiteSetupOpenGL);
+    CreateRenderingContext();
     PixelFormatFlags = RendererIsSoftware() ? PixelFormatGeneric : 0;
 
     gl.Disable(GL_ALPHA_TEST);
@@ -92,6 +99,8 @@ void SetupOpenGL() {
     CreateWorkTextures();
     // Texture names start over in a new context: a name cached from the old one must not skip a bind.
     BoundTexture = -1;
+    // The video before may have kept frames in this context already.
+    ForgetShownFrame();
     KeepShownFrames();
 
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -105,10 +114,19 @@ void CloseOpenGL() {
     SetErrSite(SiteCloseOpenGL);
     if (!GlContextExists())
         return;
+    ReleaseOpenGL();
+    DestroyGlContext();
+}
+
+void ReleaseOpenGL() {
+    if (!GlContextExists())
+        return;
     RestoreGammaRamp();
     TextureList.DeleteAllTextures();
     ForgetShownFrame();
-    DestroyGlContext();
+    const GLuint work[2] = {WorkTexture, AlphaWorkTexture};
+    if (WorkTexture != 0 && AlphaWorkTexture != 0)
+        gl.DeleteTextures(2, work);
     WorkTexture = 0;
     AlphaWorkTexture = 0;
     BoundTexture = -1;

@@ -22,11 +22,17 @@ extern int32_t BoundTexture;
 // Triangles drawn in the frame, for the statistics display (a quad adds 2).
 extern int32_t TriangleCount;
 
-// Creates the context on the game window, sets the fixed state and the work textures. Throws
-// GameError (with the system's message) when no context can be had.
+// Creates the context on the game window (or takes the one that exists), sets the fixed state, the work
+// textures and the gamma. Throws GameError (with the system's message) when no context can be had.
 void SetupOpenGL();
 // Restores the desktop gamma, deletes every listed texture and destroys the context.
 void CloseOpenGL();
+// What CloseOpenGL does but keep the context: the videos play in the game's window, so the context
+// stays alive around them and only the game's textures and gamma give way.
+void ReleaseOpenGL();
+// Only the context, made current, without the game's state: enough for a video's pictures. Throws
+// GameError like SetupOpenGL.
+void CreateRenderingContext();
 void CreateWorkTextures();
 bool IsHardwareAccelerated();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,7 @@ TEST(Screenshots, NamesAndNumbering) {
     EXPECT_EQ(NextScreenshotPath(dir.Path()), dir.File("Screenshot 001.bmp"));
 }
 
-TEST(Screenshots, BitmapsReadBackAtBothDepths) {
+TEST(Screenshots, BitmapsReadBackAtEveryDepth) {
     const int w = 5, h = 3; // odd width: rows of the 16-bit form are padded
     std::vector<uint8_t> rgba(w * h * 4, 0);
     auto put = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
@@ -32,7 +33,7 @@ TEST(Screenshots, BitmapsReadBackAtBothDepths) {
     put(0, 0, 255, 0, 0);
     put(4, 2, 0, 0, 255);
     put(2, 1, 255, 255, 255);
-    for (int bits : {32, 16}) {
+    for (int bits : {32, 24, 16}) {
         SCOPED_TRACE(bits);
         TBmpPicture pic;
         std::string error;
@@ -46,6 +47,56 @@ TEST(Screenshots, BitmapsReadBackAtBothDepths) {
         EXPECT_EQ(pic.R(4, 2), 0);
         EXPECT_EQ(pic.G(2, 1), 255);
         EXPECT_EQ(pic.R(1, 1), 0);
+    }
+}
+
+// The subtitle pictures' reader: plain 24-bit pictures within its size, rows either way up; anything
+// else, or too short for its pixels, refused.
+TEST(Screenshots, TheSubtitlePictureReaderTakesOnlyWhole24BitPictures) {
+    const int w = 5, h = 3;
+    std::vector<uint8_t> rgba(w * h * 4, 0);
+    rgba[0] = 200;                   // top-left red
+    rgba[(2 * w + 4) * 4 + 2] = 100; // bottom-right blue
+    const std::vector<uint8_t> good = EncodeBmp(w, h, 24, rgba.data());
+    TRgbPicture pic;
+    ASSERT_TRUE(DecodeBmp24(good, 8, 8, pic));
+    EXPECT_EQ(pic.Width, w);
+    EXPECT_EQ(pic.Height, h);
+    EXPECT_EQ(pic.Rgb[0], 200);
+    EXPECT_EQ(pic.Rgb[(2 * w + 4) * 3 + 2], 100);
+    // The same picture stored top-down.
+    std::vector<uint8_t> topDown = good;
+    topDown[22] = static_cast<uint8_t>(-h);
+    topDown[23] = topDown[24] = topDown[25] = 0xFF;
+    const size_t stride = 16, pixels = 54;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(good.begin() + static_cast<ptrdiff_t>(pixels + (h - 1 - y) * stride), stride,
+                    topDown.begin() + static_cast<ptrdiff_t>(pixels + y * stride));
+    TRgbPicture flipped;
+    ASSERT_TRUE(DecodeBmp24(topDown, 8, 8, flipped));
+    EXPECT_EQ(flipped.Rgb, pic.Rgb);
+
+    auto changed = [&good](size_t at, uint8_t value) {
+        std::vector<uint8_t> b = good;
+        b[at] = value;
+        return b;
+    };
+    const std::vector<std::pair<const char *, std::vector<uint8_t>>> bad = {
+        {"32-bit", EncodeBmp(w, h, 32, rgba.data())},
+        {"no BM", changed(0, 'X')},
+        {"compressed", changed(30, 1)},
+        {"width 0", changed(18, 0)},
+        {"too wide", changed(18, 9)},
+        {"too tall", changed(22, 9)},
+        {"pixels past the end", changed(10, 200)},
+        {"short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 30)},
+    };
+    for (const auto &[name, bytes] : bad) {
+        TRgbPicture refused;
+        EXPECT_FALSE(DecodeBmp24(bytes, 8, 8, refused)) << name;
+        EXPECT_EQ(refused.Width, 0) << name;
+        EXPECT_TRUE(refused.Rgb.empty()) << name;
     }
 }
 

@@ -2,12 +2,16 @@
 // thousands of steps each, so they stay out of the sanitizer's groups. Their sound is on: on the
 // fixed-step clock it plays on the game's stepped device, whose time follows the steps, so the same seed
 // plays the same game with its sound.
+#include "tests/support/bmp_reader.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/demo_videos.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +70,73 @@ TEST(Levels, ComputerPlayersWinSmallLevels) {
         const TRun run = PlayItself(std::string("--play ") + level + " --seed 1 --fixed-step 100 --exit-after 2200");
         EXPECT_EQ(run.Status, 0) << "level " << level << "\n" << run.Log;
         EXPECT_NE(run.Line.find("winner \""), std::string::npos) << "level " << level << ": " << run.Line;
+    }
+}
+
+// The hero's class, whether he won, and the tick of the end, from the state line of a run that stopped
+// at the level's end.
+struct THeroEnd {
+    int Class = 0, Won = 0, Tick = 0;
+};
+THeroEnd HeroEndOf(const std::string &log) {
+    THeroEnd end;
+    const size_t at = log.find("play: level");
+    const size_t p0 = log.find(" p0 ", at);
+    if (at == std::string::npos || p0 == std::string::npos ||
+        std::sscanf(log.c_str() + at, "play: level %*d ticks %d", &end.Tick) != 1 ||
+        std::sscanf(log.c_str() + p0, " p0 %d,%*d,%*d,%*d,won %d", &end.Class, &end.Won) != 2)
+        return THeroEnd{};
+    return end;
+}
+
+// The hero who wins the last campaign level sees his ending: a few seeds are tried until the hero
+// (a computer player here) wins level 19; a second run of that game takes screenshots after its end.
+TEST(Levels, TheHerosEndingPlaysAfterTheLastLevelIsWon) {
+    TempDir dir;
+    LinkDemoData(dir);
+    LinkDemoVideos(dir);
+    const std::string common = " --computer-hero --fixed-step 100 --play 19 --seed ";
+    THeroEnd end;
+    int seed = 0;
+    for (int s : {9, 2, 3, 4, 5, 6}) {
+        ASSERT_EQ(RunProgram(dir, common + std::to_string(s) + " --exit-at-level-end --exit-after 2200"), 0)
+            << ReadTextFile(dir.File("run.log"));
+        end = HeroEndOf(ReadTextFile(dir.File("run.log")));
+        if (end.Won) {
+            seed = s;
+            break;
+        }
+    }
+    ASSERT_NE(seed, 0) << "the hero won level 19 with none of the seeds tried";
+    // A second a tick: the transition's tick, 2.5 s before the ending starts, then its 10 to 16 s.
+    std::string script;
+    for (int t : {end.Tick + 6, end.Tick + 8, end.Tick + 10, end.Tick + 24})
+        script += std::to_string(t) + " keydown 122\n" + std::to_string(t + 1) + " keyup 122\n";
+    WriteTextFile(dir.File("input.txt"), script);
+    ASSERT_EQ(RunProgram(dir, common + std::to_string(seed) + " --input-script input.txt --exit-after " +
+                                  std::to_string(end.Tick + 26)),
+              0)
+        << ReadTextFile(dir.File("run.log"));
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_NE(log.find(" inmenu 1 "), std::string::npos) << "the main menu follows the ending\n" << log;
+    int last = -1;
+    for (int n = 0; n < 4; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Screenshots/Screenshot %03d.bmp", n);
+        const std::string text = ReadTextFile(dir.File(name));
+        TBmpPicture shot;
+        std::string error;
+        ASSERT_TRUE(ReadBmp(std::vector<uint8_t>(text.begin(), text.end()), shot, error)) << name << error;
+        TVideoCode code;
+        const bool video = ReadVideoCode(shot.Rgb.data(), shot.Width, 0, 90, 800, 420, code);
+        if (n < 3) {
+            EXPECT_TRUE(video) << name;
+            EXPECT_EQ(code.Video, end.Class + 5) << name;
+            EXPECT_GT(code.Picture, last) << name;
+            last = code.Picture;
+        } else {
+            EXPECT_FALSE(video) << name << " shows the menu after the ending";
+        }
     }
 }
 

@@ -80,3 +80,10 @@ std::string Delayed(const std::string &script, int ticks) {
     }
     return out;
 }
+
+void LinkDemoVideos(const TempDir &dir) {
+    std::filesystem::create_directory(dir.File("data"));
+    for (const char *video : {"04", "09", "10", "11", "12", "13", "14", "15", "Video"})
+        std::filesystem::create_symlink(std::string(DUSKVORTH_BINARY_DIR) + "/data/" + video,
+                                        dir.File("data/") + video);
+}

@@ -26,3 +26,5 @@ pid_t StartProgram(const TempDir &dir, const std::string &args, const std::strin
 int WaitProgram(pid_t pid, int ms);
 // A data folder beside the program that reads the demo data's archives and keeps what the game writes.
 void LinkDemoData(const TempDir &dir);
+// Adds the demo data's videos and subtitle pictures to that folder (without them the intro is skipped).
+void LinkDemoVideos(const TempDir &dir);

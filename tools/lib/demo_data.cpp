@@ -8,6 +8,7 @@
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_play_list.h"
 #include "tools/lib/demo_sounds.h"
+#include "tools/lib/demo_videos.h"
 #include "tools/lib/demo_world_graphics.h"
 #include "tools/lib/walk_map.h"
 
@@ -25,6 +26,8 @@ bool GenerateDemoData(const std::string &dataDir) {
     AddDemoMaps(paks);
     // The atlas layouts are packed from the true-colour files above: keep this last.
     if (!AddDemoAtlases(paks))
+        return false;
+    if (!WriteDemoVideos(dataDir))
         return false;
     // The maps' walk point lists come from loading each map on the paks just written; then the sound
     // archive "03" and the music archive "02".

@@ -27,6 +27,9 @@ const uint16_t Cp1250High[128] = {
 };
 // clang-format on
 
+// A letter's shadow, one pixel down and right, is this much of the letter's coverage.
+constexpr int ShadowAlphaPercent = 55;
+
 } // namespace
 
 uint32_t Cp1250ToUnicode(uint8_t code) {
@@ -44,8 +47,6 @@ const char *const FontFiles[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
-
-constexpr int ShadowAlphaPercent = 55;
 
 // Coverage of one rendered glyph on the canvas grid (0..255), plus the pen advance in pixels.
 struct TGlyphCoverage {
@@ -216,3 +217,22 @@ bool RenderDemoText(const std::string &, int, TTextCoverage &out) {
 }
 
 #endif
+
+bool RenderDemoTextLine(const std::string &text, int pixelSize, TTextLine &line) {
+    line = TTextLine{};
+    TTextCoverage t;
+    if (!RenderDemoText(text, pixelSize, t))
+        return false;
+    line.Width = t.Width + 2;
+    line.Height = t.Height + 1;
+    line.Baseline = t.Baseline;
+    line.Ink.assign(static_cast<size_t>(line.Width) * line.Height, 0);
+    line.Shadow.assign(line.Ink.size(), 0);
+    for (int y = 0; y < line.Height; ++y)
+        for (int x = 0; x < line.Width; ++x) {
+            const size_t i = static_cast<size_t>(y) * line.Width + x;
+            line.Ink[i] = t.At(x - 1, y);
+            line.Shadow[i] = static_cast<uint8_t>(t.At(x - 2, y - 1) * ShadowAlphaPercent / 100);
+        }
+    return true;
+}

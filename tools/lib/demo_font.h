@@ -41,3 +41,15 @@ struct TTextCoverage {
 };
 // The text's coverage (ASCII); false, with an empty coverage, when no face could be loaded.
 bool RenderDemoText(const std::string &text, int pixelSize, TTextCoverage &out);
+
+// One line of text with its shadow, for drawing over pictures: the coverage (0..255) of the letters and
+// of their shadow one pixel down and right, Width x Height each, rows from the top. The letters start at
+// column 1 and stand on row Baseline. False, with `line` empty, when no face could be loaded.
+struct TTextLine {
+    int Width = 0;
+    int Height = 0;
+    int Baseline = 0;
+    std::vector<uint8_t> Ink;
+    std::vector<uint8_t> Shadow;
+};
+bool RenderDemoTextLine(const std::string &text, int pixelSize, TTextLine &line);

@@ -21,6 +21,7 @@
 #include "tools/lib/demo_maps.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_world_graphics.h"
+#include "tools/lib/demo_videos.h"
 #include "tools/lib/graphics_writers.h"
 #include "tools/lib/list_service.h"
 #include "tools/lib/pak_writer.h"
@@ -480,6 +481,32 @@ bool WriteFuzzLevelData(const std::string &dataDir) {
     return WriteDemoPaks(dataDir, paks);
 }
 
+// Small demo videos, whole and damaged: cut short, bytes overwritten, a stretch of zeros.
+void WriteVideoSeeds(TSeedWriter &w) {
+    w.Folder("read_video");
+    std::vector<uint8_t> clip;
+    std::string error;
+    if (!EncodeDemoVideo(5, 1, clip, error, 64, 48)) {
+        std::fprintf(stderr, "make_fuzz_seeds: %s\n", error.c_str());
+        w.Ok = false;
+        return;
+    }
+    w.File("read_video/intro.mpg", clip);
+    std::vector<uint8_t> ending;
+    if (EncodeDemoVideo(12, 1, ending, error, 48, 32))
+        w.File("read_video/ending.mpg", ending);
+    w.File("read_video/cut.mpg",
+           std::vector<uint8_t>(clip.begin(), clip.begin() + static_cast<ptrdiff_t>(clip.size() / 2)));
+    std::vector<uint8_t> damaged = clip;
+    for (size_t i = 100; i < damaged.size(); i += 997)
+        damaged[i] ^= 0x5A;
+    w.File("read_video/flipped.mpg", damaged);
+    damaged = clip;
+    std::fill(damaged.begin() + static_cast<ptrdiff_t>(damaged.size() / 3),
+              damaged.begin() + static_cast<ptrdiff_t>(damaged.size() / 3 + 1024), 0);
+    w.File("read_video/zeros.mpg", damaged);
+}
+
 bool WriteFuzzSeeds(const std::string &dir) {
     TSeedWriter w{dir.empty() || dir.back() == '/' ? dir : dir + "/"};
     w.Folder("");
@@ -500,5 +527,6 @@ bool WriteFuzzSeeds(const std::string &dir) {
     }
     WriteMapListSeeds(w);
     WriteClientLobbySeeds(w);
+    WriteVideoSeeds(w);
     return w.Ok;
 }

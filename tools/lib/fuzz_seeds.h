@@ -16,7 +16,8 @@ std::vector<uint8_t> FuzzAtlasFrameSet();
 // Writes one folder of seeds per reader into `dir` (a Linux path), named after the fuzz target
 // without its "fuzz_" prefix: read_pak, read_save, load_fc3, load_fcz, load_fcs, load_pal, load_atlas,
 // load_settings, parse_input_script, read_sound_pak, sound_image, web_answers, server_handle_message,
-// unpack_net_bundle, client_frame. False (with a message on stderr) when a file cannot be written.
+// unpack_net_bundle, client_frame, read_video. False (with a message on stderr) when a file cannot be
+// written.
 bool WriteFuzzSeeds(const std::string &dir);
 
 // The folder beside a target's seeds that holds the data folder its level loads from.

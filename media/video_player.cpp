@@ -1,0 +1,178 @@
+#include "media/video_player.h"
+
+#include "core/err_sites.h"
+#include "media/video_sound.h"
+#include "platform/gl.h"
+#include "platform/video_stream.h"
+#include "platform/window.h"
+#include "render/gl_context.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+constexpr int32_t SiteVideoOpen = 6110;
+constexpr int32_t SiteVideoPlayInRect = 6111;
+constexpr int32_t SiteVideoStop = 6112;
+constexpr int32_t SiteVideoAdvance = 6113;
+
+// Sound is decoded this far ahead of the picture, so the voice never runs dry between two ticks.
+constexpr double SoundLeadSeconds = 0.3;
+
+int32_t PowerOfTwoAtLeast(int32_t n) {
+    int32_t p = 1;
+    while (p < n)
+        p *= 2;
+    return p;
+}
+} // namespace
+
+TVideo::TVideo(const TFormPanel *Owner) : OwnerWindow(Owner) {}
+
+TVideo::~TVideo() {
+    Stop();
+}
+
+void TVideo::Open(const std::string &FileName) {
+    SetErrSite(SiteVideoOpen);
+    Stop();
+    fileName_ = FileName;
+    errorText_.clear();
+    auto stream = std::make_unique<VideoStream>();
+    if (!stream->OpenFile(FileName)) {
+        errorText_ = stream->Error();
+        ErrorCode = 2;
+        return;
+    }
+    VideoWidth = stream->Width();
+    VideoHeight = stream->Height();
+    stream_ = std::move(stream);
+    RenderResult = 0;
+}
+
+bool TVideo::PlayInRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
+    SetErrSite(SiteVideoPlayInRect);
+    if (RenderResult < 0 || !stream_)
+        return false;
+    rect_ = TRect32{Left, Top, Right, Bottom};
+    positionMs_ = 0;
+    running_ = true;
+    if (stream_->HasSound())
+        sound_ = OpenVideoSound(VideoStream::SoundRate, VideoStream::SoundChannels);
+    return true;
+}
+
+void TVideo::Stop() {
+    SetErrSite(SiteVideoStop);
+    running_ = false;
+    sound_.reset();
+    ReleasePicture();
+    stream_.reset();
+    RenderResult = -1;
+    positionMs_ = 0;
+}
+
+double TVideo::GetPosition() const {
+    return stream_ ? static_cast<double>(positionMs_) / 1000.0 : 0.0;
+}
+
+bool TVideo::Damaged() const {
+    return stream_ && stream_->Damaged();
+}
+
+int64_t TVideo::PictureNumber() const {
+    return stream_ ? stream_->PictureNumber() : -1;
+}
+
+void TVideo::Advance(int32_t Milliseconds) {
+    SetErrSite(SiteVideoAdvance);
+    if (!running_ || !stream_)
+        return;
+    positionMs_ += std::max(Milliseconds, 0);
+    const double at = static_cast<double>(positionMs_) / 1000.0;
+    const bool wasDamaged = stream_->Damaged();
+    if (stream_->ShowAt(at))
+        UploadPicture();
+    stream_->DecodeUntil(at + SoundLeadSeconds);
+    std::vector<int16_t> sound;
+    stream_->TakeSound(sound);
+    if (sound_ && !sound.empty())
+        sound_->Queue(sound.data(), sound.size() / VideoStream::SoundChannels);
+    if (!wasDamaged && stream_->Damaged())
+        std::fprintf(stderr, "Video %s is damaged (%s): it plays as far as it can be read\n",
+                     fileName_.c_str(), stream_->Error().c_str());
+    if (stream_->EndedAt(at)) {
+        Stop();
+        // The handler may free this player: nothing of it is touched afterwards.
+        if (OnFinish != nullptr)
+            OnFinish(this);
+    }
+}
+
+void TVideo::UploadPicture() {
+    const uint8_t *pixels = stream_->Pixels();
+    if (pixels == nullptr || !GlContextExists() || gl.GenTextures == nullptr)
+        return;
+    const int32_t w = stream_->Width(), h = stream_->Height();
+    if (texture_ == 0) {
+        textureWidth_ = PowerOfTwoAtLeast(w);
+        textureHeight_ = PowerOfTwoAtLeast(h);
+        GLuint id = 0;
+        gl.GenTextures(1, &id);
+        texture_ = id;
+        gl.BindTexture(GL_TEXTURE_2D, texture_);
+        const std::vector<uint8_t> black(static_cast<size_t>(textureWidth_) * textureHeight_ * 4, 0);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth_, textureHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      black.data());
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    }
+    gl.BindTexture(GL_TEXTURE_2D, texture_);
+    BoundTexture = -1;
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    pictureReady_ = true;
+}
+
+void TVideo::ReleasePicture() {
+    if (texture_ != 0 && GlContextExists() && gl.DeleteTextures != nullptr) {
+        const GLuint id = texture_;
+        gl.DeleteTextures(1, &id);
+        BoundTexture = -1;
+    }
+    texture_ = 0;
+    pictureReady_ = false;
+}
+
+void TVideo::Paint() {
+    if (!pictureReady_ || texture_ == 0 || !stream_)
+        return;
+    const float ox = OwnerWindow != nullptr ? static_cast<float>(OwnerWindow->Left) : 0.0f;
+    const float oy = OwnerWindow != nullptr ? static_cast<float>(OwnerWindow->Top) : 0.0f;
+    const float x0 = ox + static_cast<float>(rect_.Left), x1 = ox + static_cast<float>(rect_.Right);
+    const float y0 = oy + static_cast<float>(rect_.Top), y1 = oy + static_cast<float>(rect_.Bottom);
+    // Texel centres at the picture's edges, so the filter never reaches the unused part of the texture.
+    const float u0 = 0.5f / static_cast<float>(textureWidth_);
+    const float v0 = 0.5f / static_cast<float>(textureHeight_);
+    const float u1 = (static_cast<float>(stream_->Width()) - 0.5f) / static_cast<float>(textureWidth_);
+    const float v1 = (static_cast<float>(stream_->Height()) - 0.5f) / static_cast<float>(textureHeight_);
+    gl.Enable(GL_TEXTURE_2D);
+    gl.BindTexture(GL_TEXTURE_2D, texture_);
+    BoundTexture = -1;
+    gl.Disable(GL_BLEND);
+    gl.Disable(GL_ALPHA_TEST);
+    gl.Color4ub(255, 255, 255, 255);
+    gl.Begin(GL_QUADS);
+    gl.TexCoord2f(u0, v0);
+    gl.Vertex2f(x0, y0);
+    gl.TexCoord2f(u1, v0);
+    gl.Vertex2f(x1, y0);
+    gl.TexCoord2f(u1, v1);
+    gl.Vertex2f(x1, y1);
+    gl.TexCoord2f(u0, v1);
+    gl.Vertex2f(x0, y1);
+    gl.End();
+}

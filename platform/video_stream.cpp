@@ -1,0 +1,495 @@
+#include "platform/video_stream.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+namespace {
+
+constexpr int IoBufferSize = 32 * 1024;
+// Pictures decoded ahead of the one shown.
+constexpr size_t MaxQueuedPictures = 16;
+// Sound decoded but not yet taken is kept up to this many seconds; beyond it new sound is dropped.
+constexpr size_t MaxBufferedSoundSeconds = 10;
+
+std::string AvErrorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+bool IsMpegPicture(AVCodecID id) {
+    return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO;
+}
+bool IsMpegSound(AVCodecID id) {
+    return id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
+}
+
+} // namespace
+
+struct VideoStream::Impl {
+    // The source: a file or bytes in memory.
+    std::FILE *file = nullptr;
+    std::vector<uint8_t> memory;
+    size_t memoryPos = 0;
+
+    AVIOContext *io = nullptr;
+    AVFormatContext *format = nullptr;
+    AVCodecContext *video = nullptr;
+    AVCodecContext *sound = nullptr;
+    SwsContext *scaler = nullptr;
+    SwrContext *resampler = nullptr;
+    AVPacket *packet = nullptr;
+    AVFrame *frame = nullptr;
+    int videoIndex = -1;
+    int soundIndex = -1;
+    int width = 0, height = 0;
+    // Pictures a second, as a fraction: the time of picture n is n x FrameDen / FrameNum, exactly as
+    // the caller's own times in whole milliseconds or pictures divide out.
+    int64_t frameNum = 25;
+    int64_t frameDen = 1;
+
+    // The sound format the resampler was made for; frames in another are dropped.
+    int soundInRate = 0;
+    int soundInFormat = -1;
+    AVChannelLayout soundInLayout{};
+
+    struct QueuedPicture {
+        int64_t number;
+        AVFrame *frame;
+    };
+    std::deque<QueuedPicture> queue;
+    int64_t picturesDecoded = 0;
+    int64_t current = -1;
+    std::vector<uint8_t> rgba;
+    std::vector<int16_t> soundOut;
+    int64_t soundFramesDecoded = 0;
+    bool readEnded = false;
+    bool drained = false;
+    // The latest time a picture was asked for.
+    double shownAt = -1.0;
+
+    ~Impl() {
+        for (QueuedPicture &q : queue)
+            av_frame_free(&q.frame);
+        av_channel_layout_uninit(&soundInLayout);
+        swr_free(&resampler);
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&video);
+        avcodec_free_context(&sound);
+        avformat_close_input(&format);
+        if (io != nullptr) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+        if (file != nullptr)
+            std::fclose(file);
+    }
+
+    static int Read(void *opaque, uint8_t *buf, int size) {
+        auto *s = static_cast<Impl *>(opaque);
+        if (size <= 0)
+            return 0;
+        size_t got = 0;
+        if (s->file != nullptr) {
+            got = std::fread(buf, 1, static_cast<size_t>(size), s->file);
+        } else {
+            got = std::min(static_cast<size_t>(size), s->memory.size() - s->memoryPos);
+            if (got > 0)
+                std::memcpy(buf, s->memory.data() + s->memoryPos, got);
+            s->memoryPos += got;
+        }
+        return got == 0 ? AVERROR_EOF : static_cast<int>(got);
+    }
+
+    static int64_t Seek(void *opaque, int64_t offset, int whence) {
+        auto *s = static_cast<Impl *>(opaque);
+        int64_t size = 0, pos = 0;
+        if (s->file != nullptr) {
+            const off_t here = ftello(s->file);
+            if (here < 0 || fseeko(s->file, 0, SEEK_END) != 0)
+                return -1;
+            size = ftello(s->file);
+            if (fseeko(s->file, here, SEEK_SET) != 0)
+                return -1;
+            pos = here;
+        } else {
+            size = static_cast<int64_t>(s->memory.size());
+            pos = static_cast<int64_t>(s->memoryPos);
+        }
+        int64_t target = -1;
+        switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE:
+            return size;
+        case SEEK_SET:
+            target = offset;
+            break;
+        case SEEK_CUR:
+            target = pos + offset;
+            break;
+        case SEEK_END:
+            target = size + offset;
+            break;
+        default:
+            return -1;
+        }
+        if (target < 0 || target > size)
+            return -1;
+        if (s->file != nullptr) {
+            if (fseeko(s->file, target, SEEK_SET) != 0)
+                return -1;
+        } else {
+            s->memoryPos = static_cast<size_t>(target);
+        }
+        return target;
+    }
+
+    double TimeOf(int64_t number) const {
+        return static_cast<double>(number * frameDen) / static_cast<double>(frameNum);
+    }
+    // Take every picture, or every piece of sound, the decoder has ready; what cannot be taken is damage.
+    void ReceivePictures(bool &damage);
+    void ReceiveSound(bool &damage);
+    bool SameSoundFormat(const AVFrame *f) const;
+};
+
+VideoStream::VideoStream() = default;
+VideoStream::~VideoStream() = default;
+
+bool VideoStream::OpenFile(const std::string &path) {
+    auto impl = std::make_unique<Impl>();
+    impl->file = std::fopen(path.c_str(), "rb");
+    if (impl->file == nullptr) {
+        impl_.reset();
+        error_ = "cannot be opened: " + std::string(std::strerror(errno));
+        return false;
+    }
+    return Open(std::move(impl));
+}
+
+bool VideoStream::OpenMemory(std::vector<uint8_t> bytes) {
+    auto impl = std::make_unique<Impl>();
+    impl->memory = std::move(bytes);
+    return Open(std::move(impl));
+}
+
+namespace {
+
+AVCodecContext *OpenDecoder(const AVStream *stream) {
+    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (codec == nullptr)
+        return nullptr;
+    AVCodecContext *c = avcodec_alloc_context3(codec);
+    if (c == nullptr)
+        return nullptr;
+    c->thread_count = 1;
+    c->max_pixels = static_cast<int64_t>(VideoStream::MaxPictureSide) * VideoStream::MaxPictureSide;
+    if (avcodec_parameters_to_context(c, stream->codecpar) < 0 || avcodec_open2(c, codec, nullptr) < 0)
+        avcodec_free_context(&c);
+    return c;
+}
+
+// The stream's picture rate, 1 to 120 a second; 25 when it names none.
+AVRational FrameRateOf(const AVStream *stream) {
+    for (AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate}) {
+        if (rate.num > 0 && rate.den > 0 && rate.num <= 120000 && rate.den <= 120000) {
+            const double fps = av_q2d(rate);
+            if (fps >= 1.0 && fps <= 120.0)
+                return rate;
+        }
+    }
+    return AVRational{25, 1};
+}
+
+} // namespace
+
+bool VideoStream::Open(std::unique_ptr<Impl> impl) {
+    impl_.reset();
+    error_.clear();
+    damaged_ = false;
+    av_log_set_level(AV_LOG_QUIET);
+    Impl &s = *impl;
+    auto *ioBuffer = static_cast<unsigned char *>(av_malloc(IoBufferSize));
+    s.io = ioBuffer == nullptr
+               ? nullptr
+               : avio_alloc_context(ioBuffer, IoBufferSize, 0, &s, &Impl::Read, nullptr, &Impl::Seek);
+    s.format = avformat_alloc_context();
+    s.packet = av_packet_alloc();
+    s.frame = av_frame_alloc();
+    if (s.io == nullptr || s.format == nullptr || s.packet == nullptr || s.frame == nullptr) {
+        if (s.io == nullptr)
+            av_free(ioBuffer);
+        error_ = "out of memory";
+        return false;
+    }
+    s.format->pb = s.io;
+    s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // Only the MPEG readers and decoders, so no other format's reader ever sees the file.
+    s.format->format_whitelist = av_strdup("mpeg,mpegvideo");
+    s.format->codec_whitelist = av_strdup("mpeg1video,mpeg2video,mp1,mp2,mp3,mp1float,mp2float,mp3float");
+    s.format->protocol_whitelist = av_strdup("none");
+    s.format->probesize = 1 << 20;
+    s.format->max_analyze_duration = 2 * AV_TIME_BASE;
+    int rc = avformat_open_input(&s.format, "", nullptr, nullptr);
+    if (rc < 0) {
+        error_ = "not an MPEG video (" + AvErrorText(rc) + ")";
+        return false;
+    }
+    if (avformat_find_stream_info(s.format, nullptr) < 0)
+        NoteDamage("its streams cannot be read");
+
+    for (unsigned i = 0; i < s.format->nb_streams; ++i) {
+        AVStream *st = s.format->streams[i];
+        const AVCodecParameters *par = st->codecpar;
+        if (s.videoIndex < 0 && par->codec_type == AVMEDIA_TYPE_VIDEO && IsMpegPicture(par->codec_id))
+            s.videoIndex = static_cast<int>(i);
+        else if (s.soundIndex < 0 && par->codec_type == AVMEDIA_TYPE_AUDIO && IsMpegSound(par->codec_id))
+            s.soundIndex = static_cast<int>(i);
+        else
+            st->discard = AVDISCARD_ALL;
+    }
+    if (s.videoIndex < 0) {
+        error_ = "it holds no MPEG video";
+        return false;
+    }
+    const AVStream *videoStream = s.format->streams[s.videoIndex];
+    s.width = videoStream->codecpar->width;
+    s.height = videoStream->codecpar->height;
+    if (s.width < 1 || s.height < 1 || s.width > MaxPictureSide || s.height > MaxPictureSide) {
+        error_ = "its pictures have no usable size";
+        return false;
+    }
+    s.video = OpenDecoder(videoStream);
+    if (s.video == nullptr) {
+        error_ = "its pictures cannot be decoded";
+        return false;
+    }
+    const AVRational rate = FrameRateOf(videoStream);
+    s.frameNum = rate.num;
+    s.frameDen = rate.den;
+    if (s.soundIndex >= 0) {
+        s.sound = OpenDecoder(s.format->streams[s.soundIndex]);
+        if (s.sound == nullptr) {
+            s.format->streams[s.soundIndex]->discard = AVDISCARD_ALL;
+            s.soundIndex = -1;
+            NoteDamage("its sound cannot be decoded");
+        }
+    }
+    s.rgba.assign(static_cast<size_t>(s.width) * s.height * 4, 0);
+    impl_ = std::move(impl);
+    return true;
+}
+
+void VideoStream::NoteDamage(const std::string &what) {
+    if (!damaged_)
+        error_ = what;
+    damaged_ = true;
+}
+
+int VideoStream::Width() const {
+    return impl_ ? impl_->width : 0;
+}
+int VideoStream::Height() const {
+    return impl_ ? impl_->height : 0;
+}
+double VideoStream::FrameSeconds() const {
+    return impl_ ? impl_->TimeOf(1) : 0.0;
+}
+bool VideoStream::HasSound() const {
+    return impl_ && impl_->sound != nullptr;
+}
+const uint8_t *VideoStream::Pixels() const {
+    return impl_ && impl_->current >= 0 ? impl_->rgba.data() : nullptr;
+}
+int64_t VideoStream::PictureNumber() const {
+    return impl_ ? impl_->current : -1;
+}
+
+// Takes every picture the decoder has ready into the queue; pictures of another size are damage.
+void VideoStream::Impl::ReceivePictures(bool &damage) {
+    Impl &s = *this;
+    while (avcodec_receive_frame(s.video, s.frame) == 0) {
+        // A picture the decoder had to patch up is shown, but counts as damage.
+        if (s.frame->decode_error_flags != 0 || (s.frame->flags & AV_FRAME_FLAG_CORRUPT) != 0)
+            damage = true;
+        if (s.frame->width != s.width || s.frame->height != s.height) {
+            damage = true;
+            av_frame_unref(s.frame);
+            continue;
+        }
+        AVFrame *kept = av_frame_alloc();
+        if (kept == nullptr) {
+            av_frame_unref(s.frame);
+            continue;
+        }
+        av_frame_move_ref(kept, s.frame);
+        s.queue.push_back({s.picturesDecoded++, kept});
+    }
+}
+
+bool VideoStream::Impl::SameSoundFormat(const AVFrame *f) const {
+    const Impl &s = *this;
+    return f->sample_rate == s.soundInRate && f->format == s.soundInFormat &&
+           av_channel_layout_compare(&f->ch_layout, &s.soundInLayout) == 0;
+}
+
+// Turns every sound frame the decoder has ready into 16-bit stereo at the output rate.
+void VideoStream::Impl::ReceiveSound(bool &damage) {
+    Impl &s = *this;
+    while (avcodec_receive_frame(s.sound, s.frame) == 0) {
+        AVFrame *f = s.frame;
+        if (s.resampler == nullptr && f->sample_rate >= 8000 && f->sample_rate <= 192000 &&
+            f->ch_layout.nb_channels >= 1 && f->ch_layout.nb_channels <= 8) {
+            AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+            if (swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, VideoStream::SoundRate,
+                                    &f->ch_layout, static_cast<AVSampleFormat>(f->format), f->sample_rate, 0,
+                                    nullptr) < 0 ||
+                swr_init(s.resampler) < 0) {
+                swr_free(&s.resampler);
+            } else {
+                s.soundInRate = f->sample_rate;
+                s.soundInFormat = f->format;
+                av_channel_layout_copy(&s.soundInLayout, &f->ch_layout);
+            }
+        }
+        if (s.resampler == nullptr || !s.SameSoundFormat(f) || f->nb_samples <= 0) {
+            damage = true;
+            av_frame_unref(f);
+            continue;
+        }
+        const int room = swr_get_out_samples(s.resampler, f->nb_samples);
+        const size_t limit = static_cast<size_t>(VideoStream::SoundRate) * VideoStream::SoundChannels *
+                             MaxBufferedSoundSeconds;
+        if (room > 0 && s.soundOut.size() < limit) {
+            const size_t at = s.soundOut.size();
+            s.soundOut.resize(at + static_cast<size_t>(room) * VideoStream::SoundChannels);
+            auto *outPtr = reinterpret_cast<uint8_t *>(s.soundOut.data() + at);
+            const int got = swr_convert(s.resampler, &outPtr, room,
+                                        const_cast<const uint8_t **>(f->extended_data), f->nb_samples);
+            s.soundOut.resize(at + static_cast<size_t>(std::max(got, 0)) * VideoStream::SoundChannels);
+            s.soundFramesDecoded += std::max(got, 0);
+        }
+        av_frame_unref(f);
+    }
+}
+
+void VideoStream::Decode(double seconds, double showing, int maxPackets) {
+    if (!impl_)
+        return;
+    Impl &s = *impl_;
+    bool damage = false;
+    int packets = 0;
+    while (!s.drained) {
+        // A picture whose successor is due already will never be shown.
+        while (s.queue.size() >= 2 && s.TimeOf(s.queue[1].number) <= showing) {
+            av_frame_free(&s.queue.front().frame);
+            s.queue.pop_front();
+        }
+        if (!s.queue.empty() && s.TimeOf(s.queue.back().number) > seconds)
+            break;
+        if (s.queue.size() >= MaxQueuedPictures)
+            break;
+        if (s.readEnded) {
+            // The decoders give up the pictures and sound they still hold.
+            avcodec_send_packet(s.video, nullptr);
+            s.ReceivePictures(damage);
+            if (s.sound != nullptr) {
+                avcodec_send_packet(s.sound, nullptr);
+                s.ReceiveSound(damage);
+            }
+            s.drained = true;
+            break;
+        }
+        if (packets >= maxPackets)
+            break;
+        ++packets;
+        const int rc = av_read_frame(s.format, s.packet);
+        if (rc < 0) {
+            if (rc != AVERROR_EOF && !avio_feof(s.format->pb))
+                NoteDamage("reading stopped: " + AvErrorText(rc));
+            s.readEnded = true;
+            continue;
+        }
+        if (s.packet->stream_index == s.videoIndex) {
+            if (avcodec_send_packet(s.video, s.packet) < 0)
+                damage = true;
+            s.ReceivePictures(damage);
+        } else if (s.packet->stream_index == s.soundIndex) {
+            if (avcodec_send_packet(s.sound, s.packet) < 0)
+                damage = true;
+            s.ReceiveSound(damage);
+        }
+        av_packet_unref(s.packet);
+    }
+    if (damage)
+        NoteDamage("some of its pictures or sound cannot be decoded");
+}
+
+void VideoStream::DecodeUntil(double seconds, int maxPackets) {
+    if (impl_)
+        Decode(seconds, impl_->shownAt, maxPackets);
+}
+
+bool VideoStream::ShowAt(double seconds, int maxPackets) {
+    if (!impl_)
+        return false;
+    Impl &s = *impl_;
+    s.shownAt = std::max(s.shownAt, seconds);
+    Decode(seconds, s.shownAt, maxPackets);
+    AVFrame *due = nullptr;
+    int64_t number = -1;
+    while (!s.queue.empty() && s.TimeOf(s.queue.front().number) <= seconds) {
+        av_frame_free(&due);
+        due = s.queue.front().frame;
+        number = s.queue.front().number;
+        s.queue.pop_front();
+    }
+    if (due == nullptr)
+        return false;
+    s.scaler = sws_getCachedContext(s.scaler, s.width, s.height, static_cast<AVPixelFormat>(due->format),
+                                    s.width, s.height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
+    bool shown = false;
+    if (s.scaler != nullptr) {
+        uint8_t *dst[4] = {s.rgba.data(), nullptr, nullptr, nullptr};
+        const int dstStride[4] = {s.width * 4, 0, 0, 0};
+        shown = sws_scale(s.scaler, due->data, due->linesize, 0, s.height, dst, dstStride) == s.height;
+    }
+    av_frame_free(&due);
+    if (!shown) {
+        NoteDamage("a picture cannot be converted");
+        return false;
+    }
+    s.current = number;
+    return true;
+}
+
+void VideoStream::TakeSound(std::vector<int16_t> &out) {
+    if (!impl_)
+        return;
+    out.insert(out.end(), impl_->soundOut.begin(), impl_->soundOut.end());
+    impl_->soundOut.clear();
+}
+
+bool VideoStream::EndedAt(double seconds) const {
+    if (!impl_)
+        return true;
+    const Impl &s = *impl_;
+    if (!s.drained || !s.queue.empty())
+        return false;
+    const double soundEnd = static_cast<double>(s.soundFramesDecoded) / SoundRate;
+    return seconds >= std::max(s.TimeOf(s.picturesDecoded), soundEnd);
+}

@@ -1,0 +1,127 @@
+// The intro through the real program, headless, with the demo data's videos at ten 10-ms steps a tick:
+// it plays first with its subtitles (F11 screenshots at two ticks show two pictures of it, each with the
+// subtitle of its moment, compared with stored pictures reduced four times), Esc or a click skips it,
+// and a damaged intro is said once on the terminal and the game goes on.
+#include "tests/support/bmp_reader.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/png_file.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+#include "tools/lib/demo_videos.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+TBmpPicture ReadShot(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TBmpPicture picture;
+    std::string error;
+    EXPECT_TRUE(ReadBmp(bytes, picture, error)) << path << ": " << error;
+    return picture;
+}
+
+// The code of the video picture in the video panel of a screenshot; none when no video shows there.
+TVideoCode CodeOf(const TBmpPicture &shot) {
+    TVideoCode code;
+    if (shot.Width == 800 && shot.Height == 600)
+        ReadVideoCode(shot.Rgb.data(), shot.Width, 0, 90, 800, 420, code);
+    return code;
+}
+
+void ExpectShotMatchesStored(const TBmpPicture &shot, const std::string &name) {
+    ASSERT_EQ(shot.Width, 800);
+    std::vector<uint8_t> rgba(static_cast<size_t>(shot.Width) * shot.Height * 4, 255);
+    for (size_t i = 0; i < static_cast<size_t>(shot.Width) * shot.Height; ++i)
+        std::copy_n(&shot.Rgb[i * 3], 3, &rgba[i * 4]);
+    constexpr int Scale = 4;
+    const std::vector<uint8_t> small = DownscalePicture(rgba, shot.Width, shot.Height, Scale);
+    const int w = shot.Width / Scale, h = shot.Height / Scale;
+    const std::string stored = std::string(DUSKVORTH_SOURCE_DIR) + "/tests/core/fixtures/" + name + ".png";
+    if (UpdatingPictures()) {
+        ASSERT_TRUE(SavePng(stored, w, h, small.data()));
+        return;
+    }
+    ExpectMatchesStoredPicture(small, w, h, stored, TPictureTolerance{w * h / 200, 3.0},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/" + name + "_actual.png");
+}
+
+class IntroRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LinkDemoData(dir);
+        LinkDemoVideos(dir);
+        WriteTextFile(dir.File("game.ini"), "[Game initialization]\nSubtitles=1\n");
+    }
+    int Run(const std::string &script, int ticks) {
+        WriteTextFile(dir.File("input.txt"), script);
+        return RunProgram(dir, "--fixed-step 10 --seed 1 --input-script input.txt --exit-after " +
+                                   std::to_string(ticks));
+    }
+    TBmpPicture Shot(int n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Screenshots/Screenshot %03d.bmp", n);
+        return ReadShot(dir.File(name));
+    }
+    TempDir dir;
+};
+
+TEST_F(IntroRun, PlaysFirstAndTwoTicksShowTwoOfItsPicturesWithTheSubtitleOfTheirMoment) {
+    ASSERT_EQ(Run("70 keydown 122\n71 keyup 122\n400 keydown 122\n401 keyup 122\n", 405), 0)
+        << ReadTextFile(dir.File("run.log"));
+    const TBmpPicture first = Shot(0), second = Shot(1);
+    const TVideoCode a = CodeOf(first), b = CodeOf(second);
+    EXPECT_EQ(a.Video, 5);
+    EXPECT_EQ(b.Video, 5);
+    // 6.6 s into the video (subtitle set 2) and 39.6 s (set 5): the picture of each moment.
+    EXPECT_EQ(a.Picture, 165);
+    EXPECT_EQ(b.Picture, 990);
+    ExpectShotMatchesStored(first, "intro_tick70");
+    ExpectShotMatchesStored(second, "intro_tick400");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("data/Error Map.txt")));
+}
+
+TEST_F(IntroRun, EscOrAClickSkipsIt) {
+    for (const char *skip :
+         {"20 keydown 27\n21 keyup 27\n", "20 mousedown 1 400 300\n21 mouseup 1 400 300\n"}) {
+        std::filesystem::remove_all(dir.File("Screenshots"));
+        ASSERT_EQ(
+            Run(std::string("15 keydown 122\n16 keyup 122\n") + skip + "40 keydown 122\n41 keyup 122\n", 45),
+            0)
+            << ReadTextFile(dir.File("run.log"));
+        EXPECT_EQ(CodeOf(Shot(0)).Video, 5) << skip;
+        EXPECT_EQ(CodeOf(Shot(1)).Video, -1) << skip << "the intro is over";
+    }
+}
+
+TEST_F(IntroRun, ADamagedIntroIsSaidOnceAndTheGameGoesOn) {
+    // The first seconds of the intro, with a stretch of bytes overwritten.
+    std::ifstream in(std::string(DUSKVORTH_BINARY_DIR) + "/data/04", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 300000u);
+    bytes.resize(200000);
+    for (size_t i = 60000; i < 64000; i += 5)
+        bytes[i] = static_cast<char>(i * 13);
+    std::filesystem::remove(dir.File("data/04"));
+    std::ofstream(dir.File("data/04"), std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(Run("80 keydown 122\n81 keyup 122\n", 90), 0) << ReadTextFile(dir.File("run.log"));
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    size_t said = 0;
+    for (size_t at = log.find("Video"); at != std::string::npos; at = log.find("Video", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << log;
+    EXPECT_NE(log.find("is damaged"), std::string::npos) << log;
+    // Some four seconds of it, then the logos and the menu: by tick 80 no video shows.
+    EXPECT_EQ(CodeOf(Shot(0)).Video, -1);
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// MPEG videos written and read through our FFmpeg layer: the writer gives the same bytes on every run,
+// the reader gives back every picture in order at its time together with the sound, refuses what is no
+// MPEG video, and plays a damaged file as far as it can be read and then ends.
+#include "platform/video_stream.h"
+#include "platform/video_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tools/lib/demo_videos.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ClipVideo = 7;
+constexpr int ClipSeconds = 2;
+constexpr int ClipPictures = ClipSeconds * DemoVideoFramesPerSecond;
+
+// A two-second demo clip, made once for this file's tests.
+const std::vector<uint8_t> &Clip() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::vector<uint8_t> b;
+        std::string error;
+        EXPECT_TRUE(EncodeDemoVideo(ClipVideo, ClipSeconds, b, error)) << error;
+        return b;
+    }();
+    return bytes;
+}
+
+// The code of the current picture, read at the picture's own size.
+TVideoCode CodeOf(const VideoStream &s) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(s.Width()) * s.Height() * 3);
+    for (size_t i = 0; i < rgb.size() / 3; ++i)
+        for (int c = 0; c < 3; ++c)
+            rgb[i * 3 + c] = s.Pixels()[i * 4 + c];
+    TVideoCode code;
+    ReadVideoCode(rgb.data(), s.Width(), 0, 0, s.Width(), s.Height(), code);
+    return code;
+}
+
+struct TPlayed {
+    std::vector<int64_t> Pictures; // the number of each picture shown, in order
+    size_t SoundFrames = 0;
+    double EndedAt = -1; // -1: not ended within the bound
+};
+
+// Plays the stream in steps of a picture's time as the player does; a file that has not ended after
+// `maxSteps` steps counts as never ending.
+TPlayed PlayToEnd(VideoStream &s, int maxSteps = 5000) {
+    TPlayed played;
+    std::vector<int16_t> sound;
+    for (int step = 0; step <= maxSteps; ++step) {
+        const double at = step / 25.0;
+        if (s.ShowAt(at))
+            played.Pictures.push_back(s.PictureNumber());
+        s.DecodeUntil(at + 0.3);
+        s.TakeSound(sound);
+        if (s.EndedAt(at)) {
+            played.EndedAt = at;
+            break;
+        }
+    }
+    played.SoundFrames = sound.size() / VideoStream::SoundChannels;
+    return played;
+}
+
+TEST(VideoFiles, TheWriterWritesTheSameBytesEveryRunAsAProgramStream) {
+    std::vector<uint8_t> again;
+    std::string error;
+    ASSERT_TRUE(EncodeDemoVideo(ClipVideo, ClipSeconds, again, error)) << error;
+    ASSERT_GT(Clip().size(), 1000u);
+    EXPECT_TRUE(again == Clip());
+    // An MPEG program stream starts with a pack header.
+    EXPECT_EQ(std::vector<uint8_t>(Clip().begin(), Clip().begin() + 4),
+              (std::vector<uint8_t>{0, 0, 1, 0xBA}));
+
+    VideoWriterSettings bad[4];
+    bad[0].Width = 321;
+    bad[1].FramesPerSecond = 12;
+    bad[2].SoundRate = 22050;
+    bad[3].Quality = 40;
+    for (const VideoWriterSettings &settings : bad) {
+        VideoWriter writer;
+        EXPECT_FALSE(writer.Open(settings));
+        EXPECT_FALSE(writer.Error().empty());
+    }
+}
+
+TEST(VideoFiles, EveryPictureComesBackInOrderAtItsTimeWithTheSound) {
+    VideoStream s;
+    ASSERT_TRUE(s.OpenMemory(Clip())) << s.Error();
+    EXPECT_EQ(s.Width(), DemoVideoWidth);
+    EXPECT_EQ(s.Height(), DemoVideoHeight);
+    EXPECT_DOUBLE_EQ(s.FrameSeconds(), 0.04);
+    EXPECT_TRUE(s.HasSound());
+    EXPECT_EQ(s.Pixels(), nullptr);
+
+    std::vector<int16_t> sound;
+    for (int i = 0; i < ClipPictures; ++i) {
+        const double at = i * 0.04 + 0.001;
+        ASSERT_TRUE(s.ShowAt(at)) << i;
+        ASSERT_EQ(s.PictureNumber(), i);
+        const TVideoCode code = CodeOf(s);
+        EXPECT_EQ(code.Picture, i);
+        EXPECT_EQ(code.Video, ClipVideo);
+        EXPECT_FALSE(s.ShowAt(at)) << "the same time shows the same picture";
+        EXPECT_FALSE(s.EndedAt(at));
+        s.DecodeUntil(at + 0.3);
+        s.TakeSound(sound);
+    }
+    // The end comes with the last picture's time or the sound's end (padded to a whole encoder frame).
+    EXPECT_FALSE(s.EndedAt(ClipSeconds - 0.01));
+    EXPECT_TRUE(s.EndedAt(ClipSeconds + 0.05));
+    EXPECT_FALSE(s.Damaged()) << s.Error();
+    // Two seconds of stereo sound, give or take the encoder's last frame.
+    EXPECT_NEAR(static_cast<double>(sound.size()) / 2 / VideoStream::SoundRate, ClipSeconds, 0.05);
+    int16_t loudest = 0;
+    for (int16_t v : sound)
+        loudest = std::max<int16_t>(loudest, static_cast<int16_t>(std::abs(v)));
+    EXPECT_GT(loudest, 3000);
+}
+
+TEST(VideoFiles, AJumpAheadShowsThePictureOfThatTimeAndTimeNeverGoesBack) {
+    VideoStream s;
+    ASSERT_TRUE(s.OpenMemory(Clip()));
+    ASSERT_TRUE(s.ShowAt(1.5));
+    EXPECT_EQ(s.PictureNumber(), 37);
+    EXPECT_EQ(CodeOf(s).Picture, 37);
+    EXPECT_FALSE(s.ShowAt(1.0));
+    EXPECT_EQ(s.PictureNumber(), 37);
+    ASSERT_TRUE(s.ShowAt(1.9));
+    EXPECT_EQ(s.PictureNumber(), 47);
+}
+
+TEST(VideoFiles, AFileReadsLikeTheSameBytesInMemory) {
+    TempDir dir;
+    std::FILE *f = std::fopen(dir.File("clip.mpg").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(Clip().data(), 1, Clip().size(), f);
+    std::fclose(f);
+    VideoStream fromFile, fromMemory;
+    ASSERT_TRUE(fromFile.OpenFile(dir.File("clip.mpg"))) << fromFile.Error();
+    ASSERT_TRUE(fromMemory.OpenMemory(Clip()));
+    const TPlayed a = PlayToEnd(fromFile), b = PlayToEnd(fromMemory);
+    EXPECT_EQ(a.Pictures, b.Pictures);
+    EXPECT_EQ(a.SoundFrames, b.SoundFrames);
+    EXPECT_NEAR(a.EndedAt, ClipSeconds, 0.05);
+    EXPECT_EQ(a.Pictures.size(), static_cast<size_t>(ClipPictures));
+
+    VideoStream missing;
+    EXPECT_FALSE(missing.OpenFile(dir.File("none.mpg")));
+    EXPECT_NE(missing.Error().find("cannot be opened"), std::string::npos) << missing.Error();
+}
+
+TEST(VideoFiles, WhatIsNoMpegVideoIsRefused) {
+    std::vector<uint8_t> bitmap(200, 0);
+    bitmap[0] = 'B';
+    bitmap[1] = 'M';
+    const std::vector<uint8_t> soundOnly = [] {
+        // A program stream cut right after its first pack: no picture in it.
+        return std::vector<uint8_t>(Clip().begin(), Clip().begin() + 40);
+    }();
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+        {"empty", {}},
+        {"text", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}},
+        {"zeros", std::vector<uint8_t>(4096, 0)},
+        {"an Ogg page", std::vector<uint8_t>{'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a bitmap", bitmap},
+        {"a pack header alone", soundOnly},
+    };
+    for (const auto &[name, bytes] : cases) {
+        VideoStream s;
+        EXPECT_FALSE(s.OpenMemory(bytes)) << name;
+        EXPECT_FALSE(s.Error().empty()) << name;
+        EXPECT_EQ(s.Width(), 0) << name;
+        EXPECT_TRUE(s.EndedAt(0)) << name;
+    }
+}
+
+// A corpus of damaged copies of the clip: cut short, bytes overwritten at random, runs of zeros, a
+// copy of its own middle. Each either is refused or plays what can be read and ends, within the clip's
+// picture count and well within the bound.
+TEST(VideoFiles, DamagedVideosPlayWhatCanBeReadAndEnd) {
+    std::vector<std::vector<uint8_t>> corpus;
+    const std::vector<uint8_t> &clip = Clip();
+    for (int tenth = 1; tenth < 10; ++tenth)
+        corpus.emplace_back(clip.begin(), clip.begin() + static_cast<ptrdiff_t>(clip.size() * tenth / 10));
+    uint32_t seed = 12345;
+    auto random = [&seed](uint32_t n) {
+        seed = seed * 134775813u + 1;
+        return static_cast<uint32_t>((static_cast<uint64_t>(seed) * n) >> 32);
+    };
+    for (int i = 0; i < 24; ++i) {
+        std::vector<uint8_t> damaged = clip;
+        const int changes = 1 + static_cast<int>(random(40));
+        for (int c = 0; c < changes; ++c)
+            damaged[random(static_cast<uint32_t>(damaged.size()))] = static_cast<uint8_t>(random(256));
+        corpus.push_back(damaged);
+    }
+    for (int i = 0; i < 6; ++i) {
+        std::vector<uint8_t> damaged = clip;
+        const size_t at = random(static_cast<uint32_t>(damaged.size() - 2048));
+        std::fill(damaged.begin() + static_cast<ptrdiff_t>(at),
+                  damaged.begin() + static_cast<ptrdiff_t>(at + 2048), i % 2 ? 0xFF : 0);
+        corpus.push_back(damaged);
+    }
+    std::vector<uint8_t> spliced(clip.begin(), clip.begin() + static_cast<ptrdiff_t>(clip.size() / 2));
+    spliced.insert(spliced.end(), clip.begin() + static_cast<ptrdiff_t>(clip.size() / 4), clip.end());
+    corpus.push_back(spliced);
+
+    int played = 0;
+    for (size_t i = 0; i < corpus.size(); ++i) {
+        VideoStream s;
+        if (!s.OpenMemory(corpus[i]))
+            continue;
+        ++played;
+        const TPlayed p = PlayToEnd(s);
+        EXPECT_GE(p.EndedAt, 0) << "damaged copy " << i << " never ended";
+        EXPECT_LE(p.Pictures.size(), static_cast<size_t>(2 * ClipPictures)) << i;
+        for (size_t k = 1; k < p.Pictures.size(); ++k)
+            EXPECT_GT(p.Pictures[k], p.Pictures[k - 1]) << i;
+    }
+    EXPECT_GT(played, static_cast<int>(corpus.size()) / 2);
+}
+
+} // namespace
