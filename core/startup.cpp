@@ -17,6 +17,7 @@
 #include "data/paks.h"
 #include "data/texture_list.h"
 #include "frontend/menu.h"
+#include "media/replay.h"
 #include "media/sound.h"
 #include "media/video.h"
 #include "net/network.h"
@@ -218,6 +219,7 @@ void ShutdownGame() {
     StopAllSounds();
     StopMusic();
     FreeVideoPlayer();
+    CloseRecording();
     ShutdownTrace.push_back("sound");
     NetworkShutdown();
     ShutdownTrace.push_back("network");
