@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "render/gl_context.h"
+#include "render/quad.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -60,13 +61,6 @@ uint32_t SubtitleTextures[SubtitlePictureCount] = {};
 int32_t SubtitleTextureWidth[SubtitlePictureCount] = {};
 int32_t SubtitleTextureHeight[SubtitlePictureCount] = {};
 
-int32_t PowerOfTwoAtLeast(int32_t n) {
-    int32_t p = 1;
-    while (p < n)
-        p *= 2;
-    return p;
-}
-
 void FreeSubtitleTextures() {
     for (uint32_t &t : SubtitleTextures) {
         if (t != 0 && GlContextExists()) {
@@ -84,28 +78,14 @@ uint32_t SubtitleTexture(int k) {
     if (SubtitleTextures[i] != 0 || i >= DXImageList1.size() || DXImageList1[i].Width == 0)
         return SubtitleTextures[i];
     const TRgbPicture &p = DXImageList1[i];
-    const int32_t tw = PowerOfTwoAtLeast(p.Width), th = PowerOfTwoAtLeast(p.Height);
-    std::vector<uint8_t> rgba(static_cast<size_t>(tw) * th * 4, 0);
-    for (int y = 0; y < p.Height; ++y)
-        for (int x = 0; x < p.Width; ++x) {
-            const uint8_t *src = &p.Rgb[(static_cast<size_t>(y) * p.Width + x) * 3];
-            uint8_t *dst = &rgba[(static_cast<size_t>(y) * tw + x) * 4];
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-            dst[3] = (src[0] | src[1] | src[2]) != 0 ? 255 : 0;
-        }
-    GLuint id = 0;
-    gl.GenTextures(1, &id);
-    gl.BindTexture(GL_TEXTURE_2D, id);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    SubtitleTextures[i] = id;
-    SubtitleTextureWidth[i] = tw;
-    SubtitleTextureHeight[i] = th;
-    return id;
+    std::vector<uint8_t> rgba(static_cast<size_t>(p.Width) * p.Height * 4);
+    for (size_t k = 0; k < static_cast<size_t>(p.Width) * p.Height; ++k) {
+        std::copy_n(&p.Rgb[k * 3], 3, &rgba[k * 4]);
+        rgba[k * 4 + 3] = (p.Rgb[k * 3] | p.Rgb[k * 3 + 1] | p.Rgb[k * 3 + 2]) != 0 ? 255 : 0;
+    }
+    SubtitleTextures[i] = MakePictureTexture(p.Width, p.Height, rgba.data(), false, SubtitleTextureWidth[i],
+                                             SubtitleTextureHeight[i]);
+    return SubtitleTextures[i];
 }
 
 // A line image: its picture centred in the image's 800 x 22 box, and cut to it.
@@ -124,18 +104,9 @@ void DrawLineImage(const TFormImage &image) {
     const float u0 = static_cast<float>(x0 - left) / tw, u1 = static_cast<float>(x1 - left) / tw;
     const float v0 = static_cast<float>(y0 - top) / th, v1 = static_cast<float>(y1 - top) / th;
     const float sx = static_cast<float>(Panel2.Left), sy = static_cast<float>(Panel2.Top + image.Top);
-    gl.BindTexture(GL_TEXTURE_2D, texture);
-    gl.Color4ub(255, 255, 255, 255);
-    gl.Begin(GL_QUADS);
-    gl.TexCoord2f(u0, v0);
-    gl.Vertex2f(sx + static_cast<float>(x0), sy + static_cast<float>(y0));
-    gl.TexCoord2f(u1, v0);
-    gl.Vertex2f(sx + static_cast<float>(x1), sy + static_cast<float>(y0));
-    gl.TexCoord2f(u1, v1);
-    gl.Vertex2f(sx + static_cast<float>(x1), sy + static_cast<float>(y1));
-    gl.TexCoord2f(u0, v1);
-    gl.Vertex2f(sx + static_cast<float>(x0), sy + static_cast<float>(y1));
-    gl.End();
+    BindSpriteTexture(texture);
+    EmitQuadF(sx + static_cast<float>(x0), sy + static_cast<float>(y0), sx + static_cast<float>(x1),
+              sy + static_cast<float>(y1), u0, v0, u1, v1, 255, 255, 255, 255);
 }
 
 void HideLineImages() {

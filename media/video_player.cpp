@@ -6,6 +6,7 @@
 #include "platform/video_stream.h"
 #include "platform/window.h"
 #include "render/gl_context.h"
+#include "render/quad.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -97,7 +98,7 @@ void TVideo::Advance(int32_t Milliseconds) {
     stream_->DecodeUntil(at + SoundLeadSeconds);
     std::vector<int16_t> sound;
     stream_->TakeSound(sound);
-    if (sound_ && !sound.empty())
+    if (sound_)
         sound_->Queue(sound.data(), sound.size() / VideoStream::SoundChannels);
     if (!wasDamaged && stream_->Damaged())
         std::fprintf(stderr, "Video %s is damaged (%s): it plays as far as it can be read\n",
@@ -110,25 +111,39 @@ void TVideo::Advance(int32_t Milliseconds) {
     }
 }
 
+uint32_t MakePictureTexture(int32_t Width, int32_t Height, const uint8_t *Rgba, bool Smooth,
+                            int32_t &TextureWidth, int32_t &TextureHeight) {
+    if (!GlContextExists() || gl.GenTextures == nullptr || Width < 1 || Height < 1)
+        return 0;
+    TextureWidth = PowerOfTwoAtLeast(Width);
+    TextureHeight = PowerOfTwoAtLeast(Height);
+    GLuint id = 0;
+    gl.GenTextures(1, &id);
+    gl.BindTexture(GL_TEXTURE_2D, id);
+    BoundTexture = -1;
+    const GLint filter = Smooth ? GL_LINEAR : GL_NEAREST;
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    const std::vector<uint8_t> clear(static_cast<size_t>(TextureWidth) * TextureHeight * 4, 0);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, TextureWidth, TextureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                  clear.data());
+    if (Rgba != nullptr)
+        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, Rgba);
+    return id;
+}
+
 void TVideo::UploadPicture() {
     const uint8_t *pixels = stream_->Pixels();
-    if (pixels == nullptr || !GlContextExists() || gl.GenTextures == nullptr)
+    if (pixels == nullptr)
         return;
     const int32_t w = stream_->Width(), h = stream_->Height();
     if (texture_ == 0) {
-        textureWidth_ = PowerOfTwoAtLeast(w);
-        textureHeight_ = PowerOfTwoAtLeast(h);
-        GLuint id = 0;
-        gl.GenTextures(1, &id);
-        texture_ = id;
-        gl.BindTexture(GL_TEXTURE_2D, texture_);
-        const std::vector<uint8_t> black(static_cast<size_t>(textureWidth_) * textureHeight_ * 4, 0);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth_, textureHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                      black.data());
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        texture_ = MakePictureTexture(w, h, pixels, true, textureWidth_, textureHeight_);
+        pictureReady_ = texture_ != 0;
+        return;
     }
     gl.BindTexture(GL_TEXTURE_2D, texture_);
     BoundTexture = -1;
@@ -160,19 +175,8 @@ void TVideo::Paint() {
     const float u1 = (static_cast<float>(stream_->Width()) - 0.5f) / static_cast<float>(textureWidth_);
     const float v1 = (static_cast<float>(stream_->Height()) - 0.5f) / static_cast<float>(textureHeight_);
     gl.Enable(GL_TEXTURE_2D);
-    gl.BindTexture(GL_TEXTURE_2D, texture_);
-    BoundTexture = -1;
     gl.Disable(GL_BLEND);
     gl.Disable(GL_ALPHA_TEST);
-    gl.Color4ub(255, 255, 255, 255);
-    gl.Begin(GL_QUADS);
-    gl.TexCoord2f(u0, v0);
-    gl.Vertex2f(x0, y0);
-    gl.TexCoord2f(u1, v0);
-    gl.Vertex2f(x1, y0);
-    gl.TexCoord2f(u1, v1);
-    gl.Vertex2f(x1, y1);
-    gl.TexCoord2f(u0, v1);
-    gl.Vertex2f(x0, y1);
-    gl.End();
+    BindSpriteTexture(texture_);
+    EmitQuadF(x0, y0, x1, y1, u0, v0, u1, v1, 255, 255, 255, 255);
 }

@@ -16,6 +16,12 @@
 class VideoStream;
 class TVideoSound;
 
+// A texture of the smallest power-of-two size (GL 1.1 knows no other) with a picture of Width x Height
+// RGBA pixels (or none yet) at its top-left and the rest clear; its size goes to TextureWidth and
+// TextureHeight. 0 without a GL context.
+uint32_t MakePictureTexture(int32_t Width, int32_t Height, const uint8_t *Rgba, bool Smooth,
+                            int32_t &TextureWidth, int32_t &TextureHeight);
+
 class TVideo {
 public:
     // 0; 2 when the file could not be opened for playing (missing, no MPEG video, cannot be decoded).

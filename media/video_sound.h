@@ -1,5 +1,6 @@
-// The voice a playing video's sound goes out through. The video player hands it the decoded sound as it
-// goes; it plays it at the game's master volume.
+// The voice a playing video's sound goes out through: a stream voice of the sound engine's device. The
+// video player hands it the decoded sound as it goes. The game's master volume applies to it, as to
+// every sound of the game; the music volume does not.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +10,8 @@
 class TVideoSound {
 public:
     virtual ~TVideoSound() = default;
-    // Queues `frames` frames of 16-bit samples (`channels` interleaved a frame, at `rate`) behind what
-    // is queued.
+    // Queues `Frames` frames of 16-bit samples (the voice's channels interleaved) behind what is queued,
+    // and writes to the voice what it has room for. Called on every tick of the video, also with none.
     virtual void Queue(const int16_t *Samples, size_t Frames) = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/video_stream.h"
 
+#include "platform/ffmpeg_support.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -18,17 +20,13 @@ extern "C" {
 
 namespace {
 
-constexpr int IoBufferSize = 32 * 1024;
-// Pictures decoded ahead of the one shown.
-constexpr size_t MaxQueuedPictures = 16;
+// Pictures decoded ahead of the one shown: up to this many, and up to this many pixels in all. A program
+// stream may carry its sound a good half second behind the pictures of the same time, and the sound is
+// decoded ahead of its time.
+constexpr size_t MaxQueuedPictures = 40;
+constexpr int64_t MaxQueuedPixels = 8 << 20;
 // Sound decoded but not yet taken is kept up to this many seconds; beyond it new sound is dropped.
 constexpr size_t MaxBufferedSoundSeconds = 10;
-
-std::string AvErrorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 bool IsMpegPicture(AVCodecID id) {
     return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO;
@@ -118,43 +116,21 @@ struct VideoStream::Impl {
 
     static int64_t Seek(void *opaque, int64_t offset, int whence) {
         auto *s = static_cast<Impl *>(opaque);
-        int64_t size = 0, pos = 0;
+        int64_t size = static_cast<int64_t>(s->memory.size()), pos = static_cast<int64_t>(s->memoryPos);
         if (s->file != nullptr) {
-            const off_t here = ftello(s->file);
-            if (here < 0 || fseeko(s->file, 0, SEEK_END) != 0)
+            pos = ftello(s->file);
+            if (pos < 0 || fseeko(s->file, 0, SEEK_END) != 0)
                 return -1;
             size = ftello(s->file);
-            if (fseeko(s->file, here, SEEK_SET) != 0)
+            if (fseeko(s->file, pos, SEEK_SET) != 0)
                 return -1;
-            pos = here;
-        } else {
-            size = static_cast<int64_t>(s->memory.size());
-            pos = static_cast<int64_t>(s->memoryPos);
         }
-        int64_t target = -1;
-        switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE:
-            return size;
-        case SEEK_SET:
-            target = offset;
-            break;
-        case SEEK_CUR:
-            target = pos + offset;
-            break;
-        case SEEK_END:
-            target = size + offset;
-            break;
-        default:
-            return -1;
-        }
-        if (target < 0 || target > size)
-            return -1;
-        if (s->file != nullptr) {
-            if (fseeko(s->file, target, SEEK_SET) != 0)
-                return -1;
-        } else {
-            s->memoryPos = static_cast<size_t>(target);
-        }
+        const int64_t target = AvSeekTarget(pos, size, offset, whence);
+        if (target < 0 || (whence & ~AVSEEK_FORCE) == AVSEEK_SIZE)
+            return target;
+        if (s->file != nullptr)
+            return fseeko(s->file, target, SEEK_SET) == 0 ? target : -1;
+        s->memoryPos = static_cast<size_t>(target);
         return target;
     }
 
@@ -223,10 +199,10 @@ bool VideoStream::Open(std::unique_ptr<Impl> impl) {
     damaged_ = false;
     av_log_set_level(AV_LOG_QUIET);
     Impl &s = *impl;
-    auto *ioBuffer = static_cast<unsigned char *>(av_malloc(IoBufferSize));
+    auto *ioBuffer = static_cast<unsigned char *>(av_malloc(AvIoBufferSize));
     s.io = ioBuffer == nullptr
                ? nullptr
-               : avio_alloc_context(ioBuffer, IoBufferSize, 0, &s, &Impl::Read, nullptr, &Impl::Seek);
+               : avio_alloc_context(ioBuffer, AvIoBufferSize, 0, &s, &Impl::Read, nullptr, &Impl::Seek);
     s.format = avformat_alloc_context();
     s.packet = av_packet_alloc();
     s.frame = av_frame_alloc();
@@ -387,7 +363,7 @@ void VideoStream::Impl::ReceiveSound(bool &damage) {
     }
 }
 
-void VideoStream::Decode(double seconds, double showing, int maxPackets) {
+void VideoStream::Decode(double seconds, double showing, bool withSound, int maxPackets) {
     if (!impl_)
         return;
     Impl &s = *impl_;
@@ -399,9 +375,13 @@ void VideoStream::Decode(double seconds, double showing, int maxPackets) {
             av_frame_free(&s.queue.front().frame);
             s.queue.pop_front();
         }
-        if (!s.queue.empty() && s.TimeOf(s.queue.back().number) > seconds)
+        const bool picturesAhead = !s.queue.empty() && s.TimeOf(s.queue.back().number) > seconds;
+        const bool soundAhead = !withSound || s.sound == nullptr ||
+                                static_cast<double>(s.soundFramesDecoded) / SoundRate >= seconds;
+        if (picturesAhead && soundAhead)
             break;
-        if (s.queue.size() >= MaxQueuedPictures)
+        if (s.queue.size() >= MaxQueuedPictures ||
+            static_cast<int64_t>(s.queue.size()) * s.width * s.height >= MaxQueuedPixels)
             break;
         if (s.readEnded) {
             // The decoders give up the pictures and sound they still hold.
@@ -441,7 +421,7 @@ void VideoStream::Decode(double seconds, double showing, int maxPackets) {
 
 void VideoStream::DecodeUntil(double seconds, int maxPackets) {
     if (impl_)
-        Decode(seconds, impl_->shownAt, maxPackets);
+        Decode(seconds, impl_->shownAt, true, maxPackets);
 }
 
 bool VideoStream::ShowAt(double seconds, int maxPackets) {
@@ -449,7 +429,7 @@ bool VideoStream::ShowAt(double seconds, int maxPackets) {
         return false;
     Impl &s = *impl_;
     s.shownAt = std::max(s.shownAt, seconds);
-    Decode(seconds, s.shownAt, maxPackets);
+    Decode(seconds, s.shownAt, false, maxPackets);
     AVFrame *due = nullptr;
     int64_t number = -1;
     while (!s.queue.empty() && s.TimeOf(s.queue.front().number) <= seconds) {

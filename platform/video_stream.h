@@ -43,9 +43,9 @@ public:
     // last picture due by then the current one; true when the current one changed. Pictures passed over
     // are dropped undrawn.
     bool ShowAt(double seconds, int maxPackets = 256);
-    // Reads and decodes ahead, until a picture due after `seconds` waits in the queue, a few pictures
-    // wait there, the file has ended, or `maxPackets` packets were read in this call (so the sound
-    // decoded with them is there ahead of its time).
+    // Reads and decodes ahead, until a picture due after `seconds` waits in the queue and the sound up to
+    // `seconds` is decoded, or the queue of pictures is full, the file has ended, or `maxPackets` packets
+    // were read in this call.
     void DecodeUntil(double seconds, int maxPackets = 256);
     // The current picture: Width() x Height() pixels of red, green, blue and alpha (255), rows from the
     // top; nullptr before the first.
@@ -60,7 +60,7 @@ public:
 private:
     struct Impl;
     bool Open(std::unique_ptr<Impl> impl);
-    void Decode(double seconds, double showing, int maxPackets);
+    void Decode(double seconds, double showing, bool withSound, int maxPackets);
     void NoteDamage(const std::string &what);
 
     std::unique_ptr<Impl> impl_;

@@ -1,5 +1,7 @@
 #include "platform/video_writer.h"
 
+#include "platform/ffmpeg_support.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -11,8 +13,6 @@ extern "C" {
 #include <cstring>
 
 namespace {
-
-constexpr int IoBufferSize = 32 * 1024;
 
 // The muxer writes into a growing byte vector; it never seeks an MPEG program stream, but may ask.
 struct MemoryOut {
@@ -33,33 +33,11 @@ int WriteOut(void *opaque, uint8_t *buf, int size) {
 
 int64_t SeekOut(void *opaque, int64_t offset, int whence) {
     auto *out = static_cast<MemoryOut *>(opaque);
-    const int64_t size = static_cast<int64_t>(out->bytes.size());
-    int64_t target = -1;
-    switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-        return size;
-    case SEEK_SET:
-        target = offset;
-        break;
-    case SEEK_CUR:
-        target = static_cast<int64_t>(out->pos) + offset;
-        break;
-    case SEEK_END:
-        target = size + offset;
-        break;
-    default:
-        return -1;
-    }
-    if (target < 0)
-        return -1;
-    out->pos = static_cast<size_t>(target);
+    const int64_t target =
+        AvSeekTarget(static_cast<int64_t>(out->pos), static_cast<int64_t>(out->bytes.size()), offset, whence);
+    if (target >= 0 && (whence & ~AVSEEK_FORCE) != AVSEEK_SIZE)
+        out->pos = static_cast<size_t>(target);
     return target;
-}
-
-std::string AvErrorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
 }
 
 uint8_t Clamp8(int v) {
@@ -168,10 +146,10 @@ bool VideoWriter::Open(const VideoWriterSettings &s) {
         return false;
     }
     w.format->flags |= AVFMT_FLAG_BITEXACT;
-    auto *ioBuffer = static_cast<unsigned char *>(av_malloc(IoBufferSize));
+    auto *ioBuffer = static_cast<unsigned char *>(av_malloc(AvIoBufferSize));
     w.io = ioBuffer == nullptr
                ? nullptr
-               : avio_alloc_context(ioBuffer, IoBufferSize, 1, &w.out, nullptr, &WriteOut, &SeekOut);
+               : avio_alloc_context(ioBuffer, AvIoBufferSize, 1, &w.out, nullptr, &WriteOut, &SeekOut);
     if (w.io == nullptr) {
         av_free(ioBuffer);
         error_ = "out of memory";
@@ -199,7 +177,10 @@ bool VideoWriter::Open(const VideoWriterSettings &s) {
     w.video->thread_count = 1;
     w.video->dct_algo = FF_DCT_INT;
     w.video->idct_algo = FF_IDCT_SIMPLE;
-    // The program stream's buffer model needs a rate; a fixed quantiser gives none of its own.
+    // The program stream's multiplexer schedules its packets by the streams' rates; a fixed quantiser
+    // gives the pictures none of their own, so they declare a generous one (the sound then comes in
+    // step with them instead of after them).
+    w.video->bit_rate = 1500000;
     w.video->rc_buffer_size = 224 * 1024 * 8;
     w.video->rc_max_rate = 4000000;
     int rc = avcodec_open2(w.video, videoCodec, nullptr);

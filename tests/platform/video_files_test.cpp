@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -109,6 +110,9 @@ TEST(VideoFiles, EveryPictureComesBackInOrderAtItsTimeWithTheSound) {
         EXPECT_FALSE(s.EndedAt(at));
         s.DecodeUntil(at + 0.3);
         s.TakeSound(sound);
+        // The sound comes in step with the pictures, never behind them.
+        EXPECT_GE(static_cast<double>(sound.size()) / 2 / VideoStream::SoundRate, std::min(at + 0.25, 1.9))
+            << i;
     }
     // The end comes with the last picture's time or the sound's end (padded to a whole encoder frame).
     EXPECT_FALSE(s.EndedAt(ClipSeconds - 0.01));

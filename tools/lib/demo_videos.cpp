@@ -250,11 +250,6 @@ int DemoVideoSeconds(int number) {
     return number == 5 ? DemoIntroSeconds : 10 + (number - 6);
 }
 
-void DrawDemoVideoPicture(int number, int index, std::vector<uint8_t> &rgb) {
-    TPicture p(DemoVideoWidth, DemoVideoHeight, rgb);
-    DrawScene(p, number, index, TextsOf(number, DemoVideoHeight));
-}
-
 bool EncodeDemoVideo(int number, int seconds, std::vector<uint8_t> &bytes, std::string &error, int width,
                      int height) {
     VideoWriterSettings settings;

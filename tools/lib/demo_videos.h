@@ -19,8 +19,6 @@ constexpr int VideoCodeBlockSize = 16;
 
 // The length of a demo video by its number (5 the intro, 6..12 the endings), in seconds.
 int DemoVideoSeconds(int number);
-// The picture `index` of demo video `number` (Width x Height x 3 bytes, rows from the top).
-void DrawDemoVideoPicture(int number, int index, std::vector<uint8_t> &rgb);
 // The demo video `number`, `seconds` long, at `width` x `height` (the demo data's own size by default).
 // False, with the reason in `error`, when it cannot be encoded.
 bool EncodeDemoVideo(int number, int seconds, std::vector<uint8_t> &bytes, std::string &error,
