@@ -81,9 +81,9 @@ TEST_F(IntroRun, PlaysFirstAndTwoTicksShowTwoOfItsPicturesWithTheSubtitleOfTheir
     const TVideoCode a = CodeOf(first), b = CodeOf(second);
     EXPECT_EQ(a.Video, 5);
     EXPECT_EQ(b.Video, 5);
-    // 6.6 s into the video (subtitle set 2) and 39.6 s (set 5): the picture of each moment.
-    EXPECT_EQ(a.Picture, 165);
-    EXPECT_EQ(b.Picture, 990);
+    // The frame shown when F11 is pressed, 6.5 s into the video (subtitle set 2) and 39.5 s (set 5).
+    EXPECT_EQ(a.Picture, 162);
+    EXPECT_EQ(b.Picture, 987);
     ExpectShotMatchesStored(first, "intro_tick70");
     ExpectShotMatchesStored(second, "intro_tick400");
     EXPECT_FALSE(std::filesystem::exists(dir.File("data/Error Map.txt")));
