@@ -5,6 +5,7 @@
 #include "core/input.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
+#include "media/sound_time.h"
 #include "media/video.h"
 #include "media/video_player.h"
 #include "platform/window.h"
@@ -46,6 +47,9 @@ bool VideoTick() {
     const int32_t ms = ReadVideoClock();
     if (ms == 0)
         return false;
+    // The sound's time follows the video clock as it follows the main clock (on the fixed-step clock's
+    // own device the video's sound is mixed here).
+    AdvanceSoundTime(ms / 10);
     RunVideoClock(ms);
     if (Subtitle_Timer.Enabled) {
         Subtitle_Timer.Elapsed += ms;

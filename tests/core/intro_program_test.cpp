@@ -1,7 +1,8 @@
 // The intro through the real program, headless, with the demo data's videos at ten 10-ms steps a tick:
 // it plays first with its subtitles (F11 screenshots at two ticks show two pictures of it, each with the
-// subtitle of its moment, compared with stored pictures reduced four times), Esc or a click skips it,
-// and a damaged intro is said once on the terminal and the game goes on.
+// subtitle of its moment, compared with stored pictures reduced four times) and its sound (the fixed-step
+// clock's capture), Esc or a click skips it, and a damaged intro is said once on the terminal and the
+// game goes on.
 #include "tests/support/bmp_reader.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,6 +56,29 @@ void ExpectShotMatchesStored(const TBmpPicture &shot, const std::string &name) {
                                std::string(DUSKVORTH_BINARY_DIR) + "/" + name + "_actual.png");
 }
 
+// The capture's left channel, in 10-ms windows: how loud each window is after a first difference, which
+// lets the intro's 1000 Hz tick at the start of every second of the video stand out of its low chord.
+std::vector<double> HighWindows(const std::string &wav) {
+    constexpr size_t HeaderBytes = 44, FrameBytes = 4, WindowFrames = 441;
+    std::vector<double> windows;
+    if (wav.size() < HeaderBytes)
+        return windows;
+    const size_t frames = (wav.size() - HeaderBytes) / FrameBytes;
+    auto left = [&](size_t frame) {
+        const size_t at = HeaderBytes + frame * FrameBytes;
+        return static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | static_cast<uint8_t>(wav[at + 1]) << 8);
+    };
+    for (size_t w = 0; (w + 1) * WindowFrames <= frames; ++w) {
+        double sum = 0;
+        for (size_t i = std::max<size_t>(w * WindowFrames, 1); i < (w + 1) * WindowFrames; ++i) {
+            const double d = left(i) - left(i - 1);
+            sum += d * d;
+        }
+        windows.push_back(std::sqrt(sum / WindowFrames));
+    }
+    return windows;
+}
+
 class IntroRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,7 +88,8 @@ protected:
     }
     int Run(const std::string &script, int ticks) {
         WriteTextFile(dir.File("input.txt"), script);
-        return RunProgram(dir, "--fixed-step 10 --seed 1 --input-script input.txt --exit-after " +
+        return RunProgram(dir, "--fixed-step 10 --seed 1 --input-script input.txt --sound-capture mix.wav "
+                               "--exit-after " +
                                    std::to_string(ticks));
     }
     TBmpPicture Shot(int n) {
@@ -87,6 +113,23 @@ TEST_F(IntroRun, PlaysFirstAndTwoTicksShowTwoOfItsPicturesWithTheSubtitleOfTheir
     ExpectShotMatchesStored(first, "intro_tick70");
     ExpectShotMatchesStored(second, "intro_tick400");
     EXPECT_FALSE(std::filesystem::exists(dir.File("data/Error Map.txt")));
+
+    // Its sound, heard without a gap from its start, with its ticks a second apart all through: the
+    // sound keeps step with the pictures' clock.
+    const std::vector<double> windows = HighWindows(ReadTextFile(dir.File("mix.wav")));
+    ASSERT_GE(windows.size(), 4000u) << "some 400 ticks of ten 10-ms steps";
+    const double loudest = *std::max_element(windows.begin(), windows.end());
+    std::vector<size_t> onsets;
+    for (size_t w = 1; w < windows.size(); ++w)
+        if (windows[w] > loudest / 2 && windows[w - 1] <= loudest / 2)
+            onsets.push_back(w);
+    ASSERT_GE(onsets.size(), 39u);
+    EXPECT_GE(onsets[0], 30u);
+    EXPECT_LE(onsets[0], 60u) << "the first tick follows the wait before the video starts";
+    for (size_t i = 1; i < onsets.size(); ++i)
+        EXPECT_EQ(onsets[i] - onsets[i - 1], 100u) << "tick " << i;
+    for (size_t w = onsets[0]; w < windows.size(); ++w)
+        ASSERT_GT(windows[w], 1.0) << "a gap in the sound at " << w * 10 << " ms";
 }
 
 TEST_F(IntroRun, EscOrAClickSkipsIt) {
