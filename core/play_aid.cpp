@@ -25,7 +25,12 @@ namespace {
 int32_t PlayAidLevel = -1;
 
 // In place of the intro: what its end does, without the video, then the level instead of the logos.
-void StartUpWithoutIntro(uint16_t) {
+// Every other video plays.
+void StartUpWithoutIntro(uint16_t Number) {
+    if (Number != 5) {
+        PlayVideo(Number);
+        return;
+    }
     CurrentVideo = 5;
     VideoFinished();
     if (MainFormClosed || StartupAborted)

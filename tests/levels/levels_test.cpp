@@ -108,9 +108,10 @@ TEST(Levels, TheHerosEndingPlaysAfterTheLastLevelIsWon) {
         }
     }
     ASSERT_NE(seed, 0) << "the hero won level 19 with none of the seeds tried";
-    // A second a tick: the transition's tick, 2.5 s before the ending starts, then its 10 to 16 s.
+    // A second a tick: the level's end and its transition into black, 2.5 s before the ending starts,
+    // then its 10 to 16 s, a second's wait and the main menu.
     std::string script;
-    for (int t : {end.Tick + 6, end.Tick + 8, end.Tick + 10, end.Tick + 24})
+    for (int t : {end.Tick + 8, end.Tick + 10, end.Tick + 12, end.Tick + 24})
         script += std::to_string(t) + " keydown 122\n" + std::to_string(t + 1) + " keyup 122\n";
     WriteTextFile(dir.File("input.txt"), script);
     ASSERT_EQ(RunProgram(dir, common + std::to_string(seed) + " --input-script input.txt --exit-after " +
