@@ -98,7 +98,7 @@ TEST(Levels, TheHerosEndingPlaysAfterTheLastLevelIsWon) {
     const std::string common = " --computer-hero --fixed-step 100 --play 19 --seed ";
     THeroEnd end;
     int seed = 0;
-    for (int s : {9, 25, 2}) {
+    for (int s : {22, 38, 9}) {
         ASSERT_EQ(RunProgram(dir, common + std::to_string(s) + " --exit-at-level-end --exit-after 2200"), 0)
             << ReadTextFile(dir.File("run.log"));
         end = HeroEndOf(ReadTextFile(dir.File("run.log")));
