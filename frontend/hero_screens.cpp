@@ -22,6 +22,7 @@
 #include "frontend/menu_widgets.h"
 #include "frontend/results_frame.h"
 #include "frontend/texts.h"
+#include "media/music.h"
 #include "media/sound.h"
 #include "render/font_text.h"
 #include "render/menu_sprites.h"
@@ -143,6 +144,8 @@ void DrawNewHero(bool live) {
 
 // The new hero's record, written, and its first game requested: the tutorial or the first level.
 void CreateHero() {
+    // The track before the Prisons' theme: the hero's first level begins with the theme.
+    MusicTrackIndex = static_cast<int16_t>(MusicTrackCounts[0] - 2);
     CurrentSave = tSP_SaveGame{};
     CurrentSave.Name = P1Name;
     CurrentSave.Hero = P1Type;
@@ -350,6 +353,8 @@ void WorldIntroScreen() {
     if (TextButton(MenuTexts[127], 400, 485, MenuTextR, MenuTextG, MenuTextB, 255, MenuDimAlpha) &&
         MouseState.LeftPressed) {
         StartGameRequest = 1;
+        // The style before the depth's: the next transition, into the level, falls into the depth.
+        TransitionStyle = 1;
         StopAllSounds();
     }
 }

@@ -21,6 +21,7 @@
 #include "frontend/menu.h"
 #include "frontend/menu_screens.h"
 #include "frontend/results_frame.h"
+#include "media/music.h"
 #include "render/draw_record.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
@@ -87,8 +88,10 @@ TEST_F(HeroScreens, ANewHeroIsWrittenAndItsFirstGameRequested) {
         const char *Map;
         uint8_t WorldVideos;
     } cases[] = {{true, "tutorial", 0}, {false, "map01_01.mpk", 1}};
+    InitMusicTable();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Map);
+        MusicTrackIndex = 3;
         NewHero(c.Tutorial ? "Tutee" : "Nia", 4);
         ASSERT_TRUE(driver.ClickText("Hard"));
         if (!c.Tutorial)
@@ -100,6 +103,7 @@ TEST_F(HeroScreens, ANewHeroIsWrittenAndItsFirstGameRequested) {
         EXPECT_EQ(NetGame, 0);
         const std::string expected = c.Tutorial ? "tutorial" : DataPath + c.Map;
         EXPECT_EQ(LevelFileName, expected);
+        EXPECT_EQ(MusicTracks[0][MusicTrackIndex + 1], "Prisons") << "the first level's music is the theme";
         ASSERT_TRUE(FindSave(P1Name, 4));
         LoadSave();
         const tSP_SaveGame &saved = SaveGames.back();
@@ -107,6 +111,19 @@ TEST_F(HeroScreens, ANewHeroIsWrittenAndItsFirstGameRequested) {
         EXPECT_EQ(saved.WorldVideos, c.WorldVideos);
         EXPECT_EQ(saved.LevelReached, 0);
     }
+}
+
+// The world introduction's Continue starts the level, whose transition is the fall into the depth (the
+// style after 1).
+TEST_F(HeroScreens, TheWorldIntroductionsContinueStartsTheLevelFallingIntoTheDepth) {
+    CurrentSave = Hero("Nia", 4);
+    CurrentSave.WorldVideos = 2;
+    Show(msWorldIntro);
+    TransitionStyle = 0;
+    MenuRequests.GameStarts = 0;
+    ASSERT_TRUE(driver.ClickText("Continue"));
+    EXPECT_EQ(MenuRequests.GameStarts, 1);
+    EXPECT_EQ(TransitionStyle, 1);
 }
 
 TEST_F(HeroScreens, AHeroOfTheSameNameAndClassIsReplacedOnlyAfterTheQuestion) {
