@@ -17,6 +17,8 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -86,6 +88,11 @@ struct Voice {
     float Gain = 1.0f;      // from the volume
     float AppliedGain = -1; // what the source has, muted beyond its maximum distance
     bool Active = false;    // started and not found stopped since: only such a source is asked its state
+    bool Looping = false;
+    double Pitch = 1.0;
+    // The device clock (ns) before which a started effect surely still plays, so that its state need not
+    // be asked: armed when the library last said it plays, cleared by whatever moves its end.
+    int64_t SurelyPlaysUntil = 0;
     // Streams.
     bool Stream = false;
     bool StreamPlaying = false;
@@ -169,12 +176,11 @@ public:
         v.Pending = s->Pending;
         v.PendingChange = s->PendingChange;
         v.Gain = s->Gain;
+        v.Pitch = s->Pitch;
         if (!NewSource(v))
             return 0;
         alSourcei(v.Source, AL_BUFFER, static_cast<ALint>(v.Samples->Id));
-        ALfloat pitch = 1.0f;
-        alGetSourcef(s->Source, AL_PITCH, &pitch);
-        alSourcef(v.Source, AL_PITCH, pitch);
+        alSourcef(v.Source, AL_PITCH, static_cast<float>(v.Pitch));
         ApplyPlacement(v, v.Applied, true);
         return Add(std::move(v));
     }
@@ -248,6 +254,8 @@ public:
         if (SourceState(*v) != AL_PLAYING)
             alSourcePlay(v->Source);
         v->Active = true;
+        v->Looping = loop;
+        v->SurelyPlaysUntil = 0;
         return alGetError() == AL_NO_ERROR;
     }
 
@@ -259,6 +267,7 @@ public:
         if (v->Stream)
             v->StreamPlaying = false;
         v->Active = false;
+        v->SurelyPlaysUntil = 0;
         // A paused source keeps its place, as a stopped sound of the game does until it is rewound.
         if (SourceState(*v) == AL_PLAYING)
             alSourcePause(v->Source);
@@ -274,8 +283,12 @@ public:
             Service(*v);
             return v->StreamPlaying;
         }
-        if (v->Active && SourceState(*v) != AL_PLAYING)
+        if (deviceClock_ && ReadClock() < v->SurelyPlaysUntil)
+            return true;
+        if (SourceState(*v) != AL_PLAYING)
             v->Active = false;
+        else
+            ArmPlaying(*v);
         return v->Active;
     }
 
@@ -324,6 +337,7 @@ public:
         }
         if (bytes > 0 && bytes >= v->SampleBytes)
             return false;
+        v->SurelyPlaysUntil = 0;
         alGetError();
         if (bytes == 0 && SourceState(*v) != AL_PLAYING) {
             alSourceRewind(v->Source); // back to the start, and no longer paused
@@ -349,7 +363,9 @@ public:
         if (v == nullptr || hz == 0)
             return false;
         alGetError();
-        alSourcef(v->Source, AL_PITCH, static_cast<float>(static_cast<double>(hz) / v->Format.Rate));
+        v->Pitch = static_cast<double>(hz) / v->Format.Rate;
+        v->SurelyPlaysUntil = 0;
+        alSourcef(v->Source, AL_PITCH, static_cast<float>(v->Pitch));
         return alGetError() == AL_NO_ERROR;
     }
 
@@ -424,6 +440,7 @@ public:
             return;
         }
         alcRenderSamplesSOFT(device_, out, static_cast<ALCsizei>(frames));
+        clockRead_ = {};
     }
 
     // Once after the context exists.
@@ -432,6 +449,7 @@ public:
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         deferredUpdates_ = alIsExtensionPresent("AL_SOFT_deferred_updates") == AL_TRUE;
         directChannels_ = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
+        deviceClock_ = alcIsExtensionPresent(device_, "ALC_SOFT_device_clock") == ALC_TRUE;
         alListener3f(AL_POSITION, 0, 0, 0);
         alListenerf(AL_GAIN, 1.0f);
     }
@@ -481,6 +499,40 @@ private:
             alDeleteBuffers(static_cast<ALsizei>(v.PartBuffers.size()), v.PartBuffers.data());
         v.PartBuffers.clear();
         v.Samples.reset();
+    }
+
+    // The device's clock in ns, of the samples mixed so far: read again after a render, and on a device
+    // that mixes on its own a millisecond after it was last read. INT64_MIN without the clock.
+    int64_t ReadClock() {
+        if (!deviceClock_)
+            return INT64_MIN;
+        const auto now = std::chrono::steady_clock::now();
+        if (clockRead_ == std::chrono::steady_clock::time_point{} ||
+            (!loopback_ && now - clockRead_ > std::chrono::milliseconds(1))) {
+            alcGetInteger64vSOFT(device_, ALC_DEVICE_CLOCK_SOFT, 1, &clock_);
+            clockRead_ = now;
+        }
+        return clock_;
+    }
+
+    // An effect the library says plays: until when it surely still does, from what is left of it at its
+    // pitch (a loop plays until it is stopped), less a margin for the mixer's steps.
+    void ArmPlaying(Voice &v) {
+        if (!deviceClock_)
+            return;
+        if (v.Looping) {
+            v.SurelyPlaysUntil = INT64_MAX;
+            return;
+        }
+        ALint offset = 0;
+        alGetSourcei(v.Source, AL_BYTE_OFFSET, &offset);
+        const double bytesPerSecond = static_cast<double>(v.Format.Rate) * v.Format.FrameBytes() * v.Pitch;
+        if (offset < 0 || bytesPerSecond <= 0 || static_cast<size_t>(offset) >= v.SampleBytes)
+            return;
+        const double left = static_cast<double>(v.SampleBytes - static_cast<size_t>(offset)) / bytesPerSecond;
+        constexpr double MarginSeconds = 0.02;
+        if (left > MarginSeconds)
+            v.SurelyPlaysUntil = clock_ + static_cast<int64_t>((left - MarginSeconds) * 1e9);
     }
 
     ALint SourceState(const Voice &v) {
@@ -548,6 +600,9 @@ private:
     ALCcontext *context_;
     bool loopback_;
     bool deferredUpdates_ = false;
+    bool deviceClock_ = false;
+    ALCint64SOFT clock_ = 0;
+    std::chrono::steady_clock::time_point clockRead_{};
     bool directChannels_ = false;
     int32_t master_ = 0;
     Vec3 listener_, pendingListener_;

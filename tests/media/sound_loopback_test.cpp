@@ -134,6 +134,44 @@ TEST(SoundHeard, TwiceTheFrequencyHalvesThePeriod) {
     EXPECT_NEAR(Period(l.Render(Rate / 4)), normal / 2, 0.5);
 }
 
+// An effect counts as playing until the mix reaches its end, and from then on no longer: at its own
+// pitch and at half of it, from a later start, and with its pitch raised while it plays. Asked after
+// every 10 ms of output, as the game's frames ask.
+TEST(SoundHeard, AnEffectPlaysUntilTheMixReachesItsEnd) {
+    struct TCase {
+        const char *What;
+        int32_t Frequency;
+        uint16_t Start;     // hundredths of a second
+        int32_t ChangedTo;  // the frequency after 0.1 s, 0 unchanged
+        int32_t EndsAtStep; // 10-ms steps of output
+    };
+    const TCase cases[] = {
+        {"at its own pitch", 100, 0, 0, 50},
+        {"at half its pitch", 50, 0, 0, 100},
+        {"from 0.2 s on", 100, 20, 0, 30},
+        {"at half its pitch, then its own from 0.1 s on", 50, 0, 100, 55},
+    };
+    for (const TCase &c : cases) {
+        Loopback l;
+        const int32_t id = l.Add(ToneWav(441, Rate / 2, 1, Rate));
+        TSoundParams r = Plain(100, c.Frequency);
+        r.StartPosition = c.Start;
+        ASSERT_EQ(l.Engine->PlaySoundExById(id, r), id) << c.What;
+        l.Engine->CommitListener();
+        int32_t endedAt = -1;
+        for (int32_t step = 1; step <= 150; ++step) {
+            l.Render(441);
+            if (step == 10 && c.ChangedTo != 0)
+                l.Engine->SetSoundFrequencyById(id, static_cast<uint32_t>(c.ChangedTo));
+            const bool playing = l.Engine->GetSoundStatusById(id) == SoundStatusPlaying;
+            if (endedAt < 0 && !playing)
+                endedAt = step;
+            EXPECT_TRUE(endedAt < 0 || !playing) << c.What << ": plays again at step " << step;
+        }
+        EXPECT_NEAR(endedAt, c.EndsAtStep, 1) << c.What;
+    }
+}
+
 // Plays a track through a ring of 4 parts of 2750 frames, refilling it after each 10 ms of output as
 // the game's ticks do, except while `gap` says the game is busy; answers the output. The track must
 // count as playing for its first `playing` frames.
