@@ -1,6 +1,7 @@
 // The network statistics: frame sizes, the client's receive rate and the frame counts a host's
 // statistics sections carry, written at exit as a small text file.
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <string>
 
@@ -48,7 +49,9 @@ void ResetNetStats() { NetStats = TNetStats{}; }
 void CountFrameStats(const uint8_t *Entry) {
     const uint32_t frame = ReadU32(Entry), time = ReadU32(Entry + 4);
     NetStats.Received += 1;
-    NetStats.Lost += static_cast<int32_t>(frame - NetStats.LastFrame - 1);
+    // A host's frame numbers are whatever it sends: the count saturates rather than wraps.
+    const int64_t lost = int64_t{NetStats.Lost} + static_cast<int32_t>(frame - NetStats.LastFrame - 1);
+    NetStats.Lost = static_cast<int32_t>(std::clamp<int64_t>(lost, INT32_MIN, INT32_MAX));
     NetStats.LastFrame = frame;
     NetStats.LastTime = time;
     NetStats.Samples.push_back(

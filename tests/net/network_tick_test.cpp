@@ -192,6 +192,11 @@ TEST(NetworkStats, FrameSizesReceiveRateAndTheLogOfCountedFrames) {
     WriteNetStatsLog(log);
     EXPECT_EQ(ReadTextFile(log), "Recieved: 2  Lost: 2\n1  at time  300||| CCC= 2\n4  at time  310||| CCC= 4\n");
     ResetNetStats();
+    // Frame numbers far apart from a hostile host: the lost count stays at its largest value.
+    CountFrameStats(Bytes{0xff, 0xff, 0xff, 0x7f, 0, 0, 0, 0}.data());
+    CountFrameStats(Bytes{0xfe, 0xff, 0xff, 0xff, 0, 0, 0, 0}.data());
+    EXPECT_EQ(NetStats.Lost, INT32_MAX);
+    ResetNetStats();
     ClientStepCount = 0;
 }
 
