@@ -106,6 +106,31 @@ void DrawCarriedItems(int32_t viewPlayer, const TPanelPoint (&slots)[KeySlotCoun
     }
 }
 
+// A bar of panel pixels from (x0, y0) to (x1, y1): a dark frame, and inside it the filled share in gold,
+// from the left (a row) or from the bottom (a column).
+void DrawGauge(int x0, int y0, int x1, int y1, int filled, int whole, bool column) {
+    auto quad = [](int l, int t, int r, int b) {
+        gl.Vertex2i(l, t);
+        gl.Vertex2i(r, t);
+        gl.Vertex2i(r, b);
+        gl.Vertex2i(l, b);
+    };
+    gl.Disable(GL_TEXTURE_2D);
+    gl.Begin(GL_QUADS);
+    gl.Color3ub(24, 20, 12);
+    quad(x0, y0, x1, y1);
+    gl.Color3ub(236, 186, 64);
+    if (column) {
+        const int top = y1 - 1 - (y1 - y0 - 2) * filled / whole;
+        quad(x0 + 1, top, x1 - 1, y1 - 1);
+    } else {
+        quad(x0 + 1, y0 + 1, x0 + 1 + (x1 - x0 - 2) * filled / whole, y1 - 1);
+    }
+    gl.End();
+    gl.Color4ub(255, 255, 255, 255);
+    gl.Enable(GL_TEXTURE_2D);
+}
+
 // The whole Skull Key once all three parts are carried; until then the parts that are.
 void DrawMagicKeyIndicator(int32_t viewPlayer, int x, int y, int partsX, int partsY) {
     if (HasKeyItems(viewPlayer)) {
@@ -267,6 +292,26 @@ void DrawGamePanelSplit(bool TopHalf, int32_t Player) {
     DrawNetPlayerListSplit(viewPlayer);
     if (!TopHalf)
         DrawGameEndMessage();
+}
+
+// While the player's container lifts its lid, a gauge by the carried items fills with it: under the row
+// of the single view, beside the column of a split-screen half.
+void DrawUseProgress(int32_t Player) {
+    const TPlayerRec *p = PlayerRecordAt(Player);
+    if (p == nullptr || !p->UsingContainer || p->ActiveUseKind != UseKindContainer || p->ContainerOpened ||
+        p->ActiveUseIndex < 0 || p->ActiveUseIndex >= std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity))
+        return;
+    const TContainer &c = Containers[p->ActiveUseIndex];
+    if (!c.HasLid || !c.LidOpen)
+        return;
+    const int filled = std::clamp<int>(c.OpenProgress, 0, ContainerOpenedProgress);
+    if (!SplitInForce()) {
+        DrawGauge(KeySlotsSingle[0].X - 20, 545, KeySlotsSingle[KeySlotCount - 1].X + 20, 553, filled,
+                  ContainerOpenedProgress, false);
+        return;
+    }
+    const TPanelPoint(&slots)[KeySlotCount] = Player == LocalPlayer2 ? KeySlotsSplit2 : KeySlotsSplit1;
+    DrawGauge(241, slots[0].Y - 16, 249, slots[KeySlotCount - 1].Y + 16, filled, ContainerOpenedProgress, true);
 }
 
 void DrawGameEndMessage() {

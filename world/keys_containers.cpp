@@ -19,9 +19,6 @@
 #include "world/floors.h"
 #include "world/light_cycle.h"
 
-// The gauge of a container being opened is not drawn yet.
-void DrawUseProgress(int32_t) {}
-
 uint16_t KeyGlowClock = 0;
 
 

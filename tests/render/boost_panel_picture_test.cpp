@@ -14,11 +14,14 @@
 #include "core/use_targets.h"
 #include "core/window_layout.h"
 #include "data/graphics_sets.h"
+#include "data/map_data.h"
+#include "data/screenshots.h"
 #include "data/texture_list.h"
 #include "render/font_text.h"
 #include "render/panel.h"
 #include "tests/render/panel_picture.h"
 #include "tests/render/stored_picture.h"
+#include "world/keys_containers.h"
 #include "world/pickups.h"
 #include "world/player_status.h"
 
@@ -71,6 +74,42 @@ TEST_F(BoostPanelPicture, MatchesTheStoredPicture) {
     ASSERT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     ExpectBackBufferMatchesStored("boost_panel", PictureW, PictureH, 1, 100, 1.5);
+}
+
+// The gauge under the carried items fills with the lid of the container being opened, and is gone once it
+// is open or when the container has no lid.
+TEST_F(BoostPanelPicture, TheUseGaugeFillsWithTheLid) {
+    TPlayerRec &p = PlayerRecords[0];
+    p.UsingContainer = 1;
+    p.ActiveUseKind = UseKindContainer;
+    p.ActiveUseIndex = 0;
+    ContainerCount = 1;
+    TContainer &c = Containers[0];
+    c = TContainer{};
+    c.HasLid = c.LidOpen = 1;
+    // Gold pixels along the gauge's middle row.
+    auto goldAlongTheRow = [&](int progress, bool opened) {
+        c.OpenProgress = static_cast<int16_t>(progress);
+        p.ContainerOpened = opened;
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        DrawUseProgress(0);
+        const std::vector<uint8_t> rgba = ReadBackBufferTopLeft(PictureW, PictureH);
+        int gold = 0;
+        for (int x = 0; x < PictureW; ++x) {
+            const uint8_t *px = &rgba[(549 * PictureW + x) * 4];
+            gold += px[0] > 200 && px[1] > 150 && px[2] < 100;
+        }
+        return gold;
+    };
+    const int full = goldAlongTheRow(29, false);
+    EXPECT_GT(full, 250);
+    EXPECT_EQ(goldAlongTheRow(0, false), 0);
+    EXPECT_NEAR(goldAlongTheRow(14, false), full * 14 / 29, 2);
+    EXPECT_EQ(goldAlongTheRow(14, true), 0);
+    c.HasLid = 0;
+    EXPECT_EQ(goldAlongTheRow(14, false), 0);
+    c = TContainer{};
+    ContainerCount = 0;
 }
 
 } // namespace
