@@ -1,7 +1,8 @@
 #include "frontend/menu_screens.h"
 
+#include <random>
+
 #include "core/game_state.h"
-#include "core/random.h"
 #include "frontend/hero_screens.h"
 #include "frontend/match_results.h"
 #include "frontend/lobby.h"
@@ -15,10 +16,19 @@ int32_t MenuClickPitch = 70;
 uint8_t LobbyScreenActive = 0;
 uint8_t ResultsScreenActive = 0;
 
+namespace {
+// The click's pitch is drawn from a generator of its own: the menus leave the game's random numbers, and
+// so the levels a run plays from a seed, as they are.
+std::minstd_rand &ClickPitchDraws() {
+    static std::minstd_rand draws(1);
+    return draws;
+}
+} // namespace
+
 void MenuScreens() {
     LobbyScreenActive = 0;
     ResultsScreenActive = 0;
-    MenuClickPitch = 65; // TEMP
+    MenuClickPitch = 65 + 5 * static_cast<int32_t>(ClickPitchDraws()() % 3);
     switch (MenuState) {
     case msMainMenu:
         MainMenuScreen();

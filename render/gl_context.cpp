@@ -182,9 +182,8 @@ void ShowLoadingScreen() {
 void ShowWaitingScreen() {
     SetErrSite(SiteShowWaitingScreen);
     SetMenuDrawingSpace();
-    DrawPanelAlpha(200, 375, 600, 450, 10, 255);
     BoundTexture = -1;
-    DrawTextCentered(MenuTexts[145], 400, 400, 230, 180, 120, 255);
+    DrawStartPanel(MenuTexts[145]);
     gl.Finish();
     SwapGameWindow();
 }
