@@ -66,10 +66,12 @@ TSound *TSounds::FindSound(int32_t id) {
     // Archive sounds have the ids of their places.
     if (static_cast<size_t>(id) < SoundList.Items.size() && SoundList.Items[static_cast<size_t>(id)].Id == id)
         return &SoundList.Items[static_cast<size_t>(id)];
+    // Instances are made with ever larger ids and keep their order.
+    const auto copy = std::lower_bound(Instances.begin(), Instances.end(), id,
+                                       [](const TSound &s, int32_t want) { return s.Id < want; });
+    if (copy != Instances.end() && copy->Id == id)
+        return &*copy;
     for (TSound &s : SoundList.Items)
-        if (s.Id == id)
-            return &s;
-    for (TSound &s : Instances)
         if (s.Id == id)
             return &s;
     return nullptr;

@@ -156,7 +156,7 @@ public:
         int32_t Count = 0;
         std::vector<TSound> Items;
     } SoundList;
-    std::vector<TSound> Instances;
+    std::vector<TSound> Instances; // in the order made: their ids grow
     int32_t EffectsGroupVolume = 100;
     int32_t MusicGroupVolume = 100;
     float ListenerX = 0, ListenerY = 0, ListenerZ = 0;

@@ -17,10 +17,10 @@
 #include <AL/alext.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -38,6 +38,10 @@ namespace {
 // Sources the context is asked for: one per loaded sound and per playing copy of one.
 constexpr ALCint MonoSources = 2048;
 constexpr ALCint StereoSources = 64;
+// Effects that may play (or wait paused) at once. The library mixes each with a voice of its own and
+// makes every start dear once it holds more voices than it began with (256): past this many a new
+// effect is not started, as on a sound card out of voices. Streams are not counted.
+constexpr size_t MaxPlayingEffects = 224;
 
 ALenum AlFormat(const AudioFormat &f) {
     if (f.Channels == 1 && f.Bits == 8)
@@ -78,21 +82,27 @@ struct Placement {
     Vec3 Position;
 };
 
+// What is asked of a voice most often, in a table of its own that stays small and near at hand.
+struct VoiceState {
+    bool Active = false; // an effect started and not found stopped since: only such a source is asked its state
+    bool Stream = false;
+    bool PendingChange = false; // 3-D settings wait for Commit
+    // The device clock (ns) before which a started effect surely still plays, so that its state need not
+    // be asked: armed when the library last said it plays, cleared by whatever moves its end.
+    int64_t SurelyPlaysUntil = 0;
+};
+
 struct Voice {
+    AudioVoice Id = 0;
     ALuint Source = 0;
     AudioFormat Format;
     std::shared_ptr<SharedBuffer> Samples; // effect voices
     size_t SampleBytes = 0;
     Placement Applied, Pending;
-    bool PendingChange = false;
     float Gain = 1.0f;      // from the volume
     float AppliedGain = -1; // what the source has, muted beyond its maximum distance
-    bool Active = false;    // started and not found stopped since: only such a source is asked its state
     bool Looping = false;
     double Pitch = 1.0;
-    // The device clock (ns) before which a started effect surely still plays, so that its state need not
-    // be asked: armed when the library last said it plays, cleared by whatever moves its end.
-    int64_t SurelyPlaysUntil = 0;
     // Streams.
     bool Stream = false;
     bool StreamPlaying = false;
@@ -174,7 +184,6 @@ public:
         v.SampleBytes = s->SampleBytes;
         v.Applied = s->Applied;
         v.Pending = s->Pending;
-        v.PendingChange = s->PendingChange;
         v.Gain = s->Gain;
         v.Pitch = s->Pitch;
         if (!NewSource(v))
@@ -182,7 +191,10 @@ public:
         alSourcei(v.Source, AL_BUFFER, static_cast<ALint>(v.Samples->Id));
         alSourcef(v.Source, AL_PITCH, static_cast<float>(v.Pitch));
         ApplyPlacement(v, v.Applied, true);
-        return Add(std::move(v));
+        const bool pending = states_[static_cast<size_t>(source)].PendingChange;
+        const AudioVoice id = Add(std::move(v));
+        states_[static_cast<size_t>(id)].PendingChange = pending;
+        return id;
     }
 
     AudioVoice CreateStream(const AudioFormat &format, uint32_t partBytes, uint32_t parts) override {
@@ -236,6 +248,8 @@ public:
             return;
         Release(*v);
         voices_[static_cast<size_t>(voice)].reset();
+        SetActive(states_[static_cast<size_t>(voice)], false);
+        states_[static_cast<size_t>(voice)] = VoiceState{};
         freeIds_.push_back(voice);
     }
 
@@ -250,12 +264,15 @@ public:
             Service(*v);
             return alGetError() == AL_NO_ERROR;
         }
+        VoiceState &state = states_[static_cast<size_t>(voice)];
+        if (!state.Active && playingEffects_ >= MaxPlayingEffects && !FreeAVoice())
+            return false;
         alSourcei(v->Source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
         if (SourceState(*v) != AL_PLAYING)
             alSourcePlay(v->Source);
-        v->Active = true;
+        SetActive(state, true);
         v->Looping = loop;
-        v->SurelyPlaysUntil = 0;
+        state.SurelyPlaysUntil = 0;
         return alGetError() == AL_NO_ERROR;
     }
 
@@ -266,30 +283,32 @@ public:
             return;
         if (v->Stream)
             v->StreamPlaying = false;
-        v->Active = false;
-        v->SurelyPlaysUntil = 0;
+        VoiceState &state = states_[static_cast<size_t>(voice)];
+        SetActive(state, false);
+        state.SurelyPlaysUntil = 0;
         // A paused source keeps its place, as a stopped sound of the game does until it is rewound.
         if (SourceState(*v) == AL_PLAYING)
             alSourcePause(v->Source);
     }
 
     bool IsPlaying(AudioVoice voice) override {
-        Voice *v = Find(voice);
+        if (voice <= 0 || static_cast<size_t>(voice) >= states_.size())
+            return false;
+        VoiceState &state = states_[static_cast<size_t>(voice)];
         // An effect not started since it was last found stopped plays no more: the library is not asked.
-        if (v == nullptr || (!v->Stream && !v->Active))
+        if (!state.Stream && !state.Active)
+            return false;
+        if (!state.Stream && deviceClock_ && ReadClock() < state.SurelyPlaysUntil)
+            return true;
+        Voice *v = Find(voice);
+        if (v == nullptr)
             return false;
         Use();
         if (v->Stream) {
             Service(*v);
             return v->StreamPlaying;
         }
-        if (deviceClock_ && ReadClock() < v->SurelyPlaysUntil)
-            return true;
-        if (SourceState(*v) != AL_PLAYING)
-            v->Active = false;
-        else
-            ArmPlaying(*v);
-        return v->Active;
+        return AskPlaying(*v, state);
     }
 
     bool PlaysInHardware(AudioVoice) override { return false; }
@@ -337,7 +356,7 @@ public:
         }
         if (bytes > 0 && bytes >= v->SampleBytes)
             return false;
-        v->SurelyPlaysUntil = 0;
+        states_[static_cast<size_t>(voice)].SurelyPlaysUntil = 0;
         alGetError();
         if (bytes == 0 && SourceState(*v) != AL_PLAYING) {
             alSourceRewind(v->Source); // back to the start, and no longer paused
@@ -364,7 +383,7 @@ public:
             return false;
         alGetError();
         v->Pitch = static_cast<double>(hz) / v->Format.Rate;
-        v->SurelyPlaysUntil = 0;
+        states_[static_cast<size_t>(voice)].SurelyPlaysUntil = 0;
         alSourcef(v->Source, AL_PITCH, static_cast<float>(v->Pitch));
         return alGetError() == AL_NO_ERROR;
     }
@@ -372,64 +391,62 @@ public:
     void SetPlaced(AudioVoice voice, bool placed) override {
         if (Voice *v = Find(voice); v != nullptr && !v->Stream) {
             v->Pending.Placed = placed;
-            v->PendingChange = true;
+            states_[static_cast<size_t>(voice)].PendingChange = true;
         }
     }
     void SetMinDistance(AudioVoice voice, float distance) override {
         if (Voice *v = Find(voice); v != nullptr && !v->Stream) {
             v->Pending.MinDistance = distance;
-            v->PendingChange = true;
+            states_[static_cast<size_t>(voice)].PendingChange = true;
         }
     }
     void SetMaxDistance(AudioVoice voice, float distance) override {
         if (Voice *v = Find(voice); v != nullptr && !v->Stream) {
             v->Pending.MaxDistance = distance;
-            v->PendingChange = true;
+            states_[static_cast<size_t>(voice)].PendingChange = true;
         }
     }
     void SetPosition(AudioVoice voice, float x, float y, float z) override {
         if (Voice *v = Find(voice); v != nullptr && !v->Stream) {
             v->Pending.Position = {x, y, z};
-            v->PendingChange = true;
+            states_[static_cast<size_t>(voice)].PendingChange = true;
         }
     }
     void SetListenerPosition(float x, float y, float z) override { pendingListener_ = {x, y, z}; }
 
     void Commit() override {
         Use();
-        // The changes go to the library in one batch of deferred updates, opened only when there is one.
-        bool batch = false;
-        const auto open = [&] {
-            if (!batch && deferredUpdates_)
-                alDeferUpdatesSOFT();
-            batch = true;
-        };
         const bool listenerMoved = !(pendingListener_ == listener_);
-        if (listenerMoved) {
-            open();
-            listener_ = pendingListener_;
-            alListener3f(AL_POSITION, listener_.X, listener_.Y, -listener_.Z);
-        }
-        for (std::unique_ptr<Voice> &slot : voices_) {
-            if (!slot || slot->Stream)
+        listener_ = pendingListener_;
+        // The voices with something to send: new 3-D settings, or a gain that the listener's move changes
+        // (a voice that does not play is muted or not when its placement is next applied, which starting
+        // it does).
+        changed_.clear();
+        for (size_t id = 1; id < states_.size(); ++id) {
+            const VoiceState &state = states_[id];
+            if (state.Stream || !(state.PendingChange || (listenerMoved && state.Active)))
                 continue;
-            Voice &v = *slot;
-            if (v.PendingChange) {
-                open();
+            if (const Voice *v = voices_[id].get(); v != nullptr && (state.PendingChange || GainChanges(*v)))
+                changed_.push_back(id);
+        }
+        // Several changes go to the library in one batch of deferred updates; the listener's move alone
+        // needs none.
+        const bool batch = deferredUpdates_ && !changed_.empty();
+        if (batch)
+            alDeferUpdatesSOFT();
+        if (listenerMoved)
+            alListener3f(AL_POSITION, listener_.X, listener_.Y, -listener_.Z);
+        for (size_t id : changed_) {
+            Voice &v = *voices_[id];
+            VoiceState &state = states_[id];
+            if (state.PendingChange) {
                 ApplyPlacement(v, v.Pending, false);
                 v.Applied = v.Pending;
-                v.PendingChange = false;
-            } else if (!listenerMoved || !v.Active) {
-                // A voice that does not play is muted or not when its placement is next applied, which
-                // starting it does.
-                continue;
+                state.PendingChange = false;
             }
-            if (GainChanges(v)) {
-                open();
-                UpdateGain(v);
-            }
+            UpdateGain(v);
         }
-        if (batch && deferredUpdates_)
+        if (batch)
             alProcessUpdatesSOFT();
     }
 
@@ -440,7 +457,7 @@ public:
             return;
         }
         alcRenderSamplesSOFT(device_, out, static_cast<ALCsizei>(frames));
-        clockRead_ = {};
+        clockValid_ = false;
     }
 
     // Once after the context exists.
@@ -473,9 +490,40 @@ private:
         } else {
             id = static_cast<AudioVoice>(voices_.size());
             voices_.emplace_back();
+            states_.emplace_back();
         }
+        v.Id = id;
+        states_[static_cast<size_t>(id)] = VoiceState{false, v.Stream, 0};
         voices_[static_cast<size_t>(id)] = std::make_unique<Voice>(std::move(v));
         return id;
+    }
+
+    void SetActive(VoiceState &state, bool active) {
+        if (state.Active != active && !state.Stream)
+            active ? ++playingEffects_ : --playingEffects_;
+        state.Active = active;
+    }
+
+    // Asks the library whether an effect started plays still; arms the clock's answer when it does.
+    bool AskPlaying(Voice &v, VoiceState &state) {
+        if (SourceState(v) != AL_PLAYING)
+            SetActive(state, false);
+        else
+            ArmPlaying(v, state);
+        return state.Active;
+    }
+
+    // With every effect voice taken: finds the effects that ended since they were last asked. Whether one
+    // is free now.
+    bool FreeAVoice() {
+        for (size_t id = 1; id < states_.size() && playingEffects_ >= MaxPlayingEffects; ++id) {
+            VoiceState &state = states_[id];
+            if (!state.Active || state.Stream || (deviceClock_ && ReadClock() < state.SurelyPlaysUntil))
+                continue;
+            if (Voice *v = voices_[id].get())
+                AskPlaying(*v, state);
+        }
+        return playingEffects_ < MaxPlayingEffects;
     }
 
     bool NewSource(Voice &v) {
@@ -502,26 +550,34 @@ private:
     }
 
     // The device's clock in ns, of the samples mixed so far: read again after a render, and on a device
-    // that mixes on its own a millisecond after it was last read. INT64_MIN without the clock.
+    // that mixes on its own once a tick of the system's coarse clock (a few milliseconds, well within the
+    // margin of ArmPlaying) has passed since it was last read; the coarse clock costs far less to ask than
+    // the device or a fine clock. INT64_MIN without the clock.
     int64_t ReadClock() {
         if (!deviceClock_)
             return INT64_MIN;
-        const auto now = std::chrono::steady_clock::now();
-        if (clockRead_ == std::chrono::steady_clock::time_point{} ||
-            (!loopback_ && now - clockRead_ > std::chrono::milliseconds(1))) {
+        if (!clockValid_ || (!loopback_ && CoarseNanoseconds() != clockReadAt_)) {
             alcGetInteger64vSOFT(device_, ALC_DEVICE_CLOCK_SOFT, 1, &clock_);
-            clockRead_ = now;
+            clockValid_ = true;
+            if (!loopback_)
+                clockReadAt_ = CoarseNanoseconds();
         }
         return clock_;
     }
 
+    static int64_t CoarseNanoseconds() {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+
     // An effect the library says plays: until when it surely still does, from what is left of it at its
     // pitch (a loop plays until it is stopped), less a margin for the mixer's steps.
-    void ArmPlaying(Voice &v) {
+    void ArmPlaying(const Voice &v, VoiceState &state) {
         if (!deviceClock_)
             return;
         if (v.Looping) {
-            v.SurelyPlaysUntil = INT64_MAX;
+            state.SurelyPlaysUntil = INT64_MAX;
             return;
         }
         ALint offset = 0;
@@ -532,7 +588,7 @@ private:
         const double left = static_cast<double>(v.SampleBytes - static_cast<size_t>(offset)) / bytesPerSecond;
         constexpr double MarginSeconds = 0.02;
         if (left > MarginSeconds)
-            v.SurelyPlaysUntil = clock_ + static_cast<int64_t>((left - MarginSeconds) * 1e9);
+            state.SurelyPlaysUntil = clock_ + static_cast<int64_t>((left - MarginSeconds) * 1e9);
     }
 
     ALint SourceState(const Voice &v) {
@@ -602,11 +658,15 @@ private:
     bool deferredUpdates_ = false;
     bool deviceClock_ = false;
     ALCint64SOFT clock_ = 0;
-    std::chrono::steady_clock::time_point clockRead_{};
+    bool clockValid_ = false;
+    int64_t clockReadAt_ = 0; // the coarse clock when the device clock was read
     bool directChannels_ = false;
     int32_t master_ = 0;
     Vec3 listener_, pendingListener_;
     std::vector<std::unique_ptr<Voice>> voices_{1}; // by id; slot 0 (no voice) stays empty
+    std::vector<VoiceState> states_{1};             // by id, as voices_
+    size_t playingEffects_ = 0;                     // effect voices Active
+    std::vector<size_t> changed_;                   // Commit's list, kept for its memory
     std::vector<AudioVoice> freeIds_;
 };
 

@@ -102,6 +102,58 @@ TEST(SoundHeard, DistanceLowersTheLevelAndTheMaximumDistanceSilences) {
     }
 }
 
+// A looped sound and the listener move after it started, one at a time: each move is heard, the listener's
+// alone too, and the maximum distance silences the sound and lets it be heard again.
+TEST(SoundHeard, EveryMoveOfASoundOrOfTheListenerReachesTheMix) {
+    Loopback l;
+    const int32_t id = l.Add(ToneWav(440, Rate / 2, 1, Rate));
+    TSoundParams r = EffectAt(50, 0, 300);
+    r.MinDistance = 50;
+    r.Loop = 1;
+    ASSERT_EQ(l.Engine->PlaySoundExById(id, r), id);
+    l.Engine->CommitListener();
+    const double nearLevel = Rms(l.Render(Rate / 8), 1);
+    ASSERT_GT(nearLevel, 0.01);
+    const struct {
+        const char *What;
+        float SoundX, ListenerX;
+        double Level; // of the level at the minimum distance
+    } moves[] = {{"the sound to 100", 100, 0, 0.5},    {"the listener to 50", 100, 50, 1.0},
+                 {"the listener to -250", 100, -250, 0}, {"the listener to -100", 100, -100, 0.25},
+                 {"the sound to 50", 50, -100, 1.0 / 3}};
+    for (const auto &m : moves) {
+        TSoundParams at = EffectAt(m.SoundX, 0, 300);
+        l.Engine->ApplySoundParamsById(id, at, ParamPosition);
+        l.Engine->SetListenerPosition(m.ListenerX, 0, 0);
+        l.Engine->CommitListener();
+        l.Render(4096); // a new gain fades in over the next block mixed
+        const std::vector<float> out = l.Render(Rate / 8);
+        EXPECT_NEAR(Rms(out, 0) + Rms(out, 1), nearLevel * m.Level, 0.03 * nearLevel) << m.What;
+    }
+}
+
+// A flood of copies of an effect: no more than the library's voices play at once, the copies beyond are
+// not started, and once the flood has ended nothing holds a voice: round after round starts alike.
+TEST(SoundHeard, AFloodOfEffectsKeepsToTheVoicesRoundAfterRound) {
+    Loopback l;
+    const int32_t id = l.Add(ToneWav(441, Rate / 10, 1, Rate));
+    TSoundParams r = Plain();
+    r.IfPlaying = IfPlayingNewInstance;
+    for (int round = 0; round < 20; ++round) {
+        for (int k = 0; k < 300; ++k)
+            l.Engine->PlaySoundExById(id, r);
+        int32_t playing = l.Engine->GetSoundStatusById(id) == SoundStatusPlaying ? 1 : 0;
+        for (const TSound &copy : l.Engine->Instances)
+            playing += l.Engine->GetSoundStatus(&copy) == SoundStatusPlaying ? 1 : 0;
+        EXPECT_GE(playing, 200) << "round " << round;
+        EXPECT_LE(playing, 256) << "round " << round;
+        l.Render(Rate / 5);
+        l.Engine->FreeFinishedInstances();
+        EXPECT_EQ(l.Engine->Instances.size(), 0u) << "round " << round;
+        EXPECT_EQ(l.Engine->GetSoundStatusById(id), SoundStatusStopped) << "round " << round;
+    }
+}
+
 TEST(SoundHeard, MinusSixHundredTwoHundredthsOfADecibelHalvesTheAmplitude) {
     Loopback l;
     const int32_t loud = l.Add(ToneWav(440, Rate * 2, 1, Rate));
