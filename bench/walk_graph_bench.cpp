@@ -160,11 +160,13 @@ void BM_BuildWalkGraph(benchmark::State &state) {
 }
 BENCHMARK(BM_BuildWalkGraph)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// Argument 1: with the per-cell lists; 0: every walk point tested from each end. Both print the same
-// paths found and total length, or the lists are wrong.
+// First argument 1: with the per-cell lists; 0: every walk point tested from each end. Second: the
+// search bounded by the points' least costs to the goal or not. All print the same paths found and
+// total length, or the lists or the bound are wrong.
 void BM_FindWalkPath(benchmark::State &state) {
     TPathMap &m = PathMap();
     const TCellLists lists(state.range(0) != 0);
+    WalkGoalBoundOn = state.range(1) != 0;
     std::vector<uint16_t> nodes;
     int16_t count = 0;
     float length = 0;
@@ -185,15 +187,23 @@ void BM_FindWalkPath(benchmark::State &state) {
     state.counters["walk_points"] = WalkPointCount;
     state.counters["found"] = static_cast<double>(found);
     state.counters["total_length"] = total;
-    std::printf("%s lists: walk points %u, paths found %lld of %zu, total path length %.0f\n",
-                state.range(0) ? "with" : "without", WalkPointCount, static_cast<long long>(found),
-                m.Pairs.size(), total);
+    std::printf("%s lists, %s goal bound: walk points %u, paths found %lld of %zu, total path length %.0f\n",
+                state.range(0) ? "with" : "without", state.range(1) ? "with" : "without", WalkPointCount,
+                static_cast<long long>(found), m.Pairs.size(), total);
+    WalkGoalBoundOn = true;
 }
-BENCHMARK(BM_FindWalkPath)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FindWalkPath)
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
-// The search alone, from ends whose visible walk points are already found.
+// The search alone, from ends whose visible walk points are already found. Argument 1: relaxations
+// bounded by each point's least cost to the goal; 0: by the best path only (the same paths).
 void BM_WalkSearchOnly(benchmark::State &state) {
     TPathMap &m = PathMap();
+    WalkGoalBoundOn = state.range(0) != 0;
     std::vector<TWalkPoint> starts(m.Pairs.size()), goals(m.Pairs.size());
     TWalkSearch search;
     for (size_t i = 0; i < m.Pairs.size(); ++i) {
@@ -201,19 +211,24 @@ void BM_WalkSearchOnly(benchmark::State &state) {
         search.SetEnd(goals[i], m.Pairs[i].x1, m.Pairs[i].y1, 0);
     }
     int64_t searches = 0;
+    double total = 0;
     for (auto _ : state) {
+        total = 0;
         for (size_t i = 0; i < m.Pairs.size(); ++i) {
             search.Start = starts[i];
             search.Goal = goals[i];
             uint16_t best = 0;
             int32_t length = 0;
-            benchmark::DoNotOptimize(search.Run(nullptr, best, length));
+            if (search.Run(nullptr, best, length))
+                total += length;
         }
         searches += static_cast<int64_t>(m.Pairs.size());
     }
     state.SetItemsProcessed(searches);
+    state.counters["total_length"] = total;
+    WalkGoalBoundOn = true;
 }
-BENCHMARK(BM_WalkSearchOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_WalkSearchOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The part of a search that finds the walk points an end sees.
 void BM_FindVisibleWalkPoints(benchmark::State &state) {

@@ -20,6 +20,7 @@ std::vector<uint16_t> PathQueueB;
 int32_t PathQueueACount = 0;
 int32_t PathQueueBCount = 0;
 bool WalkSeenCacheOn = true;
+bool WalkGoalBoundOn = true;
 
 // The open links of every walk point packed for the search: point i's links are Links[Offset[i]] to
 // Links[Offset[i + 1] - 1], each the target in the low 16 bits and the cost in the high 16, in the
@@ -33,7 +34,12 @@ struct TWalkLinkTable {
     uint32_t GroupSize = 1; // points per group
     std::vector<uint32_t> Offset{0};
     std::vector<uint32_t> Links;
-    std::vector<uint64_t> GroupsLinked;
+    std::vector<TWalkGroups> GroupsLinked;
+    std::vector<uint16_t> Group; // of each point
+    // The points' places, and the least ratio of an open link's cost to its straight length: a chain
+    // of links is never cheaper than that ratio times the straight distance between its ends.
+    std::vector<float> PX, PY;
+    double LeastCostRatio = 1;
     // The points with an open link to point i: LinkedFrom[LinkedFromOffset[i]] onwards.
     std::vector<uint32_t> LinkedFromOffset;
     std::vector<uint16_t> LinkedFrom;
@@ -49,6 +55,8 @@ constexpr size_t MarkSlots = 65536;
 constexpr int32_t Ahead = 4; // frontier places between a fetch and the relaxation that reads it
 // Marks a frontier place that may differ from the one the full rule gives (see TieUndecided).
 constexpr uint16_t UnsurePlace = 0x8000;
+// Room for the rounding of the least costs to the goal (in single precision), in cost units.
+constexpr float Margin = 0.25f;
 
 TWalkSearch GameSearch(PathQueueA, PathQueueB, PathQueueACount, PathQueueBCount);
 
@@ -67,6 +75,13 @@ int32_t OpenLinks(const TWalkPoint &p) {
 
 TWalkLinkTable LinkTable;
 std::atomic<uint32_t> WalkGraphVersion{1};
+
+// A link's cost over its straight length (none for a link of no length).
+double CostRatio(const TWalkPoint &a, const TWalkPoint &b, uint16_t cost) {
+    const double dx = static_cast<double>(a.X) - b.X, dy = static_cast<double>(a.Y) - b.Y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    return length > 0 ? cost / length : 1;
+}
 
 uint32_t PackLink(uint16_t target, uint16_t cost) {
     return target | static_cast<uint32_t>(cost) << 16;
@@ -87,18 +102,30 @@ const TWalkLinkTable &CurrentLinkTable() {
         return t;
     t.Version.store(0, std::memory_order_relaxed);
     t.MostLinks = 0;
-    t.GroupSize = std::max<uint32_t>(1, (n + 63) / 64);
+    t.GroupSize = std::max<uint32_t>(1, (n + WalkGroups - 1) / WalkGroups);
     t.Offset.assign(n + 1, 0);
     t.Links.clear();
-    t.GroupsLinked.assign(n, 0);
+    t.GroupsLinked.assign(n, TWalkGroups{});
+    t.Group.resize(n);
+    t.PX.resize(n);
+    t.PY.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        t.Group[i] = static_cast<uint16_t>(i / t.GroupSize);
+        t.PX[i] = static_cast<float>(WalkPoints[i].X);
+        t.PY[i] = static_cast<float>(WalkPoints[i].Y);
+    }
+    t.LeastCostRatio = 1;
     for (uint32_t i = 0; i < n; ++i) {
         const TWalkPoint &p = WalkPoints[i];
         const int32_t open = OpenLinks(p);
         for (int32_t k = 0; k < open; ++k) {
             const uint16_t target = p.Links[static_cast<size_t>(k)];
             t.Links.push_back(PackLink(target, p.LinkCosts[static_cast<size_t>(k)]));
-            if (target < n)
-                t.GroupsLinked[i] |= uint64_t{1} << (target / t.GroupSize);
+            if (target < n) {
+                t.GroupsLinked[i].Set(target / t.GroupSize);
+                t.LeastCostRatio = std::min(
+                    t.LeastCostRatio, CostRatio(p, WalkPoints[target], p.LinkCosts[static_cast<size_t>(k)]));
+            }
         }
         t.Offset[i + 1] = static_cast<uint32_t>(t.Links.size());
         t.MostLinks = std::max<uint32_t>(t.MostLinks, static_cast<uint32_t>(open));
@@ -362,13 +389,46 @@ void TWalkSearch::Reset() {
     const size_t most = std::max<size_t>(table_->MostLinks, startLinks_.size());
     if (candidates_.size() < most)
         candidates_.resize(most);
-    unreachedGroups_ = 0;
-    for (uint32_t g = 0; g < 64; ++g) {
+    unreachedGroups_ = TWalkGroups{};
+    for (uint32_t g = 0; g < WalkGroups; ++g) {
         const uint32_t first = g * table_->GroupSize;
         groupUnreached_[g] = first < n ? std::min(table_->GroupSize, n - first) : 0;
-        unreachedGroups_ |= groupUnreached_[g] != 0 ? uint64_t{1} << g : 0;
+        if (groupUnreached_[g] != 0)
+            unreachedGroups_.Set(g);
     }
     undecided_ = false;
+    heuristic_ = false;
+}
+
+// Whether every point of the frontier that relaxes in the next wave would be left out: then no wave
+// after this one can change the path, its length or the node next to the goal.
+bool TWalkSearch::NothingLeftToLower(int32_t best) {
+    if (!heuristic_)
+        LeastToGoal();
+    const float bound = static_cast<float>(best) + Margin;
+    for (int32_t i = 0; i < bCount_; ++i) {
+        const uint16_t e = b_[static_cast<size_t>(i)];
+        if (e < points_ && done_[e] == 0 && static_cast<float>(dist_[e]) + toGoal_[e] <= bound)
+            return false;
+    }
+    return true;
+}
+
+// Once a path is known, each point's least cost to the goal bounds what a relaxation from it can
+// still change.
+void TWalkSearch::LeastToGoal() {
+    heuristic_ = true;
+    const uint32_t n = points_;
+    if (toGoal_.size() < n)
+        toGoal_.resize(n);
+    const float gx = static_cast<float>(Goal.X), gy = static_cast<float>(Goal.Y);
+    const float ratio = static_cast<float>(std::max(0.0, goalRatio_ * (1 - 1e-6)));
+    const float *px = table_->PX.data(), *py = table_->PY.data();
+    float *out = toGoal_.data();
+    for (uint32_t i = 0; i < n; ++i) {
+        const float dx = px[i] - gx, dy = py[i] - gy;
+        out[i] = ratio * std::sqrt(dx * dx + dy * dy);
+    }
 }
 
 // Of two points giving the same new best, the one first in the frontier is kept. A point stands where
@@ -393,14 +453,14 @@ bool TWalkSearch::TieUndecided(int32_t best) const {
 }
 
 void TWalkSearch::FirstReached(uint16_t q) {
-    const uint32_t g = q / table_->GroupSize;
+    const uint32_t g = table_->Group[q];
     if (--groupUnreached_[g] == 0)
-        unreachedGroups_ &= ~(uint64_t{1} << g);
+        unreachedGroups_.Clear(g);
 }
 
 template <bool Avoiding> void TWalkSearch::ReachOnly(uint16_t e, int32_t d, const TWalkAvoid *avoid) {
     // No link into a group that still holds an unreached point: nothing to do.
-    if ((table_->GroupsLinked[e] & unreachedGroups_) == 0)
+    if (!table_->GroupsLinked[e].Meets(unreachedGroups_))
         return;
     const uint32_t *links = table_->Links.data() + table_->Offset[e];
     const uint32_t count = table_->Offset[e + 1u] - table_->Offset[e];
@@ -447,7 +507,9 @@ template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *a
         count = table_->Offset[e + 1u] - table_->Offset[e];
     }
     const int32_t d = fromStart ? 0 : dist_[e];
-    if (pruning_ && d > bound_) {
+    if (pruning_ &&
+        (d > bound_ || (heuristic_ && !fromStart &&
+                        static_cast<float>(d) + toGoal_[e] > static_cast<float>(bound_) + Margin))) {
         prunedWave_[e] = wave_;
         prunedAt_[e] = at_;
         ReachOnly<Avoiding>(e, d, avoid);
@@ -488,7 +550,10 @@ template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *a
         dist[q] = nd;
         prev[q] = e;
         next[nextCount] = q;
-        from[nextCount] = static_cast<uint16_t>(at_ | (!first && nd > bound_ ? UnsurePlace : 0));
+        const bool unsure =
+            !first && (nd > bound_ || (heuristic_ && static_cast<float>(nd) + toGoal_[q] >
+                                                         static_cast<float>(bound_) - Margin));
+        from[nextCount] = static_cast<uint16_t>(at_ | (unsure ? UnsurePlace : 0));
         nextCount += queued[q] != wave ? 1 : 0;
         queued[q] = wave;
     }
@@ -509,6 +574,8 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
         const uint16_t *frontier = b_.data();
         const int32_t size = bCount_;
         bound_ = best;
+        if (pruning_ && !heuristic_ && bound_ < NoPath && WalkGoalBoundOn)
+            LeastToGoal();
         // A relaxation waits mostly on memory: the packed links of the point a few places ahead in
         // the frontier are fetched while this one runs.
         const uint32_t *offsets = table_->Offset.data();
@@ -563,7 +630,7 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
             undecided_ = true;
             return;
         }
-        if (lowest >= best)
+        if (lowest >= best || (pruning_ && best < NoPath && WalkGoalBoundOn && NothingLeftToLower(best)))
             return;
     }
 }
@@ -580,6 +647,13 @@ bool TWalkSearch::Run(const TWalkAvoid *Avoid, uint16_t &BestNode, int32_t &Best
         if (Avoid != nullptr && CrossesAvoid(*Avoid, w.Floor, w.X, w.Y, Goal.Floor, Goal.X, Goal.Y))
             continue;
         goalCost_[e] = Goal.LinkCosts[static_cast<size_t>(k)];
+    }
+    goalRatio_ = table_->LeastCostRatio;
+    for (int32_t k = 0; k < goalLinks; ++k) {
+        const uint16_t e = Goal.Links[static_cast<size_t>(k)];
+        if (e < points_)
+            goalRatio_ =
+                std::min(goalRatio_, CostRatio(WalkPoints[e], Goal, Goal.LinkCosts[static_cast<size_t>(k)]));
     }
     Waves(Avoid, true, BestNode, Best);
     if (undecided_) {

@@ -51,6 +51,9 @@ bool SeesAnyWalkPoint(int32_t X, int32_t Y, uint8_t Floor);
 void ForgetVisibleWalkPoints();
 // Off: every query is worked out afresh (to compare the two in one run).
 extern bool WalkSeenCacheOn;
+// Off: the search leaves out only relaxations from points farther than the best path known, not
+// those whose distance plus their least cost to the goal exceeds it (the same paths, to compare).
+extern bool WalkGoalBoundOn;
 
 // Leg Index of the path start, NodeList[NodeCount - 1], ..., NodeList[0], goal. False (nothing
 // written) for an index outside 0..NodeCount.

@@ -16,6 +16,20 @@ struct TWalkAvoid {
 
 struct TWalkLinkTable;
 
+// A set of groups of walk points (by index).
+constexpr uint32_t WalkGroups = 256;
+struct TWalkGroups {
+    uint64_t Bits[WalkGroups / 64] = {};
+    void Set(uint32_t g) { Bits[g / 64] |= uint64_t{1} << (g % 64); }
+    void Clear(uint32_t g) { Bits[g / 64] &= ~(uint64_t{1} << (g % 64)); }
+    bool Meets(const TWalkGroups &o) const {
+        uint64_t any = 0;
+        for (uint32_t w = 0; w < WalkGroups / 64; ++w)
+            any |= Bits[w] & o.Bits[w];
+        return any != 0;
+    }
+};
+
 class TWalkSearch {
 public:
     TWalkSearch();
@@ -47,10 +61,12 @@ public:
 
 private:
     void Reset();
-    // Relaxes point e (or the start) once, with all its links while its distance is at most the best
-    // when the wave began. Beyond that nothing the point lowers can be on the path found or end the
-    // search: only the points it reaches first count, as they fix the order of the next frontier
-    // (ReachOnly).
+    void LeastToGoal();
+    bool NothingLeftToLower(int32_t best);
+    // Relaxes point e (or the start) once, with all its links while its distance plus its least cost
+    // to the goal is at most the best when the wave began. Beyond that nothing the point lowers can be
+    // on the path found or change the answer: only the points it reaches first count, as they fix the
+    // order of the next frontier (ReachOnly).
     template <bool Avoiding> void Relax(uint16_t e, const TWalkAvoid *avoid);
     template <bool Avoiding> void ReachOnly(uint16_t e, int32_t d, const TWalkAvoid *avoid);
     void FirstReached(uint16_t q);
@@ -75,14 +91,19 @@ private:
     std::vector<uint32_t> prunedWave_;
     std::vector<uint16_t> prunedAt_;
     std::vector<int32_t> goalCost_;
-    const TWalkLinkTable *table_ = nullptr; // the packed links of the walk points
-    std::vector<uint32_t> startLinks_;      // the start's links, packed the same way
-    std::vector<uint16_t> candidates_;      // links that may lower a distance, per relaxation
-    uint32_t groupUnreached_[64] = {}; // points not reached yet, per group of the link table
-    uint64_t unreachedGroups_ = 0;     // bit g: group g holds such a point
-    bool pruning_ = false;             // Relax leaves out what cannot change the answer
-    bool undecided_ = false;           // the answer may differ from the full rule's: run that
-    int32_t bound_ = 0;                // the best when the wave began
+    const TWalkLinkTable *table_ = nullptr;    // the packed links of the walk points
+    std::vector<uint32_t> startLinks_;         // the start's links, packed the same way
+    std::vector<uint16_t> candidates_;         // links that may lower a distance, per relaxation
+    uint32_t groupUnreached_[WalkGroups] = {}; // points not reached yet, per group of the link table
+    TWalkGroups unreachedGroups_;              // the groups that hold such a point
+    bool pruning_ = false;                     // Relax leaves out what cannot change the answer
+    // A relaxation is left out when its distance plus the point's least cost to the goal exceeds the
+    // best when the wave began (kept while a path is known).
+    bool heuristic_ = false;
+    std::vector<float> toGoal_;
+    double goalRatio_ = 1;   // least cost ratio of the links and the goal's links
+    bool undecided_ = false; // the answer may differ from the full rule's: run that
+    int32_t bound_ = 0;      // the best when the wave began
     uint32_t wave_ = 0;
     uint32_t points_ = 0; // the walk point count the marks were last reset for
     bool startDone_ = false;

@@ -444,39 +444,56 @@ TEST(WalkPaths, WaveSearchEqualsTheRuleOnRandomGraphs) {
 
 // Graphs made for ties: points on a small grid (the goal sees many at the same distance) and cheap
 // links, so that two points often give the same best. Of those the search keeps the one first in the
-// frontier, as the rule does, also where it left relaxations out.
+// frontier, as the rule does, also where it left relaxations out. Costs at random, or the links'
+// lengths (rounded, on a grid of 10 or 30 units) plus a little, as a map's graph has them: then the
+// search also leaves out what a point's straight distance to the goal rules out.
 TEST(WalkPaths, WaveSearchEqualsTheRuleWhereTiesAreMany) {
     WalkMap map(2, 10, 10);
     for (int f = 0; f < 2; ++f)
         map.WalkEverywhere(f);
     MapHasCellLists = 0;
-    int found = 0;
-    for (uint32_t graph = 0; graph < 1200; ++graph) {
-        std::mt19937 rng(graph);
-        WalkPointCount = 0;
-        const uint32_t n = 20 + rng() % 60;
-        for (uint32_t i = 0; i < n; ++i)
-            AddPoint(300 + 10 * static_cast<int32_t>(rng() % 5), 300 + 10 * static_cast<int32_t>(rng() % 5),
-                     static_cast<uint8_t>(rng() % 2));
-        const uint32_t degree = 2 + rng() % 10, maxCost = 1 + rng() % 30;
-        for (uint32_t i = 0; i < n; ++i) {
-            std::vector<std::pair<uint16_t, uint16_t>> links;
-            const uint32_t k = rng() % (degree + 1);
-            for (uint32_t j = 0; j < k; ++j)
-                if (const auto to = static_cast<uint16_t>(rng() % n); to != i)
-                    links.push_back({to, static_cast<uint16_t>(rng() % maxCost)});
-            SetLinks(i, links);
+    struct TCase {
+        int32_t Grid;
+        bool ByLength;
+        int MinFound;
+    };
+    for (const TCase &c : {TCase{10, false, 4000}, TCase{10, true, 4000}, TCase{30, true, 4000}}) {
+        int found = 0;
+        for (uint32_t graph = 0; graph < 1200; ++graph) {
+            std::mt19937 rng(graph);
+            WalkPointCount = 0;
+            const uint32_t n = 20 + rng() % 60;
+            for (uint32_t i = 0; i < n; ++i)
+                AddPoint(300 + c.Grid * static_cast<int32_t>(rng() % 5),
+                         300 + c.Grid * static_cast<int32_t>(rng() % 5), static_cast<uint8_t>(rng() % 2));
+            const uint32_t degree = 2 + rng() % 10, maxCost = 1 + rng() % 30;
+            for (uint32_t i = 0; i < n; ++i) {
+                std::vector<std::pair<uint16_t, uint16_t>> links;
+                const uint32_t k = rng() % (degree + 1);
+                for (uint32_t j = 0; j < k; ++j)
+                    if (const auto to = static_cast<uint16_t>(rng() % n); to != i) {
+                        const double length = std::hypot(WalkPoints[i].X - WalkPoints[to].X,
+                                                         WalkPoints[i].Y - WalkPoints[to].Y);
+                        const uint32_t cost = c.ByLength
+                                                  ? static_cast<uint32_t>(std::lround(length)) + rng() % 3
+                                                  : rng() % maxCost;
+                        links.push_back({to, static_cast<uint16_t>(cost)});
+                    }
+                SetLinks(i, links);
+            }
+            for (int pair = 0; pair < 4; ++pair) {
+                const int32_t x0 = 300 + c.Grid * static_cast<int32_t>(rng() % 5),
+                              y0 = 300 + c.Grid * static_cast<int32_t>(rng() % 5);
+                const int32_t goal = 300 + 2 * c.Grid;
+                TLiteral literal;
+                const TPath want = literal.Search(x0, y0, 0, goal, goal, 1);
+                ASSERT_EQ(Find(x0, y0, 0, goal, goal, 1), want)
+                    << "grid " << c.Grid << " graph " << graph << " pair " << pair;
+                found += want.Found;
+            }
         }
-        for (int pair = 0; pair < 4; ++pair) {
-            const int32_t x0 = 300 + 10 * static_cast<int32_t>(rng() % 5),
-                          y0 = 300 + 10 * static_cast<int32_t>(rng() % 5);
-            TLiteral literal;
-            const TPath want = literal.Search(x0, y0, 0, 320, 320, 1);
-            ASSERT_EQ(Find(x0, y0, 0, 320, 320, 1), want) << "graph " << graph << " pair " << pair;
-            found += want.Found;
-        }
+        EXPECT_GT(found, c.MinFound) << "grid " << c.Grid;
     }
-    EXPECT_GT(found, 4000);
 }
 
 // A map as the levels have them: four rooms joined by doorways, many blocks inside, the per-cell
