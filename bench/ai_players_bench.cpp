@@ -4,7 +4,8 @@
 // it headless, for example
 //   SDL_VIDEODRIVER=offscreen build/bench_ai_players_bench
 // The program keeps itself on the core it starts on. Argument 1 of the benchmark: the map's per-cell walk
-// point lists and the reuse of visibility queries on; 0: both off (every query tries every walk point).
+// point lists, the reuse of visibility queries and the path search's bound by the least cost to the goal
+// on; 0: all off (every query tries every walk point).
 // Before the benchmarks it plays the same steps both ways from the same seed and prints the two state
 // hashes, which must be equal. Those two runs have sound off: a heard sound draws random numbers at times
 // that the sound device's own clock decides.

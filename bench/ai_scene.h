@@ -49,6 +49,7 @@ private:
     void ApplyWalkQueries() {
         MapHasCellLists = fast_ ? 1 : 0;
         WalkSeenCacheOn = fast_;
+        WalkGoalBoundOn = fast_;
         ForgetVisibleWalkPoints();
     }
     int rounds_ = 0;
