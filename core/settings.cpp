@@ -121,8 +121,12 @@ void SetDefaultKeyBindings() {
 
 void LoadGameIni() {
     SetErrSite(41);
+    ReadGameIni(TIniFile(GameIniPath));
+}
+
+void ReadGameIni(const TIniFile &ini) {
+    SetErrSite(41);
     IniLoaded = 1;
-    TIniFile ini(GameIniPath);
     if (ini.Truncated())
         ReportSettingsDamage("only the first " + std::to_string(MaxIniFileSize / 1024) +
                              " KB were read; later settings keep their defaults");
@@ -198,6 +202,13 @@ void SaveGameIni() {
     if (!IniLoaded)
         return;
     TIniFile ini(GameIniPath);
+    WriteGameIni(ini);
+    if (!ini.UpdateFile())
+        std::fprintf(stderr, "Could not write the settings file %s\n", GameIniPath.c_str());
+}
+
+void WriteGameIni(TIniFile &ini) {
+    SetErrSite(42);
     ini.WriteInteger(Section, "Subtitles", Subtitles ? 1 : 0);
     ini.WriteInteger(Section, "Dubbing", GameConfig.Dubbing ? 1 : 0);
     ini.WriteInteger(Section, "Music_Volume", MusicVolume);
@@ -231,8 +242,6 @@ void SaveGameIni() {
         ini.WriteString(Section, base + "_Name", GameConfig.IPBook[i].Name);
         ini.WriteInteger(Section, base + "_Port", GameConfig.IPBook[i].Port);
     }
-    if (!ini.UpdateFile())
-        std::fprintf(stderr, "Could not write the settings file %s\n", GameIniPath.c_str());
 
     // There is one mouse and one joystick: make the two devices fit together for the next game.
     uint16_t &d1 = GameConfig.Device1;

@@ -73,6 +73,11 @@ extern std::string GameIniPath;
 
 void LoadGameIni();
 void SaveGameIni();
+// The two without the file: the settings taken from an ini file's text, and written into it (what
+// SaveGameIni then writes to the file).
+class TIniFile;
+void ReadGameIni(const TIniFile &ini);
+void WriteGameIni(TIniFile &ini);
 void SetDefaultKeyBindings();
 void AddIPBookEntry(const std::string &Address, const std::string &Name, uint16_t Port);
 void DeleteIPBookEntry(int16_t Index);

@@ -147,8 +147,16 @@ bool TIniFile::SameName(std::string_view a, std::string_view b) {
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     bool more = false;
-    if (!ReadFilePrefix(path_, MaxIniFileSize, text_, more))
-        return;
+    if (ReadFilePrefix(path_, MaxIniFileSize, text_, more))
+        Take(more);
+}
+
+TIniFile::TIniFile(std::string path, std::string_view text)
+    : path_(std::move(path)), text_(text.substr(0, MaxIniFileSize)) {
+    Take(text.size() > MaxIniFileSize);
+}
+
+void TIniFile::Take(bool more) {
     loaded_ = true;
     if (more) {
         // The part line cut by the limit is not read either.

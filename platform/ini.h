@@ -19,6 +19,8 @@ constexpr size_t MaxIniItemLength = 4096;
 class TIniFile {
 public:
     explicit TIniFile(std::string path);
+    // A file whose text is given, read as the file at `path` would be (the same limits), not from disk.
+    TIniFile(std::string path, std::string_view text);
 
     const std::string &Path() const { return path_; }
     bool Loaded() const { return loaded_; }
@@ -75,6 +77,7 @@ private:
     void Set(uint32_t section, Span key, Span value);
     void SetString(std::string_view section, std::string_view key, std::string_view value);
     void Parse(size_t from);
+    void Take(bool more); // the text read, `more` when it went on past the size limit
 
     std::string path_;
     std::string text_;

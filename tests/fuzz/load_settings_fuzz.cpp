@@ -1,21 +1,28 @@
 // libFuzzer target over the settings file: "game.ini" is loaded as the game starts, saved, loaded and
 // saved again. Whatever the file held, the second save must write what the first one wrote: every
-// setting the game keeps reads back as itself.
-#include <vector>
+// setting the game keeps reads back as itself. The file's text is read and written in memory, by the
+// same reader and the same settings code as the file (no file per input).
+#include <string>
+#include <string_view>
 
 #include "core/settings.h"
+#include "platform/ini.h"
 #include "tests/fuzz/fuzz_support.h"
 
+namespace {
+// Loads the settings from the text and returns what saving them writes.
+std::string LoadAndSave(std::string_view text) {
+    TIniFile ini(GameIniPath, text);
+    ReadGameIni(ini);
+    WriteGameIni(ini);
+    return ini.Text();
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    GameIniPath = WriteFuzzFile("game.ini", data, size);
-    LoadGameIni();
-    SaveGameIni();
-    std::vector<uint8_t> first;
-    FUZZ_CHECK(ReadWholeFile(GameIniPath, first));
-    LoadGameIni();
-    SaveGameIni();
-    std::vector<uint8_t> second;
-    FUZZ_CHECK(ReadWholeFile(GameIniPath, second));
+    GameIniPath = "game.ini";
+    const std::string first = LoadAndSave(std::string_view(reinterpret_cast<const char *>(data), size));
+    const std::string second = LoadAndSave(first);
     FUZZ_CHECK(first == second);
     return 0;
 }
