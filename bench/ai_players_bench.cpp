@@ -5,7 +5,8 @@
 //   SDL_VIDEODRIVER=offscreen build/bench_ai_players_bench
 // The program keeps itself on the core it starts on. Argument 1 of the benchmark: the map's per-cell walk
 // point lists, the reuse of visibility queries and the path search's bound by the least cost to the goal
-// on; 0: all off (every query tries every walk point).
+// on; 0: all off (every query tries every walk point). Argument 2: as 1 with sound off, so that the
+// slowest step is the game's own, without the sound library's calls.
 // Before the benchmarks it plays the same steps both ways from the same seed and prints the two state
 // hashes, which must be equal. Those two runs have sound off: a heard sound draws random numbers at times
 // that the sound device's own clock decides.
@@ -39,7 +40,10 @@ double CpuSeconds() {
 
 // The slowest step of each run, per argument, with the run's steps: the benchmark's repetitions are the
 // runs of the most steps (the shorter ones before them only size the runs).
-std::vector<std::pair<int64_t, double>> SlowestSteps[2];
+std::vector<std::pair<int64_t, double>> SlowestSteps[3];
+
+const char *const ArgumentNames[3] = {"lists and reuse off", "lists and reuse on",
+                                      "lists and reuse on, sound off"};
 
 TAiScene *Scene = nullptr;
 
@@ -49,6 +53,9 @@ void GameStepsWithSevenComputerPlayers(benchmark::State &state) {
         return;
     }
     Scene->SetWalkQueries(state.range(0) != 0);
+    const uint8_t sound = SoundEnabled;
+    if (state.range(0) == 2)
+        SoundEnabled = 0;
     double slowest = 0;
     int32_t slowestAt = 0;
     for (auto _ : state) {
@@ -68,6 +75,7 @@ void GameStepsWithSevenComputerPlayers(benchmark::State &state) {
         GameTime += FrameTicks;
     }
     Scene->SetWalkQueries(true);
+    SoundEnabled = sound;
     state.counters["level"] = Scene->Level();
     state.counters["rounds"] = Scene->Rounds();
     state.counters["walk_points"] = WalkPointCount;
@@ -75,14 +83,14 @@ void GameStepsWithSevenComputerPlayers(benchmark::State &state) {
     state.counters["slowest_step_ms"] = slowest * 1000;
     state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                        benchmark::Counter::kIsRate);
-    std::printf("lists and reuse %s: slowest step %.3f ms of CPU, at game time %d\n",
-                state.range(0) ? "on" : "off", slowest * 1000, slowestAt);
-    SlowestSteps[state.range(0) != 0 ? 1 : 0].push_back({static_cast<int64_t>(state.iterations()), slowest * 1000});
+    std::printf("%s: slowest step %.3f ms of CPU, at game time %d\n", ArgumentNames[state.range(0)],
+                slowest * 1000, slowestAt);
+    SlowestSteps[state.range(0)].push_back({static_cast<int64_t>(state.iterations()), slowest * 1000});
 }
 
 // The slowest step of every run and their median, against the 5 ms a step may take.
 void PrintSlowestSteps() {
-    for (int fast : {1, 0}) {
+    for (int fast : {1, 2, 0}) {
         int64_t steps = 0;
         for (const auto &[n, ms] : SlowestSteps[fast])
             steps = std::max(steps, n);
@@ -97,13 +105,14 @@ void PrintSlowestSteps() {
             list += (list.empty() ? "" : ", ") + std::to_string(ms).substr(0, 6);
         std::sort(runs.begin(), runs.end());
         const double median = runs[runs.size() / 2];
-        std::printf("slowest step, lists and reuse %s: median %.3f ms of CPU over %zu runs (%s); at most 5 ms "
-                    "wanted: %s\n",
-                    fast ? "on" : "off", median, runs.size(), list.c_str(), median <= 5.0 ? "met" : "NOT MET");
+        std::printf("slowest step, %s: median %.3f ms of CPU over %zu runs (%s); at most 5 ms wanted: %s\n",
+                    ArgumentNames[fast], median, runs.size(), list.c_str(),
+                    median <= 5.0 ? "met" : "NOT MET");
     }
 }
 BENCHMARK(GameStepsWithSevenComputerPlayers)
     ->Arg(1)
+    ->Arg(2)
     ->Arg(0)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(3.0)
