@@ -6,8 +6,6 @@
 #include "data/graphics_sets.h"
 #include "data/paks.h"
 #include "platform/net_address.h"
-#include "tests/support/temp_dir.h"
-#include "tools/lib/demo_data.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +13,8 @@
 
 namespace {
 TEST(Startup, LoadsTheStartUpGraphicsFromTheDemoData) {
-    TempDir dir;
-    ASSERT_TRUE(GenerateDemoData(dir.Path() + "data"));
-    DataPath = dir.Path() + "data/";
+    // The demo data beside the build, written by the same generator.
+    DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
     PakPath = DataPath;
     ClearGraphicsSetFrameCounts();
     LoadGameTextures();

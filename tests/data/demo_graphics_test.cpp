@@ -5,17 +5,14 @@
 #include "data/graphics_names.h"
 #include "data/paks.h"
 #include "tests/support/graphics_fixture.h"
-#include "tests/support/temp_dir.h"
-#include "tools/lib/demo_data.h"
 #include "tools/lib/demo_graphics.h"
 
 namespace {
 
 TEST(DemoGraphics, EveryStartUpSetLoadsFromTheDemoPaks) {
+    // The demo data beside the build, written by the same generator.
     ClearGraphicsState();
-    TempDir dir;
-    ASSERT_TRUE(GenerateDemoData(dir.Path() + "data"));
-    DataPath = dir.Path() + "data/";
+    DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
     PakPath = DataPath;
     OpenDataPaks();
 

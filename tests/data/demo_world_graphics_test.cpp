@@ -9,8 +9,6 @@
 #include "data/world_graphics.h"
 #include "platform/files.h"
 #include "tests/support/graphics_fixture.h"
-#include "tests/support/temp_dir.h"
-#include "tools/lib/demo_data.h"
 #include "tools/lib/demo_maps.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_world_graphics.h"
@@ -61,14 +59,13 @@ void LoadWorldSets(unsigned world) {
 class DemoWorldGraphics : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The demo data beside the build, written by the same generator.
         ClearGraphicsState();
-        ASSERT_TRUE(GenerateDemoData(dir.Path() + "data"));
-        DataPath = dir.Path() + "data/";
+        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
         PakPath = DataPath;
         OpenDataPaks();
     }
     void TearDown() override { CloseDataPaks(); }
-    TempDir dir;
 };
 
 TEST_F(DemoWorldGraphics, EveryFrameADemoMapPlacesResolvesWithItsRole) {
