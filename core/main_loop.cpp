@@ -7,6 +7,7 @@
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/input_script.h"
+#include "core/players.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/use_targets.h"
@@ -70,12 +71,24 @@ int64_t FixedStepRead() {
 }
 bool LevelEndAidDone = false;
 
-// --exit-at-level-end: once, when the level is over (on a client, when the host's results arrived).
+// Whether the level's results name a winner.
+bool LevelHasWinner() {
+    for (int i = 0; i < std::min<int>(PlayerCount, PlayerRecordCapacity); ++i)
+        if (PlayerRecords[i].LevelWinner)
+            return true;
+    return false;
+}
+
+// --exit-at-level-end: once, when the level is over. A client waits for the host's results: a lost
+// connection ends its level at once, while the frame with the results may still be held back for a
+// tick; back in the menus without them, its level ended without.
 void CheckLevelEndAid() {
-    if (LevelEndAid && LevelOver && !LevelEndAidDone) {
-        LevelEndAidDone = true;
-        LevelEndAid();
-    }
+    if (!LevelEndAid || !LevelOver || LevelEndAidDone)
+        return;
+    if (NetGame && !IsServer && !InMenu && !LevelHasWinner())
+        return;
+    LevelEndAidDone = true;
+    LevelEndAid();
 }
 
 // Leaving a network game with Escape while the session is held: back to the multiplayer screen.
@@ -151,6 +164,8 @@ bool TickBody() {
     }
 
     TickCalls.NetworkTick();
+    if (NetGame && !IsServer && InMenu)
+        CheckLevelEndAid();
 
     // A network client shows the frames its host sends; it runs no clock of its own.
     if (NetGame && !IsServer && !InMenu) {
@@ -161,6 +176,9 @@ bool TickBody() {
         }
         if (Paused)
             TickCalls.UpdateMusic();
+        // A tick that got no frame leaves the loop to rest, so that waiting clients leave the processor
+        // to their host.
+        const bool frameShown = ServerFrameReady != 0;
         if (ServerFrameReady) {
             if (!TransitionActive) {
                 ClientFrameFlag = 0;
@@ -188,14 +206,16 @@ bool TickBody() {
         if (Form2.SpinEdit16 > 0)
             SleepMs(Form2.SpinEdit16);
         if (!TransitionActive)
-            return true;
+            return frameShown;
     }
 
-    // A host waiting for its clients to load.
+    // A host waiting for its clients to load: nothing to do but listen.
     if (NetGame && IsServer && NetHoldState && NetClientCount > 0) {
-        if (LastKey == 27)
+        if (LastKey == 27) {
             LeaveHeldNetGame(true);
-        return true;
+            return true;
+        }
+        return false;
     }
 
     ReadDebugOptions();

@@ -174,6 +174,9 @@ std::string LevelEndLine() {
     char tail[96];
     std::snprintf(tail, sizeof tail, " steps %d hash %016llx", GameTime,
                   static_cast<unsigned long long>(GameStateHash()));
+    // A client's level that ended without the host's winner: its host quit, as the level's end says.
+    if (winner < 0 && LevelOver && NetGame && !IsServer)
+        return std::string("level-end: server quit") + tail;
     if (winner < 0)
         return std::string("level-end: no winner") + tail;
     const TPlayerRec &w = PlayerRecords[winner];

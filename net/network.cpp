@@ -67,12 +67,19 @@ void CheckFreeSlots(int32_t &remembered) {
     WebChangeFreeSlots();
 }
 
+// Set when nothing more will arrive, so no frame is kept in hand.
+bool ApplyEveryFrame = false;
+
 // A client that lost its host: the level ends, the results screen says so, the lobby goes back to
 // the multiplayer screens.
 void HandleConnectionLost() {
     if (!InMenu) {
         WaitingForPlayers = 0;
         LevelOver = 1;
+        // No frame comes any more: the tick draws the level's end by itself, with every frame that
+        // arrived applied (the last may hold the results).
+        ServerFrameReady = 1;
+        ApplyEveryFrame = true;
     } else if (ResultsScreenActive) {
         ServerQuitNotice = 1;
     } else if (LobbyScreenActive) {
@@ -111,8 +118,9 @@ void DrainClientInbox() {
         budget += !ClientInbox[i].empty() && ClientInbox[i][0] == MsgServerFrame ? 1 : 0;
     if (budget == 0)
         budget = 100;
-    if (budget > 1)
+    if (budget > 1 && !ApplyEveryFrame)
         budget = std::max(1, budget - std::clamp(Form2.SpinEdit17, 0, 100));
+    ApplyEveryFrame = false;
     int32_t handled = 0;
     for (; handled < count; ++handled) {
         TNetMessageCopy &m = ClientInbox[handled];

@@ -1,5 +1,6 @@
 // The network tick: a client's frame budget that keeps its newest frame in hand, the host's admission,
-// leaves and inbox draining, a lost host by screen; the shutdown's order; the network statistics.
+// leaves and inbox draining, a lost host by screen (its last frames all applied); the shutdown's order;
+// the network statistics.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -96,11 +97,18 @@ TEST(NetworkTick, AClientThatLostItsHostEndsTheLevelOrLeavesTheScreen) {
     StartTickState(false);
     LevelOver = 0;
     WaitingForPlayers = 1;
+    ServerFrameReady = 0;
+    FillClientInbox({{160, 1}, {160, 2}});
     ConnectionLost = 1;
     NetworkTick();
     EXPECT_EQ(LevelOver, 1);
     EXPECT_EQ(WaitingForPlayers, 0);
     EXPECT_EQ(ConnectionLost, 0);
+    // No frame comes any more: none is kept in hand (the last may hold the results), and the tick draws
+    // the level's end.
+    EXPECT_EQ(ClientInboxCount, 0);
+    EXPECT_EQ(ServerFrameReady, 1);
+    ServerFrameReady = 0;
 
     StartTickState(false);
     InMenu = 1;
