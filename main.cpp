@@ -26,7 +26,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: duskvorth [FORCEIPaddress] [--exit-after N] [--seed N] [--fixed-step [N]]"
                              " [--input-script FILE] [--play LEVEL [--computer-hero]] [--exit-at-level-end]"
                              " [--sound-check] [--sound-capture FILE] [--port N] [--host LEVEL [--wait-clients N]"
-                             " [--computer-players K]] [--join ADDRESS[:PORT]] [--exit-in-level N]\n");
+                             " [--computer-players K]] [--join ADDRESS[:PORT]] [--exit-in-level N] [--net-timeout MS]\n");
         return 2;
     }
     if (CommandLine.FixedStep) {

@@ -114,6 +114,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             if (!OptionNumber(args, i, INT64_MAX, "--exit-in-level needs a number of ticks", cl, v))
                 return cl;
             cl.ExitInLevel = static_cast<int64_t>(v);
+        } else if (a == "--net-timeout") {
+            if (!OptionNumber(args, i, 30000, "--net-timeout needs milliseconds from 500 to 30000", cl, v))
+                return cl;
+            if (v < 500) {
+                cl.Error = "--net-timeout needs milliseconds from 500 to 30000";
+                return cl;
+            }
+            cl.NetTimeoutMs = static_cast<uint32_t>(v);
         } else if (a == "--join") {
             const std::string target = hasNext ? args[++i] : std::string();
             const size_t colon = target.find(':');

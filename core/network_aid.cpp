@@ -1,17 +1,20 @@
 #include "core/network_aid.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/ascii_case.h"
 #include "core/game_state.h"
 #include "core/main_loop.h"
 #include "core/map_catalogue.h"
+#include "core/players.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "frontend/lobby.h"
 #include "frontend/menu.h"
 #include "frontend/texts.h"
 #include "media/video.h"
+#include "net/chat.h"
 #include "net/network.h"
 
 namespace {
@@ -93,12 +96,26 @@ void ClientMenuFrame() {
     MenuFrame();
 }
 
-void NetworkTickCountingLevel() {
+int32_t LastPlayerLeftTimer = 0;
+
+// The network tick, watched: a level entered and a player shown as gone are told on the terminal at
+// once, for a script that waits for them.
+void NetworkTickWatched() {
     NetworkTick();
-    if (!LevelEntered && !InMenu && NetGame) {
+    // In the level once every computer has loaded it and play runs.
+    if (!LevelEntered && !InMenu && NetGame && !NetHoldState && !WaitingForPlayers) {
         LevelEntered = true;
-        ExitAfterTicks = TickCount + TicksInLevel;
+        if (TicksInLevel > 0)
+            ExitAfterTicks = TickCount + TicksInLevel;
+        std::printf("level-entered: map %s local %d\n", MapInPlay.c_str(), LocalPlayer1);
+        std::fflush(stdout);
     }
+    if (PlayerLeftTimer > LastPlayerLeftTimer && NetGame) {
+        const TPlayerRec *gone = PlayerRecordAt(PlayerLeftIndex);
+        std::printf("player-left: %d \"%s\"\n", PlayerLeftIndex, gone != nullptr ? gone->Name.c_str() : "");
+        std::fflush(stdout);
+    }
+    LastPlayerLeftTimer = PlayerLeftTimer;
 }
 
 } // namespace
@@ -109,6 +126,7 @@ void InstallHostAid(int32_t Level, int32_t WaitClients, int32_t Computers) {
     ComputersToAdd = Computers;
     TickCalls.PlayVideo = &StartHosting;
     TickCalls.MenuFrame = &HostMenuFrame;
+    TickCalls.NetworkTick = &NetworkTickWatched;
 }
 
 void InstallJoinAid(const std::string &Address, uint16_t Port) {
@@ -116,10 +134,11 @@ void InstallJoinAid(const std::string &Address, uint16_t Port) {
     JoinPort = Port;
     TickCalls.PlayVideo = &StartJoining;
     TickCalls.MenuFrame = &ClientMenuFrame;
+    TickCalls.NetworkTick = &NetworkTickWatched;
 }
 
 void InstallExitInLevelAid(int64_t Ticks) {
     TicksInLevel = Ticks;
     LevelEntered = false;
-    TickCalls.NetworkTick = &NetworkTickCountingLevel;
+    TickCalls.NetworkTick = &NetworkTickWatched;
 }

@@ -11,5 +11,7 @@ void InstallHostAid(int32_t Level, int32_t WaitClients, int32_t Computers);
 // --join ADDRESS[:PORT]: searches the game at the address (Port 0: the game's port), joins it as the
 // first player of "game.ini" and is ready at once.
 void InstallJoinAid(const std::string &Address, uint16_t Port);
+// --host and --join tell, each on a line of their own at once, the level entered ("level-entered: map FILE
+// local P") and a player shown as gone ("player-left: P \"NAME\"").
 // --exit-in-level N: the program quits normally N ticks after it entered a level.
 void InstallExitInLevelAid(int64_t Ticks);

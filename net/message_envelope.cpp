@@ -154,6 +154,9 @@ std::string NetBroadcastAddress() {
 NetSessionOptions NetSessionSettings() {
     NetSessionOptions o;
     o.BroadcastAddress = NetBroadcastAddress();
+    // A test sees a vanished peer sooner.
+    if (CommandLine.NetTimeoutMs != 0)
+        o.TimeoutMinMs = o.TimeoutMaxMs = CommandLine.NetTimeoutMs;
     return o;
 }
 
