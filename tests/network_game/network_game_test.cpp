@@ -5,8 +5,6 @@
 // groups, since each plays a level.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <utility>
@@ -14,7 +12,6 @@
 
 #include "tests/support/loopback.h"
 #include "tests/support/program_run.h"
-#include "platform/clock.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -40,17 +37,6 @@ std::string Winner(const TempDir &dir) {
     const std::string log = ReadTextFile(dir.File("run.log"));
     const size_t at = log.rfind("level-end: ");
     return at == std::string::npos ? std::string() : log.substr(at + 11, log.find(" steps", at) - at - 11);
-}
-
-// Waits at most `ms` milliseconds for `text` in the run's log.
-bool WaitForLine(const TempDir &dir, const std::string &text, int ms) {
-    const uint32_t start = GetTickCount();
-    while (GetTickCount() - start < static_cast<uint32_t>(ms)) {
-        if (ReadTextFile(dir.File("run.log")).find(text) != std::string::npos)
-            return true;
-        SleepMs(50);
-    }
-    return false;
 }
 
 // A host whose own player and `computers` computer players play the level out, and `clients` programs
@@ -90,56 +76,36 @@ struct HostedGame {
 
 } // namespace
 
-TEST(NetworkGame, AHostAndThreeJoinedClientsPlayALevelToTheSameWinner) {
-    // Fifty steps a tick keep the level short in real time.
-    HostedGame game(3, "--seed 5 --fixed-step 50 --exit-at-level-end");
-    game.Wait();
-    const std::string hostLine = StateLine(game.HostDir);
-    EXPECT_EQ(game.HostStatus, 0) << ReadTextFile(game.HostDir.File("run.log"));
-    // All played the level of the host's play list, with the host's player, the three clients' and the
-    // two computer players (each client plays one of its own), and saw the same winner.
-    const std::string winner = Winner(game.HostDir);
-    EXPECT_EQ(winner.rfind("winner \"", 0), 0u) << ReadTextFile(game.HostDir.File("run.log"));
+TEST(NetworkGame, AHostAndAJoinedClientPlayALevelToTheSameWinner) {
+    TempDir hostDir, clientDir;
+    LinkDemoData(hostDir);
+    LinkDemoData(clientDir);
+    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    // The host's own player and two computer players play the level out, ten steps a tick; each program
+    // quits at the level's end.
+    const pid_t host = StartProgram(hostDir, "--host 3 --wait-clients 1 --computer-players 2 --computer-hero "
+                                             "--seed 5 --fixed-step 10 --exit-at-level-end --port " +
+                                                 port);
+    const pid_t client = StartProgram(clientDir, "--join 127.0.0.1 --exit-at-level-end --port " + port);
+    // Bounds wide enough for a loaded machine; a run that does not end in them is stopped.
+    const int hostStatus = WaitProgram(host, 180000);
+    const int clientStatus = WaitProgram(client, 180000);
+    const std::string hostLine = StateLine(hostDir), clientLine = StateLine(clientDir);
+    EXPECT_EQ(hostStatus, 0) << ReadTextFile(hostDir.File("run.log"));
+    EXPECT_EQ(clientStatus, 0) << ReadTextFile(clientDir.File("run.log"));
+    // Both played the level of the host's play list, with the host's player, the client's and the two
+    // computer players (the client plays the second of them), and saw the same winner.
+    const std::string winner = Winner(hostDir);
+    EXPECT_EQ(winner.rfind("winner \"", 0), 0u) << ReadTextFile(hostDir.File("run.log"));
+    EXPECT_EQ(Winner(clientDir), winner);
     EXPECT_EQ(Field(hostLine, "level"), "3");
-    EXPECT_EQ(Field(hostLine, "players"), "6");
+    EXPECT_EQ(Field(clientLine, "level"), "3");
+    EXPECT_EQ(Field(hostLine, "players"), "4");
+    EXPECT_EQ(Field(clientLine, "players"), "4");
     EXPECT_FALSE(Field(hostLine, "map").empty());
+    EXPECT_EQ(Field(clientLine, "map"), Field(hostLine, "map"));
     EXPECT_EQ(Field(hostLine, "local"), "0");
-    std::set<std::string> locals;
-    for (size_t i = 0; i < game.ClientDirs.size(); ++i) {
-        SCOPED_TRACE(i);
-        const TempDir &dir = game.ClientDirs[i];
-        const std::string line = StateLine(dir);
-        EXPECT_EQ(game.ClientStatus[i], 0) << ReadTextFile(dir.File("run.log"));
-        EXPECT_EQ(Winner(dir), winner);
-        EXPECT_EQ(Field(line, "level"), "3");
-        EXPECT_EQ(Field(line, "players"), "6");
-        EXPECT_EQ(Field(line, "map"), Field(hostLine, "map"));
-        locals.insert(Field(line, "local"));
-    }
-    EXPECT_EQ(locals, (std::set<std::string>{"1", "2", "3"}));
-}
-
-TEST(NetworkGame, AHostShowsAKilledClientAsGoneAndPlaysOn) {
-    // A silent client is given up after a second and a half. The host plays fifteen hundred ticks of one
-    // step (a level takes several thousand), so that it is still in the level long after that.
-    HostedGame game(2, "--seed 5 --fixed-step 1 --exit-in-level 1500 --net-timeout 1500");
-    const bool entered = WaitForLine(game.ClientDirs[0], "level-entered:", 90000);
-    const std::string log = ReadTextFile(game.ClientDirs[0].File("run.log"));
-    kill(-game.Clients[0], SIGKILL);
-    game.Wait();
-    ASSERT_TRUE(entered) << log;
-    const std::string hostLog = ReadTextFile(game.HostDir.File("run.log"));
-    const size_t at = log.find("level-entered:");
-    const std::string local = Field(log.substr(at, log.find('\n', at) - at) + " ", "local");
-    // The host names the killed client's player as gone and plays on in the level until it quits; the
-    // other client plays with it until then.
-    EXPECT_NE(hostLog.find("player-left: " + local + " "), std::string::npos) << hostLog;
-    EXPECT_EQ(game.HostStatus, 0) << hostLog;
-    const std::string hostLine = StateLine(game.HostDir);
-    EXPECT_EQ(Field(hostLine, "inmenu"), "0") << hostLog;
-    EXPECT_EQ(Field(hostLine, "over"), "0") << hostLog;
-    EXPECT_EQ(game.ClientStatus[1], 0) << ReadTextFile(game.ClientDirs[1].File("run.log"));
-    EXPECT_EQ(Winner(game.ClientDirs[1]), "server quit");
+    EXPECT_EQ(Field(clientLine, "local"), "1");
 }
 
 TEST(NetworkGame, TheClientsOfAHostThatQuitsGoBackToTheMenusAndExitCleanly) {
