@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "core/use_targets.h"
 #include "media/sound_time.h"
+#include "net/network.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -78,6 +79,8 @@ int main(int argc, char **argv) {
     FinishSoundCapture();
     if (CommandLine.PlayLevel >= 0 || ScriptedInput || CommandLine.HostLevel >= 0 || !CommandLine.JoinAddress.empty())
         std::printf("%s\n", PlayStateLine().c_str());
+    if (CommandLine.HostLevel >= 0 || !CommandLine.JoinAddress.empty())
+        std::printf("%s\n", NetTrafficLine().c_str());
     if (StartupAborted)
         return 1;
     if (CommandLine.ExitAtLevelEnd) {

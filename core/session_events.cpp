@@ -35,6 +35,8 @@ void DXNet_DataRecieve(DPID From, const uint8_t *Data, int32_t Size) {
         return;
     const size_t size = static_cast<size_t>(Size);
     if (IsServer) {
+        if (FindNetClient(From) < 0)
+            AdmitJoinBeforeItsData(From);
         const int32_t k = FindNetClient(From);
         if (k < 0 || NetClients[k].Refused)
             return;
@@ -49,6 +51,7 @@ void DXNet_DataRecieve(DPID From, const uint8_t *Data, int32_t Size) {
     // A client takes data from its host alone.
     if (From != DpIdServer)
         return;
+    CountClientTraffic(Data, size);
     if (size >= 1 && Data[0] >= MsgFrameBundleFirst && Data[0] <= MsgFrameBundleLast)
         UnpackNetBundle(Data, Size);
     else

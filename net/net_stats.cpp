@@ -1,17 +1,21 @@
 // The network statistics: frame sizes, the client's receive rate and the frame counts a host's
 // statistics sections carry, written at exit as a small text file.
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <numeric>
 #include <string>
 
 #include "core/game_state.h"
+#include "net/message_envelope.h"
 #include "net/network.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 
 int16_t FrameSizeMin = -1;
 int16_t FrameSizeMax = 0;
 TNetStats NetStats;
+TNetTraffic NetTraffic;
 
 namespace {
 int32_t ReceiveTickSamples[20] = {};
@@ -67,4 +71,42 @@ void WriteNetStatsLog(const std::string_view FileName) {
         text += std::to_string(s.Frame) + "  at time  " + std::to_string(s.Time) + "||| CCC= " +
                 std::to_string(s.Steps) + "\n";
     WriteFileAtomic(std::string(FileName), text.data(), text.size());
+}
+
+void CountClientTraffic(const uint8_t *Data, size_t Size) {
+    if (InMenu || Size == 0)
+        return;
+    NetTraffic.Bytes += static_cast<int64_t>(Size);
+    if (Data[0] == MsgServerFrame)
+        NetTraffic.Frames += 1;
+    else if (Data[0] >= MsgFrameBundleFirst && Data[0] <= MsgFrameBundleLast)
+        NetTraffic.Frames += Data[0] - MsgServerFrame;
+}
+
+void CountLevelTime() {
+    if (InMenu || LevelOver)
+        return;
+    NetTraffic.LastMs = GetTickCount();
+    NetTraffic.LastStep = GameTime;
+    if (!NetTraffic.InLevel) {
+        NetTraffic.InLevel = true;
+        NetTraffic.FirstMs = NetTraffic.LastMs;
+        NetTraffic.FirstStep = GameTime;
+    }
+}
+
+std::string NetTrafficLine() {
+    const TNetTraffic &t = NetTraffic;
+    char line[160];
+    if (IsServer) {
+        const uint32_t ms = t.LastMs - t.FirstMs;
+        const int32_t steps = t.LastStep - t.FirstStep;
+        std::snprintf(line, sizeof line, "net: host steps %d in %u ms (%.0f steps/s)", steps, ms,
+                      ms > 0 ? 1000.0 * steps / ms : 0.0);
+    } else {
+        std::snprintf(line, sizeof line, "net: client frames %lld bytes %lld (%.1f bytes/frame)",
+                      static_cast<long long>(t.Frames), static_cast<long long>(t.Bytes),
+                      t.Frames > 0 ? static_cast<double>(t.Bytes) / t.Frames : 0.0);
+    }
+    return line;
 }

@@ -59,6 +59,13 @@ void ClearClientInbox() {
 
 namespace {
 
+void AdmitOrRefuseJoin(DPID id) {
+    if (CountOccupiedSlots() < LobbyCapacity())
+        AdmitQueuedJoin(id);
+    else
+        SendRefuseJoin(id);
+}
+
 // The host's free slots as the game list last heard them; a change is sent to the list service.
 void CheckFreeSlots(int32_t &remembered) {
     if (OwnGameEntry.FreeSlots == remembered)
@@ -110,7 +117,8 @@ void DrainHostInboxes(int32_t &freeSlots) {
     }
 }
 
-void DrainClientInbox() {
+// keepOne: one frame stays in hand when several wait (none once the host is gone).
+void DrainClientInbox(bool keepOne) {
     const int32_t count = std::clamp<int32_t>(ClientInboxCount, 0, ClientInboxCapacity);
     MaxInboxFrames = std::max(MaxInboxFrames, count);
     int32_t budget = 0;
@@ -118,7 +126,7 @@ void DrainClientInbox() {
         budget += !ClientInbox[i].empty() && ClientInbox[i][0] == MsgServerFrame ? 1 : 0;
     if (budget == 0)
         budget = 100;
-    if (budget > 1 && !ApplyEveryFrame)
+    if (budget > 1 && keepOne && !ApplyEveryFrame)
         budget = std::max(1, budget - std::clamp(Form2.SpinEdit17, 0, 100));
     ApplyEveryFrame = false;
     int32_t handled = 0;
@@ -152,9 +160,13 @@ void NetworkTick() {
         NetObject->TimerTick();
     if (!NetGame || NetObject == nullptr)
         return;
+    CountLevelTime();
     NetObject->ReceiveNetMessages(NetObject->NetMessageCount());
     int32_t freeSlots = OwnGameEntry.FreeSlots;
     if (ConnectionLost) {
+        // What the host sent before it left (its level's last frames with the winner) is shown first.
+        if (!IsServer && !InMenu)
+            DrainClientInbox(false);
         HandleConnectionLost();
         if (NetObject == nullptr || !NetGame)
             return;
@@ -163,12 +175,8 @@ void NetworkTick() {
         NetQueueBusy = 1;
         if (InMenu) {
             const uint16_t joins = std::min<uint16_t>(JoinQueueCount, NetPlayerQueueCapacity);
-            for (uint16_t i = 0; i < joins; ++i) {
-                if (CountOccupiedSlots() < LobbyCapacity())
-                    AdmitQueuedJoin(JoinQueue[i]);
-                else
-                    SendRefuseJoin(JoinQueue[i]);
-            }
+            for (uint16_t i = 0; i < joins; ++i)
+                AdmitOrRefuseJoin(JoinQueue[i]);
             JoinQueueCount = 0;
             RebuildLobbyList();
             CheckFreeSlots(freeSlots);
@@ -183,7 +191,18 @@ void NetworkTick() {
         NetQueueBusy = 0;
         return;
     }
-    DrainClientInbox();
+    DrainClientInbox(true);
+}
+
+void AdmitJoinBeforeItsData(DPID Id) {
+    const uint16_t n = std::min<uint16_t>(JoinQueueCount, NetPlayerQueueCapacity);
+    DPID *const end = JoinQueue + n;
+    DPID *const at = std::find(JoinQueue, end, Id);
+    if (!IsServer || !InMenu || at == end)
+        return;
+    std::copy(at + 1, end, at);
+    JoinQueueCount = static_cast<uint16_t>(n - 1);
+    AdmitOrRefuseJoin(Id);
 }
 
 void NetworkShutdown() {

@@ -52,6 +52,9 @@ bool ServerSendFrames(bool Lockstep);
 void HandlePhraseKeys();
 // At program exit: the host leaves the web list and tells its clients it quits, a client tells its
 // host; after a pause the session is closed or left, and after another the network object is freed.
+// Host: a player who joined and sent data before the tick took the join is taken (or refused) at once,
+// so that what it sent is kept; nothing for a player not waiting to join.
+void AdmitJoinBeforeItsData(DPID Id);
 void NetworkShutdown();
 // The pause of the shutdown (ms); tests replace it.
 extern void (*NetShutdownPause)(int32_t Milliseconds);
@@ -103,3 +106,20 @@ extern int32_t ReceiveFPS;
 extern int32_t NetFrameSize;
 extern int32_t AvgFrameSize;
 extern int32_t MaxDroppedFrames;
+
+// What a network game's level moved, for the line the network test aids print at exit: the host's
+// game steps and the wall-clock time they took, a client's frames and bytes received from its host.
+struct TNetTraffic {
+    bool InLevel = false;
+    uint32_t FirstMs = 0, LastMs = 0;
+    int32_t FirstStep = 0, LastStep = 0;
+    int64_t Frames = 0;
+    int64_t Bytes = 0;
+};
+extern TNetTraffic NetTraffic;
+// Every network tick: the level's steps and time.
+void CountLevelTime();
+// Client: a message from the host that arrived during the level.
+void CountClientTraffic(const uint8_t *Data, size_t Size);
+// "net: host steps S in M ms (R steps/s)" or "net: client frames F bytes B (P bytes/frame)".
+std::string NetTrafficLine();

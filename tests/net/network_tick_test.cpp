@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/debug_form.h"
+#include "core/session_events.h"
 #include "net/event_queues.h"
 #include "tests/net/net_state.h"
 #include "tests/support/temp_dir.h"
@@ -93,6 +94,24 @@ TEST(NetworkTick, TheHostAdmitsWhileSlotsAreFreeHandlesLeavesAndDrainsInboxes) {
     FreeNetwork();
 }
 
+TEST(NetworkTick, WhatAJoiningPlayerSendsBeforeTheTickTakesItsJoinIsKept) {
+    StartTickState(true);
+    InMenu = 1;
+    // Its join and its first message arrive in one receive, before the tick works off the queue.
+    QueueNetPlayerId(JoinQueue, JoinQueueCount, 21u);
+    const Bytes join{194, 4, 1, 2, 1, 0, 200, 0, 'C', 'y'};
+    DXNet_DataRecieve(21u, join.data(), static_cast<int32_t>(join.size()));
+    EXPECT_EQ(JoinQueueCount, 0);
+    ASSERT_EQ(NetClientCount, 1);
+    NetworkTick();
+    EXPECT_EQ(NetClients[0].Name1, "Cy");
+    // Data from a player that is not joining stays dropped.
+    DXNet_DataRecieve(22u, join.data(), static_cast<int32_t>(join.size()));
+    EXPECT_EQ(NetClientCount, 1);
+    FreeNetwork();
+    InMenu = 0;
+}
+
 TEST(NetworkTick, AClientThatLostItsHostEndsTheLevelOrLeavesTheScreen) {
     StartTickState(false);
     LevelOver = 0;
@@ -100,7 +119,10 @@ TEST(NetworkTick, AClientThatLostItsHostEndsTheLevelOrLeavesTheScreen) {
     ServerFrameReady = 0;
     FillClientInbox({{160, 1}, {160, 2}});
     ConnectionLost = 1;
+    // In a level, the frames the host sent before it left are applied, none kept in hand.
+    FillClientInbox({{160, 1}, {160, 2}});
     NetworkTick();
+    EXPECT_EQ(ClientInboxCount, 0);
     EXPECT_EQ(LevelOver, 1);
     EXPECT_EQ(WaitingForPlayers, 0);
     EXPECT_EQ(ConnectionLost, 0);

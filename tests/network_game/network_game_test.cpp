@@ -10,34 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "tests/network_game/game_log.h"
 #include "tests/support/loopback.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// The state line a run prints at its end: "play: level L ... inmenu I ... players N map M local P ...".
-std::string StateLine(const TempDir &dir) {
-    const std::string log = ReadTextFile(dir.File("run.log"));
-    const size_t at = log.rfind("play:");
-    return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
-}
-
-// The word after `key` in a state line.
-std::string Field(const std::string &line, const std::string &key) {
-    const size_t at = line.find(" " + key + " ");
-    if (at == std::string::npos)
-        return {};
-    const size_t from = at + key.size() + 2;
-    return line.substr(from, line.find(' ', from) - from);
-}
-
-// The winner part of the last "level-end:" line: `winner "NAME" class C`, `no winner` or `server quit`.
-std::string Winner(const TempDir &dir) {
-    const std::string log = ReadTextFile(dir.File("run.log"));
-    const size_t at = log.rfind("level-end: ");
-    return at == std::string::npos ? std::string() : log.substr(at + 11, log.find(" steps", at) - at - 11);
-}
 
 // A host whose own player and `computers` computer players play the level out, and `clients` programs
 // that join it; each quits at the level's end. Every program is waited for (and stopped when it overruns

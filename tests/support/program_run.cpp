@@ -27,8 +27,8 @@ int RunProgram(const TempDir &dir, const std::string &args, const std::string &e
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-pid_t StartProgram(const TempDir &dir, const std::string &args, const std::string &env) {
-    const std::string cmd = ProgramCommand(dir, args, env);
+namespace {
+pid_t StartShell(const std::string &cmd) {
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
@@ -36,6 +36,16 @@ pid_t StartProgram(const TempDir &dir, const std::string &args, const std::strin
         _exit(127);
     }
     return pid;
+}
+} // namespace
+
+pid_t StartProgram(const TempDir &dir, const std::string &args, const std::string &env) {
+    return StartShell(ProgramCommand(dir, args, env));
+}
+
+pid_t StartTool(const TempDir &dir, const std::string &tool, const std::string &args, const std::string &log) {
+    return StartShell("cd '" + dir.Path() + "' && exec '" + std::string(DUSKVORTH_BINARY_DIR) + "/" + tool + "' " +
+                      args + " > " + log + " 2>&1");
 }
 
 int WaitProgram(pid_t pid, int ms) {

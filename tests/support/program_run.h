@@ -21,6 +21,9 @@ int TicksFor(int steps, int stepsPerTick);
 std::string Delayed(const std::string &script, int ticks);
 // The same, started beside the test: the process of the program (a group of its own).
 pid_t StartProgram(const TempDir &dir, const std::string &args, const std::string &env = "");
+// A tool of this build (tools/bin) started beside the test in the folder, its output going to `log`
+// there: its process (a group of its own).
+pid_t StartTool(const TempDir &dir, const std::string &tool, const std::string &args, const std::string &log);
 // Waits for a started program at most `ms` milliseconds; its exit status, or -1 when it did not exit
 // normally or in time (it is then killed, with its group).
 int WaitProgram(pid_t pid, int ms);
