@@ -27,6 +27,9 @@ constexpr size_t MaxQueuedPictures = 40;
 constexpr int64_t MaxQueuedPixels = 8 << 20;
 // Sound decoded but not yet taken is kept up to this many seconds; beyond it new sound is dropped.
 constexpr size_t MaxBufferedSoundSeconds = 10;
+// The start codes of an MPEG pack header and of a video sequence header.
+constexpr int PackHeaderCode = 0xBA;
+constexpr int SequenceHeaderCode = 0xB3;
 
 bool IsMpegPicture(AVCodecID id) {
     return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO;
@@ -73,6 +76,10 @@ struct VideoStream::Impl {
     int64_t current = -1;
     std::vector<uint8_t> rgba;
     std::vector<int16_t> soundOut;
+    // Where the resampler writes before the sound is added to soundOut.
+    std::vector<int16_t> soundScratch;
+    // Emptied picture frames kept for the next pictures.
+    std::vector<AVFrame *> spareFrames;
     int64_t soundFramesDecoded = 0;
     bool readEnded = false;
     bool drained = false;
@@ -82,6 +89,8 @@ struct VideoStream::Impl {
     ~Impl() {
         for (QueuedPicture &q : queue)
             av_frame_free(&q.frame);
+        for (AVFrame *&f : spareFrames)
+            av_frame_free(&f);
         av_channel_layout_uninit(&soundInLayout);
         swr_free(&resampler);
         sws_freeContext(scaler);
@@ -132,6 +141,39 @@ struct VideoStream::Impl {
             return fseeko(s->file, target, SEEK_SET) == 0 ? target : -1;
         s->memoryPos = static_cast<size_t>(target);
         return target;
+    }
+
+    // The code of the MPEG start code the source begins with, -1 when it begins otherwise; the source
+    // is left at its start.
+    int FirstStartCode() {
+        uint8_t head[4] = {};
+        if (file == nullptr) {
+            if (memory.size() < 4)
+                return -1;
+            std::memcpy(head, memory.data(), 4);
+        } else {
+            const bool read = std::fread(head, 1, 4, file) == 4;
+            std::rewind(file);
+            if (!read)
+                return -1;
+        }
+        return head[0] == 0 && head[1] == 0 && head[2] == 1 ? head[3] : -1;
+    }
+
+    // An empty frame for a queued picture, and back again once the picture is done with.
+    AVFrame *TakeFrame() {
+        if (spareFrames.empty())
+            return av_frame_alloc();
+        AVFrame *f = spareFrames.back();
+        spareFrames.pop_back();
+        return f;
+    }
+    void GiveBack(AVFrame *&f) {
+        if (f == nullptr)
+            return;
+        av_frame_unref(f);
+        spareFrames.push_back(f);
+        f = nullptr;
     }
 
     double TimeOf(int64_t number) const {
@@ -220,7 +262,13 @@ bool VideoStream::Open(std::unique_ptr<Impl> impl) {
     s.format->protocol_whitelist = av_strdup("none");
     s.format->probesize = 1 << 20;
     s.format->max_analyze_duration = 2 * AV_TIME_BASE;
-    int rc = avformat_open_input(&s.format, "", nullptr, nullptr);
+    // A program stream starting with a pack header, or a bare video stream starting with a sequence
+    // header, goes straight to its reader; anything else is probed.
+    const int startCode = s.FirstStartCode();
+    const AVInputFormat *known = startCode == PackHeaderCode       ? av_find_input_format("mpeg")
+                                 : startCode == SequenceHeaderCode ? av_find_input_format("mpegvideo")
+                                                                   : nullptr;
+    int rc = avformat_open_input(&s.format, "", known, nullptr);
     if (rc < 0) {
         error_ = "not an MPEG video (" + AvErrorText(rc) + ")";
         return false;
@@ -307,7 +355,7 @@ void VideoStream::Impl::ReceivePictures(bool &damage) {
             av_frame_unref(s.frame);
             continue;
         }
-        AVFrame *kept = av_frame_alloc();
+        AVFrame *kept = s.TakeFrame();
         if (kept == nullptr) {
             av_frame_unref(s.frame);
             continue;
@@ -351,13 +399,16 @@ void VideoStream::Impl::ReceiveSound(bool &damage) {
         const size_t limit = static_cast<size_t>(VideoStream::SoundRate) * VideoStream::SoundChannels *
                              MaxBufferedSoundSeconds;
         if (room > 0 && s.soundOut.size() < limit) {
-            const size_t at = s.soundOut.size();
-            s.soundOut.resize(at + static_cast<size_t>(room) * VideoStream::SoundChannels);
-            auto *outPtr = reinterpret_cast<uint8_t *>(s.soundOut.data() + at);
-            const int got = swr_convert(s.resampler, &outPtr, room,
-                                        const_cast<const uint8_t **>(f->extended_data), f->nb_samples);
-            s.soundOut.resize(at + static_cast<size_t>(std::max(got, 0)) * VideoStream::SoundChannels);
-            s.soundFramesDecoded += std::max(got, 0);
+            const size_t need = static_cast<size_t>(room) * VideoStream::SoundChannels;
+            if (s.soundScratch.size() < need)
+                s.soundScratch.resize(need);
+            auto *outPtr = reinterpret_cast<uint8_t *>(s.soundScratch.data());
+            const int got = std::max(swr_convert(s.resampler, &outPtr, room,
+                                                 const_cast<const uint8_t **>(f->extended_data), f->nb_samples),
+                                     0);
+            s.soundOut.insert(s.soundOut.end(), s.soundScratch.begin(),
+                              s.soundScratch.begin() + static_cast<ptrdiff_t>(got) * VideoStream::SoundChannels);
+            s.soundFramesDecoded += got;
         }
         av_frame_unref(f);
     }
@@ -372,7 +423,7 @@ void VideoStream::Decode(double seconds, double showing, bool withSound, int max
     while (!s.drained) {
         // A picture whose successor is due already will never be shown.
         while (s.queue.size() >= 2 && s.TimeOf(s.queue[1].number) <= showing) {
-            av_frame_free(&s.queue.front().frame);
+            s.GiveBack(s.queue.front().frame);
             s.queue.pop_front();
         }
         const bool picturesAhead = !s.queue.empty() && s.TimeOf(s.queue.back().number) > seconds;
@@ -433,7 +484,7 @@ bool VideoStream::ShowAt(double seconds, int maxPackets) {
     AVFrame *due = nullptr;
     int64_t number = -1;
     while (!s.queue.empty() && s.TimeOf(s.queue.front().number) <= seconds) {
-        av_frame_free(&due);
+        s.GiveBack(due);
         due = s.queue.front().frame;
         number = s.queue.front().number;
         s.queue.pop_front();
@@ -448,7 +499,7 @@ bool VideoStream::ShowAt(double seconds, int maxPackets) {
         const int dstStride[4] = {s.width * 4, 0, 0, 0};
         shown = sws_scale(s.scaler, due->data, due->linesize, 0, s.height, dst, dstStride) == s.height;
     }
-    av_frame_free(&due);
+    s.GiveBack(due);
     if (!shown) {
         NoteDamage("a picture cannot be converted");
         return false;

@@ -158,6 +158,64 @@ TEST(VideoFiles, AFileReadsLikeTheSameBytesInMemory) {
     EXPECT_NE(missing.Error().find("cannot be opened"), std::string::npos) << missing.Error();
 }
 
+// The video pictures of an MPEG-1 program stream as a bare video stream: the payloads of its video
+// packets, in order.
+std::vector<uint8_t> BareVideoOf(const std::vector<uint8_t> &ps) {
+    std::vector<uint8_t> bare;
+    size_t i = 0;
+    while (i + 6 <= ps.size() && ps[i] == 0 && ps[i + 1] == 0 && ps[i + 2] == 1) {
+        const uint8_t code = ps[i + 3];
+        if (code == 0xBA) { // pack header
+            i += (ps[i + 4] & 0xC0) == 0x40 ? 14 + (ps[i + 13] & 7) : 12;
+            continue;
+        }
+        if (code == 0xB9) // end of the stream
+            break;
+        const size_t end = i + 6 + (static_cast<size_t>(ps[i + 4]) << 8 | ps[i + 5]);
+        if (end > ps.size())
+            break;
+        if (code == 0xE0) {
+            size_t at = i + 6;
+            while (at < end && ps[at] == 0xFF) // stuffing
+                ++at;
+            if (at < end && (ps[at] & 0xC0) == 0x40) // buffer size
+                at += 2;
+            at += at < end && (ps[at] & 0xF0) == 0x30 ? 10 : at < end && (ps[at] & 0xF0) == 0x20 ? 5 : 1;
+            bare.insert(bare.end(), ps.begin() + static_cast<ptrdiff_t>(std::min(at, end)),
+                        ps.begin() + static_cast<ptrdiff_t>(end));
+        }
+        i = end;
+    }
+    return bare;
+}
+
+// The reader goes straight to the program stream or bare video stream a file starts with, and probes
+// a file that starts otherwise: each plays the same pictures.
+TEST(VideoFiles, ABareVideoStreamAndAProgramStreamAfterOtherBytesPlayTheSamePictures) {
+    std::vector<uint8_t> shifted(16, 0);
+    shifted.insert(shifted.end(), Clip().begin(), Clip().end());
+    const std::vector<uint8_t> bare = BareVideoOf(Clip());
+    ASSERT_GT(bare.size(), 1000u);
+    ASSERT_EQ(std::vector<uint8_t>(bare.begin(), bare.begin() + 4), (std::vector<uint8_t>{0, 0, 1, 0xB3}));
+    const struct {
+        const char *Name;
+        const std::vector<uint8_t> &Bytes;
+        bool Sound;
+    } cases[] = {{"as written", Clip(), true}, {"bare video", bare, false}, {"after zeros", shifted, true}};
+    for (const auto &c : cases) {
+        VideoStream s;
+        ASSERT_TRUE(s.OpenMemory(c.Bytes)) << c.Name << ": " << s.Error();
+        EXPECT_EQ(s.Width(), DemoVideoWidth) << c.Name;
+        EXPECT_EQ(s.HasSound(), c.Sound) << c.Name;
+        const TPlayed p = PlayToEnd(s);
+        EXPECT_EQ(p.Pictures.size(), static_cast<size_t>(ClipPictures)) << c.Name;
+        for (size_t k = 0; k < p.Pictures.size(); ++k)
+            ASSERT_EQ(p.Pictures[k], static_cast<int64_t>(k)) << c.Name;
+        EXPECT_NEAR(p.EndedAt, ClipSeconds, 0.05) << c.Name;
+        EXPECT_FALSE(s.Damaged()) << c.Name << ": " << s.Error();
+    }
+}
+
 TEST(VideoFiles, WhatIsNoMpegVideoIsRefused) {
     std::vector<uint8_t> bitmap(200, 0);
     bitmap[0] = 'B';
