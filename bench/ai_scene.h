@@ -26,7 +26,9 @@ public:
     // Starts the level again (also when a player has won it, so every timed step is one of play), with
     // the given seed or the next of the rounds.
     void StartLevel(uint32_t seed = 0) {
-        RandSeed = seed != 0 ? seed : static_cast<uint32_t>(1 + rounds_++);
+        seed_ = seed != 0 ? seed : static_cast<uint32_t>(1 + rounds_++);
+        startTime_ = GameTime;
+        RandSeed = seed_;
         RequestPlayLevel(Level());
         MenuFrame();
         const uint32_t starts = std::max<uint32_t>(StartPointCount, 1);
@@ -44,6 +46,10 @@ public:
         ApplyWalkQueries();
     }
     int Rounds() const { return rounds_; }
+    // The seed the level was last started with, and the game time then: starting it again with both
+    // (and sound off, as the first time) plays the same steps.
+    uint32_t Seed() const { return seed_; }
+    int32_t StartTime() const { return startTime_; }
 
 private:
     void ApplyWalkQueries() {
@@ -53,5 +59,7 @@ private:
         ForgetVisibleWalkPoints();
     }
     int rounds_ = 0;
+    uint32_t seed_ = 0;
+    int32_t startTime_ = 0;
     bool fast_ = true;
 };

@@ -21,6 +21,7 @@ int32_t PathQueueACount = 0;
 int32_t PathQueueBCount = 0;
 bool WalkSeenCacheOn = true;
 bool WalkGoalBoundOn = true;
+TWalkWork WalkWork;
 
 // The open links of every walk point packed for the search: point i's links are Links[Offset[i]] to
 // Links[Offset[i + 1] - 1], each the target in the low 16 bits and the cost in the high 16, in the
@@ -179,6 +180,7 @@ bool OffTheMap(int32_t x, int32_t y) {
 }
 
 void ComputeVisibleWalkPoints(TWalkPoint &end) {
+    TWalkWork::Count(WalkWork.VisibleQueries);
     end.Links.clear();
     end.LinkCosts.clear();
     end.LinkMarks.clear();
@@ -250,6 +252,7 @@ float StraightLength(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 bool SearchPath(int32_t x0, int32_t y0, uint8_t floor0, int32_t x1, int32_t y1, uint8_t floor1,
                 const TWalkAvoid *avoid, std::vector<uint16_t> &nodeList, int16_t &nodeCount, float &length) {
     TWalkSearch &s = GameSearch;
+    TWalkWork::Count(WalkWork.Searches);
     s.SetEnd(s.Start, x0, y0, floor0);
     s.SetEnd(s.Goal, x1, y1, floor1);
     uint16_t bestNode = WalkStartNode;
@@ -324,6 +327,7 @@ void UpdatePointLinks(uint32_t i, bool reopen, std::vector<uint8_t> &blocked) {
 }
 
 void UpdateAllLinks(bool reopen) {
+    TWalkWork::Count(WalkWork.LinkUpdates);
     const uint32_t n = PointCount();
     uint64_t tests = 0;
     for (uint32_t i = 0; i < n; ++i)
@@ -657,6 +661,7 @@ bool TWalkSearch::Run(const TWalkAvoid *Avoid, uint16_t &BestNode, int32_t &Best
     }
     Waves(Avoid, true, BestNode, Best);
     if (undecided_) {
+        TWalkWork::Count(WalkWork.FullReruns);
         // Now and then (a tie for the best, or distances near the marks' limit): the search again
         // without leaving anything out.
         pruning_ = false;

@@ -7,6 +7,7 @@
 // Searches keep their marks in shared state: no two may run at once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,23 @@ extern bool WalkSeenCacheOn;
 // Off: the search leaves out only relaxations from points farther than the best path known, not
 // those whose distance plus their least cost to the goal exceeds it (the same paths, to compare).
 extern bool WalkGoalBoundOn;
+
+// What the path finding has done since the last Clear (for measurements): searches over the walk
+// points, those of them run again in full after the quick pass (see TWalkSearch::Run), visibility
+// queries worked out rather than reused (bulk jobs on other threads count too), and passes over every
+// walk point's links after block quads changed.
+struct TWalkWork {
+    std::atomic<uint32_t> Searches{0};
+    std::atomic<uint32_t> FullReruns{0};
+    std::atomic<uint32_t> VisibleQueries{0};
+    std::atomic<uint32_t> LinkUpdates{0};
+    void Clear() {
+        for (std::atomic<uint32_t> *c : {&Searches, &FullReruns, &VisibleQueries, &LinkUpdates})
+            c->store(0, std::memory_order_relaxed);
+    }
+    static void Count(std::atomic<uint32_t> &c) { c.fetch_add(1, std::memory_order_relaxed); }
+};
+extern TWalkWork WalkWork;
 
 // Leg Index of the path start, NodeList[NodeCount - 1], ..., NodeList[0], goal. False (nothing
 // written) for an index outside 0..NodeCount.
