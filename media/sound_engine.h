@@ -6,6 +6,7 @@
 
 #include "platform/audio.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -92,20 +93,25 @@ struct TOggDecoderDeleter {
     void operator()(TOggDecoder *d) const;
 };
 
-struct TSound {
+// What the engine's passes over every sound read (the id, the group, the voice and the parameters) comes
+// first, within the sound's first cache line.
+struct alignas(64) TSound {
+    int32_t Id = -1;
+    int32_t Format = 0;    // SoundFormatWav or SoundFormatOgg
+    int32_t Group = 0;     // SoundGroupEffects or SoundGroupMusic
+    AudioVoice Buffer = 0; // the device's voice, 0 before preparing
+    bool Has3D = false;    // effects only
+    TSoundParams Params;   // as last applied
+
     // The image: the whole WAV or Ogg Vorbis file while loaded; once an effect is prepared, only its
     // 44-byte RIFF/WAVE header. A WAV image's samples start at HeaderSize.
     std::vector<uint8_t> Data;
     uint32_t HeaderSize = 0; // 44 for WAV, 0 for Ogg
     uint32_t SampleBytes = 0;
-    int32_t Format = 0;  // SoundFormatWav or SoundFormatOgg
-    int32_t Group = 0;   // SoundGroupEffects or SoundGroupMusic
     std::string Name;    // at most 23 characters
     uint32_t Size = 0;   // bytes of an Ogg image (0 for WAV)
     int32_t Length = 0;  // hundredths of a second
     uint32_t Offset = 0; // of the body in its sound archive
-    int32_t Id = -1;
-    TSoundParams Params; // as last applied
 
     // Streaming (music): a ring of Parts parts of PartSize bytes; decoded samples gather in the staging
     // block (one part plus 8192 bytes) until a part is full.
@@ -129,10 +135,8 @@ struct TSound {
     uint32_t FileOffset = 0;
     uint32_t ReadInterval = 1;
     std::unique_ptr<TOggDecoder, TOggDecoderDeleter> Decoder; // open while a stream plays
-
-    AudioVoice Buffer = 0; // the device's voice, 0 before preparing
-    bool Has3D = false;    // effects only
 };
+static_assert(offsetof(TSound, Params) + sizeof(TSoundParams) <= 64);
 
 // Percent (0..100) to hundredths of a decibel (-10000..0), and back.
 int32_t PercentToHundredthsDb(int32_t percent);

@@ -87,6 +87,9 @@ struct VoiceState {
     bool Active = false; // an effect started and not found stopped since: only such a source is asked its state
     bool Stream = false;
     bool PendingChange = false; // 3-D settings wait for Commit
+    Placement Applied;          // the 3-D settings the source has
+    float Gain = 1.0f;          // from the volume
+    float AppliedGain = -1;     // what the source has, muted beyond its maximum distance
     // The device clock (ns) before which a started effect surely still plays, so that its state need not
     // be asked: armed when the library last said it plays, cleared by whatever moves its end.
     int64_t SurelyPlaysUntil = 0;
@@ -98,9 +101,7 @@ struct Voice {
     AudioFormat Format;
     std::shared_ptr<SharedBuffer> Samples; // effect voices
     size_t SampleBytes = 0;
-    Placement Applied, Pending;
-    float Gain = 1.0f;      // from the volume
-    float AppliedGain = -1; // what the source has, muted beyond its maximum distance
+    Placement Pending;
     bool Looping = false;
     double Pitch = 1.0;
     // Streams.
@@ -169,7 +170,7 @@ public:
         if (!NewSource(v))
             return 0;
         alSourcei(v.Source, AL_BUFFER, static_cast<ALint>(v.Samples->Id));
-        ApplyPlacement(v, v.Applied, true);
+        ApplyPlacement(v.Source, Placement{}, Placement{}, true);
         return Add(std::move(v));
     }
 
@@ -182,18 +183,19 @@ public:
         v.Format = s->Format;
         v.Samples = s->Samples;
         v.SampleBytes = s->SampleBytes;
-        v.Applied = s->Applied;
         v.Pending = s->Pending;
-        v.Gain = s->Gain;
         v.Pitch = s->Pitch;
         if (!NewSource(v))
             return 0;
         alSourcei(v.Source, AL_BUFFER, static_cast<ALint>(v.Samples->Id));
         alSourcef(v.Source, AL_PITCH, static_cast<float>(v.Pitch));
-        ApplyPlacement(v, v.Applied, true);
-        const bool pending = states_[static_cast<size_t>(source)].PendingChange;
+        const VoiceState from = states_[static_cast<size_t>(source)];
+        ApplyPlacement(v.Source, from.Applied, from.Applied, true);
         const AudioVoice id = Add(std::move(v));
-        states_[static_cast<size_t>(id)].PendingChange = pending;
+        VoiceState &state = states_[static_cast<size_t>(id)];
+        state.PendingChange = from.PendingChange;
+        state.Applied = from.Applied;
+        state.Gain = from.Gain;
         return id;
     }
 
@@ -371,8 +373,9 @@ public:
         Voice *v = Find(voice);
         if (v == nullptr)
             return false;
-        v->Gain = GainOfHundredthsDb(hundredthsDb);
-        UpdateGain(*v);
+        VoiceState &state = states_[static_cast<size_t>(voice)];
+        state.Gain = GainOfHundredthsDb(hundredthsDb);
+        UpdateGain(*v, state);
         return true;
     }
 
@@ -424,9 +427,7 @@ public:
         changed_.clear();
         for (size_t id = 1; id < states_.size(); ++id) {
             const VoiceState &state = states_[id];
-            if (state.Stream || !(state.PendingChange || (listenerMoved && state.Active)))
-                continue;
-            if (const Voice *v = voices_[id].get(); v != nullptr && (state.PendingChange || GainChanges(*v)))
+            if (!state.Stream && (state.PendingChange || (listenerMoved && state.Active && GainChanges(state))))
                 changed_.push_back(id);
         }
         // Several changes go to the library in one batch of deferred updates; the listener's move alone
@@ -440,11 +441,11 @@ public:
             Voice &v = *voices_[id];
             VoiceState &state = states_[id];
             if (state.PendingChange) {
-                ApplyPlacement(v, v.Pending, false);
-                v.Applied = v.Pending;
+                ApplyPlacement(v.Source, v.Pending, state.Applied, false);
+                state.Applied = v.Pending;
                 state.PendingChange = false;
             }
-            UpdateGain(v);
+            UpdateGain(v, state);
         }
         if (batch)
             alProcessUpdatesSOFT();
@@ -493,7 +494,8 @@ private:
             states_.emplace_back();
         }
         v.Id = id;
-        states_[static_cast<size_t>(id)] = VoiceState{false, v.Stream, 0};
+        states_[static_cast<size_t>(id)] = VoiceState{};
+        states_[static_cast<size_t>(id)].Stream = v.Stream;
         voices_[static_cast<size_t>(id)] = std::make_unique<Voice>(std::move(v));
         return id;
     }
@@ -597,33 +599,34 @@ private:
         return state;
     }
 
-    void ApplyPlacement(Voice &v, const Placement &p, bool always) {
-        if (always || p.Placed != v.Applied.Placed) {
-            alSourcei(v.Source, AL_SOURCE_RELATIVE, p.Placed ? AL_FALSE : AL_TRUE);
+    // Sends the settings `p` to a source that has `applied`: only what differs, or all of it.
+    void ApplyPlacement(ALuint source, const Placement &p, const Placement &applied, bool always) {
+        if (always || p.Placed != applied.Placed) {
+            alSourcei(source, AL_SOURCE_RELATIVE, p.Placed ? AL_FALSE : AL_TRUE);
             if (!p.Placed)
-                alSource3f(v.Source, AL_POSITION, 0, 0, 0);
+                alSource3f(source, AL_POSITION, 0, 0, 0);
         }
-        if (always || p.MinDistance != v.Applied.MinDistance)
-            alSourcef(v.Source, AL_REFERENCE_DISTANCE, std::max(p.MinDistance, 0.0f));
-        if (always || p.MaxDistance != v.Applied.MaxDistance)
-            alSourcef(v.Source, AL_MAX_DISTANCE, std::max(p.MaxDistance, 0.0f));
-        if (p.Placed && (always || !(p.Position == v.Applied.Position) || !v.Applied.Placed))
-            alSource3f(v.Source, AL_POSITION, p.Position.X, p.Position.Y, -p.Position.Z);
+        if (always || p.MinDistance != applied.MinDistance)
+            alSourcef(source, AL_REFERENCE_DISTANCE, std::max(p.MinDistance, 0.0f));
+        if (always || p.MaxDistance != applied.MaxDistance)
+            alSourcef(source, AL_MAX_DISTANCE, std::max(p.MaxDistance, 0.0f));
+        if (p.Placed && (always || !(p.Position == applied.Position) || !applied.Placed))
+            alSource3f(source, AL_POSITION, p.Position.X, p.Position.Y, -p.Position.Z);
     }
 
     // The gain a voice should have: none when placed beyond its maximum distance.
-    float GainOf(const Voice &v) const {
+    float GainOf(const VoiceState &s) const {
         const bool muted =
-            !v.Stream && v.Applied.Placed && Distance(v.Applied.Position, listener_) > v.Applied.MaxDistance;
-        return muted ? 0.0f : v.Gain;
+            !s.Stream && s.Applied.Placed && Distance(s.Applied.Position, listener_) > s.Applied.MaxDistance;
+        return muted ? 0.0f : s.Gain;
     }
-    bool GainChanges(const Voice &v) const { return GainOf(v) != v.AppliedGain; }
+    bool GainChanges(const VoiceState &s) const { return GainOf(s) != s.AppliedGain; }
 
-    void UpdateGain(Voice &v) {
-        const float gain = GainOf(v);
-        if (gain != v.AppliedGain) {
+    void UpdateGain(const Voice &v, VoiceState &s) {
+        const float gain = GainOf(s);
+        if (gain != s.AppliedGain) {
             alSourcef(v.Source, AL_GAIN, gain);
-            v.AppliedGain = gain;
+            s.AppliedGain = gain;
         }
     }
 
