@@ -233,6 +233,11 @@ void SoundsInit() {
 void SoundsInit(std::unique_ptr<AudioDevice> Device) {
     SoundsDir = DataPath + "Sounds\\";
     InitMusicTable();
+    // The handles were ids of the engine that the new one replaces: they are loaded again.
+    MenuSounds = TMenuSounds{};
+    EffectSounds = TEffectSounds{};
+    BeastSounds = TBeastSounds{};
+    HeroSounds = THeroSounds{};
     SoundSystem = std::make_unique<TSounds>(std::move(Device));
     if (SoundSystem->LastError != 0) {
         std::fprintf(stderr, "Sound: the sound engine failed (error %d); the game plays silent\n",

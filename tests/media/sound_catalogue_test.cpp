@@ -22,6 +22,8 @@ struct SoundData {
     explicit SoundData(const std::vector<SoundPakEntry> &entries) {
         DataPath = Dir.Path();
         PakPath = DataPath;
+        SoundsFromPaks = 1;
+        SoundEnabled = 1;
         std::vector<uint8_t> pak;
         EXPECT_TRUE(BuildSoundPak(entries, pak));
         EXPECT_TRUE(WriteFileAtomic(Dir.File("03"), pak.data(), pak.size()));
@@ -95,6 +97,7 @@ TEST(SoundCatalogue, LooseFilesWithoutPaks) {
             WriteFileAtomic(dir.File(std::string("sounds/") + name + ".wav"), wav.data(), wav.size()));
     }
     SoundsFromPaks = 0;
+    SoundEnabled = 1;
     SoundsInit(std::make_unique<FakeAudioDevice>());
     ASSERT_TRUE(SoundSystem);
     EXPECT_GE(EffectSounds.GateLoop, 0);
@@ -103,6 +106,7 @@ TEST(SoundCatalogue, LooseFilesWithoutPaks) {
     EXPECT_EQ(EffectSounds.Heart, -1); // no file
     EXPECT_EQ(SoundSystem->SoundList.Count, 3);
     EXPECT_EQ(SoundSystem->GetSoundStatusById(EffectSounds.GateLoop), SoundStatusStopped); // prepared
+    SoundsFromPaks = 1;
 }
 
 TEST(SoundCatalogue, WithoutASoundDeviceTheGamePlaysSilent) {

@@ -17,6 +17,7 @@ const std::string DemoData = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
 TEST(DemoSounds, StartUpLoadsEverySoundOfTheCatalogue) {
     DataPath = DemoData;
     PakPath = DemoData;
+    SoundEnabled = SoundsFromPaks = 1;
     std::string error;
     std::unique_ptr<LoopbackAudioDevice> device = OpenLoopbackAudioDevice(44100, &error);
     ASSERT_TRUE(device) << error;
