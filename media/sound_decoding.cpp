@@ -594,12 +594,13 @@ bool TSounds::DecodeOggPackets(int32_t id) {
 
 bool TSounds::UpdateStreams() {
     // A stream that ends may remove itself: walk the ids, and look each one up again.
-    std::vector<int32_t> streams;
-    for (const TSound &s : SoundList.Items)
-        if (s.Group == SoundGroupMusic && s.Buffer != 0)
-            streams.push_back(s.Id);
+    std::erase_if(streams_, [this](int32_t id) {
+        const TSound *s = FindSound(id);
+        return s == nullptr || s->Buffer == 0;
+    });
     bool wrote = false;
-    for (int32_t id : streams) {
+    for (size_t i = 0; i < streams_.size(); ++i) { // refilling adds no stream
+        const int32_t id = streams_[i];
         TSound *s = FindSound(id);
         if (s == nullptr || s->Buffer == 0 || GetSoundStatus(s) != SoundStatusPlaying || s->PartSize == 0)
             continue;

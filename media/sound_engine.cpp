@@ -67,13 +67,14 @@ TSound *TSounds::FindSound(int32_t id) {
     if (static_cast<size_t>(id) < SoundList.Items.size() && SoundList.Items[static_cast<size_t>(id)].Id == id)
         return &SoundList.Items[static_cast<size_t>(id)];
     // Instances are made with ever larger ids and keep their order.
-    const auto copy = std::lower_bound(Instances.begin(), Instances.end(), id,
-                                       [](const TSound &s, int32_t want) { return s.Id < want; });
+    const auto byId = [](const TSound &s, int32_t want) { return s.Id < want; };
+    const auto copy = std::lower_bound(Instances.begin(), Instances.end(), id, byId);
     if (copy != Instances.end() && copy->Id == id)
         return &*copy;
-    for (TSound &s : SoundList.Items)
-        if (s.Id == id)
-            return &s;
+    // Loaded sounds keep the order of their ids too.
+    const auto loaded = std::lower_bound(SoundList.Items.begin(), SoundList.Items.end(), id, byId);
+    if (loaded != SoundList.Items.end() && loaded->Id == id)
+        return &*loaded;
     return nullptr;
 }
 
@@ -128,6 +129,8 @@ bool TSounds::PrepareSound(TSound *s, uint32_t bufferBytes, uint32_t parts) {
     }
     s->NextPart = 0;
     s->Staging.assign(static_cast<size_t>(s->PartSize) + 8192, 0);
+    if (!std::binary_search(streams_.begin(), streams_.end(), s->Id))
+        streams_.insert(std::upper_bound(streams_.begin(), streams_.end(), s->Id), s->Id);
     return true;
 }
 
@@ -193,6 +196,11 @@ int32_t TSounds::PlaySoundExById(int32_t id, const TSoundParams &r) {
 }
 
 void TSounds::StartBuffer(TSound &s) {
+    const bool copy = !Instances.empty() && &s >= Instances.data() && &s < Instances.data() + Instances.size();
+    if (!s.Listed && !copy) {
+        s.Listed = true;
+        started_.push_back(s.Id);
+    }
     const bool loop = s.Params.Loop != 0;
     if (device_->HardwareVoices() >= 1 && !s.Params.Software) {
         if (device_->Play(s.Buffer, loop, AudioPlace::Hardware))
@@ -435,11 +443,29 @@ void TSounds::SetListenerPosition(float x, float y, float z) {
     ListenerX = x;
     ListenerY = y;
     ListenerZ = z;
-    for (std::vector<TSound> *list : {&SoundList.Items, &Instances})
-        for (TSound &s : *list)
-            if (s.Has3D && !s.Params.NoPositioning && !s.Params.Loop &&
-                DistanceToListener(&s) > s.Params.MaxDistance && GetSoundStatus(&s) == SoundStatusPlaying)
-                StopSound(&s);
+    // Of the loaded sounds only those started may play; one found stopped leaves the list until it starts
+    // again. Stopping an effect removes no sound.
+    const auto outOfRange = [this](const TSound &s) {
+        return s.Has3D && !s.Params.NoPositioning && !s.Params.Loop && DistanceToListener(&s) > s.Params.MaxDistance;
+    };
+    size_t kept = 0;
+    for (const int32_t id : started_) {
+        TSound *s = FindSound(id);
+        if (s == nullptr)
+            continue;
+        if (GetSoundStatus(s) == SoundStatusPlaying) {
+            if (!outOfRange(*s)) {
+                started_[kept++] = id;
+                continue;
+            }
+            StopSound(s);
+        }
+        s->Listed = false;
+    }
+    started_.resize(kept);
+    for (TSound &s : Instances)
+        if (outOfRange(s) && GetSoundStatus(&s) == SoundStatusPlaying)
+            StopSound(&s);
 }
 
 void TSounds::CommitListener() {
@@ -454,12 +480,19 @@ float TSounds::DistanceToListener(const TSound *s) const {
 }
 
 int32_t TSounds::FreeFinishedInstances() {
+    // The device may know that no copy can have ended since the last look.
+    if (Instances.empty() || !device_ || !device_->EffectsMayHaveStopped())
+        return 0;
+    // Released from the last to the first, then taken out of the array in one pass.
     int32_t removed = 0;
     for (size_t i = Instances.size(); i-- > 0;)
         if (GetSoundStatus(&Instances[i]) != SoundStatusPlaying) {
-            RemoveSound(&Instances[i]);
+            ReleaseBuffers(Instances[i]);
+            Instances[i].Id = -1;
             ++removed;
         }
+    if (removed > 0)
+        std::erase_if(Instances, [](const TSound &s) { return s.Id == -1; });
     return removed;
 }
 
@@ -492,4 +525,6 @@ void TSounds::FreeAllSounds() {
         RemoveSound(&Instances.front());
     SoundList.Count = 0;
     NextId = 0;
+    started_.clear();
+    streams_.clear();
 }

@@ -101,6 +101,7 @@ struct alignas(64) TSound {
     int32_t Group = 0;     // SoundGroupEffects or SoundGroupMusic
     AudioVoice Buffer = 0; // the device's voice, 0 before preparing
     bool Has3D = false;    // effects only
+    bool Listed = false;   // in the engine's list of effects started
     TSoundParams Params;   // as last applied
 
     // The image: the whole WAV or Ogg Vorbis file while loaded; once an effect is prepared, only its
@@ -270,4 +271,8 @@ private:
     int TakePage(TSound &s);
 
     std::unique_ptr<AudioDevice> device_;
+    // The effects started and not yet found stopped (a superset of those that play), which the listener's
+    // moves visit, and the music streams, by id: the passes of every frame need not visit every sound.
+    std::vector<int32_t> started_;
+    std::vector<int32_t> streams_;
 };

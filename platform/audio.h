@@ -53,6 +53,11 @@ public:
     virtual bool Play(AudioVoice voice, bool loop, AudioPlace place) = 0;
     virtual void Stop(AudioVoice voice) = 0;
     virtual bool IsPlaying(AudioVoice voice) = 0;
+    // Whether an effect voice may have stopped since this last answered true: false only when every
+    // effect that played then or started since surely plays still, and none was stopped or failed to
+    // start, so that a look at each one would find none stopped that played then. A device may always
+    // answer true.
+    virtual bool EffectsMayHaveStopped() { return true; }
     virtual bool PlaysInHardware(AudioVoice voice) = 0;
     // The byte position being heard. A stream's position lies in the ring (0 .. parts x partBytes); while
     // it waits for a late part it stays at the end of the part heard last.
@@ -82,6 +87,8 @@ class LoopbackAudioDevice : public AudioDevice {
 public:
     // Mixes the next `frames` frames of stereo output into `out` (2 x frames floats, left first).
     virtual void Render(float *out, size_t frames) = 0;
+    // The library's sources this device holds: those of its voices and those kept for reuse.
+    virtual size_t SourceCount() const = 0;
 };
 std::unique_ptr<LoopbackAudioDevice> OpenLoopbackAudioDevice(uint32_t rate, std::string *error = nullptr);
 

@@ -6,6 +6,10 @@
 // is committed. An unplaced voice stands at the listener (relative, at the origin). 3-D settings are
 // kept aside until Commit and then applied in one batch of deferred updates.
 //
+// An effect voice that is deleted leaves its source, with the samples still attached, to the next voice
+// over the same samples: copies of an effect come and go all the time, and a kept source spares the library
+// making, filling and freeing one. Settings a source already has are not sent again.
+//
 // A stream is a queue of one OpenAL buffer per part. A written part joins the queue in ring order; a
 // part that has played leaves it. When the queue runs dry the source stops by itself: it is started
 // again as soon as the next part is written, and reports playing all the while.
@@ -21,7 +25,6 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -42,6 +45,10 @@ constexpr ALCint StereoSources = 64;
 // makes every start dear once it holds more voices than it began with (256): past this many a new
 // effect is not started, as on a sound card out of voices. Streams are not counted.
 constexpr size_t MaxPlayingEffects = 224;
+// Sources kept for reuse, for one block of samples and in all: with the loaded sounds and the playing
+// effects they stay well within the sources asked for.
+constexpr size_t MaxSparesPerBuffer = 16;
+constexpr size_t MaxSpareSources = 512;
 
 ALenum AlFormat(const AudioFormat &f) {
     if (f.Channels == 1 && f.Bits == 8)
@@ -54,15 +61,6 @@ ALenum AlFormat(const AudioFormat &f) {
         return AL_FORMAT_STEREO16;
     return AL_NONE;
 }
-
-// One OpenAL buffer, shared by an effect voice and its duplicates.
-struct SharedBuffer {
-    ALuint Id = 0;
-    ~SharedBuffer() {
-        if (Id != 0)
-            alDeleteBuffers(1, &Id);
-    }
-};
 
 struct Vec3 {
     float X = 0, Y = 0, Z = 0;
@@ -82,11 +80,36 @@ struct Placement {
     Vec3 Position;
 };
 
+// A source that no voice uses, with the samples still attached and the settings it was left with.
+struct SpareSource {
+    ALuint Source = 0;
+    Placement Applied;
+    float Gain = 1.0f, Pitch = 1.0f;
+    bool Looping = false;
+};
+
+// One OpenAL buffer, shared by an effect voice and its duplicates, and the sources kept for it.
+struct SharedBuffer {
+    ALuint Id = 0;
+    std::vector<SpareSource> Spares;
+    size_t *SpareCount = nullptr; // the device's count of kept sources
+    ~SharedBuffer() {
+        for (SpareSource &spare : Spares)
+            alDeleteSources(1, &spare.Source);
+        if (SpareCount != nullptr)
+            *SpareCount -= Spares.size();
+        if (Id != 0)
+            alDeleteBuffers(1, &Id);
+    }
+};
+
 // What is asked of a voice most often, in a table of its own that stays small and near at hand.
 struct VoiceState {
     bool Active = false; // an effect started and not found stopped since: only such a source is asked its state
     bool Stream = false;
     bool PendingChange = false; // 3-D settings wait for Commit
+    uint32_t ActiveSlot = 0;    // its place in the list of active effects, while Active
+    ALuint Source = 0;
     Placement Applied;          // the 3-D settings the source has
     float Gain = 1.0f;          // from the volume
     float AppliedGain = -1;     // what the source has, muted beyond its maximum distance
@@ -102,16 +125,20 @@ struct Voice {
     std::shared_ptr<SharedBuffer> Samples; // effect voices
     size_t SampleBytes = 0;
     Placement Pending;
-    bool Looping = false;
+    bool Looping = false; // as the source has it
     double Pitch = 1.0;
+    float AppliedPitch = 1.0f;
+    // The byte a start of the voice while it is not active plays from: 0, a place it was given, or -1
+    // (unknown) after a pause.
+    int64_t PlaysFrom = 0;
     // Streams.
     bool Stream = false;
     bool StreamPlaying = false;
     uint32_t PartBytes = 0, Parts = 0;
     std::vector<ALuint> PartBuffers;
     std::vector<uint8_t> Ring;
-    std::vector<bool> Written;  // written since it last joined the queue
-    std::deque<uint32_t> Queue; // parts in the source's queue, the one heard first
+    std::vector<bool> Written;   // written since it last joined the queue
+    std::vector<uint32_t> Queue; // parts in the source's queue, the one heard first
     uint32_t NextToQueue = 0;   // the part that joins the queue next
 };
 
@@ -159,6 +186,7 @@ public:
             buffer->Id = 0;
             return 0;
         }
+        buffer->SpareCount = &spareSources_;
         alBufferData(buffer->Id, alFormat, samples, static_cast<ALsizei>(bytes),
                      static_cast<ALsizei>(format.Rate));
         if (alGetError() != AL_NO_ERROR)
@@ -167,11 +195,7 @@ public:
         v.Format = format;
         v.Samples = std::move(buffer);
         v.SampleBytes = bytes;
-        if (!NewSource(v))
-            return 0;
-        alSourcei(v.Source, AL_BUFFER, static_cast<ALint>(v.Samples->Id));
-        ApplyPlacement(v.Source, Placement{}, Placement{}, true);
-        return Add(std::move(v));
+        return AddEffect(std::move(v), Placement{}, false, 1.0f);
     }
 
     AudioVoice DuplicateVoice(AudioVoice source) override {
@@ -185,18 +209,8 @@ public:
         v.SampleBytes = s->SampleBytes;
         v.Pending = s->Pending;
         v.Pitch = s->Pitch;
-        if (!NewSource(v))
-            return 0;
-        alSourcei(v.Source, AL_BUFFER, static_cast<ALint>(v.Samples->Id));
-        alSourcef(v.Source, AL_PITCH, static_cast<float>(v.Pitch));
-        const VoiceState from = states_[static_cast<size_t>(source)];
-        ApplyPlacement(v.Source, from.Applied, from.Applied, true);
-        const AudioVoice id = Add(std::move(v));
-        VoiceState &state = states_[static_cast<size_t>(id)];
-        state.PendingChange = from.PendingChange;
-        state.Applied = from.Applied;
-        state.Gain = from.Gain;
-        return id;
+        const VoiceState from = states_[static_cast<size_t>(source)]; // a copy: adding a voice may move the table
+        return AddEffect(std::move(v), from.Applied, from.PendingChange, from.Gain);
     }
 
     AudioVoice CreateStream(const AudioFormat &format, uint32_t partBytes, uint32_t parts) override {
@@ -248,10 +262,20 @@ public:
         Voice *v = Find(voice);
         if (v == nullptr)
             return;
+        VoiceState &state = states_[static_cast<size_t>(voice)];
+        if (!v->Stream && v->Source != 0 && spareSources_ < MaxSpareSources &&
+            v->Samples->Spares.size() < MaxSparesPerBuffer) {
+            // Kept for the next voice over these samples, silent and at the start.
+            if (state.Active || v->PlaysFrom != 0)
+                alSourceRewind(v->Source);
+            v->Samples->Spares.push_back({v->Source, state.Applied, state.AppliedGain, v->AppliedPitch, v->Looping});
+            ++spareSources_;
+            v->Source = 0;
+        }
+        SetActive(static_cast<size_t>(voice), false);
         Release(*v);
         voices_[static_cast<size_t>(voice)].reset();
-        SetActive(states_[static_cast<size_t>(voice)], false);
-        states_[static_cast<size_t>(voice)] = VoiceState{};
+        state = VoiceState{};
         freeIds_.push_back(voice);
     }
 
@@ -267,15 +291,35 @@ public:
             return alGetError() == AL_NO_ERROR;
         }
         VoiceState &state = states_[static_cast<size_t>(voice)];
-        if (!state.Active && playingEffects_ >= MaxPlayingEffects && !FreeAVoice())
+        if (!state.Active && activeIds_.size() >= MaxPlayingEffects && !FreeAVoice()) {
+            effectsChanged_ = true;
             return false;
-        alSourcei(v->Source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        if (SourceState(*v) != AL_PLAYING)
+        }
+        if (v->Looping != loop) {
+            alSourcei(v->Source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+            v->Looping = loop;
+        }
+        // An effect that is not active does not play: only an active one is asked. One that starts from a
+        // known place surely plays for what is left of it from there.
+        const int64_t from = state.Active ? -1 : v->PlaysFrom;
+        if (!state.Active || SourceState(*v) != AL_PLAYING)
             alSourcePlay(v->Source);
-        SetActive(state, true);
-        v->Looping = loop;
+        SetActive(static_cast<size_t>(voice), true);
+        v->PlaysFrom = 0; // after its end, as after a rewind
         state.SurelyPlaysUntil = 0;
-        return alGetError() == AL_NO_ERROR;
+        if (alGetError() != AL_NO_ERROR) {
+            effectsChanged_ = true;
+            return false;
+        }
+        if (from >= 0 && deviceClock_) {
+            ReadClock();
+            ArmFrom(*v, state, from);
+        }
+        if (state.SurelyPlaysUntil == 0)
+            horizonKnown_ = false;
+        else if (horizonKnown_)
+            horizon_ = std::min(horizon_, state.SurelyPlaysUntil);
+        return true;
     }
 
     void Stop(AudioVoice voice) override {
@@ -286,11 +330,18 @@ public:
         if (v->Stream)
             v->StreamPlaying = false;
         VoiceState &state = states_[static_cast<size_t>(voice)];
-        SetActive(state, false);
+        const bool mayPlay = v->Stream || state.Active;
+        effectsChanged_ = effectsChanged_ || !v->Stream;
+        SetActive(static_cast<size_t>(voice), false);
         state.SurelyPlaysUntil = 0;
-        // A paused source keeps its place, as a stopped sound of the game does until it is rewound.
-        if (SourceState(*v) == AL_PLAYING)
+        // A paused source keeps its place, as a stopped sound of the game does until it is rewound. An
+        // active effect is paused without asking (pausing one that has ended leaves it as it is).
+        if (!v->Stream && mayPlay) {
             alSourcePause(v->Source);
+            v->PlaysFrom = -1;
+        } else if (mayPlay && SourceState(*v) == AL_PLAYING) {
+            alSourcePause(v->Source);
+        }
     }
 
     bool IsPlaying(AudioVoice voice) override {
@@ -300,6 +351,8 @@ public:
         // An effect not started since it was last found stopped plays no more: the library is not asked.
         if (!state.Stream && !state.Active)
             return false;
+        if (!state.Stream && state.SurelyPlaysUntil == INT64_MAX) // a loop plays until it is stopped
+            return true;
         if (!state.Stream && deviceClock_ && ReadClock() < state.SurelyPlaysUntil)
             return true;
         Voice *v = Find(voice);
@@ -311,6 +364,29 @@ public:
             return v->StreamPlaying;
         }
         return AskPlaying(*v, state);
+    }
+
+    bool EffectsMayHaveStopped() override {
+        if (effectsChanged_ || !deviceClock_) {
+            effectsChanged_ = false;
+            horizonKnown_ = false;
+            return true;
+        }
+        if (!horizonKnown_) {
+            // Until when every active effect surely plays; one not yet asked since it started is not known.
+            horizon_ = INT64_MAX;
+            for (const size_t id : activeIds_) {
+                const int64_t until = states_[id].SurelyPlaysUntil;
+                if (until == 0)
+                    return true;
+                horizon_ = std::min(horizon_, until);
+            }
+            horizonKnown_ = true;
+        }
+        if (horizon_ == INT64_MAX || ReadClock() < horizon_)
+            return false;
+        horizonKnown_ = false;
+        return true;
     }
 
     bool PlaysInHardware(AudioVoice) override { return false; }
@@ -358,13 +434,22 @@ public:
         }
         if (bytes > 0 && bytes >= v->SampleBytes)
             return false;
-        states_[static_cast<size_t>(voice)].SurelyPlaysUntil = 0;
+        VoiceState &state = states_[static_cast<size_t>(voice)];
+        state.SurelyPlaysUntil = 0;
+        horizonKnown_ = false;
+        // A source that is not active and neither paused nor given a place plays from its start already.
+        if (bytes == 0 && !state.Active && v->PlaysFrom == 0)
+            return true;
         alGetError();
-        if (bytes == 0 && SourceState(*v) != AL_PLAYING) {
+        if (bytes == 0 && (!state.Active || SourceState(*v) != AL_PLAYING)) {
             alSourceRewind(v->Source); // back to the start, and no longer paused
+            v->PlaysFrom = 0;
             return alGetError() == AL_NO_ERROR;
         }
-        alSourcei(v->Source, AL_BYTE_OFFSET, static_cast<ALint>(bytes - bytes % v->Format.FrameBytes()));
+        const uint32_t at = bytes - bytes % v->Format.FrameBytes();
+        alSourcei(v->Source, AL_BYTE_OFFSET, static_cast<ALint>(at));
+        // Taken at the next start of a source that does not play; one that plays goes on from there.
+        v->PlaysFrom = state.Active ? -1 : at;
         return alGetError() == AL_NO_ERROR;
     }
 
@@ -375,7 +460,7 @@ public:
             return false;
         VoiceState &state = states_[static_cast<size_t>(voice)];
         state.Gain = GainOfHundredthsDb(hundredthsDb);
-        UpdateGain(*v, state);
+        UpdateGain(state);
         return true;
     }
 
@@ -384,35 +469,41 @@ public:
         Voice *v = Find(voice);
         if (v == nullptr || hz == 0)
             return false;
-        alGetError();
         v->Pitch = static_cast<double>(hz) / v->Format.Rate;
+        if (static_cast<float>(v->Pitch) == v->AppliedPitch)
+            return true;
+        alGetError();
         states_[static_cast<size_t>(voice)].SurelyPlaysUntil = 0;
+        horizonKnown_ = false;
         alSourcef(v->Source, AL_PITCH, static_cast<float>(v->Pitch));
-        return alGetError() == AL_NO_ERROR;
+        if (alGetError() != AL_NO_ERROR)
+            return false;
+        v->AppliedPitch = static_cast<float>(v->Pitch);
+        return true;
     }
 
     void SetPlaced(AudioVoice voice, bool placed) override {
         if (Voice *v = Find(voice); v != nullptr && !v->Stream) {
             v->Pending.Placed = placed;
-            states_[static_cast<size_t>(voice)].PendingChange = true;
+            MarkPending(static_cast<size_t>(voice));
         }
     }
     void SetMinDistance(AudioVoice voice, float distance) override {
         if (Voice *v = Find(voice); v != nullptr && !v->Stream) {
             v->Pending.MinDistance = distance;
-            states_[static_cast<size_t>(voice)].PendingChange = true;
+            MarkPending(static_cast<size_t>(voice));
         }
     }
     void SetMaxDistance(AudioVoice voice, float distance) override {
         if (Voice *v = Find(voice); v != nullptr && !v->Stream) {
             v->Pending.MaxDistance = distance;
-            states_[static_cast<size_t>(voice)].PendingChange = true;
+            MarkPending(static_cast<size_t>(voice));
         }
     }
     void SetPosition(AudioVoice voice, float x, float y, float z) override {
         if (Voice *v = Find(voice); v != nullptr && !v->Stream) {
             v->Pending.Position = {x, y, z};
-            states_[static_cast<size_t>(voice)].PendingChange = true;
+            MarkPending(static_cast<size_t>(voice));
         }
     }
     void SetListenerPosition(float x, float y, float z) override { pendingListener_ = {x, y, z}; }
@@ -425,11 +516,16 @@ public:
         // (a voice that does not play is muted or not when its placement is next applied, which starting
         // it does).
         changed_.clear();
-        for (size_t id = 1; id < states_.size(); ++id) {
-            const VoiceState &state = states_[id];
-            if (!state.Stream && (state.PendingChange || (listenerMoved && state.Active && GainChanges(state))))
+        for (size_t id : pendingIds_)
+            if (states_[id].PendingChange) // a voice deleted since is not
                 changed_.push_back(id);
-        }
+        pendingIds_.clear();
+        if (listenerMoved)
+            for (size_t id : activeIds_) {
+                const VoiceState &state = states_[id];
+                if (!state.PendingChange && GainChanges(state))
+                    changed_.push_back(id);
+            }
         // Several changes go to the library in one batch of deferred updates; the listener's move alone
         // needs none.
         const bool batch = deferredUpdates_ && !changed_.empty();
@@ -438,14 +534,14 @@ public:
         if (listenerMoved)
             alListener3f(AL_POSITION, listener_.X, listener_.Y, -listener_.Z);
         for (size_t id : changed_) {
-            Voice &v = *voices_[id];
             VoiceState &state = states_[id];
             if (state.PendingChange) {
-                ApplyPlacement(v.Source, v.Pending, state.Applied, false);
-                state.Applied = v.Pending;
+                const Placement &pending = voices_[id]->Pending;
+                ApplyPlacement(state.Source, pending, state.Applied, false);
+                state.Applied = pending;
                 state.PendingChange = false;
             }
-            UpdateGain(v, state);
+            UpdateGain(state);
         }
         if (batch)
             alProcessUpdatesSOFT();
@@ -461,6 +557,13 @@ public:
         clockValid_ = false;
     }
 
+    size_t SourceCount() const override {
+        size_t n = spareSources_;
+        for (const std::unique_ptr<Voice> &v : voices_)
+            n += v && v->Source != 0 ? 1 : 0;
+        return n;
+    }
+
     // Once after the context exists.
     void Setup() {
         Use();
@@ -470,9 +573,38 @@ public:
         deviceClock_ = alcIsExtensionPresent(device_, "ALC_SOFT_device_clock") == ALC_TRUE;
         alListener3f(AL_POSITION, 0, 0, 0);
         alListenerf(AL_GAIN, 1.0f);
+        GrowVoiceTable();
     }
 
 private:
+    // The library's table of mixing voices grows only when a start finds it nearly full, and then makes
+    // every start dear for as long as that lasts; a table grown at once past the effects that may play
+    // keeps starts cheap. It grows as this many sources start together (on a block of silence, stopped at
+    // once, then deleted).
+    void GrowVoiceTable() {
+        constexpr ALsizei Sources = static_cast<ALsizei>(MaxPlayingEffects) + 80;
+        ALuint buffer = 0;
+        const int16_t silence[2] = {0, 0};
+        std::vector<ALuint> sources(Sources, 0);
+        alGetError();
+        alGenBuffers(1, &buffer);
+        if (alGetError() != AL_NO_ERROR)
+            return;
+        alBufferData(buffer, AL_FORMAT_MONO16, silence, sizeof silence, 44100);
+        alGenSources(Sources, sources.data());
+        if (alGetError() == AL_NO_ERROR) {
+            for (const ALuint source : sources) {
+                alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+                alSourcef(source, AL_GAIN, 0);
+            }
+            alSourcePlayv(Sources, sources.data());
+            alSourceRewindv(Sources, sources.data());
+            alDeleteSources(Sources, sources.data());
+        }
+        alDeleteBuffers(1, &buffer);
+        alGetError();
+    }
+
     void Use() {
         if (alcGetCurrentContext() != context_)
             alcMakeContextCurrent(context_);
@@ -496,21 +628,79 @@ private:
         v.Id = id;
         states_[static_cast<size_t>(id)] = VoiceState{};
         states_[static_cast<size_t>(id)].Stream = v.Stream;
+        states_[static_cast<size_t>(id)].Source = v.Source;
         voices_[static_cast<size_t>(id)] = std::make_unique<Voice>(std::move(v));
         return id;
     }
 
-    void SetActive(VoiceState &state, bool active) {
-        if (state.Active != active && !state.Stream)
-            active ? ++playingEffects_ : --playingEffects_;
+    // An effect voice over `v.Samples` whose source has `applied` (with `pendingChange`, v.Pending waits
+    // for the commit) and the volume `gain`: on a kept source, only what differs is sent.
+    AudioVoice AddEffect(Voice &&v, const Placement &applied, bool pendingChange, float gain) {
+        std::vector<SpareSource> &spares = v.Samples->Spares;
+        SpareSource source;
+        if (!spares.empty()) {
+            source = spares.back();
+            spares.pop_back();
+            --spareSources_;
+            ApplyPlacement(source.Source, applied, source.Applied, false);
+        } else {
+            alGetError();
+            alGenSources(1, &source.Source);
+            if (alGetError() != AL_NO_ERROR)
+                return 0;
+            alSourcei(source.Source, AL_BUFFER, static_cast<ALint>(v.Samples->Id));
+            ApplyPlacement(source.Source, applied, applied, true);
+        }
+        v.Source = source.Source;
+        v.Looping = source.Looping;
+        v.AppliedPitch = source.Pitch;
+        if (static_cast<float>(v.Pitch) != v.AppliedPitch) {
+            alSourcef(v.Source, AL_PITCH, static_cast<float>(v.Pitch));
+            v.AppliedPitch = static_cast<float>(v.Pitch);
+        }
+        const AudioVoice id = Add(std::move(v));
+        VoiceState &state = states_[static_cast<size_t>(id)];
+        state.Applied = applied;
+        state.Gain = gain;
+        state.AppliedGain = source.Gain;
+        UpdateGain(state);
+        if (pendingChange)
+            MarkPending(static_cast<size_t>(id));
+        return id;
+    }
+
+    void MarkPending(size_t id) {
+        if (!states_[id].PendingChange) {
+            states_[id].PendingChange = true;
+            pendingIds_.push_back(id);
+        }
+    }
+
+    // Keeps the list of active effects, which the listener's moves visit.
+    void SetActive(size_t id, bool active) {
+        VoiceState &state = states_[id];
+        if (state.Active == active || state.Stream) {
+            state.Active = active;
+            return;
+        }
         state.Active = active;
+        if (active) {
+            state.ActiveSlot = static_cast<uint32_t>(activeIds_.size());
+            activeIds_.push_back(id);
+            return;
+        }
+        const size_t last = activeIds_.back();
+        activeIds_[state.ActiveSlot] = last;
+        states_[last].ActiveSlot = state.ActiveSlot;
+        activeIds_.pop_back();
     }
 
     // Asks the library whether an effect started plays still; arms the clock's answer when it does.
     bool AskPlaying(Voice &v, VoiceState &state) {
-        if (SourceState(v) != AL_PLAYING)
-            SetActive(state, false);
-        else
+        if (SourceState(v) != AL_PLAYING) {
+            SetActive(static_cast<size_t>(v.Id), false);
+            effectsChanged_ = true;
+        } else
             ArmPlaying(v, state);
         return state.Active;
     }
@@ -518,14 +708,16 @@ private:
     // With every effect voice taken: finds the effects that ended since they were last asked. Whether one
     // is free now.
     bool FreeAVoice() {
-        for (size_t id = 1; id < states_.size() && playingEffects_ >= MaxPlayingEffects; ++id) {
+        // From the end: an effect found stopped leaves its place to the last one, already visited.
+        for (size_t i = activeIds_.size(); i-- > 0 && activeIds_.size() >= MaxPlayingEffects;) {
+            const size_t id = activeIds_[i];
             VoiceState &state = states_[id];
-            if (!state.Active || state.Stream || (deviceClock_ && ReadClock() < state.SurelyPlaysUntil))
+            if (deviceClock_ && ReadClock() < state.SurelyPlaysUntil)
                 continue;
             if (Voice *v = voices_[id].get())
                 AskPlaying(*v, state);
         }
-        return playingEffects_ < MaxPlayingEffects;
+        return activeIds_.size() < MaxPlayingEffects;
     }
 
     bool NewSource(Voice &v) {
@@ -584,6 +776,15 @@ private:
         }
         ALint offset = 0;
         alGetSourcei(v.Source, AL_BYTE_OFFSET, &offset);
+        ArmFrom(v, state, offset);
+    }
+
+    // The same for an effect `offset` bytes into its samples now (the clock just read).
+    void ArmFrom(const Voice &v, VoiceState &state, int64_t offset) {
+        if (v.Looping) {
+            state.SurelyPlaysUntil = INT64_MAX;
+            return;
+        }
         const double bytesPerSecond = static_cast<double>(v.Format.Rate) * v.Format.FrameBytes() * v.Pitch;
         if (offset < 0 || bytesPerSecond <= 0 || static_cast<size_t>(offset) >= v.SampleBytes)
             return;
@@ -622,10 +823,10 @@ private:
     }
     bool GainChanges(const VoiceState &s) const { return GainOf(s) != s.AppliedGain; }
 
-    void UpdateGain(const Voice &v, VoiceState &s) {
+    void UpdateGain(VoiceState &s) {
         const float gain = GainOf(s);
         if (gain != s.AppliedGain) {
-            alSourcef(v.Source, AL_GAIN, gain);
+            alSourcef(s.Source, AL_GAIN, gain);
             s.AppliedGain = gain;
         }
     }
@@ -638,7 +839,7 @@ private:
         for (; processed > 0 && !v.Queue.empty(); --processed) {
             ALuint buffer = 0;
             alSourceUnqueueBuffers(v.Source, 1, &buffer);
-            v.Queue.pop_front();
+            v.Queue.erase(v.Queue.begin());
         }
         const ALenum format = AlFormat(v.Format);
         while (v.Queue.size() < v.Parts && v.Written[v.NextToQueue]) {
@@ -668,9 +869,16 @@ private:
     Vec3 listener_, pendingListener_;
     std::vector<std::unique_ptr<Voice>> voices_{1}; // by id; slot 0 (no voice) stays empty
     std::vector<VoiceState> states_{1};             // by id, as voices_
-    size_t playingEffects_ = 0;                     // effect voices Active
+    std::vector<size_t> activeIds_;                 // the effect voices Active, in no order
+    std::vector<size_t> pendingIds_;                // voices given 3-D settings since the last Commit
     std::vector<size_t> changed_;                   // Commit's list, kept for its memory
     std::vector<AudioVoice> freeIds_;
+    size_t spareSources_ = 0; // sources kept for reuse, over all buffers
+    // For EffectsMayHaveStopped: an effect stopped, found stopped or not started since it last answered
+    // true; and the device clock until which every active effect surely plays, when known.
+    bool effectsChanged_ = true;
+    bool horizonKnown_ = false;
+    int64_t horizon_ = 0;
 };
 
 std::unique_ptr<OpenAlDevice> MakeDevice(ALCdevice *device, bool loopback, uint32_t rate,

@@ -290,3 +290,42 @@ TEST(SoundHeard, AnUnderrunPausesTheTrackWithoutEndingIt) {
 }
 
 } // namespace
+
+// Copies of an effect come and go; a new copy over a source that an old one left sounds as asked, not as
+// the old one was left: its pitch, its level and its place all reach the mix.
+TEST(SoundHeard, ACopyOnASourceLeftByAnotherSoundsAsAsked) {
+    Loopback l;
+    const int32_t id = l.Add(ToneWav(441, Rate / 10, 1, Rate));
+    l.Engine->SetListenerPosition(0, 0, 0);
+    TSoundParams asked = EffectAt(50, 0, 1000, IfPlayingNewInstance);
+    asked.MinDistance = 50;
+    // How the sound itself is heard so.
+    ASSERT_EQ(l.Engine->PlaySoundExById(id, asked), id);
+    l.Engine->CommitListener();
+    const std::vector<float> expected = l.Render(Rate / 20);
+    l.Engine->StopSoundById(id);
+    ASSERT_GT(Rms(expected, 1), 4 * Rms(expected, 0));
+
+    TSoundParams other = asked;
+    other.X = -100;
+    other.Frequency = 50;
+    other.Volume = 50;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(l.Engine->PlaySoundExById(id, Plain()), id);
+        for (int k = 0; k < 4; ++k)
+            ASSERT_GE(l.Engine->PlaySoundExById(id, round == 0 ? other : asked), 0);
+        l.Engine->StopSoundById(id);
+        l.Engine->CommitListener();
+        const std::vector<float> out = l.Render(Rate / 20);
+        if (round == 1) {
+            std::vector<float> right(out);
+            for (size_t i = 0; i + 1 < right.size(); i += 2)
+                right[i] = right[i + 1];
+            EXPECT_NEAR(Period(right), 100, 2) << "not the pitch of the copies before";
+            EXPECT_GT(Rms(out, 1), 4 * Rms(out, 0)) << "heard on the right";
+            EXPECT_NEAR(Rms(out, 1), 4 * Rms(expected, 1), 0.1 * Rms(expected, 1)) << "at the level asked";
+        }
+        l.Render(Rate / 2); // every copy ends
+        ASSERT_EQ(l.Engine->FreeFinishedInstances(), 4);
+    }
+}
