@@ -53,7 +53,8 @@ if [ "${DUSKVORTH_SKIP_FUZZ:-0}" != "1" ]; then
 fi
 
 if [ ! -f build/build.ninja ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+    # The groups that share a process per shard under the sanitizers do so here too.
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDUSKVORTH_SHARD_TESTS=ON
 fi
 cmake --build build -j "$JOBS"
 (cd build && ctest --output-on-failure -j "$JOBS")
