@@ -30,18 +30,23 @@ std::map<std::string, std::vector<char>> FilesUnder(const std::string &folder) {
 }
 
 TEST(DemoDataGenerator, TwoRunsWriteIdenticalFiles) {
+    // The first run is the one that wrote the demo data beside the build; the second writes a folder
+    // of its own.
     const std::string tool = std::string(DUSKVORTH_BINARY_DIR) + "/make_demo_data";
-    TempDir first, second;
-    for (const TempDir *dir : {&first, &second})
-        ASSERT_EQ(std::system(("'" + tool + "' '" + dir->Path() + "data' > /dev/null").c_str()), 0);
-    const auto a = FilesUnder(first.Path() + "data"), b = FilesUnder(second.Path() + "data");
-    ASSERT_GE(a.size(), 3u); // the three archives at least
-    ASSERT_EQ(a.size(), b.size());
-    for (const auto &[name, bytes] : a) {
-        const auto other = b.find(name);
-        ASSERT_NE(other, b.end()) << name;
+    TempDir second;
+    ASSERT_EQ(std::system(("'" + tool + "' '" + second.Path() + "data' > /dev/null").c_str()), 0);
+    const auto a = FilesUnder(std::string(DUSKVORTH_BINARY_DIR) + "/data");
+    const auto b = FilesUnder(second.Path() + "data");
+    ASSERT_GE(b.size(), 3u); // the three archives at least
+    for (const auto &[name, bytes] : b) {
+        if (name == ".generated")
+            continue;
+        const auto other = a.find(name);
+        ASSERT_NE(other, a.end()) << name;
         EXPECT_TRUE(bytes == other->second) << name << " differs between two runs";
     }
+    for (const auto &[name, bytes] : a)
+        EXPECT_TRUE(name == ".generated" || b.count(name) != 0) << name << " is written by one run only";
 }
 
 } // namespace

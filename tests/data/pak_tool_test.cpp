@@ -2,7 +2,6 @@
 #include "data/paks.h"
 #include "platform/files.h"
 #include "tests/support/pak_fixture.h"
-#include "tools/lib/demo_data.h"
 #include "tools/lib/pak_writer.h"
 
 #include <cstdlib>
@@ -86,10 +85,11 @@ TEST(PakTool, BadNamesAreRefusedAndWriteNothing) {
 }
 
 TEST(DemoData, WritesTheThreePaksAndTheSaveFolder) {
-    TempDir dir;
-    ASSERT_TRUE(GenerateDemoData(dir.Path() + "data"));
-    EXPECT_TRUE(DirExists(dir.Path() + "data/Saves"));
-    PakPath = dir.Path() + "data\\";
+    // The demo data beside the build, written by the same generator (in a sanitizer build, under the
+    // sanitizers too).
+    const std::string data = std::string(DUSKVORTH_BINARY_DIR) + "/data";
+    EXPECT_TRUE(DirExists(data + "/Saves"));
+    PakPath = data + "\\";
     OpenDataPaks();
     EXPECT_TRUE(Pak01Stream.IsOpen());
     EXPECT_TRUE(Pak21Stream.IsOpen());

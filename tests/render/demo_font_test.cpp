@@ -19,8 +19,6 @@
 #include "tests/render/gl_window.h"
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/png_file.h"
-#include "tests/support/temp_dir.h"
-#include "tools/lib/demo_data.h"
 #include "tools/lib/demo_font.h"
 
 namespace {
@@ -113,8 +111,8 @@ protected:
     void SetUp() override {
         GlWindowTest::SetUp();
         ClearGraphicsState();
-        ASSERT_TRUE(GenerateDemoData(dir_.Path() + "data"));
-        DataPath = dir_.Path() + "data/";
+        // The demo data beside the build, written by the same generator.
+        DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
         PakPath = DataPath;
         OpenDataPaks();
         ASSERT_TRUE(LoadFrameSet("Font de", SetFont, 0, PakGraphics));
@@ -131,7 +129,6 @@ protected:
         CloseDataPaks();
         GlWindowTest::TearDown();
     }
-    TempDir dir_;
 };
 
 } // namespace

@@ -14,7 +14,6 @@
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/pak_fixture.h"
 #include "tools/lib/atlas_writer.h"
-#include "tools/lib/demo_data.h"
 #include "tools/lib/demo_graphics.h"
 
 namespace {
@@ -412,9 +411,8 @@ TEST(TextureAtlasDemo, TheDemoDataHasEveryLayoutTheGameLoads) {
     ClearGraphicsState();
     ClearMenuTextureCache();
     InstallTextureRecorder();
-    TempDir dir;
-    ASSERT_TRUE(GenerateDemoData(dir.Path() + "data"));
-    DataPath = dir.Path() + "data/";
+    // The demo data beside the build, written by the same generator.
+    DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
     PakPath = DataPath;
     OpenDataPaks();
     LoadStartupGraphics();
