@@ -102,8 +102,12 @@ int32_t LastPlayerLeftTimer = 0;
 // once, for a script that waits for them.
 void NetworkTickWatched() {
     NetworkTick();
+    // A host with no client plays without a session, its hold waiting for no one: its level is timed here.
+    const bool alone = NetGame && IsServer && NetObject == nullptr;
+    if (alone)
+        CountLevelTime();
     // In the level once every computer has loaded it and play runs.
-    if (!LevelEntered && !InMenu && NetGame && !NetHoldState && !WaitingForPlayers) {
+    if (!LevelEntered && !InMenu && NetGame && (alone || (!NetHoldState && !WaitingForPlayers))) {
         LevelEntered = true;
         if (TicksInLevel > 0)
             ExitAfterTicks = TickCount + TicksInLevel;

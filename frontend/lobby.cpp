@@ -157,14 +157,15 @@ void RebuildLobbyList() {
 
 bool AddComputerPlayer() {
     SetErrSite(71061);
-    if (LobbySlotCount >= LobbyCapacity() || Computers() >= ComputerPlayerCapacity)
+    const int n = Computers();
+    if (LobbySlotCount >= LobbyCapacity() || n >= ComputerPlayerCapacity)
         return false;
     TLobbyComputer c;
     c.NameIndex = static_cast<uint8_t>(Random(5));
     c.Hero = static_cast<uint8_t>(RandomFreeHero());
     c.Palette = static_cast<uint8_t>(RandomFreePalette(c.Hero));
-    ComputerPlayers[Computers()] = c;
-    ComputerPlayerCount = static_cast<uint16_t>(Computers() + 1);
+    ComputerPlayers[n] = c;
+    ComputerPlayerCount = static_cast<uint16_t>(n + 1);
     FixBotNameClash(static_cast<int16_t>(ComputerPlayerCount - 1));
     RebuildLobbyList();
     return true;

@@ -140,13 +140,7 @@ void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
 
 void HandleLoaded(tServer_Connection &c) {
     c.Loaded = 1;
-    NetHoldState = 0;
-    for (int i = 0; i < std::min<int>(NetClientCount, NetClientCapacity); ++i)
-        if (NetClients[i].Connected && !NetClients[i].Loaded)
-            NetHoldState = 1;
-    WaitingForPlayers = NetHoldState;
-    if (!NetHoldState)
-        SendAllLoaded();
+    CheckClientsLoaded();
 }
 
 bool IsPointerInput(uint8_t id) {

@@ -13,6 +13,7 @@
 #include "frontend/message_log.h"
 #include "net/chat.h"
 #include "net/lobby_messages.h"
+#include "net/network.h"
 
 tServer_Connection NetClients[NetClientCapacity];
 uint16_t NetClientCount = 0;
@@ -93,6 +94,9 @@ void NetPlayerLeft(DPID id) {
             if (!InMenu)
                 ShowPlayerLeft(c.FirstPlayer);
         }
+        // The client the level waited for may be the one that left.
+        if (!InMenu && NetHoldState)
+            CheckClientsLoaded();
         if (InMenu) {
             SendReadyFlags(-1);
             SendPlayerList();
@@ -105,6 +109,16 @@ void NetPlayerLeft(DPID id) {
         CheckClientsHaveMaps();
     }
     SendPlayerList();
+}
+
+void CheckClientsLoaded() {
+    NetHoldState = 0;
+    for (int i = 0; i < RecordsInUse(); ++i)
+        if (NetClients[i].Connected && !NetClients[i].Loaded)
+            NetHoldState = 1;
+    WaitingForPlayers = NetHoldState;
+    if (!NetHoldState)
+        SendAllLoaded();
 }
 
 void ResetNetPlayer(tServer_Connection &record) {

@@ -74,6 +74,9 @@ int32_t AdmitQueuedJoin(DPID id);
 void RemoveNetPlayer(DPID id);
 // A client left: during a level its record stays (not connected); in the lobby it goes.
 void NetPlayerLeft(DPID id);
+// The host holds the level until every connected client has loaded it; once none is left loading,
+// the hold ends and the clients are told.
+void CheckClientsLoaded();
 // Clears the per-level sending state of a record.
 void ResetNetPlayer(tServer_Connection &record);
 void ResetAllNetPlayers();

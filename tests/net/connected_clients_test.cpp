@@ -77,6 +77,20 @@ TEST_F(Clients, AClientLeavingALevelKeepsItsRecordAndTheLobbyRemovesIt) {
     EXPECT_EQ(CountOccupiedSlots(), 2);
 }
 
+TEST_F(Clients, TheLoadHoldEndsWhenTheLastClientStillLoadingLeaves) {
+    for (DPID id : {10u, 11u, 12u})
+        NetClients[AddNetPlayer(id)].Connected = 1;
+    InMenu = 0;
+    NetHoldState = 1;
+    WaitingForPlayers = 1;
+    NetClients[0].Loaded = 1;
+    NetPlayerLeft(12);
+    EXPECT_EQ(NetHoldState, 1) << "client 11 is still loading";
+    NetPlayerLeft(11);
+    EXPECT_EQ(NetHoldState, 0);
+    EXPECT_EQ(WaitingForPlayers, 0);
+}
+
 TEST_F(Clients, TheMapCheckMarksTheMapsEveryClientHas) {
     ClearWorldTable();
     RegisterExtraMap("MAP01_01.mpk", true);

@@ -27,15 +27,15 @@ TEST(HostilePeer, TheHostPlaysTheLevelOutAndItsClientShowsTheHostsWinner) {
     LinkDemoData(clientDir);
     const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
     // The host starts once the honest client and the peer's two players are ready.
-    const pid_t host = StartProgram(hostDir, "--host 3 --wait-clients 3 --computer-players 2 --computer-hero "
-                                             "--seed 5 --fixed-step 10 --exit-at-level-end --port " +
+    const pid_t host = StartProgram(hostDir, "--host 0 --wait-clients 3 --computer-players 2 --computer-hero "
+                                             "--seed 5 --fixed-step 5 --exit-at-level-end --port " +
                                                  port);
-    const pid_t peer = StartTool(peerDir, "hostile_peer", "--level 3 --seed 9 --seconds 240 --port " + port, "peer.log");
+    const pid_t peer = StartTool(peerDir, "hostile_peer", "--level 0 --seed 9 --seconds 200 --port " + port, "peer.log");
     const pid_t client = StartProgram(clientDir, "--join 127.0.0.1 --exit-at-level-end --port " + port);
     // Bounds wide enough for a loaded machine; whatever has not ended in them is stopped.
-    const int hostStatus = WaitProgram(host, 240000);
-    const int clientStatus = WaitProgram(client, 240000);
-    const int peerStatus = WaitProgram(peer, 60000);
+    const int hostStatus = WaitProgram(host, 180000);
+    const int clientStatus = WaitProgram(client, 30000);
+    const int peerStatus = WaitProgram(peer, 30000);
     const std::string summary = ReadTextFile(peerDir.File("peer.log"));
     EXPECT_EQ(hostStatus, 0) << ReadTextFile(hostDir.File("run.log"));
     EXPECT_EQ(clientStatus, 0) << ReadTextFile(clientDir.File("run.log"));

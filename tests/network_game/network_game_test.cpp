@@ -1,15 +1,18 @@
 // A network game through the real program, headless, over 127.0.0.1 on a free port: a host whose lobby
-// starts by itself and a client that joins it by address. They run the lobby's and the game start's
+// starts by itself and clients that join it by address. They run the lobby's and the game start's
 // real paths (the search, the join, the player list, the ready flags, the game start and its map), then
 // the level to its end, the client showing the frames the host sends. They stay out of the sanitizer's
 // groups, since each plays a level.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <set>
 #include <string>
 #include <sys/socket.h>
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "tests/network_game/game_log.h"
 #include "tests/support/loopback.h"
 #include "tests/support/program_run.h"
@@ -17,9 +20,22 @@
 
 namespace {
 
-// A host whose own player and `computers` computer players play the level out, and `clients` programs
-// that join it; each quits at the level's end. Every program is waited for (and stopped when it overruns
-// bounds wide enough for a loaded machine) before anything is checked.
+// Waits at most `ms` milliseconds for `text` in the run's log.
+bool WaitForLine(const TempDir &dir, const std::string &text, int ms) {
+    const uint32_t start = GetTickCount();
+    while (GetTickCount() - start < static_cast<uint32_t>(ms)) {
+        if (ReadTextFile(dir.File("run.log")).find(text) != std::string::npos)
+            return true;
+        SleepMs(50);
+    }
+    return false;
+}
+
+// A host of campaign level `level` whose own player and two computer players play the level, and
+// `clients` programs that join it; each client quits at the level's end. Every program is waited for
+// (and stopped when it overruns bounds wide enough for a loaded machine) before anything is checked.
+// Level 0 is played where a level must be played out: the clients' players stand still and whoever
+// finds the keys first wins it, in a few thousand steps whatever the moment each client's input arrives.
 struct HostedGame {
     TempDir HostDir;
     std::vector<TempDir> ClientDirs;
@@ -28,67 +44,97 @@ struct HostedGame {
     int HostStatus = -1;
     std::vector<int> ClientStatus;
 
-    HostedGame(int clients, const std::string &hostArgs) : ClientDirs(static_cast<size_t>(clients)) {
+    HostedGame(int level, int clients, const std::string &hostArgs) : ClientDirs(static_cast<size_t>(clients)) {
         LinkDemoData(HostDir);
         for (TempDir &d : ClientDirs)
             LinkDemoData(d);
         const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
-        Host = StartProgram(HostDir, "--host 3 --wait-clients " + std::to_string(clients) +
-                                         " --computer-players 2 --computer-hero --port " + port + " " + hostArgs);
+        Host = StartProgram(HostDir, "--host " + std::to_string(level) + " --wait-clients " +
+                                         std::to_string(clients) + " --computer-players 2 --computer-hero --port " +
+                                         port + " " + hostArgs);
         for (TempDir &d : ClientDirs)
             Clients.push_back(StartProgram(d, "--join 127.0.0.1 --exit-at-level-end --port " + port));
     }
     void Wait() {
-        HostStatus = WaitProgram(Host, 150000);
+        HostStatus = WaitProgram(Host, 180000);
         for (pid_t &c : Clients)
-            ClientStatus.push_back(WaitProgram(std::exchange(c, -1), 20000));
+            ClientStatus.push_back(c < 0 ? -1 : WaitProgram(std::exchange(c, -1), 30000));
         Host = -1;
     }
     // A test that stops early stops them all.
     ~HostedGame() {
         for (pid_t c : Clients)
-            WaitProgram(c, 0);
+            if (c >= 0)
+                WaitProgram(c, 0);
         WaitProgram(Host, 0);
     }
 };
 
+// The host and `clients` joined clients play level 0 out, ten steps a tick.
+void PlayLevelOut(int clients) {
+    HostedGame game(0, clients, "--seed 5 --fixed-step 10 --exit-at-level-end");
+    game.Wait();
+    const std::string hostLine = StateLine(game.HostDir);
+    const std::string players = std::to_string(3 + clients);
+    EXPECT_EQ(game.HostStatus, 0) << ReadTextFile(game.HostDir.File("run.log"));
+    // All played the level of the host's play list, with the host's player, the clients' and the two
+    // computer players (each client plays one of its own), and saw the same winner.
+    const std::string winner = Winner(game.HostDir);
+    EXPECT_EQ(winner.rfind("winner \"", 0), 0u) << ReadTextFile(game.HostDir.File("run.log"));
+    EXPECT_EQ(Field(hostLine, "level"), "0");
+    EXPECT_EQ(Field(hostLine, "players"), players);
+    EXPECT_FALSE(Field(hostLine, "map").empty());
+    EXPECT_EQ(Field(hostLine, "local"), "0");
+    std::set<std::string> locals;
+    for (size_t i = 0; i < game.ClientDirs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TempDir &dir = game.ClientDirs[i];
+        const std::string line = StateLine(dir);
+        EXPECT_EQ(game.ClientStatus[i], 0) << ReadTextFile(dir.File("run.log"));
+        EXPECT_EQ(Winner(dir), winner);
+        EXPECT_EQ(Field(line, "level"), "0");
+        EXPECT_EQ(Field(line, "players"), players);
+        EXPECT_EQ(Field(line, "map"), Field(hostLine, "map"));
+        locals.insert(Field(line, "local"));
+    }
+    std::set<std::string> expected;
+    for (int c = 1; c <= clients; ++c)
+        expected.insert(std::to_string(c));
+    EXPECT_EQ(locals, expected);
+}
+
 } // namespace
 
-TEST(NetworkGame, AHostAndAJoinedClientPlayALevelToTheSameWinner) {
-    TempDir hostDir, clientDir;
-    LinkDemoData(hostDir);
-    LinkDemoData(clientDir);
-    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
-    // The host's own player and two computer players play the level out, ten steps a tick; each program
-    // quits at the level's end.
-    const pid_t host = StartProgram(hostDir, "--host 3 --wait-clients 1 --computer-players 2 --computer-hero "
-                                             "--seed 5 --fixed-step 10 --exit-at-level-end --port " +
-                                                 port);
-    const pid_t client = StartProgram(clientDir, "--join 127.0.0.1 --exit-at-level-end --port " + port);
-    // Bounds wide enough for a loaded machine; a run that does not end in them is stopped.
-    const int hostStatus = WaitProgram(host, 180000);
-    const int clientStatus = WaitProgram(client, 180000);
-    const std::string hostLine = StateLine(hostDir), clientLine = StateLine(clientDir);
-    EXPECT_EQ(hostStatus, 0) << ReadTextFile(hostDir.File("run.log"));
-    EXPECT_EQ(clientStatus, 0) << ReadTextFile(clientDir.File("run.log"));
-    // Both played the level of the host's play list, with the host's player, the client's and the two
-    // computer players (the client plays the second of them), and saw the same winner.
-    const std::string winner = Winner(hostDir);
-    EXPECT_EQ(winner.rfind("winner \"", 0), 0u) << ReadTextFile(hostDir.File("run.log"));
-    EXPECT_EQ(Winner(clientDir), winner);
-    EXPECT_EQ(Field(hostLine, "level"), "3");
-    EXPECT_EQ(Field(clientLine, "level"), "3");
-    EXPECT_EQ(Field(hostLine, "players"), "4");
-    EXPECT_EQ(Field(clientLine, "players"), "4");
-    EXPECT_FALSE(Field(hostLine, "map").empty());
-    EXPECT_EQ(Field(clientLine, "map"), Field(hostLine, "map"));
-    EXPECT_EQ(Field(hostLine, "local"), "0");
-    EXPECT_EQ(Field(clientLine, "local"), "1");
+TEST(NetworkGame, AHostAndAJoinedClientPlayALevelToTheSameWinner) { PlayLevelOut(1); }
+
+TEST(NetworkGame, AHostAndThreeJoinedClientsPlayALevelToTheSameWinner) { PlayLevelOut(3); }
+
+TEST(NetworkGame, AHostShowsAKilledClientAsGoneAndPlaysTheLevelOut) {
+    // A silent client is given up after a second and a half; five steps a tick keep the host in the level
+    // far longer than that.
+    HostedGame game(0, 2, "--seed 5 --fixed-step 5 --exit-at-level-end --net-timeout 1500");
+    const bool entered = WaitForLine(game.ClientDirs[0], "level-entered:", 60000);
+    const std::string log = ReadTextFile(game.ClientDirs[0].File("run.log"));
+    kill(-game.Clients[0], SIGKILL);
+    WaitProgram(std::exchange(game.Clients[0], -1), 10000);
+    game.Wait();
+    ASSERT_TRUE(entered) << log;
+    const std::string hostLog = ReadTextFile(game.HostDir.File("run.log"));
+    const size_t at = log.find("level-entered:");
+    const std::string local = Field(log.substr(at, log.find('\n', at) - at) + " ", "local");
+    // The host names the killed client's player as gone and plays the level out with the other client,
+    // which shows the host's winner.
+    EXPECT_NE(hostLog.find("player-left: " + local + " "), std::string::npos) << hostLog;
+    EXPECT_EQ(game.HostStatus, 0) << hostLog;
+    const std::string winner = Winner(game.HostDir);
+    EXPECT_EQ(winner.rfind("winner \"", 0), 0u) << hostLog;
+    EXPECT_EQ(game.ClientStatus[1], 0) << ReadTextFile(game.ClientDirs[1].File("run.log"));
+    EXPECT_EQ(Winner(game.ClientDirs[1]), winner);
 }
 
 TEST(NetworkGame, TheClientsOfAHostThatQuitsGoBackToTheMenusAndExitCleanly) {
     // The host quits three hundred ticks into the level, one step each, long before anyone can win it.
-    HostedGame game(2, "--seed 5 --fixed-step 1 --exit-in-level 300");
+    HostedGame game(3, 2, "--seed 5 --fixed-step 1 --exit-in-level 300");
     game.Wait();
     EXPECT_EQ(game.HostStatus, 0) << ReadTextFile(game.HostDir.File("run.log"));
     EXPECT_EQ(Field(StateLine(game.HostDir), "inmenu"), "0");
@@ -101,4 +147,21 @@ TEST(NetworkGame, TheClientsOfAHostThatQuitsGoBackToTheMenusAndExitCleanly) {
         EXPECT_EQ(Winner(dir), "server quit") << ReadTextFile(dir.File("run.log"));
         EXPECT_EQ(Field(StateLine(dir), "inmenu"), "1");
     }
+}
+
+TEST(NetworkGame, AHostWithoutClientsTellsItsLevelAndItsSteps) {
+    // With no client to wait for, the game plays without a session; the network aids still tell the level
+    // entered, quit in it and time it.
+    TempDir dir;
+    LinkDemoData(dir);
+    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    ASSERT_EQ(RunProgram(dir, "--host 0 --wait-clients 0 --computer-players 1 --seed 5 --fixed-step 10 "
+                              "--exit-in-level 50 --port " + port),
+              0);
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_NE(log.find("level-entered: map "), std::string::npos) << log;
+    EXPECT_EQ(Field(StateLine(dir), "inmenu"), "0") << log;
+    const size_t at = log.find("net: host steps ");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_GT(std::stol(log.substr(at + 16)), 0) << log;
 }
