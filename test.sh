@@ -42,6 +42,8 @@ if [ "${DUSKVORTH_SKIP_SANITIZE:-0}" != "1" ]; then
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
         UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
         ctest --output-on-failure -j "$JOBS" -L "$SANITIZE_GROUPS")
+    # A network game of separate programs under the sanitizers: a host and two clients for 200 ticks.
+    CLIENTS=2 DUSKVORTH_JOBS="$JOBS" tools/net_soak.sh --short --build build-sanitize
 fi
 
 # Every reader of outside input under libFuzzer for a bounded time each (the maps, paks, saved heroes,

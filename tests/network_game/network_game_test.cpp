@@ -56,7 +56,7 @@ struct HostedGame {
             Clients.push_back(StartProgram(d, "--join 127.0.0.1 --exit-at-level-end --port " + port));
     }
     void Wait() {
-        HostStatus = WaitProgram(Host, 180000);
+        HostStatus = WaitProgram(Host, 300000);
         for (pid_t &c : Clients)
             ClientStatus.push_back(c < 0 ? -1 : WaitProgram(std::exchange(c, -1), 30000));
         Host = -1;
@@ -113,7 +113,7 @@ TEST(NetworkGame, AHostShowsAKilledClientAsGoneAndPlaysTheLevelOut) {
     // A silent client is given up after a second and a half; five steps a tick keep the host in the level
     // far longer than that.
     HostedGame game(0, 2, "--seed 5 --fixed-step 5 --exit-at-level-end --net-timeout 1500");
-    const bool entered = WaitForLine(game.ClientDirs[0], "level-entered:", 60000);
+    const bool entered = WaitForLine(game.ClientDirs[0], "level-entered:", 150000);
     const std::string log = ReadTextFile(game.ClientDirs[0].File("run.log"));
     kill(-game.Clients[0], SIGKILL);
     WaitProgram(std::exchange(game.Clients[0], -1), 10000);

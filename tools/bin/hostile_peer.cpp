@@ -151,7 +151,7 @@ int main(int argc, char **argv) {
     const auto deadline = start + std::chrono::seconds(seconds);
     // The host may still be starting: a refused or unanswered join is tried again for a while.
     for (Peer *p : {&sender, &flooder}) {
-        while (!p->Joined && Clock::now() < start + std::chrono::seconds(60)) {
+        while (!p->Joined && Clock::now() < start + std::chrono::seconds(150)) {
             p->Join(static_cast<uint16_t>(port), map, static_cast<uint8_t>(1 + below(7)));
             if (!p->Joined)
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
