@@ -93,6 +93,7 @@ void HandleMapList(tServer_Connection &c, BinReader &r) {
     if (!r.Ok())
         return;
     c.MapNames = std::move(names);
+    c.MapListReceived = 1;
     CheckClientsHaveMaps();
 }
 

@@ -153,6 +153,10 @@ bool ClientHasMap(const std::string &name) {
     const std::string wanted = LowerAscii(name);
     for (int i = 0; i < RecordsInUse(); ++i) {
         const tServer_Connection &c = NetClients[i];
+        // A client just admitted has not told its maps yet: that is not a client without them (clients
+        // joining together would otherwise empty the play list of maps every one of them has).
+        if (!c.MapListReceived)
+            continue;
         if (std::none_of(c.MapNames.begin(), c.MapNames.end(),
                          [&](const std::string &m) { return LowerAscii(m) == wanted; }))
             return false;

@@ -26,6 +26,8 @@ struct tServer_Connection : TClientEventQueues {
     // File names of the client's maps (message 152), at most MapNameCapacity.
     std::vector<std::string> MapNames;
     int32_t MapCount() const { return static_cast<int32_t>(MapNames.size()); }
+    // The client's map list has arrived: until then the map check leaves the record out.
+    uint8_t MapListReceived = 0;
     uint32_t FrameSequence = 0;
     // Copies of messages received from this client and not yet handled, at most NetInboxCapacity.
     std::vector<TNetMessageCopy> Inbox;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/map_catalogue.h"
+#include "frontend/play_list.h"
 #include "tests/net/net_state.h"
 
 namespace {
@@ -100,9 +101,20 @@ TEST_F(Clients, TheMapCheckMarksTheMapsEveryClientHas) {
     AddNetPlayer(11);
     NetClients[0].MapNames = {"map01_01.MPK", "MAP02_04.mpk"};
     NetClients[1].MapNames = {"Map01_01.mpk"};
+    NetClients[0].MapListReceived = NetClients[1].MapListReceived = 1;
     CheckClientsHaveMaps();
     EXPECT_EQ(WorldTable[0].Available[0], 1);
     EXPECT_EQ(WorldTable[1].Available[0], 0);
+    // A client admitted a moment ago, whose map list is still on its way, drops no map of the play list.
+    AddPlayListMap(0, 0);
+    AddNetPlayer(12);
+    CheckClientsHaveMaps();
+    EXPECT_EQ(WorldTable[0].Available[0], 1);
+    EXPECT_EQ(PlayList.Count, 1);
+    NetClients[2].MapListReceived = 1;
+    CheckClientsHaveMaps();
+    EXPECT_EQ(WorldTable[0].Available[0], 0);
+    EXPECT_EQ(PlayList.Count, 0);
 }
 
 TEST_F(Clients, JoinAndQuitQueuesAreBoundedAndHoldEachIdOnce) {
