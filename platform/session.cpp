@@ -19,6 +19,8 @@ constexpr uint8_t ControlChannel = 1;
 constexpr size_t ChannelCount = 2;
 // The connect request's data: a connection that does not carry it is no player of ours.
 constexpr uint32_t ConnectMagic = 0x3156'4B44; // "DKV1"
+// How long a closing host waits for its clients to acknowledge what it sent last.
+constexpr uint32_t CloseLingerMs = 1000;
 // Room on a host for connections that are told why they are refused.
 constexpr size_t SparePeers = 8;
 // Events taken from the socket layer per Service call: a steady flood cannot keep it running.
@@ -629,11 +631,29 @@ struct NetSession::Impl {
         Found.push_back({std::move(a), now});
     }
 
+    bool AwaitingAcknowledgement() const {
+        for (size_t i = 0; i < Host->peerCount; ++i) {
+            ENetPeer &p = Host->peers[i];
+            if (p.state == ENET_PEER_STATE_CONNECTED &&
+                (!enet_list_empty(&p.sentReliableCommands) || !enet_list_empty(&p.outgoingCommands)))
+                return true;
+        }
+        return false;
+    }
+
     void CloseAll() {
         if (Host == nullptr)
             return;
         if (Hosting) {
             enet_host_flush(Host);
+            // The last messages (a level's results go in the last frames) are sent again until each
+            // client has them, for a moment at most: a datagram lost on a busy machine is not the end.
+            const uint32_t start = NowMs();
+            ENetEvent event;
+            while (AwaitingAcknowledgement() && NowMs() - start < CloseLingerMs)
+                while (NowMs() - start < CloseLingerMs && enet_host_service(Host, &event, 5) > 0)
+                    if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                        enet_packet_destroy(event.packet);
             for (size_t i = 0; i < Host->peerCount; ++i)
                 if (Host->peers[i].state != ENET_PEER_STATE_DISCONNECTED)
                     enet_peer_disconnect(&Host->peers[i], NetEndHostClosed);

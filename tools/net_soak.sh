@@ -75,7 +75,9 @@ run() { # run NAME ARGS...: the game in a folder of its own, beside this script
     shift
     mkdir -p "$dir/data"
     for pak in 01 02 03 21 25; do ln -s "$BUILD/data/$pak" "$dir/data/$pak"; done
-    (cd "$dir" && XDG_DATA_HOME="$dir/xdg" exec timeout -s KILL "$LIMIT" "$BUILD/duskvorth" "$@" >run.log 2>&1) &
+    # A copy of the program: its settings and play lists are written beside it, not into the build.
+    cp "$BUILD/duskvorth" "$dir/duskvorth"
+    (cd "$dir" && XDG_DATA_HOME="$dir/xdg" exec timeout -s KILL "$LIMIT" ./duskvorth "$@" >run.log 2>&1) &
     PIDS+=($!)
 }
 
