@@ -14,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -30,6 +31,10 @@ constexpr size_t MaxBufferedSoundSeconds = 10;
 // The start codes of an MPEG pack header and of a video sequence header.
 constexpr int PackHeaderCode = 0xBA;
 constexpr int SequenceHeaderCode = 0xB3;
+// How far the streams of a file are looked for before its first picture is decoded: this many bytes,
+// and this many seconds of pictures.
+constexpr int64_t StreamSearchBytes = 1 << 20;
+constexpr int StreamSearchSeconds = 2;
 
 bool IsMpegPicture(AVCodecID id) {
     return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO;
@@ -72,6 +77,10 @@ struct VideoStream::Impl {
         AVFrame *frame;
     };
     std::deque<QueuedPicture> queue;
+    // Packets read while the streams were looked for, decoded before any other.
+    std::deque<AVPacket *> pending;
+    // The picture size and the frame rate code of the first sequence header; 0 before one is read.
+    int headerWidth = 0, headerHeight = 0, headerRateCode = 0;
     int64_t picturesDecoded = 0;
     int64_t current = -1;
     std::vector<uint8_t> rgba;
@@ -89,6 +98,8 @@ struct VideoStream::Impl {
     ~Impl() {
         for (QueuedPicture &q : queue)
             av_frame_free(&q.frame);
+        for (AVPacket *&p : pending)
+            av_packet_free(&p);
         for (AVFrame *&f : spareFrames)
             av_frame_free(&f);
         av_channel_layout_uninit(&soundInLayout);
@@ -176,6 +187,17 @@ struct VideoStream::Impl {
         f = nullptr;
     }
 
+    // Picks the first MPEG picture stream and the first MPEG sound stream the file has named so far.
+    void ChooseStreams();
+    // Reads packets until the picture and sound streams are known and the picture size has been read,
+    // or the search has gone far enough; keeps the packets of those streams for decoding. The result of
+    // the last read (0, or the error that ended reading).
+    int FindStreams();
+    // Looks for a sequence header in a packet of the picture stream.
+    void ReadSequenceHeader(const AVPacket *p);
+    // The next packet to decode: a kept one first. As av_read_frame.
+    int NextPacket();
+
     double TimeOf(int64_t number) const {
         return static_cast<double>(number * frameDen) / static_cast<double>(frameNum);
     }
@@ -221,19 +243,88 @@ AVCodecContext *OpenDecoder(const AVStream *stream) {
     return c;
 }
 
-// The stream's picture rate, 1 to 120 a second; 25 when it names none.
-AVRational FrameRateOf(const AVStream *stream) {
-    for (AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate}) {
-        if (rate.num > 0 && rate.den > 0 && rate.num <= 120000 && rate.den <= 120000) {
-            const double fps = av_q2d(rate);
-            if (fps >= 1.0 && fps <= 120.0)
-                return rate;
-        }
-    }
-    return AVRational{25, 1};
+// The picture rate a sequence header's frame rate code names; 25 a second for a code that names none.
+AVRational FrameRateOfCode(int code) {
+    static constexpr AVRational Rates[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001},
+                                           {30, 1},       {50, 1}, {60000, 1001}, {60, 1}};
+    return code >= 1 && code <= 8 ? Rates[code - 1] : AVRational{25, 1};
 }
 
 } // namespace
+
+void VideoStream::Impl::ChooseStreams() {
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        AVStream *st = format->streams[i];
+        if (static_cast<int>(i) == videoIndex || static_cast<int>(i) == soundIndex)
+            continue;
+        const AVCodecParameters *par = st->codecpar;
+        if (videoIndex < 0 && par->codec_type == AVMEDIA_TYPE_VIDEO && IsMpegPicture(par->codec_id))
+            videoIndex = static_cast<int>(i);
+        else if (soundIndex < 0 && par->codec_type == AVMEDIA_TYPE_AUDIO && IsMpegSound(par->codec_id))
+            soundIndex = static_cast<int>(i);
+        else
+            st->discard = AVDISCARD_ALL;
+    }
+}
+
+void VideoStream::Impl::ReadSequenceHeader(const AVPacket *p) {
+    for (int i = 0; i + 8 <= p->size; ++i) {
+        const uint8_t *d = p->data + i;
+        if (d[0] == 0 && d[1] == 0 && d[2] == 1 && d[3] == SequenceHeaderCode) {
+            headerWidth = d[4] << 4 | d[5] >> 4;
+            headerHeight = (d[5] & 0x0F) << 8 | d[6];
+            headerRateCode = d[7] & 0x0F;
+            return;
+        }
+    }
+}
+
+int VideoStream::Impl::FindStreams() {
+    // A bare video stream names its one stream when opened; a program stream names each stream with its
+    // first packet.
+    const bool allNamed = (format->ctx_flags & AVFMTCTX_NOHEADER) == 0;
+    int64_t bytes = 0;
+    int videoPackets = 0;
+    ChooseStreams();
+    for (;;) {
+        const bool sized = headerWidth > 0 || headerHeight > 0;
+        if (videoIndex >= 0 && sized && (soundIndex >= 0 || allNamed))
+            return 0;
+        // Without a sound stream by then, the file has none.
+        const int rate = static_cast<int>(std::ceil(av_q2d(FrameRateOfCode(headerRateCode))));
+        if (bytes >= StreamSearchBytes || (sized && videoPackets >= StreamSearchSeconds * rate))
+            return 0;
+        AVPacket *p = av_packet_alloc();
+        if (p == nullptr)
+            return AVERROR(ENOMEM);
+        const int rc = av_read_frame(format, p);
+        if (rc < 0) {
+            av_packet_free(&p);
+            return rc;
+        }
+        bytes += p->size;
+        ChooseStreams();
+        if (p->stream_index == videoIndex) {
+            ++videoPackets;
+            if (!sized)
+                ReadSequenceHeader(p);
+        }
+        if (p->stream_index == videoIndex || p->stream_index == soundIndex)
+            pending.push_back(p);
+        else
+            av_packet_free(&p);
+    }
+}
+
+int VideoStream::Impl::NextPacket() {
+    if (pending.empty())
+        return av_read_frame(format, packet);
+    AVPacket *p = pending.front();
+    pending.pop_front();
+    av_packet_move_ref(packet, p);
+    av_packet_free(&p);
+    return 0;
+}
 
 bool VideoStream::Open(std::unique_ptr<Impl> impl) {
     impl_.reset();
@@ -260,8 +351,7 @@ bool VideoStream::Open(std::unique_ptr<Impl> impl) {
     s.format->format_whitelist = av_strdup("mpeg,mpegvideo");
     s.format->codec_whitelist = av_strdup("mpeg1video,mpeg2video,mp1,mp2,mp3,mp1float,mp2float,mp3float");
     s.format->protocol_whitelist = av_strdup("none");
-    s.format->probesize = 1 << 20;
-    s.format->max_analyze_duration = 2 * AV_TIME_BASE;
+    s.format->probesize = StreamSearchBytes;
     // A program stream starting with a pack header, or a bare video stream starting with a sequence
     // header, goes straight to its reader; anything else is probed.
     const int startCode = s.FirstStartCode();
@@ -273,26 +363,21 @@ bool VideoStream::Open(std::unique_ptr<Impl> impl) {
         error_ = "not an MPEG video (" + AvErrorText(rc) + ")";
         return false;
     }
-    if (avformat_find_stream_info(s.format, nullptr) < 0)
-        NoteDamage("its streams cannot be read");
-
-    for (unsigned i = 0; i < s.format->nb_streams; ++i) {
-        AVStream *st = s.format->streams[i];
-        const AVCodecParameters *par = st->codecpar;
-        if (s.videoIndex < 0 && par->codec_type == AVMEDIA_TYPE_VIDEO && IsMpegPicture(par->codec_id))
-            s.videoIndex = static_cast<int>(i);
-        else if (s.soundIndex < 0 && par->codec_type == AVMEDIA_TYPE_AUDIO && IsMpegSound(par->codec_id))
-            s.soundIndex = static_cast<int>(i);
-        else
-            st->discard = AVDISCARD_ALL;
+    // The streams and the picture size are read from the packets themselves, which are then decoded
+    // from the first (no packet is read or decoded twice).
+    rc = s.FindStreams();
+    if (rc < 0) {
+        if (rc != AVERROR_EOF && !avio_feof(s.format->pb))
+            NoteDamage("reading stopped: " + AvErrorText(rc));
+        s.readEnded = true;
     }
     if (s.videoIndex < 0) {
         error_ = "it holds no MPEG video";
         return false;
     }
     const AVStream *videoStream = s.format->streams[s.videoIndex];
-    s.width = videoStream->codecpar->width;
-    s.height = videoStream->codecpar->height;
+    s.width = s.headerWidth;
+    s.height = s.headerHeight;
     if (s.width < 1 || s.height < 1 || s.width > MaxPictureSide || s.height > MaxPictureSide) {
         error_ = "its pictures have no usable size";
         return false;
@@ -302,7 +387,7 @@ bool VideoStream::Open(std::unique_ptr<Impl> impl) {
         error_ = "its pictures cannot be decoded";
         return false;
     }
-    const AVRational rate = FrameRateOf(videoStream);
+    const AVRational rate = FrameRateOfCode(s.headerRateCode);
     s.frameNum = rate.num;
     s.frameDen = rate.den;
     if (s.soundIndex >= 0) {
@@ -434,7 +519,7 @@ void VideoStream::Decode(double seconds, double showing, bool withSound, int max
         if (s.queue.size() >= MaxQueuedPictures ||
             static_cast<int64_t>(s.queue.size()) * s.width * s.height >= MaxQueuedPixels)
             break;
-        if (s.readEnded) {
+        if (s.readEnded && s.pending.empty()) {
             // The decoders give up the pictures and sound they still hold.
             avcodec_send_packet(s.video, nullptr);
             s.ReceivePictures(damage);
@@ -448,7 +533,7 @@ void VideoStream::Decode(double seconds, double showing, bool withSound, int max
         if (packets >= maxPackets)
             break;
         ++packets;
-        const int rc = av_read_frame(s.format, s.packet);
+        const int rc = s.NextPacket();
         if (rc < 0) {
             if (rc != AVERROR_EOF && !avio_feof(s.format->pb))
                 NoteDamage("reading stopped: " + AvErrorText(rc));

@@ -37,9 +37,9 @@ for t in "${TARGETS[@]}"; do BUILD_TARGETS+=("fuzz_$t"); done
 cmake --build "$OUT" -j "$JOBS" --target "${BUILD_TARGETS[@]}"
 
 # Every finding fails: leaks, undefined behaviour (also built not to recover), and aborts.
-# A smaller quarantine and no fill of new blocks make allocation-heavy readers several times faster
-# and hide nothing ASan reports.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=0:quarantine_size_mb=64:max_malloc_fill_size=0"
+# A smaller quarantine, no fill of new blocks and freed memory kept instead of given back to the system
+# after each input make allocation-heavy readers several times faster and hide nothing ASan reports.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=0:quarantine_size_mb=64:max_malloc_fill_size=0:allocator_release_to_os_interval_ms=-1"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 
 rm -rf "$OUT/seeds" "$OUT/findings" "$OUT/logs"

@@ -216,6 +216,23 @@ TEST(VideoFiles, ABareVideoStreamAndAProgramStreamAfterOtherBytesPlayTheSamePict
     }
 }
 
+// The picture rate is the one the sequence header names; a code naming none plays at 25 a second.
+TEST(VideoFiles, TheSequenceHeaderNamesThePictureRate) {
+    const struct {
+        uint8_t Code;
+        double Seconds;
+    } cases[] = {{1, 1001.0 / 24000}, {3, 1.0 / 25}, {5, 1.0 / 30}, {8, 1.0 / 60}, {0, 1.0 / 25}, {14, 1.0 / 25}};
+    for (const auto &c : cases) {
+        std::vector<uint8_t> bare = BareVideoOf(Clip());
+        bare[7] = static_cast<uint8_t>((bare[7] & 0xF0) | c.Code);
+        VideoStream s;
+        ASSERT_TRUE(s.OpenMemory(bare)) << int(c.Code) << ": " << s.Error();
+        EXPECT_DOUBLE_EQ(s.FrameSeconds(), c.Seconds) << int(c.Code);
+        EXPECT_EQ(s.Width(), DemoVideoWidth);
+        EXPECT_EQ(s.Height(), DemoVideoHeight);
+    }
+}
+
 TEST(VideoFiles, WhatIsNoMpegVideoIsRefused) {
     std::vector<uint8_t> bitmap(200, 0);
     bitmap[0] = 'B';

@@ -252,6 +252,11 @@ int DemoVideoSeconds(int number) {
 
 bool EncodeDemoVideo(int number, int seconds, std::vector<uint8_t> &bytes, std::string &error, int width,
                      int height) {
+    return EncodeDemoClip(number, seconds * DemoVideoFramesPerSecond, bytes, error, width, height);
+}
+
+bool EncodeDemoClip(int number, int pictures, std::vector<uint8_t> &bytes, std::string &error, int width,
+                    int height) {
     VideoWriterSettings settings;
     settings.Width = width;
     settings.Height = height;
@@ -270,7 +275,6 @@ bool EncodeDemoVideo(int number, int seconds, std::vector<uint8_t> &bytes, std::
     TDemoSound sound(number);
     std::vector<uint8_t> rgb;
     std::vector<int16_t> samples;
-    const int pictures = seconds * DemoVideoFramesPerSecond;
     for (int i = 0; i < pictures; ++i) {
         TPicture p(width, height, rgb);
         DrawScene(p, number, i, texts);

@@ -23,6 +23,9 @@ int DemoVideoSeconds(int number);
 // False, with the reason in `error`, when it cannot be encoded.
 bool EncodeDemoVideo(int number, int seconds, std::vector<uint8_t> &bytes, std::string &error,
                      int width = DemoVideoWidth, int height = DemoVideoHeight);
+// The first `pictures` pictures of that video, with their sound.
+bool EncodeDemoClip(int number, int pictures, std::vector<uint8_t> &bytes, std::string &error, int width,
+                    int height);
 
 // Reads the code of a picture shown at (left, top), width x height pixels, in an RGB image of
 // imageWidth pixels a row. False when the blocks do not hold a code (no video picture there).

@@ -481,29 +481,33 @@ bool WriteFuzzLevelData(const std::string &dataDir) {
     return WriteDemoPaks(dataDir, paks);
 }
 
-// Small demo videos, whole and damaged: cut short, bytes overwritten, a stretch of zeros.
+// Short demo clips, whole and damaged: cut short, bytes overwritten, a stretch of zeros. Ten pictures
+// hold a key picture, the pictures that follow it and their sound, in a few kilobytes: inputs that
+// small are read many times faster than whole seconds of video, and reach the same code.
+constexpr int SeedClipPictures = 10;
+
 void WriteVideoSeeds(TSeedWriter &w) {
     w.Folder("read_video");
     std::vector<uint8_t> clip;
     std::string error;
-    if (!EncodeDemoVideo(5, 1, clip, error, 64, 48)) {
+    if (!EncodeDemoClip(5, SeedClipPictures, clip, error, 64, 48)) {
         std::fprintf(stderr, "make_fuzz_seeds: %s\n", error.c_str());
         w.Ok = false;
         return;
     }
     w.File("read_video/intro.mpg", clip);
     std::vector<uint8_t> ending;
-    if (EncodeDemoVideo(12, 1, ending, error, 48, 32))
+    if (EncodeDemoClip(12, SeedClipPictures, ending, error, 48, 32))
         w.File("read_video/ending.mpg", ending);
     w.File("read_video/cut.mpg",
            std::vector<uint8_t>(clip.begin(), clip.begin() + static_cast<ptrdiff_t>(clip.size() / 2)));
     std::vector<uint8_t> damaged = clip;
-    for (size_t i = 100; i < damaged.size(); i += 997)
+    for (size_t i = 100; i < damaged.size(); i += 397)
         damaged[i] ^= 0x5A;
     w.File("read_video/flipped.mpg", damaged);
     damaged = clip;
     std::fill(damaged.begin() + static_cast<ptrdiff_t>(damaged.size() / 3),
-              damaged.begin() + static_cast<ptrdiff_t>(damaged.size() / 3 + 1024), 0);
+              damaged.begin() + static_cast<ptrdiff_t>(damaged.size() / 3 + 512), 0);
     w.File("read_video/zeros.mpg", damaged);
 }
 
