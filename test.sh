@@ -17,6 +17,14 @@ JOBS="${DUSKVORTH_JOBS:-$(nproc)}"
 SANITIZE_LIST="core data platform world creatures media net frontend soak"
 SANITIZE_GROUPS="^($(echo $SANITIZE_LIST | tr ' ' '|'))\$"
 
+# The normal build first: its demo data serves the sanitizer build too, whose generator runs many times
+# slower (the generator's code is still tested under the sanitizers).
+if [ ! -f build/build.ninja ]; then
+    # The groups that share a process per shard under the sanitizers do so here too.
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDUSKVORTH_SHARD_TESTS=ON
+fi
+cmake --build build -j "$JOBS"
+
 # One clang build serves the sanitizer tests and the fuzz targets: the game code is built once with
 # the address and undefined-behaviour sanitizers and libFuzzer's coverage, optimised a little and with
 # line tables only (sanitized code runs several times faster than unoptimised, stack traces keep their
@@ -27,7 +35,8 @@ fi
 if [ ! -f build-sanitize/build.ninja ]; then
     CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DDUSKVORTH_SANITIZE=ON -DDUSKVORTH_FUZZ=ON -DDUSKVORTH_BENCH=OFF \
-        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
+        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+        -DDUSKVORTH_DEMO_DATA_FROM="$PWD/build/data"
 fi
 
 if [ "${DUSKVORTH_SKIP_SANITIZE:-0}" != "1" ]; then
@@ -54,9 +63,4 @@ if [ "${DUSKVORTH_SKIP_FUZZ:-0}" != "1" ]; then
     FUZZ_BUILD_DIR=build-sanitize FUZZ_FRESH=1 tools/fuzz.sh "${DUSKVORTH_FUZZ_SECONDS:-25}"
 fi
 
-if [ ! -f build/build.ninja ]; then
-    # The groups that share a process per shard under the sanitizers do so here too.
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDUSKVORTH_SHARD_TESTS=ON
-fi
-cmake --build build -j "$JOBS"
 (cd build && ctest --output-on-failure -j "$JOBS")
