@@ -45,6 +45,9 @@ protected:
         ASSERT_TRUE(CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false));
         SetupOpenGL();
         StartDemoMenus(dir.File("game.ini"));
+        // No hero of an earlier test in this process, and whatever a level's end saves stays here.
+        CurrentSave = tSP_SaveGame{};
+        UserDataPath = dir.Path();
         EndLevelSleep = &NoHold;
         driver.emplace();
         RequestPlayLevel(0);
@@ -56,6 +59,7 @@ protected:
         ASSERT_GT(PlayerCount, 0);
     }
     void TearDown() override {
+        UserDataPath.clear();
         if (!driver)
             return;
         driver.reset();
