@@ -77,6 +77,8 @@ int main(int argc, char **argv) {
 
     QuitWindowSystem();
     FinishSoundCapture();
+    if (HostAidRefused())
+        return 2;
     if (CommandLine.PlayLevel >= 0 || ScriptedInput || CommandLine.HostLevel >= 0 || !CommandLine.JoinAddress.empty())
         std::printf("%s\n", PlayStateLine().c_str());
     if (CommandLine.HostLevel >= 0 || !CommandLine.JoinAddress.empty())

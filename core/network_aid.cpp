@@ -24,6 +24,7 @@ std::string JoinAddress;
 uint16_t JoinPort = 0;
 int64_t TicksInLevel = 0;
 bool LevelEntered = false;
+bool HostRefused = false;
 
 // In place of the intro: what its end does, without the video, and no logo screens.
 void SkipIntro() {
@@ -46,6 +47,14 @@ void StartHosting(uint16_t) {
     SkipIntro();
     if (MainFormClosed || StartupAborted)
         return;
+    PlayCampaignLevel(HostLevel);
+    if (PlayList.Count == 0) {
+        // A campaign level whose map the network game does not list: the lobby could never start it.
+        std::fprintf(stderr, "duskvorth: --host: level %d is not one of the network game's maps\n", HostLevel);
+        HostRefused = true;
+        CloseMainForm();
+        return;
+    }
     StartNetSession("Duskvorth", P1Name, false);
     PlayCampaignLevel(HostLevel);
     for (int i = 0; i < ComputersToAdd; ++i)
@@ -131,6 +140,10 @@ void InstallHostAid(int32_t Level, int32_t WaitClients, int32_t Computers) {
     TickCalls.PlayVideo = &StartHosting;
     TickCalls.MenuFrame = &HostMenuFrame;
     TickCalls.NetworkTick = &NetworkTickWatched;
+}
+
+bool HostAidRefused() {
+    return HostRefused;
 }
 
 void InstallJoinAid(const std::string &Address, uint16_t Port) {

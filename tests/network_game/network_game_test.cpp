@@ -149,6 +149,16 @@ TEST(NetworkGame, TheClientsOfAHostThatQuitsGoBackToTheMenusAndExitCleanly) {
     }
 }
 
+// Levels 1 and 12 are no network maps: hosting one is refused at once instead of waiting for ever.
+TEST(NetworkGame, HostingALevelTheNetworkGameDoesNotListIsRefused) {
+    TempDir dir;
+    LinkDemoData(dir);
+    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    EXPECT_EQ(RunProgram(dir, "--host 1 --wait-clients 0 --fixed-step 10 --exit-after 3000 --port " + port), 2);
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_NE(log.find("level 1 is not one of the network game's maps"), std::string::npos) << log;
+}
+
 TEST(NetworkGame, AHostWithoutClientsTellsItsLevelAndItsSteps) {
     // With no client to wait for, the game plays without a session; the network aids still tell the level
     // entered, quit in it and time it.
