@@ -152,7 +152,8 @@ int32_t TSounds::PlaySoundEx(TSound *s, const TSoundParams &r) {
         if (playing && r.IfPlaying == IfPlayingRestart) {
             StopSound(s);
         } else if (playing && r.IfPlaying == IfPlayingNewInstance) {
-            if (OutOfRange(r))
+            // A copy that could not start would only be made and freed again.
+            if (OutOfRange(r) || !device_->CanStartEffect())
                 return -1;
             const int32_t id = AddInstance(s->Id);
             TSound *copy = FindSound(id);

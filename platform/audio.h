@@ -58,6 +58,9 @@ public:
     // start, so that a look at each one would find none stopped that played then. A device may always
     // answer true.
     virtual bool EffectsMayHaveStopped() { return true; }
+    // Whether another effect voice could start now: false when a device with a limit of effects playing
+    // at once has every one of them taken, so that a copy made to play now would not be heard.
+    virtual bool CanStartEffect() { return true; }
     virtual bool PlaysInHardware(AudioVoice voice) = 0;
     // The byte position being heard. A stream's position lies in the ring (0 .. parts x partBytes); while
     // it waits for a late part it stays at the end of the part heard last.

@@ -195,7 +195,7 @@ public:
         v.Format = format;
         v.Samples = std::move(buffer);
         v.SampleBytes = bytes;
-        return AddEffect(std::move(v), Placement{}, false, 1.0f);
+        return AddEffect(std::move(v), 1.0f);
     }
 
     AudioVoice DuplicateVoice(AudioVoice source) override {
@@ -207,10 +207,10 @@ public:
         v.Format = s->Format;
         v.Samples = s->Samples;
         v.SampleBytes = s->SampleBytes;
-        v.Pending = s->Pending;
         v.Pitch = s->Pitch;
         const VoiceState from = states_[static_cast<size_t>(source)]; // a copy: adding a voice may move the table
-        return AddEffect(std::move(v), from.Applied, from.PendingChange, from.Gain);
+        v.Pending = from.PendingChange ? s->Pending : from.Applied;
+        return AddEffect(std::move(v), from.Gain);
     }
 
     AudioVoice CreateStream(const AudioFormat &format, uint32_t partBytes, uint32_t parts) override {
@@ -284,8 +284,8 @@ public:
         Voice *v = Find(voice);
         if (v == nullptr)
             return false;
-        alGetError();
         if (v->Stream) {
+            alGetError();
             v->StreamPlaying = true;
             Service(*v);
             return alGetError() == AL_NO_ERROR;
@@ -295,6 +295,9 @@ public:
             effectsChanged_ = true;
             return false;
         }
+        if (!state.Active)
+            SendWaitingSettings(*v, state);
+        alGetError();
         if (v->Looping != loop) {
             alSourcei(v->Source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
             v->Looping = loop;
@@ -367,27 +370,23 @@ public:
     }
 
     bool EffectsMayHaveStopped() override {
+        // The sound frame's passes that follow (finished copies, the listener's move) read the clock once.
+        if (deviceClock_) {
+            ReadClock();
+            clockHeld_ = true;
+        }
         if (effectsChanged_ || !deviceClock_) {
             effectsChanged_ = false;
             horizonKnown_ = false;
             return true;
         }
-        if (!horizonKnown_) {
-            // Until when every active effect surely plays; one not yet asked since it started is not known.
-            horizon_ = INT64_MAX;
-            for (const size_t id : activeIds_) {
-                const int64_t until = states_[id].SurelyPlaysUntil;
-                if (until == 0)
-                    return true;
-                horizon_ = std::min(horizon_, until);
-            }
-            horizonKnown_ = true;
-        }
-        if (horizon_ == INT64_MAX || ReadClock() < horizon_)
+        if (SurelyAllPlay())
             return false;
         horizonKnown_ = false;
         return true;
     }
+
+    bool CanStartEffect() override { return activeIds_.size() < MaxPlayingEffects || FreeAVoice(); }
 
     bool PlaysInHardware(AudioVoice) override { return false; }
 
@@ -460,7 +459,8 @@ public:
             return false;
         VoiceState &state = states_[static_cast<size_t>(voice)];
         state.Gain = GainOfHundredthsDb(hundredthsDb);
-        UpdateGain(state);
+        if (state.Active || state.Stream) // an effect that does not play takes it when it starts
+            UpdateGain(state);
         return true;
     }
 
@@ -470,7 +470,8 @@ public:
         if (v == nullptr || hz == 0)
             return false;
         v->Pitch = static_cast<double>(hz) / v->Format.Rate;
-        if (static_cast<float>(v->Pitch) == v->AppliedPitch)
+        // An effect that does not play takes it when it starts.
+        if (static_cast<float>(v->Pitch) == v->AppliedPitch || (!v->Stream && !states_[static_cast<size_t>(voice)].Active))
             return true;
         alGetError();
         states_[static_cast<size_t>(voice)].SurelyPlaysUntil = 0;
@@ -510,6 +511,7 @@ public:
 
     void Commit() override {
         Use();
+        clockHeld_ = false;
         const bool listenerMoved = !(pendingListener_ == listener_);
         listener_ = pendingListener_;
         // The voices with something to send: new 3-D settings, or a gain that the listener's move changes
@@ -517,7 +519,7 @@ public:
         // it does).
         changed_.clear();
         for (size_t id : pendingIds_)
-            if (states_[id].PendingChange) // a voice deleted since is not
+            if (states_[id].PendingChange && states_[id].Active) // a voice deleted since is not
                 changed_.push_back(id);
         pendingIds_.clear();
         if (listenerMoved)
@@ -526,9 +528,10 @@ public:
                 if (!state.PendingChange && GainChanges(state))
                     changed_.push_back(id);
             }
-        // Several changes go to the library in one batch of deferred updates; the listener's move alone
-        // needs none.
-        const bool batch = deferredUpdates_ && !changed_.empty();
+        // Many changes go to the library in one batch of deferred updates, which costs a pass over all its
+        // voices; a few go one by one, and the listener's move alone needs no batch.
+        constexpr size_t BatchFrom = 8;
+        const bool batch = deferredUpdates_ && changed_.size() >= BatchFrom;
         if (batch)
             alDeferUpdatesSOFT();
         if (listenerMoved)
@@ -633,40 +636,50 @@ private:
         return id;
     }
 
-    // An effect voice over `v.Samples` whose source has `applied` (with `pendingChange`, v.Pending waits
-    // for the commit) and the volume `gain`: on a kept source, only what differs is sent.
-    AudioVoice AddEffect(Voice &&v, const Placement &applied, bool pendingChange, float gain) {
+    // An effect voice over `v.Samples` that is to have the 3-D settings v.Pending and the volume `gain`.
+    // Nothing is sent to a kept source until the voice starts, and then only what differs.
+    AudioVoice AddEffect(Voice &&v, float gain) {
         std::vector<SpareSource> &spares = v.Samples->Spares;
         SpareSource source;
         if (!spares.empty()) {
             source = spares.back();
             spares.pop_back();
             --spareSources_;
-            ApplyPlacement(source.Source, applied, source.Applied, false);
         } else {
             alGetError();
             alGenSources(1, &source.Source);
             if (alGetError() != AL_NO_ERROR)
                 return 0;
             alSourcei(source.Source, AL_BUFFER, static_cast<ALint>(v.Samples->Id));
-            ApplyPlacement(source.Source, applied, applied, true);
+            ApplyPlacement(source.Source, v.Pending, v.Pending, true);
+            source.Applied = v.Pending;
+            source.Gain = -1; // not known: sent at the start
         }
         v.Source = source.Source;
         v.Looping = source.Looping;
         v.AppliedPitch = source.Pitch;
+        const AudioVoice id = Add(std::move(v));
+        VoiceState &state = states_[static_cast<size_t>(id)];
+        state.Applied = source.Applied;
+        state.Gain = gain;
+        state.AppliedGain = source.Gain;
+        MarkPending(static_cast<size_t>(id));
+        return id;
+    }
+
+    // What an effect that did not play was given since (3-D settings, volume, pitch), sent as it starts:
+    // only what differs from what its source has.
+    void SendWaitingSettings(Voice &v, VoiceState &state) {
+        if (state.PendingChange) {
+            ApplyPlacement(v.Source, v.Pending, state.Applied, false);
+            state.Applied = v.Pending;
+            state.PendingChange = false;
+        }
+        UpdateGain(state);
         if (static_cast<float>(v.Pitch) != v.AppliedPitch) {
             alSourcef(v.Source, AL_PITCH, static_cast<float>(v.Pitch));
             v.AppliedPitch = static_cast<float>(v.Pitch);
         }
-        const AudioVoice id = Add(std::move(v));
-        VoiceState &state = states_[static_cast<size_t>(id)];
-        state.Applied = applied;
-        state.Gain = gain;
-        state.AppliedGain = source.Gain;
-        UpdateGain(state);
-        if (pendingChange)
-            MarkPending(static_cast<size_t>(id));
-        return id;
     }
 
     void MarkPending(size_t id) {
@@ -705,14 +718,36 @@ private:
         return state.Active;
     }
 
+    // Whether the device clock says that every active effect surely plays still.
+    bool SurelyAllPlay() {
+        if (!deviceClock_)
+            return false;
+        if (!horizonKnown_) {
+            // Until when every active effect surely plays; one not yet asked since it started is not known.
+            horizon_ = INT64_MAX;
+            for (const size_t id : activeIds_) {
+                const int64_t until = states_[id].SurelyPlaysUntil;
+                if (until == 0)
+                    return false;
+                horizon_ = std::min(horizon_, until);
+            }
+            horizonKnown_ = true;
+        }
+        return horizon_ == INT64_MAX || ReadClock() < horizon_;
+    }
+
     // With every effect voice taken: finds the effects that ended since they were last asked. Whether one
     // is free now.
     bool FreeAVoice() {
+        // None can have ended before the earliest end of them all.
+        if (SurelyAllPlay())
+            return false;
+        const int64_t now = ReadClock();
         // From the end: an effect found stopped leaves its place to the last one, already visited.
         for (size_t i = activeIds_.size(); i-- > 0 && activeIds_.size() >= MaxPlayingEffects;) {
             const size_t id = activeIds_[i];
             VoiceState &state = states_[id];
-            if (deviceClock_ && ReadClock() < state.SurelyPlaysUntil)
+            if (deviceClock_ && now < state.SurelyPlaysUntil)
                 continue;
             if (Voice *v = voices_[id].get())
                 AskPlaying(*v, state);
@@ -746,11 +781,12 @@ private:
     // The device's clock in ns, of the samples mixed so far: read again after a render, and on a device
     // that mixes on its own once a tick of the system's coarse clock (a few milliseconds, well within the
     // margin of ArmPlaying) has passed since it was last read; the coarse clock costs far less to ask than
-    // the device or a fine clock. INT64_MIN without the clock.
+    // the device or a fine clock. Within a sound frame's passes over every effect (far shorter than that
+    // margin) not even the coarse clock is asked again. INT64_MIN without the clock.
     int64_t ReadClock() {
         if (!deviceClock_)
             return INT64_MIN;
-        if (!clockValid_ || (!loopback_ && CoarseNanoseconds() != clockReadAt_)) {
+        if (!clockValid_ || (!loopback_ && !clockHeld_ && CoarseNanoseconds() != clockReadAt_)) {
             alcGetInteger64vSOFT(device_, ALC_DEVICE_CLOCK_SOFT, 1, &clock_);
             clockValid_ = true;
             if (!loopback_)
@@ -864,6 +900,7 @@ private:
     ALCint64SOFT clock_ = 0;
     bool clockValid_ = false;
     int64_t clockReadAt_ = 0; // the coarse clock when the device clock was read
+    bool clockHeld_ = false;  // from the start of a sound frame's passes to its commit: not read again
     bool directChannels_ = false;
     int32_t master_ = 0;
     Vec3 listener_, pendingListener_;

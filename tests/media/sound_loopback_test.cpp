@@ -147,10 +147,62 @@ TEST(SoundHeard, AFloodOfEffectsKeepsToTheVoicesRoundAfterRound) {
             playing += l.Engine->GetSoundStatus(&copy) == SoundStatusPlaying ? 1 : 0;
         EXPECT_GE(playing, 200) << "round " << round;
         EXPECT_LE(playing, 256) << "round " << round;
+        EXPECT_EQ(static_cast<int32_t>(l.Engine->Instances.size()) + 1, playing)
+            << "round " << round << ": copies made that could not start";
         l.Render(Rate / 5);
         l.Engine->FreeFinishedInstances();
         EXPECT_EQ(l.Engine->Instances.size(), 0u) << "round " << round;
         EXPECT_EQ(l.Engine->GetSoundStatusById(id), SoundStatusStopped) << "round " << round;
+    }
+}
+
+// What a sound is given while it does not play is heard from its start, before any commit; a sound that
+// plays takes a new place at the commit, whether one sound moves or many move together.
+TEST(SoundHeard, ChangesReachTheMixAtTheStartOrAtTheCommit) {
+    struct TCase {
+        const char *What;
+        int Sounds;
+    };
+    for (const TCase &c : {TCase{"one sound", 1}, TCase{"twelve sounds", 12}}) {
+        Loopback l;
+        std::vector<int32_t> ids;
+        TSoundParams right = EffectAt(50, 0, 1000);
+        right.MinDistance = 50;
+        right.Loop = 1;
+        for (int k = 0; k < c.Sounds; ++k) {
+            ids.push_back(l.Add(ToneWav(441, Rate / 2, 1, Rate)));
+            ASSERT_EQ(l.Engine->PlaySoundExById(ids.back(), right), ids.back());
+        }
+        l.Engine->CommitListener();
+        const std::vector<float> first = l.Render(Rate / 10);
+        ASSERT_GT(Rms(first, 1), 4 * Rms(first, 0)) << c.What;
+        const double level = Rms(first, 1);
+        for (const int32_t id : ids)
+            l.Engine->StopSoundById(id);
+        l.Render(Rate / 10);
+
+        // Started again on the left, at half the pitch and a lower volume: so from the first block mixed.
+        TSoundParams left = right;
+        left.X = -50;
+        left.Frequency = 50;
+        left.Volume = 50;
+        for (const int32_t id : ids)
+            ASSERT_EQ(l.Engine->PlaySoundExById(id, left), id);
+        std::vector<float> out = l.Render(Rate / 10);
+        EXPECT_GT(Rms(out, 0), 4 * Rms(out, 1)) << c.What << ": not on the left at its start";
+        const double half = GainOfHundredthsDb(PercentToHundredthsDb(50)) * level;
+        EXPECT_NEAR(Rms(out, 0), half, 0.05 * level) << c.What << ": not at the volume asked";
+        EXPECT_NEAR(Period(out), 200, 2) << c.What << ": not at the pitch asked";
+
+        // Moved back to the right while they play: heard there once committed, not before.
+        for (const int32_t id : ids)
+            l.Engine->ApplySoundParamsById(id, right, ParamPosition);
+        out = l.Render(Rate / 20);
+        EXPECT_GT(Rms(out, 0), 4 * Rms(out, 1)) << c.What << ": moved before the commit";
+        l.Engine->CommitListener();
+        l.Render(4096); // a new gain fades in over the next block mixed
+        out = l.Render(Rate / 20);
+        EXPECT_GT(Rms(out, 1), 4 * Rms(out, 0)) << c.What << ": not moved at the commit";
     }
 }
 
