@@ -7,6 +7,7 @@
 // rooms: about 5,000 walk points.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -212,6 +213,7 @@ void BM_WalkSearchOnly(benchmark::State &state) {
     }
     int64_t searches = 0;
     double total = 0;
+    WalkWork.Clear();
     for (auto _ : state) {
         total = 0;
         for (size_t i = 0; i < m.Pairs.size(); ++i) {
@@ -226,6 +228,14 @@ void BM_WalkSearchOnly(benchmark::State &state) {
     }
     state.SetItemsProcessed(searches);
     state.counters["total_length"] = total;
+    // The work of one search, on average.
+    const double n = static_cast<double>(std::max<int64_t>(searches, 1));
+    state.counters["waves"] = static_cast<double>(WalkWork.Waves) / n;
+    state.counters["relaxations"] = static_cast<double>(WalkWork.Relaxations) / n;
+    state.counters["link_checks"] = static_cast<double>(WalkWork.LinkChecks) / n;
+    state.counters["reach_passes"] = static_cast<double>(WalkWork.ReachPasses) / n;
+    state.counters["reach_checks"] = static_cast<double>(WalkWork.ReachChecks) / n;
+    state.counters["reruns"] = (WalkWork.FullReruns + WalkWork.TieReruns) / n;
     WalkGoalBoundOn = true;
 }
 BENCHMARK(BM_WalkSearchOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -382,6 +382,8 @@ void TWalkSearch::Reset() {
     if (fromA_.size() < n + 1) {
         fromA_.resize(n + 1);
         fromB_.resize(n + 1);
+        beforeA_.resize(n + 1);
+        beforeB_.resize(n + 1);
     }
     aCount_ = 0;
     table_ = &CurrentLinkTable();
@@ -401,6 +403,7 @@ void TWalkSearch::Reset() {
             unreachedGroups_.Set(g);
     }
     undecided_ = false;
+    undecidedTie_ = false;
     heuristic_ = false;
 }
 
@@ -437,8 +440,8 @@ void TWalkSearch::LeastToGoal() {
 
 // Of two points giving the same new best, the one first in the frontier is kept. A point stands where
 // its first lowering in the wave put it. That place is the full rule's when the lowering reached the
-// point first or gave it a distance within the best when the wave began, and no relaxation left out
-// earlier in the wave has a link to it; else the full rule decides.
+// point first or gave it a distance within the bound, and no relaxation left out earlier in the wave
+// has a link to it; else a search with a wider bound decides (TieBound), once that best is final.
 bool TWalkSearch::TieUndecided(int32_t best) const {
     for (int32_t i = 0; i < bCount_; ++i) {
         const uint16_t e = b_[static_cast<size_t>(i)];
@@ -456,6 +459,21 @@ bool TWalkSearch::TieUndecided(int32_t best) const {
     return false;
 }
 
+// A bound on relaxations under which the frontier order of the points that tie for the best is the
+// full rule's: none of them can be lowered in their wave by a relaxation the bound leaves out, as
+// such a relaxation only gives distances above the one the point had when the wave began.
+int32_t TWalkSearch::TieBound(int32_t best) const {
+    float bound = static_cast<float>(best);
+    for (int32_t i = 0; i < bCount_; ++i) {
+        const uint16_t e = b_[static_cast<size_t>(i)];
+        const int32_t before = beforeB_[static_cast<size_t>(i)];
+        if (goalCost_[e] < 0 || dist_[e] + goalCost_[e] != best || before >= Unreached)
+            continue;
+        bound = std::max(bound, static_cast<float>(before) + (heuristic_ ? toGoal_[e] : 0.0f));
+    }
+    return std::min<int32_t>(NoPath, static_cast<int32_t>(std::ceil(bound + Margin)) + 1);
+}
+
 void TWalkSearch::FirstReached(uint16_t q) {
     const uint32_t g = table_->Group[q];
     if (--groupUnreached_[g] == 0)
@@ -468,6 +486,8 @@ template <bool Avoiding> void TWalkSearch::ReachOnly(uint16_t e, int32_t d, cons
         return;
     const uint32_t *links = table_->Links.data() + table_->Offset[e];
     const uint32_t count = table_->Offset[e + 1u] - table_->Offset[e];
+    ++work_.ReachPasses;
+    work_.ReachChecks += count;
     const TWalkPoint &p = WalkPoints[e];
     int32_t *dist = dist_.data();
     for (uint32_t k = 0; k < count; ++k) {
@@ -487,6 +507,7 @@ template <bool Avoiding> void TWalkSearch::ReachOnly(uint16_t e, int32_t d, cons
         dist[q] = nd;
         prev_[q] = e;
         fromA_[static_cast<size_t>(aCount_)] = at_;
+        beforeA_[static_cast<size_t>(aCount_)] = Unreached;
         a_[static_cast<size_t>(aCount_++)] = q;
         queuedWave_[q] = wave_;
         FirstReached(q);
@@ -511,6 +532,8 @@ template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *a
         count = table_->Offset[e + 1u] - table_->Offset[e];
     }
     const int32_t d = fromStart ? 0 : dist_[e];
+    if (pruning_ && !heuristic_ && bound_ < NoPath && WalkGoalBoundOn)
+        LeastToGoal();
     if (pruning_ &&
         (d > bound_ || (heuristic_ && !fromStart &&
                         static_cast<float>(d) + toGoal_[e] > static_cast<float>(bound_) + Margin))) {
@@ -524,10 +547,13 @@ template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *a
     uint32_t *__restrict queued = queuedWave_.data();
     uint16_t *__restrict next = a_.data();
     uint16_t *__restrict from = fromA_.data();
+    int32_t *__restrict before = beforeA_.data();
     uint16_t *__restrict candidates = candidates_.data();
     // First the links that would lower their target's distance, found without a branch per link (most
     // links lower nothing, and which ones do cannot be foretold); then those, in link order, rechecked
     // against the distance as the links before them left it.
+    ++work_.Relaxations;
+    work_.LinkChecks += count;
     uint32_t found = 0;
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t link = links[k];
@@ -551,8 +577,11 @@ template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *a
         const bool first = dist[q] == Unreached;
         if (first)
             FirstReached(q);
+        before[nextCount] = dist[q];
         dist[q] = nd;
         prev[q] = e;
+        if (pruning_ && fixedBound_ == NoPath && goalCost_[q] >= 0)
+            bound_ = std::min(bound_, nd + goalCost_[q]);
         next[nextCount] = q;
         const bool unsure =
             !first && (nd > bound_ || (heuristic_ && static_cast<float>(nd) + toGoal_[q] >
@@ -575,9 +604,10 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
             std::fill(prunedWave_.begin(), prunedWave_.end(), 0);
             wave_ = 1;
         }
+        ++work_.Waves;
         const uint16_t *frontier = b_.data();
         const int32_t size = bCount_;
-        bound_ = best;
+        bound_ = fixedBound_ < NoPath ? fixedBound_ : best;
         if (pruning_ && !heuristic_ && bound_ < NoPath && WalkGoalBoundOn)
             LeastToGoal();
         // A relaxation waits mostly on memory: the packed links of the point a few places ahead in
@@ -609,6 +639,7 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
             }
         std::swap(a_, b_);
         std::swap(fromA_, fromB_);
+        std::swap(beforeA_, beforeB_);
         bCount_ = aCount_;
         aCount_ = 0;
         if (bCount_ == 0)
@@ -630,13 +661,23 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
             }
             lowest = std::min(lowest, dist_[e]);
         }
-        if (pruning_ && best < before && ties > 1 && TieUndecided(best)) {
-            undecided_ = true;
-            return;
+        if (pruning_ && fixedBound_ == NoPath && best < before) {
+            undecidedTie_ = ties > 1 && TieUndecided(best);
+            if (undecidedTie_)
+                tieBound_ = TieBound(best);
         }
         if (lowest >= best || (pruning_ && best < NoPath && WalkGoalBoundOn && NothingLeftToLower(best)))
             return;
     }
+}
+
+void TWalkSearch::CountWork() {
+    WalkWork.Waves.fetch_add(work_.Waves, std::memory_order_relaxed);
+    WalkWork.Relaxations.fetch_add(work_.Relaxations, std::memory_order_relaxed);
+    WalkWork.LinkChecks.fetch_add(work_.LinkChecks, std::memory_order_relaxed);
+    WalkWork.ReachPasses.fetch_add(work_.ReachPasses, std::memory_order_relaxed);
+    WalkWork.ReachChecks.fetch_add(work_.ReachChecks, std::memory_order_relaxed);
+    work_ = {};
 }
 
 bool TWalkSearch::Run(const TWalkAvoid *Avoid, uint16_t &BestNode, int32_t &Best) {
@@ -660,9 +701,19 @@ bool TWalkSearch::Run(const TWalkAvoid *Avoid, uint16_t &BestNode, int32_t &Best
                 std::min(goalRatio_, CostRatio(WalkPoints[e], Goal, Goal.LinkCosts[static_cast<size_t>(k)]));
     }
     Waves(Avoid, true, BestNode, Best);
+    if (!undecided_ && undecidedTie_) {
+        // The points that tie for the best may stand in the frontier in another order than the full
+        // rule's: the search again, leaving out only relaxations that cannot lower any of them below
+        // the distance it had when that wave began, which fixes their order as the full rule does.
+        TWalkWork::Count(WalkWork.TieReruns);
+        fixedBound_ = tieBound_;
+        Reset();
+        Waves(Avoid, true, BestNode, Best);
+        fixedBound_ = NoPath;
+    }
     if (undecided_) {
         TWalkWork::Count(WalkWork.FullReruns);
-        // Now and then (a tie for the best, or distances near the marks' limit): the search again
+        // Now and then (distances near the marks' limit): the search again
         // without leaving anything out.
         pruning_ = false;
         Reset();
@@ -670,6 +721,7 @@ bool TWalkSearch::Run(const TWalkAvoid *Avoid, uint16_t &BestNode, int32_t &Best
     }
     for (int32_t k = 0; k < goalLinks; ++k)
         goalCost_[Goal.Links[static_cast<size_t>(k)]] = -1;
+    CountWork();
     return BestNode != WalkStartNode;
 }
 
@@ -679,6 +731,7 @@ void TWalkSearch::RunToEnd() {
     uint16_t bestNode = WalkStartNode;
     int32_t best = NoPath;
     Waves(nullptr, false, bestNode, best);
+    CountWork();
 }
 
 bool TWalkSearch::NodeList(uint16_t BestNode, std::vector<uint16_t> &List) const {

@@ -57,16 +57,26 @@ extern bool WalkSeenCacheOn;
 extern bool WalkGoalBoundOn;
 
 // What the path finding has done since the last Clear (for measurements): searches over the walk
-// points, those of them run again in full after the quick pass (see TWalkSearch::Run), visibility
-// queries worked out rather than reused (bulk jobs on other threads count too), and passes over every
-// walk point's links after block quads changed.
+// points, those of them run again in full or with a wider bound after the quick pass (see
+// TWalkSearch::Run), visibility queries worked out rather than reused (bulk jobs on other threads
+// count too), and passes over every walk point's links after block quads changed.
 struct TWalkWork {
     std::atomic<uint32_t> Searches{0};
     std::atomic<uint32_t> FullReruns{0};
+    std::atomic<uint32_t> TieReruns{0};
     std::atomic<uint32_t> VisibleQueries{0};
     std::atomic<uint32_t> LinkUpdates{0};
+    // Inside the searches: waves, relaxations over all links, links those checked, relaxations that
+    // only recorded the points they reached first, and links those checked.
+    std::atomic<uint64_t> Waves{0};
+    std::atomic<uint64_t> Relaxations{0};
+    std::atomic<uint64_t> LinkChecks{0};
+    std::atomic<uint64_t> ReachPasses{0};
+    std::atomic<uint64_t> ReachChecks{0};
     void Clear() {
-        for (std::atomic<uint32_t> *c : {&Searches, &FullReruns, &VisibleQueries, &LinkUpdates})
+        for (std::atomic<uint32_t> *c : {&Searches, &FullReruns, &TieReruns, &VisibleQueries, &LinkUpdates})
+            c->store(0, std::memory_order_relaxed);
+        for (std::atomic<uint64_t> *c : {&Waves, &Relaxations, &LinkChecks, &ReachPasses, &ReachChecks})
             c->store(0, std::memory_order_relaxed);
     }
     static void Count(std::atomic<uint32_t> &c) { c.fetch_add(1, std::memory_order_relaxed); }

@@ -64,14 +64,18 @@ private:
     void LeastToGoal();
     bool NothingLeftToLower(int32_t best);
     // Relaxes point e (or the start) once, with all its links while its distance plus its least cost
-    // to the goal is at most the best when the wave began. Beyond that nothing the point lowers can be
-    // on the path found or change the answer: only the points it reaches first count, as they fix the
-    // order of the next frontier (ReachOnly).
+    // to the goal is at most the bound: the length of a path known so far (a point that gives the goal
+    // a path of some length in this wave is in the next frontier with that length or less, so the
+    // search ends with that length or less). Beyond that nothing the point lowers can be on the path
+    // found or change the answer: only the points it reaches first count, as they fix the order of the
+    // next frontier (ReachOnly).
     template <bool Avoiding> void Relax(uint16_t e, const TWalkAvoid *avoid);
     template <bool Avoiding> void ReachOnly(uint16_t e, int32_t d, const TWalkAvoid *avoid);
     void FirstReached(uint16_t q);
     bool TieUndecided(int32_t best) const;
+    int32_t TieBound(int32_t best) const;
     void Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode, int32_t &best);
+    void CountWork();
 
     std::vector<uint16_t> ownA_, ownB_;
     int32_t ownACount_ = 0, ownBCount_ = 0;
@@ -86,6 +90,8 @@ private:
     // Per frontier place, the place in the frontier before of the relaxation that put it there (with
     // a mark where that may not be the full rule's).
     std::vector<uint16_t> fromA_, fromB_;
+    // Per frontier place, the distance the point had before the lowering that put it there.
+    std::vector<int32_t> beforeA_, beforeB_;
     uint16_t at_ = 0; // the place of the point being relaxed
     // The wave and place of each relaxation that left links out.
     std::vector<uint32_t> prunedWave_;
@@ -98,13 +104,20 @@ private:
     TWalkGroups unreachedGroups_;              // the groups that hold such a point
     bool pruning_ = false;                     // Relax leaves out what cannot change the answer
     // A relaxation is left out when its distance plus the point's least cost to the goal exceeds the
-    // best when the wave began (kept while a path is known).
+    // bound (kept while a path is known).
     bool heuristic_ = false;
     std::vector<float> toGoal_;
     double goalRatio_ = 1;   // least cost ratio of the links and the goal's links
-    bool undecided_ = false; // the answer may differ from the full rule's: run that
-    int32_t bound_ = 0;      // the best when the wave began
+    bool undecided_ = false;     // the answer may differ from the full rule's: run that
+    bool undecidedTie_ = false;  // so may the node that gave the best path so far: run again
+    int32_t tieBound_ = 0;       // with this bound
+    int32_t fixedBound_ = 65535; // the bound of such a run (65535: none, the best path known)
+    int32_t bound_ = 0;          // the length of a path known so far
     uint32_t wave_ = 0;
+    // This search's work, added to WalkWork when it ends.
+    struct {
+        uint64_t Waves, Relaxations, LinkChecks, ReachPasses, ReachChecks;
+    } work_{};
     uint32_t points_ = 0; // the walk point count the marks were last reset for
     bool startDone_ = false;
 };

@@ -452,6 +452,7 @@ TEST(WalkPaths, WaveSearchEqualsTheRuleWhereTiesAreMany) {
     for (int f = 0; f < 2; ++f)
         map.WalkEverywhere(f);
     MapHasCellLists = 0;
+    WalkWork.Clear();
     struct TCase {
         int32_t Grid;
         bool ByLength;
@@ -494,6 +495,8 @@ TEST(WalkPaths, WaveSearchEqualsTheRuleWhereTiesAreMany) {
         }
         EXPECT_GT(found, c.MinFound) << "grid " << c.Grid;
     }
+    // Ties whose order the quick pass could not settle were settled by searching again.
+    EXPECT_GT(WalkWork.TieReruns, 10u);
 }
 
 // A map as the levels have them: four rooms joined by doorways, many blocks inside, the per-cell
@@ -529,8 +532,9 @@ TEST(WalkPaths, SearchesOnARoomMapAnswerAsTheRule) {
             ASSERT_FALSE(literal.overflow);
             const TPath got = Find(x0, y0, 0, x1, y1, 0);
             // A straight walk is no search: the rule's search is asked only where the walk is blocked.
-            if (got.Count > 0 || !got.Found)
+            if (got.Count > 0 || !got.Found) {
                 ASSERT_EQ(got, want) << when << " pair " << i;
+            }
             found += got.Count > 0;
             longest = std::max<int>(longest, got.Count);
             // A segment to avoid across the middle of the walk.
@@ -546,8 +550,9 @@ TEST(WalkPaths, SearchesOnARoomMapAnswerAsTheRule) {
             gotAlt.Found =
                 FindWalkPathAlt(x0, y0, 0, x1, y1, 0, avoiding.af, avoiding.ax, avoiding.ay, avoiding.bx,
                                 avoiding.by, gotAlt.Nodes, gotAlt.Count, gotAlt.Length);
-            if (gotAlt.Count > 0 || !gotAlt.Found)
+            if (gotAlt.Count > 0 || !gotAlt.Found) {
                 ASSERT_EQ(gotAlt, wantAlt) << when << " pair " << i << ", avoiding";
+            }
         }
     };
     compare(200, "open");
