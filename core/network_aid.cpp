@@ -56,7 +56,6 @@ void StartHosting(uint16_t) {
         return;
     }
     StartNetSession("Duskvorth", P1Name, false);
-    PlayCampaignLevel(HostLevel);
     for (int i = 0; i < ComputersToAdd; ++i)
         AddComputerPlayer();
 }

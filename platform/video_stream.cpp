@@ -366,11 +366,8 @@ bool VideoStream::Open(std::unique_ptr<Impl> impl) {
     // The streams and the picture size are read from the packets themselves, which are then decoded
     // from the first (no packet is read or decoded twice).
     rc = s.FindStreams();
-    if (rc < 0) {
-        if (rc != AVERROR_EOF && !avio_feof(s.format->pb))
-            NoteDamage("reading stopped: " + AvErrorText(rc));
-        s.readEnded = true;
-    }
+    if (rc < 0)
+        EndReading(s, rc);
     if (s.videoIndex < 0) {
         error_ = "it holds no MPEG video";
         return false;
@@ -401,6 +398,12 @@ bool VideoStream::Open(std::unique_ptr<Impl> impl) {
     s.rgba.assign(static_cast<size_t>(s.width) * s.height * 4, 0);
     impl_ = std::move(impl);
     return true;
+}
+
+void VideoStream::EndReading(Impl &s, int rc) {
+    if (rc != AVERROR_EOF && !avio_feof(s.format->pb))
+        NoteDamage("reading stopped: " + AvErrorText(rc));
+    s.readEnded = true;
 }
 
 void VideoStream::NoteDamage(const std::string &what) {
@@ -535,9 +538,7 @@ void VideoStream::Decode(double seconds, double showing, bool withSound, int max
         ++packets;
         const int rc = s.NextPacket();
         if (rc < 0) {
-            if (rc != AVERROR_EOF && !avio_feof(s.format->pb))
-                NoteDamage("reading stopped: " + AvErrorText(rc));
-            s.readEnded = true;
+            EndReading(s, rc);
             continue;
         }
         if (s.packet->stream_index == s.videoIndex) {

@@ -62,6 +62,8 @@ private:
     bool Open(std::unique_ptr<Impl> impl);
     void Decode(double seconds, double showing, bool withSound, int maxPackets);
     void NoteDamage(const std::string &what);
+    // Reading has ended with `rc`: anything but the end of the file is damage.
+    void EndReading(Impl &s, int rc);
 
     std::unique_ptr<Impl> impl_;
     std::string error_;
