@@ -424,7 +424,9 @@ public:
         if (v->Stream) {
             if (bytes != 0)
                 return false;
-            alSourceStop(v->Source);
+            // Rewound, not only stopped: the library counts every part queued on a stopped source as
+            // played, so the first part written after this would leave the queue unheard as it starts.
+            alSourceRewind(v->Source);
             alSourcei(v->Source, AL_BUFFER, 0); // empties the queue
             v->Queue.clear();
             std::fill(v->Written.begin(), v->Written.end(), false);

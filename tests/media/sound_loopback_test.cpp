@@ -280,8 +280,9 @@ TEST(SoundHeard, AnEffectPlaysUntilTheMixReachesItsEnd) {
 // the game's ticks do, except while `gap` says the game is busy; answers the output. The track must
 // count as playing for its first `playing` frames.
 std::vector<float> StreamTrack(Loopback &l, int32_t id, size_t frames, size_t playing, size_t gapFrom = 0,
-                               size_t gapFrames = 0) {
+                               size_t gapFrames = 0, uint32_t ifPlaying = IfPlayingKeep) {
     TSoundParams r;
+    r.IfPlaying = ifPlaying;
     r.Frequency = r.Volume = 100;
     EXPECT_EQ(l.Engine->PlaySoundExById(id, r), id);
     std::vector<float> out;
@@ -379,5 +380,28 @@ TEST(SoundHeard, ACopyOnASourceLeftByAnotherSoundsAsAsked) {
         }
         l.Render(Rate / 2); // every copy ends
         ASSERT_EQ(l.Engine->FreeFinishedInstances(), 4);
+    }
+}
+
+// A track asked to start again while it plays (or played again after it was stopped) is heard from its
+// first sample at once, as it was the first time: nothing of the old ring and no silence comes first.
+TEST(SoundHeard, ATrackStartedAgainIsHeardFromItsFirstSample) {
+    const std::vector<uint8_t> ogg = ToneOgg(330, Rate);
+    const std::vector<int16_t> whole = DecodeWhole(ogg);
+    for (const bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "stopped, then played" : "restarted while it plays");
+        Loopback l;
+        const int32_t id = l.Add(ogg, SoundGroupMusic, 44000, 4);
+        StreamTrack(l, id, Rate / 3, Rate / 3); // well into the track, the ring full
+        if (stopFirst)
+            l.Engine->StopSoundById(id);
+        const std::vector<float> out = StreamTrack(l, id, Rate / 10, Rate / 10, 0, 0, IfPlayingRestart);
+        size_t firstDiffer = out.size();
+        for (size_t i = 0; i < out.size() && i < whole.size(); ++i)
+            if (std::lround(out[i] * 32768.0f) != whole[i]) {
+                firstDiffer = i;
+                break;
+            }
+        EXPECT_EQ(firstDiffer, out.size()) << "differs from frame " << firstDiffer / 2;
     }
 }
