@@ -23,18 +23,20 @@ bool WalkSeenCacheOn = true;
 bool WalkGoalBoundOn = true;
 TWalkWork WalkWork;
 
-// The open links of every walk point packed for the search: point i's links are Links[Offset[i]] to
-// Links[Offset[i + 1] - 1], each the target in the low 16 bits and the cost in the high 16, in the
-// points' own link order. Built again on the first search after the walk graph changed; searches on
-// worker threads share it (the graph does not change while they run). The points fall into 64 groups
-// by index; GroupsLinked[i] has bit g set when point i has an open link into group g.
+// The open links of every walk point packed for the search: point i's links are Targets[Offset[i]] to
+// Targets[Offset[i + 1] - 1] with their Costs at the same places, in the points' own link order (a
+// pass that looks only for points not reached yet reads the targets alone). Built again on the first search
+// after the walk graph changed; searches on worker threads share it (the graph does not change while they
+// run). The points fall into groups of neighbours (by floor, then by place along a Z curve), so that a search
+// reaches a group's points at about the same time; GroupsLinked[i] has bit g set when point i has an open
+// link into group g.
 struct TWalkLinkTable {
     std::atomic<uint32_t> Version{0}; // of the walk graph it was built from; 0 while being built
     std::atomic<uint32_t> Points{0};
     uint32_t MostLinks = 0;
-    uint32_t GroupSize = 1; // points per group
+    uint32_t GroupPoints[WalkGroups] = {}; // points per group
     std::vector<uint32_t> Offset{0};
-    std::vector<uint32_t> Links;
+    std::vector<uint16_t> Targets, Costs;
     std::vector<TWalkGroups> GroupsLinked;
     std::vector<uint16_t> Group; // of each point
     // The points' places, and the least ratio of an open link's cost to its straight length: a chain
@@ -84,8 +86,33 @@ double CostRatio(const TWalkPoint &a, const TWalkPoint &b, uint16_t cost) {
     return length > 0 ? cost / length : 1;
 }
 
-uint32_t PackLink(uint16_t target, uint16_t cost) {
-    return target | static_cast<uint32_t>(cost) << 16;
+// Bits 0..15 of x and y interleaved: points near each other on the map lie near each other on the curve.
+uint32_t ZOrder(int32_t x, int32_t y) {
+    auto spread = [](int32_t v) {
+        uint32_t b = static_cast<uint32_t>(std::clamp<int32_t>(v, 0, 0xFFFF));
+        b = (b | b << 8) & 0x00FF00FFu;
+        b = (b | b << 4) & 0x0F0F0F0Fu;
+        b = (b | b << 2) & 0x33333333u;
+        return (b | b << 1) & 0x55555555u;
+    };
+    return spread(x) | spread(y) << 1;
+}
+
+void GroupByPlace(TWalkLinkTable &t, uint32_t n) {
+    std::vector<std::pair<uint64_t, uint16_t>> order(n);
+    for (uint32_t i = 0; i < n; ++i)
+        order[i] = {static_cast<uint64_t>(WalkPoints[i].Floor) << 32 |
+                        ZOrder(WalkPoints[i].X, WalkPoints[i].Y),
+                    static_cast<uint16_t>(i)};
+    std::sort(order.begin(), order.end());
+    const uint32_t size = std::max<uint32_t>(1, (n + WalkGroups - 1) / WalkGroups);
+    t.Group.resize(n);
+    std::fill(std::begin(t.GroupPoints), std::end(t.GroupPoints), 0);
+    for (uint32_t k = 0; k < n; ++k) {
+        const uint32_t g = k / size;
+        t.Group[order[k].second] = static_cast<uint16_t>(g);
+        ++t.GroupPoints[g];
+    }
 }
 
 const TWalkLinkTable &CurrentLinkTable() {
@@ -103,46 +130,46 @@ const TWalkLinkTable &CurrentLinkTable() {
         return t;
     t.Version.store(0, std::memory_order_relaxed);
     t.MostLinks = 0;
-    t.GroupSize = std::max<uint32_t>(1, (n + WalkGroups - 1) / WalkGroups);
     t.Offset.assign(n + 1, 0);
-    t.Links.clear();
+    t.Targets.clear();
+    t.Costs.clear();
     t.GroupsLinked.assign(n, TWalkGroups{});
-    t.Group.resize(n);
     t.PX.resize(n);
     t.PY.resize(n);
     for (uint32_t i = 0; i < n; ++i) {
-        t.Group[i] = static_cast<uint16_t>(i / t.GroupSize);
         t.PX[i] = static_cast<float>(WalkPoints[i].X);
         t.PY[i] = static_cast<float>(WalkPoints[i].Y);
     }
+    GroupByPlace(t, n);
     t.LeastCostRatio = 1;
     for (uint32_t i = 0; i < n; ++i) {
         const TWalkPoint &p = WalkPoints[i];
         const int32_t open = OpenLinks(p);
         for (int32_t k = 0; k < open; ++k) {
             const uint16_t target = p.Links[static_cast<size_t>(k)];
-            t.Links.push_back(PackLink(target, p.LinkCosts[static_cast<size_t>(k)]));
+            t.Targets.push_back(target);
+            t.Costs.push_back(p.LinkCosts[static_cast<size_t>(k)]);
             if (target < n) {
-                t.GroupsLinked[i].Set(target / t.GroupSize);
+                t.GroupsLinked[i].Set(t.Group[target]);
                 t.LeastCostRatio = std::min(
                     t.LeastCostRatio, CostRatio(p, WalkPoints[target], p.LinkCosts[static_cast<size_t>(k)]));
             }
         }
-        t.Offset[i + 1] = static_cast<uint32_t>(t.Links.size());
+        t.Offset[i + 1] = static_cast<uint32_t>(t.Targets.size());
         t.MostLinks = std::max<uint32_t>(t.MostLinks, static_cast<uint32_t>(open));
     }
     t.LinkedFromOffset.assign(n + 1, 0);
-    for (uint32_t link : t.Links)
-        if ((link & 0xFFFF) < n)
-            ++t.LinkedFromOffset[(link & 0xFFFF) + 1];
+    for (uint16_t target : t.Targets)
+        if (target < n)
+            ++t.LinkedFromOffset[target + 1u];
     for (uint32_t i = 0; i < n; ++i)
         t.LinkedFromOffset[i + 1] += t.LinkedFromOffset[i];
     t.LinkedFrom.resize(t.LinkedFromOffset[n]);
     std::vector<uint32_t> filled(t.LinkedFromOffset.begin(), t.LinkedFromOffset.end() - 1);
     for (uint32_t i = 0; i < n; ++i)
         for (uint32_t l = t.Offset[i]; l < t.Offset[i + 1]; ++l)
-            if ((t.Links[l] & 0xFFFF) < n)
-                t.LinkedFrom[filled[t.Links[l] & 0xFFFF]++] = static_cast<uint16_t>(i);
+            if (t.Targets[l] < n)
+                t.LinkedFrom[filled[t.Targets[l]]++] = static_cast<uint16_t>(i);
     t.Points.store(n, std::memory_order_relaxed);
     t.Version.store(version, std::memory_order_release);
     return t;
@@ -387,18 +414,12 @@ void TWalkSearch::Reset() {
     }
     aCount_ = 0;
     table_ = &CurrentLinkTable();
-    startLinks_.clear();
-    const int32_t startOpen = OpenLinks(Start);
-    for (int32_t k = 0; k < startOpen; ++k)
-        startLinks_.push_back(
-            PackLink(Start.Links[static_cast<size_t>(k)], Start.LinkCosts[static_cast<size_t>(k)]));
-    const size_t most = std::max<size_t>(table_->MostLinks, startLinks_.size());
+    const size_t most = std::max<size_t>(table_->MostLinks, static_cast<size_t>(OpenLinks(Start)));
     if (candidates_.size() < most)
         candidates_.resize(most);
     unreachedGroups_ = TWalkGroups{};
     for (uint32_t g = 0; g < WalkGroups; ++g) {
-        const uint32_t first = g * table_->GroupSize;
-        groupUnreached_[g] = first < n ? std::min(table_->GroupSize, n - first) : 0;
+        groupUnreached_[g] = table_->GroupPoints[g];
         if (groupUnreached_[g] != 0)
             unreachedGroups_.Set(g);
     }
@@ -484,24 +505,25 @@ template <bool Avoiding> void TWalkSearch::ReachOnly(uint16_t e, int32_t d, cons
     // No link into a group that still holds an unreached point: nothing to do.
     if (!table_->GroupsLinked[e].Meets(unreachedGroups_))
         return;
-    const uint32_t *links = table_->Links.data() + table_->Offset[e];
+    const uint16_t *targets = table_->Targets.data() + table_->Offset[e];
     const uint32_t count = table_->Offset[e + 1u] - table_->Offset[e];
     ++work_.ReachPasses;
     work_.ReachChecks += count;
     const TWalkPoint &p = WalkPoints[e];
     int32_t *dist = dist_.data();
     for (uint32_t k = 0; k < count; ++k) {
-        const uint16_t q = static_cast<uint16_t>(links[k] & 0xFFFF);
+        const uint16_t q = targets[k];
         if (dist[q] != Unreached)
             continue;
-        const int32_t nd = static_cast<int32_t>(links[k] >> 16) + d;
+        const int32_t nd = table_->Costs[table_->Offset[e] + k] + d;
         if (nd >= Unreached) {
             // The full rule might have reached it with a lower distance than this one: ask it.
             undecided_ = true;
             continue;
         }
         if constexpr (Avoiding) {
-            if (CrossesAvoid(*avoid, p.Floor, p.X, p.Y, WalkPoints[q].Floor, WalkPoints[q].X, WalkPoints[q].Y))
+            if (CrossesAvoid(*avoid, p.Floor, p.X, p.Y, WalkPoints[q].Floor, WalkPoints[q].X,
+                             WalkPoints[q].Y))
                 continue;
         }
         dist[q] = nd;
@@ -516,19 +538,21 @@ template <bool Avoiding> void TWalkSearch::ReachOnly(uint16_t e, int32_t d, cons
 
 template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *avoid) {
     const bool fromStart = e == WalkStartNode;
-    const uint32_t *links;
+    const uint16_t *targets, *costs;
     uint32_t count;
     if (fromStart) {
         if (startDone_)
             return;
         startDone_ = true;
-        links = startLinks_.data();
-        count = static_cast<uint32_t>(startLinks_.size());
+        targets = Start.Links.data();
+        costs = Start.LinkCosts.data();
+        count = static_cast<uint32_t>(OpenLinks(Start));
     } else {
         if (done_[e] != 0)
             return;
         done_[e] = 1;
-        links = table_->Links.data() + table_->Offset[e];
+        targets = table_->Targets.data() + table_->Offset[e];
+        costs = table_->Costs.data() + table_->Offset[e];
         count = table_->Offset[e + 1u] - table_->Offset[e];
     }
     const int32_t d = fromStart ? 0 : dist_[e];
@@ -556,17 +580,15 @@ template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *a
     work_.LinkChecks += count;
     uint32_t found = 0;
     for (uint32_t k = 0; k < count; ++k) {
-        const uint32_t link = links[k];
         candidates[found] = static_cast<uint16_t>(k);
-        found += static_cast<int32_t>(link >> 16) + d < dist[link & 0xFFFF] ? 1 : 0;
+        found += costs[k] + d < dist[targets[k]] ? 1 : 0;
     }
     const TWalkPoint &p = fromStart ? Start : WalkPoints[e];
     const uint32_t wave = wave_;
     int32_t nextCount = aCount_;
     for (uint32_t c = 0; c < found; ++c) {
-        const uint32_t link = links[candidates[c]];
-        const uint16_t q = static_cast<uint16_t>(link & 0xFFFF);
-        const int32_t nd = static_cast<int32_t>(link >> 16) + d;
+        const uint16_t q = targets[candidates[c]];
+        const int32_t nd = costs[candidates[c]] + d;
         if (nd >= dist[q])
             continue;
         if constexpr (Avoiding) {
@@ -612,18 +634,20 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
             LeastToGoal();
         // A relaxation waits mostly on memory: the packed links of the point a few places ahead in
         // the frontier are fetched while this one runs.
-        const uint32_t *offsets = table_->Offset.data();
-        const uint32_t *links = table_->Links.data();
+        const TWalkLinkTable &table = *table_;
         auto fetchAhead = [&](int32_t i) {
             if (i + Ahead >= size)
                 return;
             const uint16_t f = frontier[i + Ahead];
             if (f >= points_)
                 return;
-            const char *from = reinterpret_cast<const char *>(links + offsets[f]);
-            const char *to = reinterpret_cast<const char *>(links + offsets[f + 1u]);
-            for (; from < to; from += 64)
-                __builtin_prefetch(from);
+            __builtin_prefetch(&table.GroupsLinked[f]);
+            for (const std::vector<uint16_t> *v : {&table.Targets, &table.Costs}) {
+                const char *from = reinterpret_cast<const char *>(v->data() + table.Offset[f]);
+                const char *to = reinterpret_cast<const char *>(v->data() + table.Offset[f + 1u]);
+                for (; from < to; from += 64)
+                    __builtin_prefetch(from);
+            }
         };
         if (avoid != nullptr)
             for (int32_t i = 0; i < size; ++i) {

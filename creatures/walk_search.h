@@ -98,7 +98,6 @@ private:
     std::vector<uint16_t> prunedAt_;
     std::vector<int32_t> goalCost_;
     const TWalkLinkTable *table_ = nullptr;    // the packed links of the walk points
-    std::vector<uint32_t> startLinks_;         // the start's links, packed the same way
     std::vector<uint16_t> candidates_;         // links that may lower a distance, per relaxation
     uint32_t groupUnreached_[WalkGroups] = {}; // points not reached yet, per group of the link table
     TWalkGroups unreachedGroups_;              // the groups that hold such a point
@@ -107,7 +106,7 @@ private:
     // bound (kept while a path is known).
     bool heuristic_ = false;
     std::vector<float> toGoal_;
-    double goalRatio_ = 1;   // least cost ratio of the links and the goal's links
+    double goalRatio_ = 1;       // least cost ratio of the links and the goal's links
     bool undecided_ = false;     // the answer may differ from the full rule's: run that
     bool undecidedTie_ = false;  // so may the node that gave the best path so far: run again
     int32_t tieBound_ = 0;       // with this bound
