@@ -495,6 +495,11 @@ int32_t TWalkSearch::TieBound(int32_t best) const {
     return std::min<int32_t>(NoPath, static_cast<int32_t>(std::ceil(bound + Margin)) + 1);
 }
 
+bool TWalkSearch::LeftOut(uint16_t e, int32_t d) const {
+    return pruning_ && (d > bound_ || (heuristic_ && static_cast<float>(d) + toGoal_[e] >
+                                                         static_cast<float>(bound_) + Margin));
+}
+
 void TWalkSearch::FirstReached(uint16_t q) {
     const uint32_t g = table_->Group[q];
     if (--groupUnreached_[g] == 0)
@@ -558,9 +563,7 @@ template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *a
     const int32_t d = fromStart ? 0 : dist_[e];
     if (pruning_ && !heuristic_ && bound_ < NoPath && WalkGoalBoundOn)
         LeastToGoal();
-    if (pruning_ &&
-        (d > bound_ || (heuristic_ && !fromStart &&
-                        static_cast<float>(d) + toGoal_[e] > static_cast<float>(bound_) + Margin))) {
+    if (fromStart ? pruning_ && d > bound_ : LeftOut(e, d)) {
         prunedWave_[e] = wave_;
         prunedAt_[e] = at_;
         ReachOnly<Avoiding>(e, d, avoid);
@@ -633,7 +636,7 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
         if (pruning_ && !heuristic_ && bound_ < NoPath && WalkGoalBoundOn)
             LeastToGoal();
         // A relaxation waits mostly on memory: the packed links of the point a few places ahead in
-        // the frontier are fetched while this one runs.
+        // the frontier are fetched while this one runs (their costs only where it may relax in full).
         const TWalkLinkTable &table = *table_;
         auto fetchAhead = [&](int32_t i) {
             if (i + Ahead >= size)
@@ -641,13 +644,17 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
             const uint16_t f = frontier[i + Ahead];
             if (f >= points_)
                 return;
-            __builtin_prefetch(&table.GroupsLinked[f]);
-            for (const std::vector<uint16_t> *v : {&table.Targets, &table.Costs}) {
-                const char *from = reinterpret_cast<const char *>(v->data() + table.Offset[f]);
-                const char *to = reinterpret_cast<const char *>(v->data() + table.Offset[f + 1u]);
+            auto fetch = [&](const std::vector<uint16_t> &v) {
+                const char *from = reinterpret_cast<const char *>(v.data() + table.Offset[f]);
+                const char *to = reinterpret_cast<const char *>(v.data() + table.Offset[f + 1u]);
                 for (; from < to; from += 64)
                     __builtin_prefetch(from);
-            }
+            };
+            fetch(table.Targets);
+            if (LeftOut(f, dist_[f]))
+                __builtin_prefetch(&table.GroupsLinked[f]);
+            else
+                fetch(table.Costs);
         };
         if (avoid != nullptr)
             for (int32_t i = 0; i < size; ++i) {

@@ -70,6 +70,7 @@ private:
     // found or change the answer: only the points it reaches first count, as they fix the order of the
     // next frontier (ReachOnly).
     template <bool Avoiding> void Relax(uint16_t e, const TWalkAvoid *avoid);
+    bool LeftOut(uint16_t e, int32_t d) const;
     template <bool Avoiding> void ReachOnly(uint16_t e, int32_t d, const TWalkAvoid *avoid);
     void FirstReached(uint16_t q);
     bool TieUndecided(int32_t best) const;
