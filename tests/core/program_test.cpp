@@ -55,15 +55,17 @@ class PlayEveryLevel : public ::testing::TestWithParam<std::string> {};
 #if defined(DUSKVORTH_SANITIZED)
 // Under the sanitizers a level runs many times slower: a few seconds of play are enough to go through
 // every step of the frame and the drawing.
-constexpr const char *PlayTicks = "300";
+constexpr const char *PlayTicks = "--fixed-step --exit-after 300";
 #else
-constexpr const char *PlayTicks = "1000";
+// Twelve seconds of play, drawn every fourth step: the drawing (in software on a machine without a
+// graphics card) costs far more than the steps, and three hundred frames go through all of it.
+constexpr const char *PlayTicks = "--fixed-step 4 --exit-after 300";
 #endif
 
 TEST_P(PlayEveryLevel, RunsHeadlessAndExitsNormally) {
     TempDir dir;
     LinkDemoData(dir);
-    ASSERT_EQ(RunProgram(dir, "--play " + GetParam() + " --seed 1 --fixed-step --exit-after " + PlayTicks), 0)
+    ASSERT_EQ(RunProgram(dir, "--play " + GetParam() + " --seed 1 " + PlayTicks), 0)
         << ReadTextFile(dir.File("run.log"));
     const std::string log = ReadTextFile(dir.File("run.log"));
     EXPECT_NE(log.find("play: level"), std::string::npos) << log;

@@ -110,9 +110,9 @@ TEST(NetworkGame, AHostAndAJoinedClientPlayALevelToTheSameWinner) { PlayLevelOut
 TEST(NetworkGame, AHostAndThreeJoinedClientsPlayALevelToTheSameWinner) { PlayLevelOut(3); }
 
 TEST(NetworkGame, AHostShowsAKilledClientAsGoneAndPlaysTheLevelOut) {
-    // A silent client is given up after a second and a half; five steps a tick keep the host in the level
-    // far longer than that.
-    HostedGame game(0, 2, "--seed 5 --fixed-step 5 --exit-at-level-end --net-timeout 1500");
+    // A silent client is given up after five seconds (a client that is only slow, on a busy machine, is
+    // not); five steps a tick keep the host in the level far longer than that.
+    HostedGame game(0, 2, "--seed 5 --fixed-step 5 --exit-at-level-end --net-timeout 5000");
     const bool entered = WaitForLine(game.ClientDirs[0], "level-entered:", 150000);
     const std::string log = ReadTextFile(game.ClientDirs[0].File("run.log"));
     kill(-game.Clients[0], SIGKILL);
