@@ -511,6 +511,7 @@ template <bool Avoiding> void TWalkSearch::ReachOnly(uint16_t e, int32_t d, cons
     if (!table_->GroupsLinked[e].Meets(unreachedGroups_))
         return;
     const uint16_t *targets = table_->Targets.data() + table_->Offset[e];
+    const uint16_t *costs = table_->Costs.data() + table_->Offset[e];
     const uint32_t count = table_->Offset[e + 1u] - table_->Offset[e];
     ++work_.ReachPasses;
     work_.ReachChecks += count;
@@ -520,7 +521,7 @@ template <bool Avoiding> void TWalkSearch::ReachOnly(uint16_t e, int32_t d, cons
         const uint16_t q = targets[k];
         if (dist[q] != Unreached)
             continue;
-        const int32_t nd = table_->Costs[table_->Offset[e] + k] + d;
+        const int32_t nd = costs[k] + d;
         if (nd >= Unreached) {
             // The full rule might have reached it with a lower distance than this one: ask it.
             undecided_ = true;
