@@ -5,6 +5,7 @@
 #include "core/players.h"
 #include "core/settings.h"
 #include "media/ambience.h"
+#include "media/sound_call_time.h"
 #include "media/sound_check.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ TSoundParams BuildParams(uint32_t ifPlaying, uint8_t loop, uint32_t frequency, i
 int32_t PlaySound3D(int32_t Handle, uint32_t IfPlaying, uint8_t Loop, uint32_t Frequency, int32_t Volume,
                     float MinDistance, float MaxDistance, float X, float Y, float Height, uint8_t NoPositioning,
                     uint8_t Software, uint16_t StartPosition, uint16_t Level) {
+    const TSoundCallTimer timer;
     if (Handle == -1 || !Form2.CheckBox24)
         return -1;
     if (!GameConfig.Dubbing && IsVoiceSound(Handle))
@@ -115,6 +117,7 @@ int32_t PlayMenuSound(int32_t Sound, uint32_t IfPlaying, bool Loop, uint32_t Fre
 }
 
 void StopSound(int32_t &Handle) {
+    const TSoundCallTimer timer;
     if (!SoundSystem || Handle < 0)
         return;
     SoundSystem->StopSoundById(Handle);
@@ -122,15 +125,18 @@ void StopSound(int32_t &Handle) {
 }
 
 bool IsSoundPlaying(int32_t Handle) {
+    const TSoundCallTimer timer;
     return SoundOn() && SoundSystem->GetSoundStatusById(Handle) == SoundStatusPlaying;
 }
 
 void SetHandleVolume(int32_t Handle, int32_t VolumePercent) {
+    const TSoundCallTimer timer;
     if (SoundOn())
         SoundSystem->SetSoundVolumeById(Handle, VolumePercent);
 }
 
 void StopAllSounds() {
+    const TSoundCallTimer timer;
     if (SoundOn())
         SoundSystem->StopAll();
 }
@@ -232,6 +238,7 @@ TActiveSound *FindActiveSound(int32_t Handle, bool FromEnd) {
 }
 
 void SoundFrame(uint8_t Full) {
+    const TSoundCallTimer timer;
     if (!SoundOn())
         return;
     SoundSystem->UpdateStreams();

@@ -2,6 +2,7 @@
 
 #include "core/game_state.h"
 #include "media/sound.h"
+#include "media/sound_call_time.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -73,6 +74,7 @@ std::unique_ptr<AudioDevice> OpenGameAudioDevice(std::string *error) {
 }
 
 void AdvanceSoundTime(int32_t Steps, std::vector<float> *Heard) {
+    const TSoundCallTimer timer;
     if (!SteppedDeviceInUse())
         return;
     float mix[2 * FramesPerStep];
