@@ -176,8 +176,7 @@ int32_t TSounds::PlaySoundEx(TSound *s, const TSoundParams &r) {
     if (playing && r.IfPlaying != IfPlayingRestart)
         return s->Id;
     if (playing) {
-        device_->Stop(s->Buffer);
-        device_->SetPlayCursor(s->Buffer, 0);
+        device_->StopAtStart(s->Buffer);
     }
     ResetStream(*s);
     // A stream whose decoder cannot start does not play.
@@ -197,11 +196,6 @@ int32_t TSounds::PlaySoundExById(int32_t id, const TSoundParams &r) {
 }
 
 void TSounds::StartBuffer(TSound &s) {
-    const bool copy = !Instances.empty() && &s >= Instances.data() && &s < Instances.data() + Instances.size();
-    if (!s.Listed && !copy) {
-        s.Listed = true;
-        started_.push_back(s.Id);
-    }
     const bool loop = s.Params.Loop != 0;
     if (device_->HardwareVoices() >= 1 && !s.Params.Software) {
         if (device_->Play(s.Buffer, loop, AudioPlace::Hardware))
@@ -310,6 +304,22 @@ void TSounds::ApplySoundParams(TSound *s, const TSoundParams &r, uint32_t mask) 
         s->Params.Software = r.Software;
     if (mask & ParamStartPosition)
         SetSoundPlayPosition(*s, r.StartPosition);
+    ScheduleRangeCheck(*s);
+}
+
+void TSounds::ScheduleRangeCheck(TSound &s) {
+    if (!s.Has3D || s.Params.NoPositioning || s.Params.Loop) {
+        s.RangeCheckAt = HUGE_VAL; // never out of range until its settings change
+        return;
+    }
+    // In range by this much less a generous allowance for the single-precision distances; one out of
+    // range already is looked at with the listener's next move.
+    const TSoundParams &p = s.Params;
+    const double d = DistanceToListener(&s), border = p.MaxDistance;
+    const double margin = 0.01 + 1e-5 * (std::fabs(p.X) + std::fabs(p.Y) + std::fabs(p.Z) + std::fabs(ListenerX) +
+                                         std::fabs(ListenerY) + std::fabs(ListenerZ) + std::fabs(border));
+    s.RangeCheckAt = listenerTravel_ + (d <= border ? std::max(0.0, border - d - margin) : 0.0);
+    rangeChecks_.emplace(s.RangeCheckAt, s.Id);
 }
 
 void TSounds::ApplySoundParamsById(int32_t id, const TSoundParams &r, uint32_t mask) {
@@ -341,8 +351,7 @@ void TSounds::SetSoundPlayPosition(TSound &s, uint16_t hundredths) {
 void TSounds::StopSound(TSound *s) {
     if (s == nullptr || s->Buffer == 0)
         return;
-    device_->Stop(s->Buffer);
-    device_->SetPlayCursor(s->Buffer, 0);
+    device_->StopAtStart(s->Buffer);
     if (s->Format == SoundFormatOgg) {
         CloseOggDecoder(*s);
         if (s->FromFile && s->FreeWhenStopped)
@@ -441,32 +450,41 @@ void TSounds::SetListenerPosition(float x, float y, float z) {
     if (!device_)
         return;
     device_->SetListenerPosition(x, y, z);
+    const double dx = double{x} - ListenerX, dy = double{y} - ListenerY, dz = double{z} - ListenerZ;
+    listenerTravel_ += std::sqrt(dx * dx + dy * dy + dz * dz);
     ListenerX = x;
     ListenerY = y;
     ListenerZ = z;
-    // Of the loaded sounds only those started may play; one found stopped leaves the list until it starts
-    // again. Stopping an effect removes no sound.
     const auto outOfRange = [this](const TSound &s) {
         return s.Has3D && !s.Params.NoPositioning && !s.Params.Loop && DistanceToListener(&s) > s.Params.MaxDistance;
     };
-    size_t kept = 0;
-    for (const int32_t id : started_) {
-        TSound *s = FindSound(id);
-        if (s == nullptr)
-            continue;
-        if (GetSoundStatus(s) == SoundStatusPlaying) {
-            if (!outOfRange(*s)) {
-                started_[kept++] = id;
-                continue;
-            }
-            StopSound(s);
-        }
-        s->Listed = false;
+    // Only the one-shot placed sounds due may have left their range (the others are as far inside it as
+    // when they were last looked at, less the listener's walk since); one that still plays is due again
+    // later. Stopping an effect removes no sound.
+    due_.clear();
+    while (!rangeChecks_.empty() && rangeChecks_.top().first <= listenerTravel_) {
+        due_.push_back(rangeChecks_.top());
+        rangeChecks_.pop();
     }
-    started_.resize(kept);
-    for (TSound &s : Instances)
-        if (outOfRange(s) && GetSoundStatus(&s) == SoundStatusPlaying)
-            StopSound(&s);
+    std::sort(due_.begin(), due_.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    for (const auto &[at, id] : due_) {
+        TSound *s = FindSound(id);
+        if (s == nullptr || s->RangeCheckAt != at || GetSoundStatus(s) != SoundStatusPlaying)
+            continue;
+        if (outOfRange(*s))
+            StopSound(s);
+        else
+            ScheduleRangeCheck(*s);
+    }
+    // Entries of sounds gone, or due at other times since, pile up: the list is made again from the sounds.
+    if (rangeChecks_.size() > 4 * Instances.size() + 256 + SoundList.Items.size()) {
+        std::vector<std::pair<double, int32_t>> due;
+        for (const std::vector<TSound> *list : {&SoundList.Items, &Instances})
+            for (const TSound &s : *list)
+                if (s.RangeCheckAt != HUGE_VAL)
+                    due.emplace_back(s.RangeCheckAt, s.Id);
+        rangeChecks_ = decltype(rangeChecks_)(std::greater<>(), std::move(due));
+    }
 }
 
 void TSounds::CommitListener() {
@@ -526,6 +544,6 @@ void TSounds::FreeAllSounds() {
         RemoveSound(&Instances.front());
     SoundList.Count = 0;
     NextId = 0;
-    started_.clear();
     streams_.clear();
+    rangeChecks_ = {};
 }

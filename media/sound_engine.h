@@ -6,10 +6,14 @@
 
 #include "platform/audio.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <queue>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Numbers of `TSounds::LastError`.
@@ -101,8 +105,10 @@ struct alignas(64) TSound {
     int32_t Group = 0;     // SoundGroupEffects or SoundGroupMusic
     AudioVoice Buffer = 0; // the device's voice, 0 before preparing
     bool Has3D = false;    // effects only
-    bool Listed = false;   // in the engine's list of effects started
     TSoundParams Params;   // as last applied
+    // How far the listener may have walked in all (the engine's count) before the sound may be out of its
+    // range; infinite while it is not a one-shot placed sound.
+    double RangeCheckAt = HUGE_VAL;
 
     // The image: the whole WAV or Ogg Vorbis file while loaded; once an effect is prepared, only its
     // 44-byte RIFF/WAVE header. A WAV image's samples start at HeaderSize.
@@ -271,8 +277,13 @@ private:
     int TakePage(TSound &s);
 
     std::unique_ptr<AudioDevice> device_;
-    // The effects started and not yet found stopped (a superset of those that play), which the listener's
-    // moves visit, and the music streams, by id: the passes of every frame need not visit every sound.
-    std::vector<int32_t> started_;
+    // The music streams, by id: the passes of every frame need not visit every sound.
     std::vector<int32_t> streams_;
+    // The listener's moves look only at the one-shot placed sounds that may have left their range since they
+    // were last looked at: those due, by the length of the listener's path so far, the soonest first.
+    void ScheduleRangeCheck(TSound &s);
+    double listenerTravel_ = 0;
+    std::priority_queue<std::pair<double, int32_t>, std::vector<std::pair<double, int32_t>>, std::greater<>>
+        rangeChecks_;
+    std::vector<std::pair<double, int32_t>> due_; // kept for its memory
 };

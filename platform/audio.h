@@ -52,6 +52,11 @@ public:
     // Starts a voice (a playing voice only takes the new loop flag). False when it cannot play there.
     virtual bool Play(AudioVoice voice, bool loop, AudioPlace place) = 0;
     virtual void Stop(AudioVoice voice) = 0;
+    // Stops a voice and moves it back to its start, as Stop and then SetPlayCursor(0) do, in one go.
+    virtual void StopAtStart(AudioVoice voice) {
+        Stop(voice);
+        SetPlayCursor(voice, 0);
+    }
     virtual bool IsPlaying(AudioVoice voice) = 0;
     // Whether an effect voice may have stopped since this last answered true: false only when every
     // effect that played then or started since surely plays still, and none was stopped or failed to

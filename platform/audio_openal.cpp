@@ -25,7 +25,10 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <queue>
+#include <utility>
 #include <vector>
 
 float GainOfHundredthsDb(int32_t hundredthsDb) {
@@ -116,6 +119,10 @@ struct VoiceState {
     // The device clock (ns) before which a started effect surely still plays, so that its state need not
     // be asked: armed when the library last said it plays, cleared by whatever moves its end.
     int64_t SurelyPlaysUntil = 0;
+    // How far the listener may have walked in all (the device's count) before the voice's muting beyond
+    // its maximum distance may change: its gain was last set when it was this far from the border, less a
+    // margin for rounding. Infinite for a voice that is never muted.
+    double MuteRecheckAt = HUGE_VAL;
 };
 
 struct Voice {
@@ -140,6 +147,12 @@ struct Voice {
     std::vector<bool> Written;   // written since it last joined the queue
     std::vector<uint32_t> Queue; // parts in the source's queue, the one heard first
     uint32_t NextToQueue = 0;   // the part that joins the queue next
+    // The device clock when the library was last asked about the stream, while nothing was written,
+    // started, stopped or rewound since: until the clock moves on, it would answer the same.
+    bool ServiceKnown = false;
+    int64_t ServicedAt = 0;
+    bool CursorKnown = false; // and the play position then
+    uint32_t Cursor = 0;
 };
 
 class OpenAlDevice final : public LoopbackAudioDevice {
@@ -253,6 +266,7 @@ public:
             return false;
         std::memcpy(v->Ring.data() + static_cast<size_t>(part) * v->PartBytes, bytes, v->PartBytes);
         v->Written[part] = true;
+        v->ServiceKnown = false;
         Service(*v);
         return true;
     }
@@ -287,6 +301,7 @@ public:
         if (v->Stream) {
             alGetError();
             v->StreamPlaying = true;
+            v->ServiceKnown = false;
             Service(*v);
             return alGetError() == AL_NO_ERROR;
         }
@@ -332,6 +347,7 @@ public:
             return;
         if (v->Stream)
             v->StreamPlaying = false;
+        v->ServiceKnown = false;
         VoiceState &state = states_[static_cast<size_t>(voice)];
         const bool mayPlay = v->Stream || state.Active;
         effectsChanged_ = effectsChanged_ || !v->Stream;
@@ -344,6 +360,30 @@ public:
             v->PlaysFrom = -1;
         } else if (mayPlay && SourceState(*v) == AL_PLAYING) {
             alSourcePause(v->Source);
+        }
+    }
+
+    void StopAtStart(AudioVoice voice) override {
+        Use();
+        Voice *v = Find(voice);
+        if (v == nullptr)
+            return;
+        if (v->Stream) {
+            Stop(voice);
+            SetPlayCursor(voice, 0);
+            return;
+        }
+        // Rewinding stops a source that plays and leaves it at its start: no pause first. A source that is
+        // not active and neither paused nor given a place is there already.
+        VoiceState &state = states_[static_cast<size_t>(voice)];
+        const bool rewind = state.Active || v->PlaysFrom != 0;
+        effectsChanged_ = true;
+        SetActive(static_cast<size_t>(voice), false);
+        state.SurelyPlaysUntil = 0;
+        horizonKnown_ = false;
+        if (rewind) {
+            alSourceRewind(v->Source);
+            v->PlaysFrom = 0;
         }
     }
 
@@ -403,17 +443,21 @@ public:
             alGetSourcei(v->Source, AL_BYTE_OFFSET, &offset);
             return static_cast<uint32_t>(std::max(offset, 0));
         }
-        Service(*v);
+        if (!Service(*v) && v->CursorKnown)
+            return v->Cursor;
         const uint64_t ring = static_cast<uint64_t>(v->PartBytes) * v->Parts;
         if (v->Queue.empty()) {
             // Waiting for a part: at the end of the one heard last.
             const uint32_t last = (v->NextToQueue + v->Parts - 1) % v->Parts;
-            return static_cast<uint32_t>(static_cast<uint64_t>(last) * v->PartBytes + v->PartBytes - 1);
+            v->Cursor = static_cast<uint32_t>(static_cast<uint64_t>(last) * v->PartBytes + v->PartBytes - 1);
+        } else {
+            alGetSourcei(v->Source, AL_BYTE_OFFSET, &offset);
+            v->Cursor = static_cast<uint32_t>((static_cast<uint64_t>(v->Queue.front()) * v->PartBytes +
+                                               static_cast<uint64_t>(std::max(offset, 0))) %
+                                              ring);
         }
-        alGetSourcei(v->Source, AL_BYTE_OFFSET, &offset);
-        return static_cast<uint32_t>((static_cast<uint64_t>(v->Queue.front()) * v->PartBytes +
-                                      static_cast<uint64_t>(std::max(offset, 0))) %
-                                     ring);
+        v->CursorKnown = v->ServiceKnown;
+        return v->Cursor;
     }
 
     bool SetPlayCursor(AudioVoice voice, uint32_t bytes) override {
@@ -429,6 +473,7 @@ public:
             alSourceRewind(v->Source);
             alSourcei(v->Source, AL_BUFFER, 0); // empties the queue
             v->Queue.clear();
+            v->ServiceKnown = false;
             std::fill(v->Written.begin(), v->Written.end(), false);
             v->NextToQueue = 0;
             return alGetError() == AL_NO_ERROR;
@@ -515,6 +560,7 @@ public:
         Use();
         clockHeld_ = false;
         const bool listenerMoved = !(pendingListener_ == listener_);
+        const Vec3 listenerWas = listener_;
         listener_ = pendingListener_;
         // The voices with something to send: new 3-D settings, or a gain that the listener's move changes
         // (a voice that does not play is muted or not when its placement is next applied, which starting
@@ -525,11 +571,7 @@ public:
                 changed_.push_back(id);
         pendingIds_.clear();
         if (listenerMoved)
-            for (size_t id : activeIds_) {
-                const VoiceState &state = states_[id];
-                if (!state.PendingChange && GainChanges(state))
-                    changed_.push_back(id);
-            }
+            TakeMuteRechecks(listenerWas);
         // Many changes go to the library in one batch of deferred updates, which costs a pass over all its
         // voices; a few go one by one, and the listener's move alone needs no batch.
         constexpr size_t BatchFrom = 8;
@@ -867,11 +909,72 @@ private:
             alSourcef(s.Source, AL_GAIN, gain);
             s.AppliedGain = gain;
         }
+        ScheduleMuteRecheck(s);
+    }
+
+    // A placed effect is muted or heard by its distance to the listener. Its gain was just set: until the
+    // listener has walked as far as the voice then was from its maximum distance, the muting cannot
+    // change, and the listener's moves need not look at it.
+    void ScheduleMuteRecheck(VoiceState &s) {
+        if (s.Stream || !s.Applied.Placed) {
+            s.MuteRecheckAt = HUGE_VAL;
+            return;
+        }
+        const Vec3 &p = s.Applied.Position;
+        const double d = Distance(p, listener_), border = s.Applied.MaxDistance;
+        // Distances are worked out in single precision: a generous allowance for their rounding.
+        const double margin = 0.01 + 1e-5 * (std::fabs(p.X) + std::fabs(p.Y) + std::fabs(p.Z) +
+                                             std::fabs(listener_.X) + std::fabs(listener_.Y) +
+                                             std::fabs(listener_.Z) + std::fabs(border));
+        s.MuteRecheckAt = listenerTravel_ + std::max(0.0, std::fabs(d - border) - margin);
+        muteRechecks_.emplace(s.MuteRecheckAt, static_cast<size_t>(&s - states_.data()));
+    }
+
+    // After the listener's move from `from`: the active effects whose muting may have changed, for Commit
+    // to send; the others are due again later.
+    void TakeMuteRechecks(const Vec3 &from) {
+        const double dx = double{listener_.X} - from.X, dy = double{listener_.Y} - from.Y,
+                     dz = double{listener_.Z} - from.Z;
+        listenerTravel_ += std::sqrt(dx * dx + dy * dy + dz * dz);
+        dueRechecks_.clear();
+        while (!muteRechecks_.empty() && muteRechecks_.top().first <= listenerTravel_) {
+            const auto [at, id] = muteRechecks_.top();
+            muteRechecks_.pop();
+            // One no longer active, or due at another time since, is not this entry's; one with new 3-D
+            // settings is sent, and due again, anyway.
+            const VoiceState &state = states_[id];
+            if (state.Active && state.MuteRecheckAt == at && !state.PendingChange)
+                dueRechecks_.push_back(id);
+        }
+        // Those due again at once (near the border) wait for the next move.
+        std::sort(dueRechecks_.begin(), dueRechecks_.end());
+        dueRechecks_.erase(std::unique(dueRechecks_.begin(), dueRechecks_.end()), dueRechecks_.end());
+        for (const size_t id : dueRechecks_) {
+            if (GainChanges(states_[id]))
+                changed_.push_back(id);
+            else
+                ScheduleMuteRecheck(states_[id]);
+        }
+        // Entries of voices gone or due at other times pile up: the list is made again from the active ones.
+        if (muteRechecks_.size() > 4 * activeIds_.size() + 256) {
+            std::vector<std::pair<double, size_t>> due;
+            due.reserve(activeIds_.size());
+            for (const size_t id : activeIds_)
+                if (states_[id].MuteRecheckAt != HUGE_VAL)
+                    due.emplace_back(states_[id].MuteRecheckAt, id);
+            muteRechecks_ = decltype(muteRechecks_)(std::greater<>(), std::move(due));
+        }
     }
 
     // Moves played parts out of a stream's queue, queues the written parts that follow in ring order,
-    // and restarts a source that ran dry.
-    void Service(Voice &v) {
+    // and restarts a source that ran dry. False when nothing can have changed since it was last done.
+    bool Service(Voice &v) {
+        const int64_t now = ReadClock();
+        if (deviceClock_ && v.ServiceKnown && now == v.ServicedAt)
+            return false;
+        v.ServiceKnown = deviceClock_;
+        v.ServicedAt = now;
+        v.CursorKnown = false;
         ALint processed = 0;
         alGetSourcei(v.Source, AL_BUFFERS_PROCESSED, &processed);
         for (; processed > 0 && !v.Queue.empty(); --processed) {
@@ -892,6 +995,7 @@ private:
         }
         if (v.StreamPlaying && !v.Queue.empty() && SourceState(v) != AL_PLAYING)
             alSourcePlay(v.Source);
+        return true;
     }
 
     ALCdevice *device_;
@@ -906,11 +1010,16 @@ private:
     bool directChannels_ = false;
     int32_t master_ = 0;
     Vec3 listener_, pendingListener_;
+    double listenerTravel_ = 0; // the length of the listener's path so far
+    // When the active effects' muting is due to be looked at again, the soonest first.
+    std::priority_queue<std::pair<double, size_t>, std::vector<std::pair<double, size_t>>, std::greater<>>
+        muteRechecks_;
     std::vector<std::unique_ptr<Voice>> voices_{1}; // by id; slot 0 (no voice) stays empty
     std::vector<VoiceState> states_{1};             // by id, as voices_
     std::vector<size_t> activeIds_;                 // the effect voices Active, in no order
     std::vector<size_t> pendingIds_;                // voices given 3-D settings since the last Commit
     std::vector<size_t> changed_;                   // Commit's list, kept for its memory
+    std::vector<size_t> dueRechecks_;               // the same
     std::vector<AudioVoice> freeIds_;
     size_t spareSources_ = 0; // sources kept for reuse, over all buffers
     // For EffectsMayHaveStopped: an effect stopped, found stopped or not started since it last answered

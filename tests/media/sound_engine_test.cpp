@@ -196,6 +196,46 @@ TEST(SoundPlacement, OneShotSoundsBeyondTheirRangeStop) {
     EXPECT_EQ(f.Engine->GetSoundStatusById(moved), SoundStatusStopped);
 }
 
+// The listener walks to and fro in small and large steps among one-shot sounds, each with a range of its
+// own (one of them looped, one moved and one given a shorter range on the way): after every step exactly
+// the sounds that have been within their range at every step so far play.
+TEST(SoundPlacement, AWalkingListenerStopsEachOneShotSoundAsItLeavesItsRange) {
+    FakeEngine f;
+    const int32_t id = f.Add(ToneWav(300, 100), "step");
+    std::vector<int32_t> ids;
+    for (int k = 0; k < 24; ++k) {
+        TSoundParams r = EffectAt(static_cast<float>(k) * 12.5f - 60, static_cast<float>(k % 4) * 9.25f,
+                                  static_cast<float>(100 + k * 11), IfPlayingNewInstance);
+        r.Loop = k == 5 ? 1 : 0;
+        const int32_t copy = f.Engine->PlaySoundExById(id, r);
+        ASSERT_GE(copy, 0) << k;
+        ids.push_back(copy);
+    }
+    std::vector<float> walk;
+    for (float x = 0; x < 200; x += 0.9f)
+        walk.push_back(x);
+    walk.insert(walk.end(), {-40, 40, 100, 400});
+    for (float x = 400; x > -300; x -= 13.1f)
+        walk.push_back(x);
+    std::vector<bool> playing(ids.size(), true);
+    for (size_t step = 0; step < walk.size(); ++step) {
+        if (step == 60) {
+            f.Engine->ApplySoundParamsById(ids[7], EffectAt(-80, 0, 0), ParamPosition);
+            TSoundParams shorter = EffectAt(0, 0, 40);
+            f.Engine->ApplySoundParamsById(ids[9], shorter, ParamMaxDistance);
+        }
+        f.Engine->SetListenerPosition(walk[step], 0, 0);
+        for (size_t k = 0; k < ids.size(); ++k) {
+            const TSound *s = f.Engine->FindSound(ids[k]);
+            ASSERT_NE(s, nullptr);
+            playing[k] = playing[k] && (s->Params.Loop || f.Engine->DistanceToListener(s) <= s->Params.MaxDistance);
+            EXPECT_EQ(f.Engine->GetSoundStatusById(ids[k]) == SoundStatusPlaying, playing[k])
+                << "sound " << k << " with the listener at " << walk[step];
+        }
+    }
+    EXPECT_TRUE(playing[5]);
+}
+
 TEST(SoundPlaying, StartPositionInHundredthsOfASecond) {
     FakeEngine f;
     const int32_t id = f.Add(ToneWav(300, 22050, 1, 22050), "second"); // 100 hundredths

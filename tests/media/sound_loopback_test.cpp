@@ -132,6 +132,41 @@ TEST(SoundHeard, EveryMoveOfASoundOrOfTheListenerReachesTheMix) {
     }
 }
 
+// The listener walks to and fro across a looped sound's maximum distance, in small steps and in large
+// ones, among other placed loops (silent, each with a range of its own): after every step the sound is
+// heard exactly while the listener is within its range.
+TEST(SoundHeard, AWalkingListenerHearsASoundExactlyWithinItsRange) {
+    Loopback l;
+    const int32_t id = l.Add(ToneWav(440, Rate / 2, 1, Rate));
+    const int32_t other = l.Add(ToneWav(440, Rate / 2, 1, Rate));
+    TSoundParams r = EffectAt(0, 0, 100);
+    r.Loop = 1;
+    ASSERT_EQ(l.Engine->PlaySoundExById(id, r), id);
+    for (int k = 0; k < 30; ++k) {
+        TSoundParams silent = EffectAt(static_cast<float>(k * 13 % 170 - 85), static_cast<float>(k % 5 * 7),
+                                       static_cast<float>(20 + k * 7), IfPlayingNewInstance);
+        silent.Loop = 1;
+        silent.Volume = 0;
+        ASSERT_GE(l.Engine->PlaySoundExById(other, silent), 0);
+    }
+    std::vector<float> walk;
+    for (float x = 0; x < 130; x += 0.7f)
+        walk.push_back(x);
+    for (float x = 130; x > -130; x -= 2.3f)
+        walk.push_back(x);
+    for (float x = -130; x < 130; x += 37.9f)
+        walk.push_back(x);
+    walk.insert(walk.end(), {99.5f, 100.5f, -99.9f, 0, 250, 99, -101, 30});
+    for (const float x : walk) {
+        l.Engine->SetListenerPosition(x, 0, 0);
+        l.Engine->CommitListener();
+        l.Render(512); // a new gain fades in over the next block mixed
+        const std::vector<float> out = l.Render(256);
+        const bool heard = Rms(out, 0) + Rms(out, 1) > 1e-4;
+        ASSERT_EQ(heard, std::fabs(x) <= 100) << "the listener at " << x;
+    }
+}
+
 // A flood of copies of an effect: no more than the library's voices play at once, the copies beyond are
 // not started, and once the flood has ended nothing holds a voice: round after round starts alike.
 TEST(SoundHeard, AFloodOfEffectsKeepsToTheVoicesRoundAfterRound) {
