@@ -352,6 +352,9 @@ void TSounds::StopSound(TSound *s) {
     if (s == nullptr || s->Buffer == 0)
         return;
     device_->StopAtStart(s->Buffer);
+    // A copy stopped here is freed with the finished ones, which the device need not report.
+    if (IsCopy(s))
+        stoppedCopies_.push_back(s->Id);
     if (s->Format == SoundFormatOgg) {
         CloseOggDecoder(*s);
         if (s->FromFile && s->FreeWhenStopped)
@@ -498,18 +501,41 @@ float TSounds::DistanceToListener(const TSound *s) const {
     return DistanceBetween(s->Params.X, s->Params.Y, s->Params.Z, ListenerX, ListenerY, ListenerZ);
 }
 
+bool TSounds::IsCopy(const TSound *s) const {
+    return s != nullptr && !Instances.empty() && s >= Instances.data() && s < Instances.data() + Instances.size();
+}
+
 int32_t TSounds::FreeFinishedInstances() {
-    // The device may know that no copy can have ended since the last look.
-    if (Instances.empty() || !device_ || !device_->EffectsMayHaveStopped())
+    if (Instances.empty() || !device_) {
+        stoppedCopies_.clear();
         return 0;
-    // Released from the last to the first, then taken out of the array in one pass.
+    }
+    // Released from the last to the first, then taken out of the array in one pass. The device may know
+    // that no copy can have ended by itself since the last look: then only those stopped here since are
+    // looked at.
     int32_t removed = 0;
-    for (size_t i = Instances.size(); i-- > 0;)
-        if (GetSoundStatus(&Instances[i]) != SoundStatusPlaying) {
-            ReleaseBuffers(Instances[i]);
-            Instances[i].Id = -1;
-            ++removed;
-        }
+    const auto release = [this, &removed](TSound &s) {
+        if (GetSoundStatus(&s) == SoundStatusPlaying)
+            return;
+        ReleaseBuffers(s);
+        s.Id = -1;
+        ++removed;
+    };
+    if (device_->EffectsMayHaveStopped()) {
+        for (size_t i = Instances.size(); i-- > 0;)
+            release(Instances[i]);
+    } else {
+        // Found before any is marked released (the search relies on the order of the ids).
+        std::sort(stoppedCopies_.begin(), stoppedCopies_.end(), std::greater<>());
+        stoppedCopies_.erase(std::unique(stoppedCopies_.begin(), stoppedCopies_.end()), stoppedCopies_.end());
+        std::vector<TSound *> copies;
+        for (const int32_t id : stoppedCopies_)
+            if (TSound *s = FindSound(id); IsCopy(s))
+                copies.push_back(s);
+        for (TSound *s : copies)
+            release(*s);
+    }
+    stoppedCopies_.clear();
     if (removed > 0)
         std::erase_if(Instances, [](const TSound &s) { return s.Id == -1; });
     return removed;
@@ -545,5 +571,6 @@ void TSounds::FreeAllSounds() {
     SoundList.Count = 0;
     NextId = 0;
     streams_.clear();
+    stoppedCopies_.clear();
     rangeChecks_ = {};
 }

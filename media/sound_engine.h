@@ -246,6 +246,7 @@ public:
 
 private:
     bool OutOfRange(const TSoundParams &r) const;
+    bool IsCopy(const TSound *s) const;
     void StartBuffer(TSound &s);
     bool StealHardwareVoice(const TSound &s);
     int32_t AddInstance(int32_t sourceId);
@@ -279,6 +280,8 @@ private:
     std::unique_ptr<AudioDevice> device_;
     // The music streams, by id: the passes of every frame need not visit every sound.
     std::vector<int32_t> streams_;
+    // The copies stopped since finished copies were last freed.
+    std::vector<int32_t> stoppedCopies_;
     // The listener's moves look only at the one-shot placed sounds that may have left their range since they
     // were last looked at: those due, by the length of the listener's path so far, the soonest first.
     void ScheduleRangeCheck(TSound &s);

@@ -58,10 +58,10 @@ public:
         SetPlayCursor(voice, 0);
     }
     virtual bool IsPlaying(AudioVoice voice) = 0;
-    // Whether an effect voice may have stopped since this last answered true: false only when every
-    // effect that played then or started since surely plays still, and none was stopped or failed to
-    // start, so that a look at each one would find none stopped that played then. A device may always
-    // answer true.
+    // Whether an effect voice may have stopped by itself since this last answered true: false only when
+    // every effect that played then or started since, and was not stopped through Stop or StopAtStart
+    // (its owner knows those), surely plays still and none failed to start, so that a look at each of the
+    // others would find none stopped. A device may always answer true.
     virtual bool EffectsMayHaveStopped() { return true; }
     // Whether another effect voice could start now: false when a device with a limit of effects playing
     // at once has every one of them taken, so that a copy made to play now would not be heard.

@@ -350,7 +350,6 @@ public:
         v->ServiceKnown = false;
         VoiceState &state = states_[static_cast<size_t>(voice)];
         const bool mayPlay = v->Stream || state.Active;
-        effectsChanged_ = effectsChanged_ || !v->Stream;
         SetActive(static_cast<size_t>(voice), false);
         state.SurelyPlaysUntil = 0;
         // A paused source keeps its place, as a stopped sound of the game does until it is rewound. An
@@ -377,7 +376,6 @@ public:
         // not active and neither paused nor given a place is there already.
         VoiceState &state = states_[static_cast<size_t>(voice)];
         const bool rewind = state.Active || v->PlaysFrom != 0;
-        effectsChanged_ = true;
         SetActive(static_cast<size_t>(voice), false);
         state.SurelyPlaysUntil = 0;
         horizonKnown_ = false;

@@ -440,3 +440,33 @@ TEST(SoundHeard, ATrackStartedAgainIsHeardFromItsFirstSample) {
         EXPECT_EQ(firstDiffer, out.size()) << "differs from frame " << firstDiffer / 2;
     }
 }
+
+// Copies stopped by the game are freed by the next look for finished copies, while those that play on
+// (long, and surely still playing by the device's clock) are kept; after a render, ended ones go too.
+TEST(SoundHeard, StoppedCopiesAreFreedAndPlayingOnesKept) {
+    Loopback l;
+    const int32_t longSound = l.Add(ToneWav(441, Rate, 1, Rate));
+    const int32_t shortSound = l.Add(ToneWav(441, Rate / 100, 1, Rate));
+    TSoundParams r = Plain();
+    r.IfPlaying = IfPlayingNewInstance;
+    ASSERT_EQ(l.Engine->PlaySoundExById(longSound, r), longSound);
+    std::vector<int32_t> copies;
+    for (int k = 0; k < 4; ++k)
+        copies.push_back(l.Engine->PlaySoundExById(longSound, r));
+    l.Render(441);
+    EXPECT_EQ(l.Engine->FreeFinishedInstances(), 0);
+    l.Engine->StopSoundById(copies[1]);
+    l.Engine->StopSoundById(copies[3]);
+    l.Engine->StopSoundById(copies[3]);
+    EXPECT_EQ(l.Engine->FreeFinishedInstances(), 2);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(l.Engine->GetSoundStatusById(copies[k]), k % 2 == 1 ? SoundStatusNone : SoundStatusPlaying) << k;
+    // A short copy ends by itself within the next render.
+    ASSERT_EQ(l.Engine->PlaySoundExById(shortSound, r), shortSound);
+    const int32_t shortCopy = l.Engine->PlaySoundExById(shortSound, r);
+    l.Engine->StopSoundById(copies[0]);
+    l.Render(2 * 441);
+    EXPECT_EQ(l.Engine->FreeFinishedInstances(), 2);
+    EXPECT_EQ(l.Engine->GetSoundStatusById(shortCopy), SoundStatusNone);
+    EXPECT_EQ(l.Engine->GetSoundStatusById(copies[2]), SoundStatusPlaying);
+}
