@@ -821,10 +821,12 @@ private:
     }
 
     // The device's clock in ns, of the samples mixed so far: read again after a render, and on a device
-    // that mixes on its own once a tick of the system's coarse clock (a few milliseconds, well within the
+    // that mixes on its own once a tick of the system's coarse clock (a few milliseconds, within the
     // margin of ArmPlaying) has passed since it was last read; the coarse clock costs far less to ask than
     // the device or a fine clock. Within a sound frame's passes over every effect (far shorter than that
-    // margin) not even the coarse clock is asked again. INT64_MIN without the clock.
+    // margin) not even the coarse clock is asked again. An effect in its last moments may so be taken to
+    // play up to a tick of the coarse clock longer than it does (a render ends that at once). INT64_MIN
+    // without the clock.
     int64_t ReadClock() {
         if (!deviceClock_)
             return INT64_MIN;
@@ -870,6 +872,8 @@ private:
         constexpr double MarginSeconds = 0.02;
         if (left > MarginSeconds)
             state.SurelyPlaysUntil = clock_ + static_cast<int64_t>((left - MarginSeconds) * 1e9);
+        else // near its end: it plays at least until the device mixes again
+            state.SurelyPlaysUntil = clock_ + 1;
     }
 
     ALint SourceState(const Voice &v) {
