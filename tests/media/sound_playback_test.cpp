@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "media/hero_sounds.h"
 #include "media/sound.h"
+#include "media/sound_call_time.h"
 
 #include <gtest/gtest.h>
 
@@ -245,3 +246,23 @@ TEST(SoundPlayback, TheMasterVolumeAppliesAtOnce) {
 }
 
 } // namespace
+
+TEST(SoundPlayback, TheTimeInsideTheSoundCallsCountsEachOutermostCallOnce) {
+    TSoundScene scene(TSceneDevice::Fake);
+    scene.AddPlayer(1, 1, 100, 100);
+    const auto calls = [] {
+        int32_t id = PlayAt(Step(), 120, 100, 1);
+        SoundFrame(1); // the ambience's plays and stops within it are part of it
+        StopSound(id);
+    };
+    SoundCallTime = TSoundCallTime{};
+    calls();
+    EXPECT_EQ(SoundCallTime.Calls, 0u) << "counted while off";
+    SoundCallTime.On = true;
+    calls();
+    SoundCallTime.On = false;
+    EXPECT_EQ(SoundCallTime.Calls, 3u);
+    EXPECT_EQ(SoundCallTime.Depth, 0);
+    EXPECT_GT(SoundCallTime.Ticks, 0u);
+    SoundCallTime = TSoundCallTime{};
+}
