@@ -57,10 +57,10 @@ fi
 
 # Every reader of outside input under libFuzzer for a bounded time each (the maps, paks, saved heroes,
 # graphics files, atlas layouts, settings, input scripts, sound archives and sound files), seeded with
-# files from our own writers.
+# files from our own writers (the normal build's, which write the same files faster).
 # tools/fuzz.sh runs them for longer.
 if [ "${DUSKVORTH_SKIP_FUZZ:-0}" != "1" ]; then
-    FUZZ_BUILD_DIR=build-sanitize FUZZ_FRESH=1 tools/fuzz.sh "${DUSKVORTH_FUZZ_SECONDS:-25}"
+    FUZZ_BUILD_DIR=build-sanitize FUZZ_SEED_TOOLS_DIR=build FUZZ_FRESH=1 tools/fuzz.sh "${DUSKVORTH_FUZZ_SECONDS:-25}"
 fi
 
 (cd build && ctest --output-on-failure -j "$JOBS")

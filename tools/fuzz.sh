@@ -10,7 +10,9 @@
 # longer by hand. The corpus each target grows is kept in build-fuzz/corpus/<target>/ between runs;
 # FUZZ_FRESH=1 starts from the seeds alone. A table of inputs per second, total inputs and findings
 # per target ends the run (also in build-fuzz/fuzz-table.md). FUZZ_BUILD_DIR names another build
-# folder configured with DUSKVORTH_FUZZ (test.sh shares its sanitizer build).
+# folder configured with DUSKVORTH_FUZZ (test.sh shares its sanitizer build). FUZZ_SEED_TOOLS_DIR names
+# a build folder whose make_map_seeds and make_fuzz_seeds write the seeds (test.sh uses its normal
+# build's: they write the same files several times faster than sanitized ones).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,7 +34,9 @@ if [ ! -f "$OUT/build.ninja" ]; then
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
         -DDUSKVORTH_FUZZ=ON -DDUSKVORTH_TESTS=OFF -DDUSKVORTH_BENCH=OFF
 fi
-BUILD_TARGETS=(make_map_seeds make_fuzz_seeds)
+SEED_TOOLS="${FUZZ_SEED_TOOLS_DIR:-$OUT}"
+BUILD_TARGETS=()
+[ -n "${FUZZ_SEED_TOOLS_DIR:-}" ] || BUILD_TARGETS+=(make_map_seeds make_fuzz_seeds)
 for t in "${TARGETS[@]}"; do BUILD_TARGETS+=("fuzz_$t"); done
 cmake --build "$OUT" -j "$JOBS" --target "${BUILD_TARGETS[@]}"
 
@@ -44,8 +48,8 @@ export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 
 rm -rf "$OUT/seeds" "$OUT/findings" "$OUT/logs"
 mkdir -p "$OUT/seeds" "$OUT/findings" "$OUT/logs"
-ASAN_OPTIONS=detect_leaks=0 "$OUT/make_map_seeds" "$OUT/seeds/load_map"
-ASAN_OPTIONS=detect_leaks=0 "$OUT/make_fuzz_seeds" "$OUT/seeds"
+ASAN_OPTIONS=detect_leaks=0 "$SEED_TOOLS/make_map_seeds" "$OUT/seeds/load_map"
+ASAN_OPTIONS=detect_leaks=0 "$SEED_TOOLS/make_fuzz_seeds" "$OUT/seeds"
 if [ "${FUZZ_FRESH:-0}" = "1" ]; then
     rm -rf "$OUT/corpus"
 fi
