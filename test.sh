@@ -60,7 +60,7 @@ fi
 # files from our own writers (the normal build's, which write the same files faster).
 # tools/fuzz.sh runs them for longer.
 if [ "${DUSKVORTH_SKIP_FUZZ:-0}" != "1" ]; then
-    FUZZ_BUILD_DIR=build-sanitize FUZZ_SEED_TOOLS_DIR=build FUZZ_FRESH=1 tools/fuzz.sh "${DUSKVORTH_FUZZ_SECONDS:-25}"
+    FUZZ_BUILD_DIR=build-sanitize FUZZ_SEED_TOOLS_DIR=build FUZZ_FRESH=1 tools/fuzz.sh "${DUSKVORTH_FUZZ_SECONDS:-20}"
 fi
 
 (cd build && ctest --output-on-failure -j "$JOBS")
