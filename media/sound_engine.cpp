@@ -67,11 +67,12 @@ TSound *TSounds::FindSound(int32_t id) {
     if (static_cast<size_t>(id) < SoundList.Items.size() && SoundList.Items[static_cast<size_t>(id)].Id == id)
         return &SoundList.Items[static_cast<size_t>(id)];
     // Instances are made with ever larger ids and keep their order.
-    const auto byId = [](const TSound &s, int32_t want) { return s.Id < want; };
-    const auto copy = std::lower_bound(Instances.begin(), Instances.end(), id, byId);
-    if (copy != Instances.end() && copy->Id == id)
-        return &*copy;
+    const auto copy = std::lower_bound(Instances.begin(), Instances.end(), id,
+                                       [](const std::unique_ptr<TSound> &s, int32_t want) { return s->Id < want; });
+    if (copy != Instances.end() && (*copy)->Id == id)
+        return copy->get();
     // Loaded sounds keep the order of their ids too.
+    const auto byId = [](const TSound &s, int32_t want) { return s.Id < want; };
     const auto loaded = std::lower_bound(SoundList.Items.begin(), SoundList.Items.end(), id, byId);
     if (loaded != SoundList.Items.end() && loaded->Id == id)
         return &*loaded;
@@ -214,17 +215,20 @@ void TSounds::StartBuffer(TSound &s) {
 bool TSounds::StealHardwareVoice(const TSound &s) {
     TSound *best = nullptr;
     float bestDistance = -1.0f;
-    for (std::vector<TSound> *list : {&SoundList.Items, &Instances})
-        for (TSound &c : *list) {
-            if (&c == &s || c.Buffer == 0 || c.Group != SoundGroupEffects || c.Params.Loop ||
-                c.Params.NoPositioning || !device_->PlaysInHardware(c.Buffer))
-                continue;
-            const float d = DistanceToListener(&c);
-            if (d > bestDistance) {
-                bestDistance = d;
-                best = &c;
-            }
+    const auto consider = [&](TSound &c) {
+        if (&c == &s || c.Buffer == 0 || c.Group != SoundGroupEffects || c.Params.Loop || c.Params.NoPositioning ||
+            !device_->PlaysInHardware(c.Buffer))
+            return;
+        const float d = DistanceToListener(&c);
+        if (d > bestDistance) {
+            bestDistance = d;
+            best = &c;
         }
+    };
+    for (TSound &c : SoundList.Items)
+        consider(c);
+    for (const std::unique_ptr<TSound> &c : Instances)
+        consider(*c);
     if (best == nullptr || !(DistanceToListener(&s) < s.Params.MaxDistance))
         return false;
     StopSound(best);
@@ -242,7 +246,9 @@ int32_t TSounds::AddInstance(int32_t sourceId) {
         LastError = SoundErrBuffer;
         return -1;
     }
-    TSound copy;
+    auto made = std::make_unique<TSound>();
+    TSound &copy = *made;
+    copy.IsInstance = true;
     copy.Data = source->Data;
     copy.HeaderSize = source->HeaderSize;
     copy.SampleBytes = source->SampleBytes;
@@ -258,8 +264,8 @@ int32_t TSounds::AddInstance(int32_t sourceId) {
     const std::string digits = std::to_string(copy.Id);
     copy.Name = source->Name.substr(0, digits.size() >= 23 ? 0 : 23 - digits.size()) + digits;
     copy.Name.resize(std::min<size_t>(copy.Name.size(), 23));
-    Instances.push_back(std::move(copy));
-    return Instances.back().Id;
+    Instances.push_back(std::move(made));
+    return copy.Id;
 }
 
 void TSounds::ApplySoundParams(TSound *s, const TSoundParams &r, uint32_t mask) {
@@ -371,7 +377,7 @@ void TSounds::StopAll() {
         if (i < SoundList.Items.size())
             StopSound(&SoundList.Items[i]);
     for (size_t i = Instances.size(); i-- > 0;)
-        StopSound(&Instances[i]);
+        StopSound(Instances[i].get());
 }
 
 int32_t TSounds::GetSoundStatus(const TSound *s) {
@@ -422,10 +428,11 @@ void TSounds::SetSoundFrequencyById(int32_t id, uint32_t percent) {
 
 void TSounds::SetSoundGroupVolume(int32_t percent) {
     EffectsGroupVolume = std::clamp(percent, 0, 100);
-    for (std::vector<TSound> *list : {&SoundList.Items, &Instances})
-        for (TSound &s : *list)
-            if (list == &Instances || s.Group == SoundGroupEffects)
-                SetSoundVolume(&s, s.Params.Volume);
+    for (TSound &s : SoundList.Items)
+        if (s.Group == SoundGroupEffects)
+            SetSoundVolume(&s, s.Params.Volume);
+    for (const std::unique_ptr<TSound> &s : Instances)
+        SetSoundVolume(s.get(), s->Params.Volume);
 }
 
 void TSounds::SetMusicGroupVolume(int32_t percent) {
@@ -482,10 +489,14 @@ void TSounds::SetListenerPosition(float x, float y, float z) {
     // Entries of sounds gone, or due at other times since, pile up: the list is made again from the sounds.
     if (rangeChecks_.size() > 4 * Instances.size() + 256 + SoundList.Items.size()) {
         std::vector<std::pair<double, int32_t>> due;
-        for (const std::vector<TSound> *list : {&SoundList.Items, &Instances})
-            for (const TSound &s : *list)
-                if (s.RangeCheckAt != HUGE_VAL)
-                    due.emplace_back(s.RangeCheckAt, s.Id);
+        const auto add = [&due](const TSound &s) {
+            if (s.RangeCheckAt != HUGE_VAL)
+                due.emplace_back(s.RangeCheckAt, s.Id);
+        };
+        for (const TSound &s : SoundList.Items)
+            add(s);
+        for (const std::unique_ptr<TSound> &s : Instances)
+            add(*s);
         rangeChecks_ = decltype(rangeChecks_)(std::greater<>(), std::move(due));
     }
 }
@@ -502,7 +513,7 @@ float TSounds::DistanceToListener(const TSound *s) const {
 }
 
 bool TSounds::IsCopy(const TSound *s) const {
-    return s != nullptr && !Instances.empty() && s >= Instances.data() && s < Instances.data() + Instances.size();
+    return s != nullptr && s->IsInstance;
 }
 
 int32_t TSounds::FreeFinishedInstances() {
@@ -523,7 +534,7 @@ int32_t TSounds::FreeFinishedInstances() {
     };
     if (device_->EffectsMayHaveStopped()) {
         for (size_t i = Instances.size(); i-- > 0;)
-            release(Instances[i]);
+            release(*Instances[i]);
     } else {
         // Found before any is marked released (the search relies on the order of the ids).
         std::sort(stoppedCopies_.begin(), stoppedCopies_.end(), std::greater<>());
@@ -537,7 +548,7 @@ int32_t TSounds::FreeFinishedInstances() {
     }
     stoppedCopies_.clear();
     if (removed > 0)
-        std::erase_if(Instances, [](const TSound &s) { return s.Id == -1; });
+        std::erase_if(Instances, [](const std::unique_ptr<TSound> &s) { return s->Id == -1; });
     return removed;
 }
 
@@ -552,14 +563,18 @@ void TSounds::ReleaseBuffers(TSound &s) {
 void TSounds::RemoveSound(TSound *s) {
     if (s == nullptr)
         return;
-    for (std::vector<TSound> *list : {&SoundList.Items, &Instances}) {
-        if (list->empty() || s < list->data() || s >= list->data() + list->size())
-            continue;
+    std::vector<TSound> &items = SoundList.Items;
+    if (!items.empty() && s >= items.data() && s < items.data() + items.size()) {
         ReleaseBuffers(*s);
-        list->erase(list->begin() + (s - list->data()));
-        if (list == &SoundList.Items)
-            SoundList.Count = static_cast<int32_t>(SoundList.Items.size());
+        items.erase(items.begin() + (s - items.data()));
+        SoundList.Count = static_cast<int32_t>(items.size());
         return;
+    }
+    const auto copy =
+        std::find_if(Instances.begin(), Instances.end(), [s](const std::unique_ptr<TSound> &c) { return c.get() == s; });
+    if (copy != Instances.end()) {
+        ReleaseBuffers(*s);
+        Instances.erase(copy);
     }
 }
 
@@ -567,7 +582,7 @@ void TSounds::FreeAllSounds() {
     while (!SoundList.Items.empty())
         RemoveSound(&SoundList.Items.front());
     while (!Instances.empty())
-        RemoveSound(&Instances.front());
+        RemoveSound(Instances.front().get());
     SoundList.Count = 0;
     NextId = 0;
     streams_.clear();

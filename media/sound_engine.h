@@ -105,6 +105,7 @@ struct alignas(64) TSound {
     int32_t Group = 0;     // SoundGroupEffects or SoundGroupMusic
     AudioVoice Buffer = 0; // the device's voice, 0 before preparing
     bool Has3D = false;    // effects only
+    bool IsInstance = false; // a copy held in `TSounds::Instances`
     TSoundParams Params;   // as last applied
     // How far the listener may have walked in all (the engine's count) before the sound may be out of its
     // range; infinite while it is not a one-shot placed sound.
@@ -167,7 +168,9 @@ public:
         int32_t Count = 0;
         std::vector<TSound> Items;
     } SoundList;
-    std::vector<TSound> Instances; // in the order made: their ids grow
+    // In the order made: their ids grow. Each copy has a place of its own that stays while it lives, so
+    // that taking finished ones out moves only the pointers of those after them.
+    std::vector<std::unique_ptr<TSound>> Instances;
     int32_t EffectsGroupVolume = 100;
     int32_t MusicGroupVolume = 100;
     float ListenerX = 0, ListenerY = 0, ListenerZ = 0;

@@ -46,9 +46,9 @@ std::vector<TStarted> Started(const TSoundScene &scene, size_t &seen) {
         for (const TSound &loaded : SoundSystem->SoundList.Items)
             if (loaded.Buffer == voice)
                 started.push_back({loaded.Name, loaded.Params.Frequency});
-        for (const TSound &copy : SoundSystem->Instances)
-            if (copy.Buffer == voice)
-                started.push_back({SoundName(scene, copy.Id), copy.Params.Frequency});
+        for (const auto &copy : SoundSystem->Instances)
+            if (copy->Buffer == voice)
+                started.push_back({SoundName(scene, copy->Id), copy->Params.Frequency});
     }
     return started;
 }

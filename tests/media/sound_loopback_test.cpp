@@ -178,8 +178,8 @@ TEST(SoundHeard, AFloodOfEffectsKeepsToTheVoicesRoundAfterRound) {
         for (int k = 0; k < 300; ++k)
             l.Engine->PlaySoundExById(id, r);
         int32_t playing = l.Engine->GetSoundStatusById(id) == SoundStatusPlaying ? 1 : 0;
-        for (const TSound &copy : l.Engine->Instances)
-            playing += l.Engine->GetSoundStatus(&copy) == SoundStatusPlaying ? 1 : 0;
+        for (const auto &copy : l.Engine->Instances)
+            playing += l.Engine->GetSoundStatus(copy.get()) == SoundStatusPlaying ? 1 : 0;
         EXPECT_GE(playing, 200) << "round " << round;
         EXPECT_LE(playing, 256) << "round " << round;
         EXPECT_EQ(static_cast<int32_t>(l.Engine->Instances.size()) + 1, playing)
