@@ -376,9 +376,11 @@ public:
         // not active and neither paused nor given a place is there already.
         VoiceState &state = states_[static_cast<size_t>(voice)];
         const bool rewind = state.Active || v->PlaysFrom != 0;
+        // The earliest end of the others is still what it was, unless it was this one's.
+        if (state.Active && state.SurelyPlaysUntil <= horizon_)
+            horizonKnown_ = false;
         SetActive(static_cast<size_t>(voice), false);
         state.SurelyPlaysUntil = 0;
-        horizonKnown_ = false;
         if (rewind) {
             alSourceRewind(v->Source);
             v->PlaysFrom = 0;
@@ -480,7 +482,8 @@ public:
             return false;
         VoiceState &state = states_[static_cast<size_t>(voice)];
         state.SurelyPlaysUntil = 0;
-        horizonKnown_ = false;
+        if (state.Active) // one that does not play has no part in the earliest end
+            horizonKnown_ = false;
         // A source that is not active and neither paused nor given a place plays from its start already.
         if (bytes == 0 && !state.Active && v->PlaysFrom == 0)
             return true;
@@ -1025,7 +1028,8 @@ private:
     std::vector<AudioVoice> freeIds_;
     size_t spareSources_ = 0; // sources kept for reuse, over all buffers
     // For EffectsMayHaveStopped: an effect stopped, found stopped or not started since it last answered
-    // true; and the device clock until which every active effect surely plays, when known.
+    // true; and the device clock until which every active effect surely plays, when known (at most the
+    // earliest of their ends: an effect that stops leaves it as it is, unless its end was the earliest).
     bool effectsChanged_ = true;
     bool horizonKnown_ = false;
     int64_t horizon_ = 0;
