@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -188,6 +189,60 @@ TEST(SoundHeard, AFloodOfEffectsKeepsToTheVoicesRoundAfterRound) {
         l.Engine->FreeFinishedInstances();
         EXPECT_EQ(l.Engine->Instances.size(), 0u) << "round " << round;
         EXPECT_EQ(l.Engine->GetSoundStatusById(id), SoundStatusStopped) << "round " << round;
+    }
+}
+
+// A copy that ends by itself is freed by the first frame after its end, whatever copies were stopped or
+// moved before it: stopping one copy of many, or moving one towards its end, never hides another's end.
+TEST(SoundHeard, CopiesThatEndAreFreedByTheNextFrameAfterOthersStopOrMove) {
+    enum TAction { StopLong, StopShort, MoveLongToItsEnd };
+    for (const TAction action : {StopLong, StopShort, MoveLongToItsEnd}) {
+        Loopback l;
+        const int32_t shortId = l.Add(ToneWav(441, Rate / 10, 1, Rate)); // 0.1 s
+        const int32_t longId = l.Add(ToneWav(441, Rate, 1, Rate));       // 1 s
+        TSoundParams r = Plain();
+        r.IfPlaying = IfPlayingNewInstance;
+        std::vector<int32_t> shortCopies, longCopies;
+        for (const int32_t id : {shortId, longId}) {
+            l.Engine->PlaySoundExById(id, r);
+            for (int k = 0; k < 3; ++k)
+                (id == shortId ? shortCopies : longCopies).push_back(l.Engine->PlaySoundExById(id, r));
+        }
+        const auto left = [&l] {
+            std::vector<int32_t> ids;
+            for (const auto &copy : l.Engine->Instances)
+                ids.push_back(copy->Id);
+            return ids;
+        };
+        for (int frame = 0; frame < 2; ++frame) {
+            l.Render(Rate / 200);
+            EXPECT_EQ(l.Engine->FreeFinishedInstances(), 0) << action;
+        }
+        std::vector<int32_t> expected = longCopies;
+        if (action == StopShort) {
+            l.Engine->StopSoundById(shortCopies[1]);
+        } else if (action == StopLong) {
+            l.Engine->StopSoundById(longCopies[1]);
+            expected.erase(expected.begin() + 1);
+        } else {
+            TSoundParams near;
+            near.StartPosition = 95; // 0.05 s before its end, before the short copies end
+            l.Engine->ApplySoundParamsById(longCopies[1], near, ParamStartPosition);
+            expected.erase(expected.begin() + 1);
+        }
+        l.Engine->FreeFinishedInstances();
+        l.Render(Rate * 7 / 100); // the moved copy has ended, the short ones play
+        l.Engine->FreeFinishedInstances();
+        std::vector<int32_t> playing = shortCopies;
+        if (action == StopShort)
+            playing.erase(playing.begin() + 1);
+        playing.insert(playing.end(), expected.begin(), expected.end());
+        EXPECT_EQ(left(), playing) << action;
+        l.Render(Rate / 5);
+        l.Engine->FreeFinishedInstances();
+        EXPECT_EQ(left(), expected) << action;
+        for (const int32_t id : shortCopies)
+            EXPECT_EQ(l.Engine->GetSoundStatusById(id), SoundStatusNone) << action;
     }
 }
 
