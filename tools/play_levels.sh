@@ -21,13 +21,17 @@ if [ ! -x "$BUILD/duskvorth" ] || [ ! -d "$BUILD/data" ]; then
 fi
 
 # The program writes its settings beside itself: it runs from a copy in a folder of its own, reading the
-# demo data's archives through links.
+# demo data's archives through links. The folders it writes into (a won level's saved hero, play lists)
+# are copies, so that the build's demo data stays as its generator wrote it.
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 cp "$BUILD/duskvorth" "$WORK/"
 mkdir -p "$WORK/data"
 for pak in "$BUILD"/data/*; do
-    [ -e "$pak" ] && ln -s "$(readlink -f "$pak")" "$WORK/data/$(basename "$pak")"
+    case "$(basename "$pak")" in
+    Saves | MapLists) cp -r "$pak" "$WORK/data/" ;;
+    *) [ -e "$pak" ] && ln -s "$(readlink -f "$pak")" "$WORK/data/$(basename "$pak")" ;;
+    esac
 done
 
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null DUSKVORTH_NO_DIALOGS=1 DUSKVORTH_ASSUME_ACCELERATED=1
