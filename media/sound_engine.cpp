@@ -236,7 +236,7 @@ bool TSounds::StealHardwareVoice(const TSound &s) {
 }
 
 int32_t TSounds::AddInstance(int32_t sourceId) {
-    // Freeing finished copies may move the source when it is a copy itself: look it up again after.
+    // Freeing finished copies may free the source when it is a copy that has ended: look it up again after.
     FreeFinishedInstances();
     const TSound *source = FindSound(sourceId);
     if (source == nullptr)
