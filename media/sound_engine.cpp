@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -318,14 +319,12 @@ void TSounds::ScheduleRangeCheck(TSound &s) {
         s.RangeCheckAt = HUGE_VAL; // never out of range until its settings change
         return;
     }
-    // In range by this much less a generous allowance for the single-precision distances; one out of
-    // range already is looked at with the listener's next move.
+    // Due once the listener has walked as far as it is inside its range; one out of range already is
+    // looked at with the listener's next move.
     const TSoundParams &p = s.Params;
     const double d = DistanceToListener(&s), border = p.MaxDistance;
-    const double margin = 0.01 + 1e-5 * (std::fabs(p.X) + std::fabs(p.Y) + std::fabs(p.Z) + std::fabs(ListenerX) +
-                                         std::fabs(ListenerY) + std::fabs(ListenerZ) + std::fabs(border));
-    s.RangeCheckAt = listenerTravel_ + (d <= border ? std::max(0.0, border - d - margin) : 0.0);
-    rangeChecks_.emplace(s.RangeCheckAt, s.Id);
+    s.RangeCheckAt = rangeChecks_.Schedule(s.Id, d <= border ? border - d : 0.0, p.X, p.Y, p.Z, ListenerX,
+                                           ListenerY, ListenerZ, border);
 }
 
 void TSounds::ApplySoundParamsById(int32_t id, const TSoundParams &r, uint32_t mask) {
@@ -460,8 +459,7 @@ void TSounds::SetListenerPosition(float x, float y, float z) {
     if (!device_)
         return;
     device_->SetListenerPosition(x, y, z);
-    const double dx = double{x} - ListenerX, dy = double{y} - ListenerY, dz = double{z} - ListenerZ;
-    listenerTravel_ += std::sqrt(dx * dx + dy * dy + dz * dz);
+    rangeChecks_.Walk(double{x} - ListenerX, double{y} - ListenerY, double{z} - ListenerZ);
     ListenerX = x;
     ListenerY = y;
     ListenerZ = z;
@@ -471,11 +469,7 @@ void TSounds::SetListenerPosition(float x, float y, float z) {
     // Only the one-shot placed sounds due may have left their range (the others are as far inside it as
     // when they were last looked at, less the listener's walk since); one that still plays is due again
     // later. Stopping an effect removes no sound.
-    due_.clear();
-    while (!rangeChecks_.empty() && rangeChecks_.top().first <= listenerTravel_) {
-        due_.push_back(rangeChecks_.top());
-        rangeChecks_.pop();
-    }
+    rangeChecks_.TakeDue(due_);
     std::sort(due_.begin(), due_.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     for (const auto &[at, id] : due_) {
         TSound *s = FindSound(id);
@@ -486,19 +480,13 @@ void TSounds::SetListenerPosition(float x, float y, float z) {
         else
             ScheduleRangeCheck(*s);
     }
-    // Entries of sounds gone, or due at other times since, pile up: the list is made again from the sounds.
-    if (rangeChecks_.size() > 4 * Instances.size() + 256 + SoundList.Items.size()) {
-        std::vector<std::pair<double, int32_t>> due;
-        const auto add = [&due](const TSound &s) {
-            if (s.RangeCheckAt != HUGE_VAL)
-                due.emplace_back(s.RangeCheckAt, s.Id);
-        };
+    // Past that many entries (of sounds gone or due at other times) the list is made again from the sounds.
+    rangeChecks_.Prune(4 * Instances.size() + 256 + SoundList.Items.size(), [this](auto &&add) {
         for (const TSound &s : SoundList.Items)
-            add(s);
+            add(s.RangeCheckAt, s.Id);
         for (const std::unique_ptr<TSound> &s : Instances)
-            add(*s);
-        rangeChecks_ = decltype(rangeChecks_)(std::greater<>(), std::move(due));
-    }
+            add(s->RangeCheckAt, s->Id);
+    });
 }
 
 void TSounds::CommitListener() {
@@ -587,5 +575,5 @@ void TSounds::FreeAllSounds() {
     NextId = 0;
     streams_.clear();
     stoppedCopies_.clear();
-    rangeChecks_ = {};
+    rangeChecks_.Clear();
 }

@@ -5,13 +5,12 @@
 #pragma once
 
 #include "platform/audio.h"
+#include "platform/listener_travel.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <queue>
 #include <string>
 #include <utility>
 #include <vector>
@@ -288,8 +287,6 @@ private:
     // The listener's moves look only at the one-shot placed sounds that may have left their range since they
     // were last looked at: those due, by the length of the listener's path so far, the soonest first.
     void ScheduleRangeCheck(TSound &s);
-    double listenerTravel_ = 0;
-    std::priority_queue<std::pair<double, int32_t>, std::vector<std::pair<double, int32_t>>, std::greater<>>
-        rangeChecks_;
-    std::vector<std::pair<double, int32_t>> due_; // kept for its memory
+    TListenerTravel<int32_t> rangeChecks_;
+    std::vector<TListenerTravel<int32_t>::Entry> due_; // kept for its memory
 };

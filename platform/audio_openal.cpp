@@ -15,6 +15,7 @@
 // again as soon as the next part is written, and reports playing all the while.
 #define AL_ALEXT_PROTOTYPES
 #include "platform/audio.h"
+#include "platform/listener_travel.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -25,9 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <functional>
 #include <memory>
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -927,24 +926,17 @@ private:
         }
         const Vec3 &p = s.Applied.Position;
         const double d = Distance(p, listener_), border = s.Applied.MaxDistance;
-        // Distances are worked out in single precision: a generous allowance for their rounding.
-        const double margin = 0.01 + 1e-5 * (std::fabs(p.X) + std::fabs(p.Y) + std::fabs(p.Z) +
-                                             std::fabs(listener_.X) + std::fabs(listener_.Y) +
-                                             std::fabs(listener_.Z) + std::fabs(border));
-        s.MuteRecheckAt = listenerTravel_ + std::max(0.0, std::fabs(d - border) - margin);
-        muteRechecks_.emplace(s.MuteRecheckAt, static_cast<size_t>(&s - states_.data()));
+        s.MuteRecheckAt = muteRechecks_.Schedule(static_cast<size_t>(&s - states_.data()), std::fabs(d - border),
+                                                 p.X, p.Y, p.Z, listener_.X, listener_.Y, listener_.Z, border);
     }
 
     // After the listener's move from `from`: the active effects whose muting may have changed, for Commit
     // to send; the others are due again later.
     void TakeMuteRechecks(const Vec3 &from) {
-        const double dx = double{listener_.X} - from.X, dy = double{listener_.Y} - from.Y,
-                     dz = double{listener_.Z} - from.Z;
-        listenerTravel_ += std::sqrt(dx * dx + dy * dy + dz * dz);
+        muteRechecks_.Walk(double{listener_.X} - from.X, double{listener_.Y} - from.Y, double{listener_.Z} - from.Z);
+        muteRechecks_.TakeDue(dueEntries_);
         dueRechecks_.clear();
-        while (!muteRechecks_.empty() && muteRechecks_.top().first <= listenerTravel_) {
-            const auto [at, id] = muteRechecks_.top();
-            muteRechecks_.pop();
+        for (const auto &[at, id] : dueEntries_) {
             // One no longer active, or due at another time since, is not this entry's; one with new 3-D
             // settings is sent, and due again, anyway.
             const VoiceState &state = states_[id];
@@ -960,15 +952,12 @@ private:
             else
                 ScheduleMuteRecheck(states_[id]);
         }
-        // Entries of voices gone or due at other times pile up: the list is made again from the active ones.
-        if (muteRechecks_.size() > 4 * activeIds_.size() + 256) {
-            std::vector<std::pair<double, size_t>> due;
-            due.reserve(activeIds_.size());
+        // Past that many entries (of voices gone or due at other times) the list is made again from the
+        // active ones.
+        muteRechecks_.Prune(4 * activeIds_.size() + 256, [this](auto &&add) {
             for (const size_t id : activeIds_)
-                if (states_[id].MuteRecheckAt != HUGE_VAL)
-                    due.emplace_back(states_[id].MuteRecheckAt, id);
-            muteRechecks_ = decltype(muteRechecks_)(std::greater<>(), std::move(due));
-        }
+                add(states_[id].MuteRecheckAt, id);
+        });
     }
 
     // Moves played parts out of a stream's queue, queues the written parts that follow in ring order,
@@ -1015,10 +1004,9 @@ private:
     bool directChannels_ = false;
     int32_t master_ = 0;
     Vec3 listener_, pendingListener_;
-    double listenerTravel_ = 0; // the length of the listener's path so far
-    // When the active effects' muting is due to be looked at again, the soonest first.
-    std::priority_queue<std::pair<double, size_t>, std::vector<std::pair<double, size_t>>, std::greater<>>
-        muteRechecks_;
+    // When the active effects' muting is due to be looked at again.
+    TListenerTravel<size_t> muteRechecks_;
+    std::vector<TListenerTravel<size_t>::Entry> dueEntries_; // kept for its memory
     std::vector<std::unique_ptr<Voice>> voices_{1}; // by id; slot 0 (no voice) stays empty
     std::vector<VoiceState> states_{1};             // by id, as voices_
     std::vector<size_t> activeIds_;                 // the effect voices Active, in no order
