@@ -58,9 +58,13 @@ fi
 # Every reader of outside input under libFuzzer for a bounded time each (the maps, paks, saved heroes,
 # graphics files, atlas layouts, settings, input scripts, sound archives and sound files), seeded with
 # files from our own writers (the normal build's, which write the same files faster).
-# tools/fuzz.sh runs them for longer.
+# tools/fuzz.sh runs them for longer. Each target runs 20 s, or 10 s where fewer than four run at once
+# (the stage would otherwise take over three minutes of a two-core machine).
 if [ "${DUSKVORTH_SKIP_FUZZ:-0}" != "1" ]; then
-    FUZZ_BUILD_DIR=build-sanitize FUZZ_SEED_TOOLS_DIR=build FUZZ_FRESH=1 tools/fuzz.sh "${DUSKVORTH_FUZZ_SECONDS:-20}"
+    FUZZ_SECONDS=20
+    if [ "$JOBS" -lt 4 ]; then FUZZ_SECONDS=10; fi
+    FUZZ_BUILD_DIR=build-sanitize FUZZ_SEED_TOOLS_DIR=build FUZZ_FRESH=1 \
+        tools/fuzz.sh "${DUSKVORTH_FUZZ_SECONDS:-$FUZZ_SECONDS}"
 fi
 
 (cd build && ctest --output-on-failure -j "$JOBS")
