@@ -567,4 +567,74 @@ TEST(WalkPaths, SearchesOnARoomMapAnswerAsTheRule) {
     EXPECT_GT(longest, 12);
 }
 
+// Three by three rooms joined by doorways, blocks inside: searches long enough to run several waves
+// with relaxations left out. Every search answers as the rule does, with the goal bound on and off,
+// with all links open, with two doorways shut (and their links closed), and with links closed at
+// random.
+TEST(WalkPaths, SearchesAnswerAsTheRuleWithAndWithoutTheGoalBound) {
+    constexpr int32_t Room = 1024, Size = 3 * Room;
+    WalkMap map(1, Size / CellSize, Size / CellSize);
+    map.WalkEverywhere(0);
+    for (int32_t line : {Room, 2 * Room})
+        for (int32_t r = 0; r < 3; ++r) {
+            const int32_t mid = r * Room + Room / 2;
+            map.BlockRect(0, line - 8, r * Room, line + 8, mid - 60);
+            map.BlockRect(0, line - 8, mid + 60, line + 8, (r + 1) * Room);
+            map.BlockRect(0, r * Room, line - 8, mid - 60, line + 8);
+            map.BlockRect(0, mid + 60, line - 8, (r + 1) * Room, line + 8);
+        }
+    ScatterBlocks(map, 777, 120, 24, 140);
+    BuildWholeWalkGraph();
+    MapHasCellLists = 0;
+    ASSERT_GT(WalkPointCount, 400u);
+    const int32_t door = Room + Room / 2;
+    const TWalkBlockQuad doors[] = {RectQuad(Room - 8, door - 60, Room + 8, door + 60),
+                                    RectQuad(door - 60, 2 * Room - 8, door + 60, 2 * Room + 8)};
+    std::vector<int16_t> open(WalkPointCount);
+    for (uint32_t i = 0; i < WalkPointCount; ++i)
+        open[i] = WalkPoints[i].OpenLinkCount;
+    std::mt19937 rng(4711);
+    WalkWork.Clear();
+    for (const char *links : {"links open", "doors shut", "some links closed"}) {
+        const std::string state = links;
+        if (state == "doors shut") {
+            for (const TWalkBlockQuad &d : doors)
+                AddWalkBlockQuad(0, d);
+            CloseWalkLinks();
+        } else if (state == "some links closed") {
+            for (uint32_t i = 0; i < WalkPointCount; ++i)
+                if (rng() % 4 == 0)
+                    WalkPoints[i].OpenLinkCount = static_cast<int16_t>(rng() % (open[i] + 1));
+            ForgetVisibleWalkPoints();
+        }
+        for (bool bound : {true, false}) {
+            WalkGoalBoundOn = bound;
+            int longer = 0;
+            for (int pair = 0; pair < 120; ++pair) {
+                int32_t x0, y0, x1, y1;
+                do {
+                    x0 = static_cast<int32_t>(rng() % Size), y0 = static_cast<int32_t>(rng() % Size);
+                    x1 = static_cast<int32_t>(rng() % Size), y1 = static_cast<int32_t>(rng() % Size);
+                } while (!InWalkSpace(x0, y0, 0) || !InWalkSpace(x1, y1, 0) ||
+                         !WalkLineBlocked(0, static_cast<int16_t>(x0), static_cast<int16_t>(y0), 0,
+                                          static_cast<int16_t>(x1), static_cast<int16_t>(y1)));
+                TLiteral literal;
+                const TPath want = literal.Search(x0, y0, 0, x1, y1, 0);
+                ASSERT_FALSE(literal.overflow);
+                ASSERT_EQ(Find(x0, y0, 0, x1, y1, 0), want)
+                    << state << (bound ? ", goal bound" : ", no goal bound") << ", pair " << pair;
+                longer += want.Count > 3;
+            }
+            EXPECT_GT(longer, 60) << state;
+        }
+        WalkGoalBoundOn = true;
+        if (state == "doors shut") {
+            for (const TWalkBlockQuad &d : doors)
+                RemoveWalkBlockQuad(0, d);
+            ReopenWalkLinks();
+        }
+    }
+    EXPECT_GT(WalkWork.ReachPasses, 1000u) << "relaxations were left out";
+}
+
 } // namespace
