@@ -5,6 +5,9 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/err_sites.h"
 #include "core/walk_tests.h"
@@ -453,7 +456,17 @@ void TWalkSearch::LeastToGoal() {
     const float ratio = static_cast<float>(std::max(0.0, goalRatio_ * (1 - 1e-6)));
     const float *px = table_->PX.data(), *py = table_->PY.data();
     float *out = toGoal_.data();
-    for (uint32_t i = 0; i < n; ++i) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Four points at a time, by the same single-precision steps as one at a time (the same values).
+    const __m128 vgx = _mm_set1_ps(gx), vgy = _mm_set1_ps(gy), vratio = _mm_set1_ps(ratio);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 dx = _mm_sub_ps(_mm_loadu_ps(px + i), vgx), dy = _mm_sub_ps(_mm_loadu_ps(py + i), vgy);
+        _mm_storeu_ps(out + i,
+                      _mm_mul_ps(vratio, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)))));
+    }
+#endif
+    for (; i < n; ++i) {
         const float dx = px[i] - gx, dy = py[i] - gy;
         out[i] = ratio * std::sqrt(dx * dx + dy * dy);
     }
