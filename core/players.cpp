@@ -3,6 +3,7 @@
 #include "frontend/menu_helpers.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/err_sites.h"
 #include "core/game_state.h"
@@ -141,8 +142,10 @@ void FreePlayers() {
     SetErrSite(1583);
     for (int i = 0; i < PlayerRecordCapacity; ++i) {
         ReleaseCastBeasts(static_cast<uint16_t>(i));
-        // The record's own buffers (cloud, path, AI tables, bolts) go with it.
-        PlayerRecords[i] = TPlayerRec{};
+        // The record's own buffers (cloud, path, AI tables, bolts) go with it; a fresh record is made in
+        // its place (no second record to copy from).
+        std::destroy_at(&PlayerRecords[i]);
+        std::construct_at(&PlayerRecords[i]);
     }
 }
 

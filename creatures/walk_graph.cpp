@@ -71,13 +71,9 @@ template <typename F> void ForFloorCells(F f) {
 }
 
 template <typename F> void ForAllCells(F f) {
-    for (int32_t floor = 0; floor < MaxMapLayers; ++floor) {
-        if (MapCells[floor] == nullptr)
-            continue;
-        for (int32_t i = 0; i < CellGridSlots; ++i)
-            if (TMapCell *cell = MapCells[floor][i])
-                f(*cell);
-    }
+    for (int32_t floor = 0; floor < MaxMapLayers; ++floor)
+        for (TMapCell &cell : FloorCells(floor))
+            f(cell);
 }
 
 // A corner of a frame's shape quad placed on the map.

@@ -166,6 +166,13 @@ TTakenFloor TakeFloorStorage(int Floor) {
     return taken;
 }
 
+std::span<TMapCell> FloorCells(int Floor) {
+    if (Floor < 0 || Floor >= MaxMapLayers || MapCells[Floor] == nullptr)
+        return {};
+    const TFloorStore &store = FloorStores[Floor];
+    return {store.Cells.get(), static_cast<size_t>(store.Width) * store.Height};
+}
+
 void FreeMap() {
     SetErrSite(2401);
     FreePlayers();

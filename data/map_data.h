@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ struct TTakenFloor {
     std::unique_ptr<TMapCell[]> Cells;
 };
 TTakenFloor TakeFloorStorage(int Floor);
+// Every cell of a floor's grid, in slot order (x outer, y inner), as the grid was allocated (whatever a
+// load that failed half way left in the size globals); empty for a floor without cells. A small map
+// costs its own cells, not the 200 x 200 slots.
+std::span<TMapCell> FloorCells(int Floor);
 // Releases the loaded map and resets the per-map state. Safe with no map loaded, and twice in a row.
 void FreeMap();
 

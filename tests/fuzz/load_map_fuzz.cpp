@@ -93,7 +93,6 @@ void PlayAFewSteps() {
         GameFrame();
         GameTime += FrameTicks;
     }
-    FreePlayers();
 }
 
 } // namespace
@@ -108,5 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const bool menuScene = size % 2 == 1;
     if (LoadMapFromBytes("fuzz.mpk", std::vector<uint8_t>(data, data + size), false, menuScene) && !menuScene)
         PlayAFewSteps();
+    // The map and its players go with the input: every input starts from no map, and what an input
+    // allocates it frees (an input that ends holding more memory than it started with is run a second
+    // time by the fuzzer's leak check).
+    FreeMap();
     return 0;
 }
