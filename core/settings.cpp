@@ -99,11 +99,12 @@ std::string ThreeDigits(int n) {
 } // namespace
 
 uint16_t &BindingSlot(TKeyBindingSet &set, int slot) {
-    uint16_t *slots[KeyBindingSlotCount] = {&set.T1, &set.T2, &set.T3, &set.T4, &set.T5, &set.T6,
-                                            &set.Switch, &set.Fight, &set.Special, &set.LookUp_Containers,
-                                            &set.Up, &set.Down, &set.Left, &set.Right,
-                                            &set.ZoomIn, &set.ZoomOut, &set.ZoomDef};
-    return *slots[std::clamp(slot, 0, KeyBindingSlotCount - 1)];
+    using TSet = TKeyBindingSet;
+    static constexpr uint16_t TSet::*Slots[KeyBindingSlotCount] = {
+        &TSet::T1,     &TSet::T2,    &TSet::T3,   &TSet::T4,      &TSet::T5,   &TSet::T6,
+        &TSet::Switch, &TSet::Fight, &TSet::Special, &TSet::LookUp_Containers, &TSet::Up, &TSet::Down,
+        &TSet::Left,   &TSet::Right, &TSet::ZoomIn, &TSet::ZoomOut, &TSet::ZoomDef};
+    return set.*Slots[std::clamp(slot, 0, KeyBindingSlotCount - 1)];
 }
 
 void SetDefaultKeyBindings() {

@@ -23,7 +23,7 @@ std::string_view Trim(std::string_view s) {
         ++a;
     while (b > a && IsBlank(s[b - 1]))
         --b;
-    return s.substr(a, b - a);
+    return std::string_view(s.data() + a, b - a);
 }
 
 // ASCII lower case by table: names are compared a character at a time on every look-up.
@@ -86,7 +86,7 @@ size_t NextLineBreak(std::string_view all, size_t from, size_t &cr, size_t &lf) 
     };
     next('\r', cr);
     next('\n', lf);
-    return std::min({cr, lf, all.size()});
+    return std::min(std::min(cr, lf), all.size());
 }
 
 // Keys and values cannot hold line breaks; a value that did would add lines to the file.
@@ -128,10 +128,27 @@ bool ReadFilePrefix(const std::string &path, size_t limit, std::string &out, boo
 } // namespace
 
 size_t TIniFile::HashName(std::string_view s) {
-    uint64_t h = 1469598103934665603ull;
-    for (char c : s)
-        h = (h ^ static_cast<unsigned char>(LowerChar(c))) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
+    // Eight characters at a time: names that differ only in the case of letters differ only in the
+    // 0x20 bit of those letters, which is set in every character hashed.
+    constexpr uint64_t Fold = 0x2020202020202020ull;
+    auto mix = [](uint64_t h, uint64_t word) {
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 31);
+    };
+    uint64_t h = 1469598103934665603ull ^ s.size();
+    const char *p = s.data();
+    size_t left = s.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = mix(h, word | Fold);
+    }
+    if (left > 0) {
+        uint64_t word = 0;
+        std::memcpy(&word, p, left);
+        h = mix(h, word | Fold);
+    }
+    return static_cast<size_t>(mix(h, 0));
 }
 
 bool TIniFile::SameName(std::string_view a, std::string_view b) {
@@ -179,7 +196,7 @@ void TIniFile::Parse(size_t from) {
     size_t pos = from, cr = from, lf = from;
     while (pos < all.size()) {
         const size_t end = NextLineBreak(all, pos, cr, lf);
-        const std::string_view line = Trim(all.substr(pos, end - pos));
+        const std::string_view line = Trim(std::string_view(all.data() + pos, end - pos));
         pos = end + 1;
         if (end < all.size() && all[end] == '\r' && pos < all.size() && all[pos] == '\n')
             ++pos; // CR LF
@@ -201,8 +218,8 @@ void TIniFile::Parse(size_t from) {
         size_t eq = line.find('=');
         if (eq == std::string_view::npos || current == UINT32_MAX)
             continue;
-        const std::string_view key = Trim(line.substr(0, eq));
-        const std::string_view value = Trim(line.substr(eq + 1));
+        const std::string_view key = Trim(std::string_view(line.data(), eq));
+        const std::string_view value = Trim(std::string_view(line.data() + eq + 1, line.size() - eq - 1));
         if (key.size() > MaxIniItemLength || value.size() > MaxIniItemLength) {
             ++dropped_;
             continue;
@@ -215,9 +232,10 @@ TIniFile::Span TIniFile::Keep(std::string_view s) {
     const Span kept{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(s.size())};
     text_.append(s);
     // Keys and values cannot hold line breaks; a value that did would add lines to the file.
-    for (size_t i = kept.at; i < text_.size(); ++i)
-        if (text_[i] == '\r' || text_[i] == '\n')
-            text_[i] = ' ';
+    if (HasLineBreak(s))
+        for (size_t i = kept.at; i < text_.size(); ++i)
+            if (text_[i] == '\r' || text_[i] == '\n')
+                text_[i] = ' ';
     return kept;
 }
 
@@ -280,23 +298,28 @@ uint32_t TIniFile::AddSection(Span name) {
     return added;
 }
 
-void TIniFile::Set(uint32_t section, Span key, Span value) {
-    const size_t hash = HashName(View(key));
-    if (!entrySlots_.empty()) {
-        const uint32_t held = entrySlots_[EntrySlot(section, View(key), hash)];
-        if (held != 0) {
-            entries_[held - 1].value = value;
-            return;
-        }
-    }
-    const auto added = static_cast<uint32_t>(entries_.size());
-    entries_.push_back({section, key, value});
-    sections_[section].entries.push_back(added);
+bool TIniFile::AddEntrySlots() {
+    const size_t before = entrySlots_.size();
     Grow(entrySlots_, entries_.size(), [&](uint32_t i) {
         const Entry &e = entries_[i];
         return HashName(View(e.key)) ^ e.section * 0x9E3779B9u;
     });
-    entrySlots_[EntrySlot(section, View(key), hash)] = added + 1;
+    return entrySlots_.size() != before;
+}
+
+void TIniFile::Set(uint32_t section, Span key, Span value) {
+    const size_t hash = HashName(View(key));
+    size_t slot = entrySlots_.empty() ? 0 : EntrySlot(section, View(key), hash);
+    if (!entrySlots_.empty() && entrySlots_[slot] != 0) {
+        entries_[entrySlots_[slot] - 1].value = value;
+        return;
+    }
+    const auto added = static_cast<uint32_t>(entries_.size());
+    entries_.push_back({section, key, value});
+    sections_[section].entries.push_back(added);
+    if (AddEntrySlots())
+        slot = EntrySlot(section, View(key), hash);
+    entrySlots_[slot] = added + 1;
 }
 
 const TIniFile::Entry *TIniFile::Find(std::string_view section, std::string_view key) const {
@@ -387,10 +410,23 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     }
     const Section *found = FindSection(section);
     const uint32_t index = found != nullptr ? static_cast<uint32_t>(found - sections_.data()) : AddSection(Keep(section));
-    const Entry *old = Find(section, key);
-    if (old != nullptr && View(old->value) == value)
-        return; // nothing changes
-    Set(index, old != nullptr ? old->key : Keep(key), Keep(value));
+    // One look-up finds the key, or where it goes.
+    const size_t hash = HashName(key);
+    size_t slot = entrySlots_.empty() ? 0 : EntrySlot(index, key, hash);
+    if (!entrySlots_.empty() && entrySlots_[slot] != 0) {
+        Entry &old = entries_[entrySlots_[slot] - 1];
+        if (View(old.value) != value)
+            old.value = Keep(value);
+        return; // or nothing changes
+    }
+    const Span keyKept = Keep(key);
+    const Span valueKept = Keep(value);
+    const auto added = static_cast<uint32_t>(entries_.size());
+    entries_.push_back({index, keyKept, valueKept});
+    sections_[index].entries.push_back(added);
+    if (AddEntrySlots())
+        slot = EntrySlot(index, key, hash);
+    entrySlots_[slot] = added + 1;
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int64_t value) {
@@ -412,17 +448,28 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
 std::string TIniFile::Text() const {
     size_t size = 0;
     for (const auto &s : sections_) {
-        size += s.name.size + 5;
+        size += s.name.size + 6; // "[", "]\r\n" and the empty line after the section
         for (uint32_t i : s.entries)
             size += entries_[i].key.size + entries_[i].value.size + 3;
     }
-    std::string out;
-    out.reserve(size);
+    // Written in place into a text of its final size.
+    std::string out(size, '\0');
+    char *at = out.data();
+    auto put = [&at](std::string_view piece) {
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    };
     for (const auto &s : sections_) {
-        out.append("[").append(View(s.name)).append("]\r\n");
-        for (uint32_t i : s.entries)
-            out.append(View(entries_[i].key)).append("=").append(View(entries_[i].value)).append("\r\n");
-        out.append("\r\n");
+        *at++ = '[';
+        put(View(s.name));
+        put("]\r\n");
+        for (uint32_t i : s.entries) {
+            put(View(entries_[i].key));
+            *at++ = '=';
+            put(View(entries_[i].value));
+            put("\r\n");
+        }
+        put("\r\n");
     }
     return out;
 }

@@ -63,7 +63,8 @@ private:
         Span name;
         std::vector<uint32_t> entries; // indices into entries_, in file order
     };
-    std::string_view View(Span s) const { return std::string_view(text_).substr(s.at, s.size); }
+    // Spans are always made inside text_.
+    std::string_view View(Span s) const { return std::string_view(text_.data() + s.at, s.size); }
     Span Keep(std::string_view s); // adds the text (line breaks made spaces) at the end of text_
     static size_t HashName(std::string_view s);
     static bool SameName(std::string_view a, std::string_view b);
@@ -75,6 +76,8 @@ private:
     uint32_t AddSection(Span name);
     const Entry *Find(std::string_view section, std::string_view key) const;
     void Set(uint32_t section, Span key, Span value);
+    // Makes room in entrySlots_ for the entries added; true when the slots were made anew.
+    bool AddEntrySlots();
     void SetString(std::string_view section, std::string_view key, std::string_view value);
     void Parse(size_t from);
     void Take(bool more); // the text read, `more` when it went on past the size limit
