@@ -83,7 +83,9 @@ struct VideoStream::Impl {
     int headerWidth = 0, headerHeight = 0, headerRateCode = 0;
     int64_t picturesDecoded = 0;
     int64_t current = -1;
-    std::vector<uint8_t> rgba;
+    // The picture shown, made with the first one (a file that shows none never needs it); every pixel is
+    // written by the conversion before it is shown.
+    std::unique_ptr<uint8_t[]> rgba;
     std::vector<int16_t> soundOut;
     // Where the resampler writes before the sound is added to soundOut.
     std::vector<int16_t> soundScratch;
@@ -395,7 +397,6 @@ bool VideoStream::Open(std::unique_ptr<Impl> impl) {
             NoteDamage("its sound cannot be decoded");
         }
     }
-    s.rgba.assign(static_cast<size_t>(s.width) * s.height * 4, 0);
     impl_ = std::move(impl);
     return true;
 }
@@ -425,7 +426,7 @@ bool VideoStream::HasSound() const {
     return impl_ && impl_->sound != nullptr;
 }
 const uint8_t *VideoStream::Pixels() const {
-    return impl_ && impl_->current >= 0 ? impl_->rgba.data() : nullptr;
+    return impl_ && impl_->current >= 0 ? impl_->rgba.get() : nullptr;
 }
 int64_t VideoStream::PictureNumber() const {
     return impl_ ? impl_->current : -1;
@@ -581,7 +582,9 @@ bool VideoStream::ShowAt(double seconds, int maxPackets) {
                                     s.width, s.height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
     bool shown = false;
     if (s.scaler != nullptr) {
-        uint8_t *dst[4] = {s.rgba.data(), nullptr, nullptr, nullptr};
+        if (!s.rgba)
+            s.rgba = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(s.width) * s.height * 4);
+        uint8_t *dst[4] = {s.rgba.get(), nullptr, nullptr, nullptr};
         const int dstStride[4] = {s.width * 4, 0, 0, 0};
         shown = sws_scale(s.scaler, due->data, due->linesize, 0, s.height, dst, dstStride) == s.height;
     }
