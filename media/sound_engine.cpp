@@ -67,11 +67,8 @@ TSound *TSounds::FindSound(int32_t id) {
     // Archive sounds have the ids of their places.
     if (static_cast<size_t>(id) < SoundList.Items.size() && SoundList.Items[static_cast<size_t>(id)].Id == id)
         return &SoundList.Items[static_cast<size_t>(id)];
-    // Instances are made with ever larger ids and keep their order.
-    const auto copy = std::lower_bound(Instances.begin(), Instances.end(), id,
-                                       [](const std::unique_ptr<TSound> &s, int32_t want) { return s->Id < want; });
-    if (copy != Instances.end() && (*copy)->Id == id)
-        return copy->get();
+    if (const size_t at = CopyPlace(id); at < Instances.size())
+        return Instances[at].get();
     // Loaded sounds keep the order of their ids too.
     const auto byId = [](const TSound &s, int32_t want) { return s.Id < want; };
     const auto loaded = std::lower_bound(SoundList.Items.begin(), SoundList.Items.end(), id, byId);
@@ -266,6 +263,7 @@ int32_t TSounds::AddInstance(int32_t sourceId) {
     copy.Name = source->Name.substr(0, digits.size() >= 23 ? 0 : 23 - digits.size()) + digits;
     copy.Name.resize(std::min<size_t>(copy.Name.size(), 23));
     Instances.push_back(std::move(made));
+    copyIds_.push_back(copy.Id);
     return copy.Id;
 }
 
@@ -504,6 +502,12 @@ bool TSounds::IsCopy(const TSound *s) const {
     return s != nullptr && s->IsInstance;
 }
 
+size_t TSounds::CopyPlace(int32_t id) const {
+    // Copies are made with ever larger ids and keep their order.
+    const auto at = std::lower_bound(copyIds_.begin(), copyIds_.end(), id);
+    return at != copyIds_.end() && *at == id ? static_cast<size_t>(at - copyIds_.begin()) : Instances.size();
+}
+
 int32_t TSounds::FreeFinishedInstances() {
     if (Instances.empty() || !device_) {
         stoppedCopies_.clear();
@@ -513,30 +517,45 @@ int32_t TSounds::FreeFinishedInstances() {
     // that no copy can have ended by itself since the last look: then only those stopped here since are
     // looked at.
     int32_t removed = 0;
-    const auto release = [this, &removed](TSound &s) {
+    const auto release = [this, &removed](size_t at) {
+        TSound &s = *Instances[at];
         if (GetSoundStatus(&s) == SoundStatusPlaying)
             return;
         ReleaseBuffers(s);
         s.Id = -1;
+        copyIds_[at] = -1;
         ++removed;
     };
     if (device_->EffectsMayHaveStopped()) {
         for (size_t i = Instances.size(); i-- > 0;)
-            release(*Instances[i]);
+            release(i);
     } else {
         // Found before any is marked released (the search relies on the order of the ids).
         std::sort(stoppedCopies_.begin(), stoppedCopies_.end(), std::greater<>());
         stoppedCopies_.erase(std::unique(stoppedCopies_.begin(), stoppedCopies_.end()), stoppedCopies_.end());
-        std::vector<TSound *> copies;
+        copyPlaces_.clear();
         for (const int32_t id : stoppedCopies_)
-            if (TSound *s = FindSound(id); IsCopy(s))
-                copies.push_back(s);
-        for (TSound *s : copies)
-            release(*s);
+            if (const size_t at = CopyPlace(id); at < Instances.size())
+                copyPlaces_.push_back(at);
+        for (const size_t at : copyPlaces_)
+            release(at);
     }
     stoppedCopies_.clear();
-    if (removed > 0)
-        std::erase_if(Instances, [](const std::unique_ptr<TSound> &s) { return s->Id == -1; });
+    if (removed == 0)
+        return 0;
+    // Taken out by their ids alone: the records of the copies that stay are not read.
+    size_t kept = 0;
+    for (size_t i = 0; i < copyIds_.size(); ++i) {
+        if (copyIds_[i] == -1)
+            continue;
+        if (kept != i) {
+            std::swap(Instances[kept], Instances[i]);
+            copyIds_[kept] = copyIds_[i];
+        }
+        ++kept;
+    }
+    Instances.resize(kept);
+    copyIds_.resize(kept);
     return removed;
 }
 
@@ -562,6 +581,7 @@ void TSounds::RemoveSound(TSound *s) {
         std::find_if(Instances.begin(), Instances.end(), [s](const std::unique_ptr<TSound> &c) { return c.get() == s; });
     if (copy != Instances.end()) {
         ReleaseBuffers(*s);
+        copyIds_.erase(copyIds_.begin() + (copy - Instances.begin()));
         Instances.erase(copy);
     }
 }

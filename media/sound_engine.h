@@ -249,6 +249,8 @@ public:
 private:
     bool OutOfRange(const TSoundParams &r) const;
     bool IsCopy(const TSound *s) const;
+    // The place in `Instances` of the copy with that id; Instances.size() for none.
+    size_t CopyPlace(int32_t id) const;
     void StartBuffer(TSound &s);
     bool StealHardwareVoice(const TSound &s);
     int32_t AddInstance(int32_t sourceId);
@@ -282,8 +284,11 @@ private:
     std::unique_ptr<AudioDevice> device_;
     // The music streams, by id: the passes of every frame need not visit every sound.
     std::vector<int32_t> streams_;
+    // The ids of `Instances`, in the same order: looking a copy up reads none of the copies' records.
+    std::vector<int32_t> copyIds_;
     // The copies stopped since finished copies were last freed.
     std::vector<int32_t> stoppedCopies_;
+    std::vector<size_t> copyPlaces_; // kept for its memory
     // The listener's moves look only at the one-shot placed sounds that may have left their range since they
     // were last looked at: those due, by the length of the listener's path so far, the soonest first.
     void ScheduleRangeCheck(TSound &s);

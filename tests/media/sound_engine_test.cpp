@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(SoundVolumes, PercentAndHundredthsOfADecibel) {
@@ -128,6 +130,56 @@ TEST(SoundPlaying, InstanceNamesFitTwentyThreeCharacters) {
     f.Engine->PlaySoundExById(id, EffectAt(0, 0));
     const int32_t copy = f.Engine->PlaySoundExById(id, EffectAt(0, 0, 300, IfPlayingNewInstance));
     EXPECT_EQ(f.Engine->FindSound(copy)->Name, "Twenty Three Char123456");
+}
+
+// Copies freed here and there among others: every copy left is found by its id with its own settings, and
+// copies made after (in the records of freed ones) are as new, from their own source.
+TEST(SoundIds, CopiesFreedAmongOthersLeaveTheRestAndNewCopiesAsNew) {
+    FakeEngine f;
+    const int32_t first = f.Add(ToneWav(300, 100), "A much longer name");
+    const int32_t second = f.Add(ToneWav(400, 100, 1, 44100), "b");
+    f.Engine->PlaySoundExById(first, EffectAt(0, 0));
+    std::vector<int32_t> copies;
+    for (int k = 0; k < 12; ++k) {
+        TSoundParams r = EffectAt(static_cast<float>(k), 0, 300, IfPlayingNewInstance);
+        r.Loop = k % 2;
+        r.Volume = 50;
+        copies.push_back(f.Engine->PlaySoundExById(first, r));
+    }
+    std::vector<bool> freed(copies.size(), false);
+    for (size_t k = 0; k < copies.size(); ++k) {
+        if (k % 3 == 0)
+            f.Device->Finish(f.Engine->FindSound(copies[k])->Buffer);
+        else if (k % 4 == 1)
+            f.Engine->StopSoundById(copies[k]);
+        freed[k] = k % 3 == 0 || k % 4 == 1;
+    }
+    EXPECT_EQ(f.Engine->FreeFinishedInstances(), static_cast<int32_t>(std::count(freed.begin(), freed.end(), true)));
+    for (size_t k = 0; k < copies.size(); ++k) {
+        const TSound *s = f.Engine->FindSound(copies[k]);
+        if (freed[k]) {
+            EXPECT_EQ(s, nullptr) << k;
+            continue;
+        }
+        ASSERT_NE(s, nullptr) << k;
+        EXPECT_EQ(s->Id, copies[k]);
+        EXPECT_EQ(s->Params.X, static_cast<float>(k));
+        EXPECT_EQ(s->Params.Loop, k % 2);
+    }
+    f.Engine->PlaySoundExById(second, EffectAt(0, 0));
+    for (int k = 0; k < 3; ++k) {
+        const int32_t id = f.Engine->PlaySoundExById(second, EffectAt(7, 0, 300, IfPlayingNewInstance));
+        const TSound *s = f.Engine->FindSound(id);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Name, "b" + std::to_string(id));
+        EXPECT_TRUE(s->IsInstance);
+        EXPECT_EQ(s->Params.Loop, 0);
+        EXPECT_EQ(s->Params.Volume, 100);
+        EXPECT_EQ(s->Data, f.Engine->FindSound(second)->Data); // its source's header: rate 44100
+        EXPECT_EQ(f.VoiceOf(id).DuplicateOf, f.Engine->FindSound(second)->Buffer);
+        EXPECT_EQ(f.VoiceOf(id).Frequency, 44100u);
+    }
+    EXPECT_EQ(f.Engine->Instances.size(), copies.size() - std::count(freed.begin(), freed.end(), true) + 3);
 }
 
 TEST(SoundPlaying, OneShotPositionalSoundsOutOfRangeDoNotStart) {
