@@ -1,6 +1,7 @@
 #include "media/sound_engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -244,7 +245,7 @@ int32_t TSounds::AddInstance(int32_t sourceId) {
         LastError = SoundErrBuffer;
         return -1;
     }
-    auto made = std::make_unique<TSound>();
+    std::unique_ptr<TSound> made = TakeSpareCopy();
     TSound &copy = *made;
     copy.IsInstance = true;
     copy.Data = source->Data;
@@ -259,9 +260,10 @@ int32_t TSounds::AddInstance(int32_t sourceId) {
     copy.Buffer = voice;
     copy.Has3D = source->Has3D;
     copy.Id = NextId++;
-    const std::string digits = std::to_string(copy.Id);
-    copy.Name = source->Name.substr(0, digits.size() >= 23 ? 0 : 23 - digits.size()) + digits;
-    copy.Name.resize(std::min<size_t>(copy.Name.size(), 23));
+    char digits[16];
+    const size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, copy.Id).ptr - digits);
+    copy.Name.assign(source->Name.data(), std::min(source->Name.size(), 23 - count)); // an id has 11 digits at most
+    copy.Name.append(digits, count);
     Instances.push_back(std::move(made));
     copyIds_.push_back(copy.Id);
     return copy.Id;
@@ -549,14 +551,31 @@ int32_t TSounds::FreeFinishedInstances() {
         if (copyIds_[i] == -1)
             continue;
         if (kept != i) {
-            std::swap(Instances[kept], Instances[i]);
+            std::swap(Instances[kept], Instances[i]); // the freed record goes behind, to be kept for reuse
             copyIds_[kept] = copyIds_[i];
         }
         ++kept;
     }
+    for (size_t i = kept; i < Instances.size(); ++i)
+        if (Instances[i] && spareCopies_.size() < MaxSpareCopies)
+            spareCopies_.push_back(std::move(Instances[i]));
     Instances.resize(kept);
     copyIds_.resize(kept);
     return removed;
+}
+
+std::unique_ptr<TSound> TSounds::TakeSpareCopy() {
+    if (spareCopies_.empty())
+        return std::make_unique<TSound>();
+    std::unique_ptr<TSound> copy = std::move(spareCopies_.back());
+    spareCopies_.pop_back();
+    // As new, but with the memory of its image header and name.
+    std::vector<uint8_t> data = std::move(copy->Data);
+    std::string name = std::move(copy->Name);
+    *copy = TSound{};
+    copy->Data = std::move(data);
+    copy->Name = std::move(name);
+    return copy;
 }
 
 void TSounds::ReleaseBuffers(TSound &s) {

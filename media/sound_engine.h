@@ -289,6 +289,10 @@ private:
     // The copies stopped since finished copies were last freed.
     std::vector<int32_t> stoppedCopies_;
     std::vector<size_t> copyPlaces_; // kept for its memory
+    // The records of freed copies, kept to make the next ones in.
+    static constexpr size_t MaxSpareCopies = 256;
+    std::vector<std::unique_ptr<TSound>> spareCopies_;
+    std::unique_ptr<TSound> TakeSpareCopy();
     // The listener's moves look only at the one-shot placed sounds that may have left their range since they
     // were last looked at: those due, by the length of the listener's path so far, the soonest first.
     void ScheduleRangeCheck(TSound &s);
