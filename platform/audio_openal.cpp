@@ -40,6 +40,10 @@ float GainOfHundredthsDb(int32_t hundredthsDb) {
 
 namespace {
 
+// The context this program last made current (OpenAL's current context is the whole process's, and only
+// the devices here change it): remembering it costs less than asking the library before every call.
+ALCcontext *CurrentContext = nullptr;
+
 // Sources the context is asked for: one per loaded sound and per playing copy of one.
 constexpr ALCint MonoSources = 2048;
 constexpr ALCint StereoSources = 64;
@@ -166,6 +170,7 @@ public:
                 Release(*v);
         voices_.clear();
         alcMakeContextCurrent(nullptr);
+        CurrentContext = nullptr;
         alcDestroyContext(context_);
         alcCloseDevice(device_);
     }
@@ -653,8 +658,8 @@ private:
     }
 
     void Use() {
-        if (alcGetCurrentContext() != context_)
-            alcMakeContextCurrent(context_);
+        if (CurrentContext != context_ && alcMakeContextCurrent(context_) == ALC_TRUE)
+            CurrentContext = context_;
     }
 
     Voice *Find(AudioVoice id) {

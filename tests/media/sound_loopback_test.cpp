@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -326,6 +327,28 @@ TEST(SoundHeard, TwiceTheFrequencyHalvesThePeriod) {
     ASSERT_EQ(l.Engine->PlaySoundExById(id, Plain(100, 200)), id);
     l.Engine->CommitListener();
     EXPECT_NEAR(Period(l.Render(Rate / 4)), normal / 2, 0.5);
+}
+
+// Several devices at once (the game's and a test's, or the stepped clock's beside the system's), each
+// opened after others were closed: every call reaches its own device's mix, and only its own.
+TEST(SoundHeard, EachOfSeveralDevicesHearsOnlyItsOwnSounds) {
+    const auto start = [](Loopback &l, double hz) {
+        const int32_t id = l.Add(ToneWav(hz, Rate, 1, Rate));
+        EXPECT_EQ(l.Engine->PlaySoundExById(id, Plain()), id);
+        l.Engine->CommitListener();
+    };
+    auto low = std::make_unique<Loopback>();
+    for (int round = 0; round < 3; ++round) {
+        Loopback high, quiet; // opened where the previous round's were
+        start(*low, 441);
+        start(high, 882);
+        EXPECT_NEAR(Period(high.Render(Rate / 8)), 50, 0.5) << round;
+        EXPECT_NEAR(Period(low->Render(Rate / 8)), 100, 0.5) << round;
+        EXPECT_LT(Rms(quiet.Render(Rate / 8), 0), 1e-6) << round;
+        low->Engine->StopAll();
+        EXPECT_LT(Rms(low->Render(Rate / 8), 0), 1e-6) << round;
+        EXPECT_GT(Rms(high.Render(Rate / 8), 0), 0.05) << round;
+    }
 }
 
 // An effect counts as playing until the mix reaches its end, and from then on no longer: at its own
