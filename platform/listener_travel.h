@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <functional>
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -28,16 +26,19 @@ public:
             0.01 + 1e-5 * (std::fabs(px) + std::fabs(py) + std::fabs(pz) + std::fabs(lx) + std::fabs(ly) +
                            std::fabs(lz) + std::fabs(border));
         const double at = travel_ + std::max(0.0, slack - allowance);
-        due_.emplace(at, id);
+        Push({at, id});
         return at;
     }
 
     // Takes out every entry due by now, the soonest first, into `out` (emptied first).
     void TakeDue(std::vector<Entry> &out) {
         out.clear();
-        while (!due_.empty() && due_.top().first <= travel_) {
-            out.push_back(due_.top());
-            due_.pop();
+        while (!due_.empty() && due_.front().first <= travel_) {
+            out.push_back(due_.front());
+            const Entry last = due_.back();
+            due_.pop_back();
+            if (!due_.empty())
+                SiftDown(0, last);
         }
     }
 
@@ -46,17 +47,56 @@ public:
     template <class Marks> void Prune(size_t most, Marks &&marks) {
         if (due_.size() <= most)
             return;
-        std::vector<Entry> kept;
-        marks([&kept](double at, Id id) {
+        due_.clear();
+        marks([this](double at, Id id) {
             if (at != HUGE_VAL)
-                kept.emplace_back(at, id);
+                due_.emplace_back(at, id);
         });
-        due_ = decltype(due_)(std::greater<>(), std::move(kept));
+        for (size_t i = due_.size() / Ways + 1; i-- > 0;)
+            if (i < due_.size())
+                SiftDown(i, due_[i]);
     }
 
-    void Clear() { due_ = {}; }
+    void Clear() { due_.clear(); }
 
 private:
+    // The entries are a heap of four children to a node (those of node i at 4i + 1 to 4i + 4), the soonest
+    // at the front: taking one out or adding one visits half the levels of a binary heap, and a node's
+    // children lie side by side, in one or two cache lines.
+    static constexpr size_t Ways = 4;
+
+    void Push(const Entry &e) {
+        size_t i = due_.size();
+        due_.push_back(e);
+        while (i > 0) {
+            const size_t parent = (i - 1) / Ways;
+            if (!(e.first < due_[parent].first))
+                break;
+            due_[i] = due_[parent];
+            i = parent;
+        }
+        due_[i] = e;
+    }
+
+    // Puts `e` at node i or, while one of the children below is sooner, moves the soonest child up.
+    void SiftDown(size_t i, const Entry e) {
+        const size_t n = due_.size();
+        for (;;) {
+            const size_t first = Ways * i + 1;
+            if (first >= n)
+                break;
+            size_t soonest = first;
+            for (size_t c = first + 1; c < std::min(first + Ways, n); ++c)
+                if (due_[c].first < due_[soonest].first)
+                    soonest = c;
+            if (!(due_[soonest].first < e.first))
+                break;
+            due_[i] = due_[soonest];
+            i = soonest;
+        }
+        due_[i] = e;
+    }
+
     double travel_ = 0; // the length of the listener's path so far
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> due_;
+    std::vector<Entry> due_;
 };
