@@ -1,32 +1,52 @@
-// Page buffers of the atlases: their memory comes zeroed from calloc, which takes large blocks straight
-// from the system untouched, so a large page costs what is drawn on it rather than its size.
+// Page buffers of the atlases, all zero when made. A page may be large (up to 64 MB) and hold little:
+// a large one is mapped straight from the system, so it costs what is drawn on it rather than its size,
+// and making and freeing it never goes over its bytes (a vector would construct and destroy each byte,
+// and a checked build's heap would mark each byte on making and freeing). The few bytes past its end up
+// to the next whole page, and one page before its start, are marked unreadable for the address checker.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <utility>
-#include <vector>
 
-template <class T> struct TZeroedAllocator {
-    using value_type = T;
-    TZeroedAllocator() = default;
-    template <class U> TZeroedAllocator(const TZeroedAllocator<U> &) {}
-    T *allocate(size_t n) {
-        void *p = std::calloc(n, sizeof(T));
-        if (p == nullptr)
-            throw std::bad_alloc();
-        return static_cast<T *>(p);
+class TPageBuffer {
+public:
+    TPageBuffer() = default;
+    // `size` bytes, all zero.
+    explicit TPageBuffer(size_t size);
+    ~TPageBuffer() { Release(); }
+    TPageBuffer(TPageBuffer &&other) noexcept { swap(other); }
+    TPageBuffer &operator=(TPageBuffer &&other) noexcept {
+        TPageBuffer gone(std::move(other));
+        swap(gone);
+        return *this;
     }
-    void deallocate(T *p, size_t) { std::free(p); }
-    // A new element is already zero. Only a buffer made at its full size is all zero: one shrunk and
-    // grown again keeps what it held.
-    template <class U> void construct(U *) noexcept {}
-    template <class U, class... A> void construct(U *p, A &&...a) {
-        ::new (static_cast<void *>(p)) U(std::forward<A>(a)...);
+    TPageBuffer(const TPageBuffer &) = delete;
+    TPageBuffer &operator=(const TPageBuffer &) = delete;
+
+    uint8_t *data() { return bytes_; }
+    const uint8_t *data() const { return bytes_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    uint8_t &operator[](size_t i) { return bytes_[i]; }
+    uint8_t operator[](size_t i) const { return bytes_[i]; }
+    uint8_t *begin() { return bytes_; }
+    uint8_t *end() { return bytes_ + size_; }
+    const uint8_t *begin() const { return bytes_; }
+    const uint8_t *end() const { return bytes_ + size_; }
+    void swap(TPageBuffer &other) noexcept {
+        std::swap(bytes_, other.bytes_);
+        std::swap(size_, other.size_);
+        std::swap(mapped_, other.mapped_);
     }
-    template <class U> bool operator==(const TZeroedAllocator<U> &) const { return true; }
+
+    // Buffers of at least this many bytes are mapped; smaller ones come from the heap.
+    static constexpr size_t MappedFrom = size_t{1} << 20;
+
+private:
+    void Release() noexcept;
+
+    uint8_t *bytes_ = nullptr;
+    size_t size_ = 0;
+    size_t mapped_ = 0; // the length of the mapping, 0 for a heap block
 };
-
-using TPageBuffer = std::vector<uint8_t, TZeroedAllocator<uint8_t>>;

@@ -297,8 +297,10 @@ void LoadAtlasPage(ttexturelist &list, const std::string &Name, TAtlasPageLayout
     uint32_t components;
     if (page.Kind == atlasfmt::PageKindAlpha) {
         TPageBuffer alpha(static_cast<size_t>(w) * static_cast<size_t>(h));
-        for (size_t k = 0; k < alpha.size(); ++k)
-            alpha[k] = pixels[4 * k + 3];
+        // A page with nothing drawn is all zero, as the new buffer is.
+        if (!placed.empty())
+            for (size_t k = 0; k < alpha.size(); ++k)
+                alpha[k] = pixels[4 * k + 3];
         pixels.swap(alpha);
         format = GL_ALPHA;
         components = 4;
