@@ -298,28 +298,28 @@ uint32_t TIniFile::AddSection(Span name) {
     return added;
 }
 
-bool TIniFile::AddEntrySlots() {
+void TIniFile::AddEntry(uint32_t section, Span key, Span value, size_t hash, size_t slot) {
+    const auto added = static_cast<uint32_t>(entries_.size());
+    entries_.push_back({section, key, value});
+    sections_[section].entries.push_back(added);
     const size_t before = entrySlots_.size();
     Grow(entrySlots_, entries_.size(), [&](uint32_t i) {
         const Entry &e = entries_[i];
         return HashName(View(e.key)) ^ e.section * 0x9E3779B9u;
     });
-    return entrySlots_.size() != before;
+    if (entrySlots_.size() != before) // the slots were made anew: the free one found before has moved
+        slot = EntrySlot(section, View(key), hash);
+    entrySlots_[slot] = added + 1;
 }
 
 void TIniFile::Set(uint32_t section, Span key, Span value) {
     const size_t hash = HashName(View(key));
-    size_t slot = entrySlots_.empty() ? 0 : EntrySlot(section, View(key), hash);
+    const size_t slot = entrySlots_.empty() ? 0 : EntrySlot(section, View(key), hash);
     if (!entrySlots_.empty() && entrySlots_[slot] != 0) {
         entries_[entrySlots_[slot] - 1].value = value;
         return;
     }
-    const auto added = static_cast<uint32_t>(entries_.size());
-    entries_.push_back({section, key, value});
-    sections_[section].entries.push_back(added);
-    if (AddEntrySlots())
-        slot = EntrySlot(section, View(key), hash);
-    entrySlots_[slot] = added + 1;
+    AddEntry(section, key, value, hash, slot);
 }
 
 const TIniFile::Entry *TIniFile::Find(std::string_view section, std::string_view key) const {
@@ -412,7 +412,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     const uint32_t index = found != nullptr ? static_cast<uint32_t>(found - sections_.data()) : AddSection(Keep(section));
     // One look-up finds the key, or where it goes.
     const size_t hash = HashName(key);
-    size_t slot = entrySlots_.empty() ? 0 : EntrySlot(index, key, hash);
+    const size_t slot = entrySlots_.empty() ? 0 : EntrySlot(index, key, hash);
     if (!entrySlots_.empty() && entrySlots_[slot] != 0) {
         Entry &old = entries_[entrySlots_[slot] - 1];
         if (View(old.value) != value)
@@ -420,13 +420,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         return; // or nothing changes
     }
     const Span keyKept = Keep(key);
-    const Span valueKept = Keep(value);
-    const auto added = static_cast<uint32_t>(entries_.size());
-    entries_.push_back({index, keyKept, valueKept});
-    sections_[index].entries.push_back(added);
-    if (AddEntrySlots())
-        slot = EntrySlot(index, key, hash);
-    entrySlots_[slot] = added + 1;
+    AddEntry(index, keyKept, Keep(value), hash, slot);
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int64_t value) {

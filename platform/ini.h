@@ -76,8 +76,8 @@ private:
     uint32_t AddSection(Span name);
     const Entry *Find(std::string_view section, std::string_view key) const;
     void Set(uint32_t section, Span key, Span value);
-    // Makes room in entrySlots_ for the entries added; true when the slots were made anew.
-    bool AddEntrySlots();
+    // Adds a key not in the section yet, whose free slot a look-up with `hash` found.
+    void AddEntry(uint32_t section, Span key, Span value, size_t hash, size_t slot);
     void SetString(std::string_view section, std::string_view key, std::string_view value);
     void Parse(size_t from);
     void Take(bool more); // the text read, `more` when it went on past the size limit
