@@ -170,18 +170,22 @@ int32_t WaterDepthInTriangle(const TWaterArea &Area, const TWaterTriangle &Trian
         a = v[0], b = v[2], c = v[1];
     if (c->Y == a->Y)
         return 0;
-    const float t = static_cast<float>(Y - a->Y) / static_cast<float>(c->Y - a->Y);
-    auto along = [t](int32_t from, int32_t to) {
-        return static_cast<int32_t>(std::trunc(static_cast<float>(to - from) * t)) + from;
+    // Whole numbers are held in doubles: a map's vertices may lie anywhere in the 32-bit range, and their
+    // differences and the points along the edges must not overflow (for the points of a real map the
+    // values are those of 32-bit arithmetic).
+    const auto diff = [](int64_t to, int64_t from) { return static_cast<float>(to - from); };
+    const float t = diff(Y, a->Y) / diff(c->Y, a->Y);
+    auto along = [&](int32_t from, int32_t to) {
+        return static_cast<double>(std::trunc(diff(to, from) * t)) + from;
     };
-    const int32_t xa = along(a->X, c->X), xb = along(b->X, c->X);
-    const int32_t da = along(a->Depth, c->Depth), db = along(b->Depth, c->Depth);
-    int32_t depth = da;
+    const double xa = along(a->X, c->X), xb = along(b->X, c->X);
+    const double da = along(a->Depth, c->Depth), db = along(b->Depth, c->Depth);
+    double depth = da;
     if (xa != xb) {
         const float ratio = static_cast<float>(X - xa) / static_cast<float>(xb - xa);
-        depth = static_cast<int32_t>(std::trunc(ratio * static_cast<float>(db - da))) + da;
+        depth = static_cast<double>(std::trunc(ratio * static_cast<float>(db - da))) + da;
     }
-    return std::clamp(depth, 0, 255);
+    return depth > 0 ? static_cast<int32_t>(std::min(depth, 255.0)) : 0;
 }
 
 void ClearWaterRipples() {
