@@ -38,6 +38,9 @@ protected:
         ASSERT_TRUE(WriteFileAtomic(dir.File("03"), pak.data(), pak.size()));
         auto device = std::make_unique<FakeAudioDevice>();
         fake = device.get();
+        // The menu sounds are loaded only while the sound is on, which an earlier test of this process
+        // may have left off when it found no sound device.
+        SoundEnabled = 1;
         SoundsInit(std::move(device));
         ASSERT_GE(MenuSounds.Select, 0);
         Form2.CheckBox24 = true;

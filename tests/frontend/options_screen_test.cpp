@@ -38,6 +38,9 @@ protected:
         InstallMenuFixtureFrames();
         DataPath = dir.Path();
         PakPath = DataPath;
+        // The volumes follow the sliders only while the sound is on. An earlier test of this process may
+        // have found no sound device and left the game silent; the fake device here always works.
+        SoundEnabled = 1;
         SoundsInit(std::make_unique<FakeAudioDevice>());
         GameIniPath = dir.File("game.ini");
         GameConfig = TGameConfig{};
