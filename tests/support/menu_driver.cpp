@@ -35,6 +35,9 @@ TMenuDriver::TMenuDriver() {
     QuitRequested = 0;
     MainFormClosed = false;
     InputEnabled = 1;
+    // No key is pending: the last key pressed before (in a level, the key the hero walked with) would be
+    // typed into the first text line a screen edits.
+    LastKey = 0;
     LogosRunning = 0;
     UseFixedStepClock(1);
     // A search of the local network started from the menus stays on this machine.
