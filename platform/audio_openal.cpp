@@ -22,6 +22,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -40,9 +41,19 @@ float GainOfHundredthsDb(int32_t hundredthsDb) {
 
 namespace {
 
-// The context this program last made current (OpenAL's current context is the whole process's, and only
-// the devices here change it): remembering it costs less than asking the library before every call.
-ALCcontext *CurrentContext = nullptr;
+// The context this program last made current in this thread (only the devices here change it):
+// remembering it costs less than asking the library before every call. Where the library can, a context is
+// made current for the calling thread alone, which spares every later call the lock the library otherwise
+// takes to find the process's current context. A context destroyed anywhere makes every thread's memory
+// of it stale (another may later be made at the same address).
+thread_local ALCcontext *CurrentContext = nullptr;
+thread_local uint64_t CurrentContextAge = 0;
+std::atomic<uint64_t> ContextAge{1};
+
+bool ThreadContexts() {
+    static const bool present = alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context") == ALC_TRUE;
+    return present;
+}
 
 // Sources the context is asked for: one per loaded sound and per playing copy of one.
 constexpr ALCint MonoSources = 2048;
@@ -169,8 +180,11 @@ public:
             if (v)
                 Release(*v);
         voices_.clear();
+        if (ThreadContexts())
+            alcSetThreadContext(nullptr);
         alcMakeContextCurrent(nullptr);
         CurrentContext = nullptr;
+        ContextAge.fetch_add(1, std::memory_order_relaxed);
         alcDestroyContext(context_);
         alcCloseDevice(device_);
     }
@@ -658,8 +672,15 @@ private:
     }
 
     void Use() {
-        if (CurrentContext != context_ && alcMakeContextCurrent(context_) == ALC_TRUE)
+        const uint64_t age = ContextAge.load(std::memory_order_relaxed);
+        if (CurrentContext == context_ && CurrentContextAge == age)
+            return;
+        const bool made = ThreadContexts() ? alcSetThreadContext(context_) == ALC_TRUE
+                                           : alcMakeContextCurrent(context_) == ALC_TRUE;
+        if (made) {
             CurrentContext = context_;
+            CurrentContextAge = age;
+        }
     }
 
     Voice *Find(AudioVoice id) {
