@@ -63,8 +63,10 @@ constexpr ALCint StereoSources = 64;
 // effect is not started, as on a sound card out of voices. Streams are not counted.
 constexpr size_t MaxPlayingEffects = 224;
 // Sources kept for reuse, for one block of samples and in all: with the loaded sounds and the playing
-// effects they stay well within the sources asked for.
-constexpr size_t MaxSparesPerBuffer = 16;
+// effects they stay well within the sources asked for. One effect may have dozens of copies playing when a
+// level ends and they are all stopped at once: each source deleted then would cost the library a source
+// made and set up anew for the next level's copies.
+constexpr size_t MaxSparesPerBuffer = 64;
 constexpr size_t MaxSpareSources = 512;
 
 ALenum AlFormat(const AudioFormat &f) {
