@@ -308,6 +308,9 @@ public:
         }
         SetActive(static_cast<size_t>(voice), false);
         Release(*v);
+        // The record is kept for a voice to come: copies of effects are made and deleted all the time.
+        if (!v->Stream && spareRecords_.size() < MaxSpareRecords)
+            spareRecords_.push_back(std::move(voices_[static_cast<size_t>(voice)]));
         voices_[static_cast<size_t>(voice)].reset();
         state = VoiceState{};
         freeIds_.push_back(voice);
@@ -704,7 +707,13 @@ private:
         states_[static_cast<size_t>(id)] = VoiceState{};
         states_[static_cast<size_t>(id)].Stream = v.Stream;
         states_[static_cast<size_t>(id)].Source = v.Source;
-        voices_[static_cast<size_t>(id)] = std::make_unique<Voice>(std::move(v));
+        if (spareRecords_.empty()) {
+            voices_[static_cast<size_t>(id)] = std::make_unique<Voice>(std::move(v));
+        } else {
+            voices_[static_cast<size_t>(id)] = std::move(spareRecords_.back());
+            spareRecords_.pop_back();
+            *voices_[static_cast<size_t>(id)] = std::move(v);
+        }
         return id;
     }
 
@@ -1042,6 +1051,8 @@ private:
     std::vector<size_t> changed_;                   // Commit's list, kept for its memory
     std::vector<size_t> dueRechecks_;               // the same
     std::vector<AudioVoice> freeIds_;
+    static constexpr size_t MaxSpareRecords = 256;
+    std::vector<std::unique_ptr<Voice>> spareRecords_; // of deleted effect voices, to make new ones in
     size_t spareSources_ = 0; // sources kept for reuse, over all buffers
     // For EffectsMayHaveStopped: an effect stopped, found stopped or not started since it last answered
     // true; and the device clock until which every active effect surely plays, when known (at most the
