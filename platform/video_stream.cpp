@@ -1,6 +1,7 @@
 #include "platform/video_stream.h"
 
 #include "platform/ffmpeg_support.h"
+#include "platform/picture_buffers.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -51,6 +52,8 @@ struct VideoStream::Impl {
     std::vector<uint8_t> memory;
     size_t memoryPos = 0;
 
+    // The memory of the decoded pictures: declared before the decoder, so it is let go after it.
+    PictureBuffers pictureBuffers;
     AVIOContext *io = nullptr;
     AVFormatContext *format = nullptr;
     AVCodecContext *video = nullptr;
@@ -231,7 +234,8 @@ bool VideoStream::OpenMemory(std::vector<uint8_t> bytes) {
 
 namespace {
 
-AVCodecContext *OpenDecoder(const AVStream *stream) {
+// Opens the decoder of a stream; `pictures`, when given, provides the memory of its pictures.
+AVCodecContext *OpenDecoder(const AVStream *stream, PictureBuffers *pictures = nullptr) {
     const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec == nullptr)
         return nullptr;
@@ -240,6 +244,8 @@ AVCodecContext *OpenDecoder(const AVStream *stream) {
         return nullptr;
     c->thread_count = 1;
     c->max_pixels = static_cast<int64_t>(VideoStream::MaxPictureSide) * VideoStream::MaxPictureSide;
+    if (pictures != nullptr)
+        pictures->Attach(c);
     if (avcodec_parameters_to_context(c, stream->codecpar) < 0 || avcodec_open2(c, codec, nullptr) < 0)
         avcodec_free_context(&c);
     return c;
@@ -381,7 +387,7 @@ bool VideoStream::Open(std::unique_ptr<Impl> impl) {
         error_ = "its pictures have no usable size";
         return false;
     }
-    s.video = OpenDecoder(videoStream);
+    s.video = OpenDecoder(videoStream, &s.pictureBuffers);
     if (s.video == nullptr) {
         error_ = "its pictures cannot be decoded";
         return false;
