@@ -36,6 +36,10 @@ constexpr int SequenceHeaderCode = 0xB3;
 // and this many seconds of pictures.
 constexpr int64_t StreamSearchBytes = 1 << 20;
 constexpr int StreamSearchSeconds = 2;
+// FFmpeg's picture converter writes each row in whole runs of pixels (runs of 16 seen, room for runs of
+// 64 kept): the last row of a picture whose width is no multiple of that runs past the picture, by up to
+// this many bytes.
+constexpr size_t ConverterOverrunBytes = 64 * 4;
 
 bool IsMpegPicture(AVCodecID id) {
     return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO;
@@ -87,7 +91,8 @@ struct VideoStream::Impl {
     int64_t picturesDecoded = 0;
     int64_t current = -1;
     // The picture shown, made with the first one (a file that shows none never needs it); every pixel is
-    // written by the conversion before it is shown.
+    // written by the conversion before it is shown. The converter's overrun of the last row lands in
+    // room of its own after the picture.
     std::unique_ptr<uint8_t[]> rgba;
     std::vector<int16_t> soundOut;
     // Where the resampler writes before the sound is added to soundOut.
@@ -589,7 +594,8 @@ bool VideoStream::ShowAt(double seconds, int maxPackets) {
     bool shown = false;
     if (s.scaler != nullptr) {
         if (!s.rgba)
-            s.rgba = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(s.width) * s.height * 4);
+            s.rgba = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(s.width) * s.height * 4 +
+                                                               ConverterOverrunBytes);
         uint8_t *dst[4] = {s.rgba.get(), nullptr, nullptr, nullptr};
         const int dstStride[4] = {s.width * 4, 0, 0, 0};
         shown = sws_scale(s.scaler, due->data, due->linesize, 0, s.height, dst, dstStride) == s.height;

@@ -266,6 +266,30 @@ TEST(VideoFiles, WhatADamagedPictureLacksShowsTheSameWhateverWasReadBefore) {
     EXPECT_TRUE(shown[0] == shown[1]);
 }
 
+// FFmpeg's converter writes whole runs of 16 pixels: a picture whose width is no multiple of 16 must
+// not have its last row overrun the picture's memory (the heap breaks, and the program with it).
+TEST(VideoFiles, PicturesOfEveryWidthPlayWithoutWritingPastTheirMemory) {
+    std::vector<uint8_t> clip;
+    std::string error;
+    ASSERT_TRUE(EncodeDemoClip(ClipVideo, 3, clip, error, 64, 48)) << error;
+    const uint8_t sequenceHeader[] = {0, 0, 1, 0xB3};
+    const size_t header =
+        static_cast<size_t>(std::search(clip.begin(), clip.end(), sequenceHeader, sequenceHeader + 4) - clip.begin());
+    ASSERT_LT(header + 7, clip.size());
+    for (int width = 49; width <= 64; ++width) {
+        // The sequence header names the width; the decoder makes pictures of that width.
+        std::vector<uint8_t> bytes = clip;
+        bytes[header + 4] = static_cast<uint8_t>(width >> 4);
+        bytes[header + 5] = static_cast<uint8_t>((width & 0x0F) << 4 | (bytes[header + 5] & 0x0F));
+        for (int copy = 0; copy < 4; ++copy) {
+            VideoStream s;
+            ASSERT_TRUE(s.OpenMemory(bytes)) << width << ": " << s.Error();
+            ASSERT_EQ(s.Width(), width);
+            EXPECT_EQ(PlayToEnd(s).Pictures.size(), 3u) << width;
+        }
+    }
+}
+
 // The picture rate is the one the sequence header names; a code naming none plays at 25 a second.
 TEST(VideoFiles, TheSequenceHeaderNamesThePictureRate) {
     const struct {
