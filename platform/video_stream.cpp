@@ -612,8 +612,14 @@ bool VideoStream::ShowAt(double seconds, int maxPackets) {
 void VideoStream::TakeSound(std::vector<int16_t> &out) {
     if (!impl_)
         return;
-    out.insert(out.end(), impl_->soundOut.begin(), impl_->soundOut.end());
-    impl_->soundOut.clear();
+    std::vector<int16_t> &sound = impl_->soundOut;
+    // An empty `out` trades places with the sound: nothing is copied, and the reader goes on with the
+    // room `out` had (a caller that empties its vector every time lends the same memory back and forth).
+    if (out.empty())
+        out.swap(sound);
+    else
+        out.insert(out.end(), sound.begin(), sound.end());
+    sound.clear();
 }
 
 bool VideoStream::EndedAt(double seconds) const {

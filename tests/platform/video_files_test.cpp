@@ -126,6 +126,26 @@ TEST(VideoFiles, EveryPictureComesBackInOrderAtItsTimeWithTheSound) {
     EXPECT_GT(loudest, 3000);
 }
 
+// A caller that empties its vector after every take hears the same sound as one that keeps adding to it.
+TEST(VideoFiles, TheSoundIsTheSameTakenIntoAnEmptyVectorOrAddedToOne) {
+    VideoStream kept, emptied;
+    ASSERT_TRUE(kept.OpenMemory(Clip()));
+    ASSERT_TRUE(emptied.OpenMemory(Clip()));
+    std::vector<int16_t> all, each, joined;
+    for (int step = 0; step < 100 && !kept.EndedAt(step / 25.0); ++step) {
+        for (VideoStream *s : {&kept, &emptied}) {
+            s->ShowAt(step / 25.0);
+            s->DecodeUntil(step / 25.0 + 0.3);
+        }
+        kept.TakeSound(all);
+        emptied.TakeSound(each);
+        joined.insert(joined.end(), each.begin(), each.end());
+        each.clear();
+    }
+    EXPECT_GT(all.size(), static_cast<size_t>(VideoStream::SoundRate));
+    EXPECT_TRUE(joined == all);
+}
+
 TEST(VideoFiles, AJumpAheadShowsThePictureOfThatTimeAndTimeNeverGoesBack) {
     VideoStream s;
     ASSERT_TRUE(s.OpenMemory(Clip()));
