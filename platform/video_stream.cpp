@@ -90,9 +90,9 @@ struct VideoStream::Impl {
     int headerWidth = 0, headerHeight = 0, headerRateCode = 0;
     int64_t picturesDecoded = 0;
     int64_t current = -1;
-    // The picture shown, made with the first one (a file that shows none never needs it); every pixel is
-    // written by the conversion before it is shown. The converter's overrun of the last row lands in
-    // room of its own after the picture.
+    // The picture shown, made with the first one (a file that shows none never needs it), black at first:
+    // the converter leaves the last few pixels of some rows of some widths unwritten. Its overrun of the
+    // last row lands in room of its own after the picture.
     std::unique_ptr<uint8_t[]> rgba;
     std::vector<int16_t> soundOut;
     // Where the resampler writes before the sound is added to soundOut.
@@ -594,8 +594,7 @@ bool VideoStream::ShowAt(double seconds, int maxPackets) {
     bool shown = false;
     if (s.scaler != nullptr) {
         if (!s.rgba)
-            s.rgba = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(s.width) * s.height * 4 +
-                                                               ConverterOverrunBytes);
+            s.rgba = std::make_unique<uint8_t[]>(static_cast<size_t>(s.width) * s.height * 4 + ConverterOverrunBytes);
         uint8_t *dst[4] = {s.rgba.get(), nullptr, nullptr, nullptr};
         const int dstStride[4] = {s.width * 4, 0, 0, 0};
         shown = sws_scale(s.scaler, due->data, due->linesize, 0, s.height, dst, dstStride) == s.height;

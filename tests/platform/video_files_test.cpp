@@ -286,21 +286,42 @@ TEST(VideoFiles, WhatADamagedPictureLacksShowsTheSameWhateverWasReadBefore) {
     EXPECT_TRUE(shown[0] == shown[1]);
 }
 
+// A three-picture 64 x 48 demo clip whose sequence header names another picture size: the decoder makes
+// pictures of that size (what the file holds fills part of them). Empty when it cannot be made.
+std::vector<uint8_t> SmallClipSized(int width, int height) {
+    std::vector<uint8_t> clip;
+    std::string error;
+    if (!EncodeDemoClip(ClipVideo, 3, clip, error, 64, 48))
+        return {};
+    const uint8_t sequenceHeader[] = {0, 0, 1, 0xB3};
+    const size_t at =
+        static_cast<size_t>(std::search(clip.begin(), clip.end(), sequenceHeader, sequenceHeader + 4) - clip.begin());
+    if (at + 7 > clip.size())
+        return {};
+    clip[at + 4] = static_cast<uint8_t>(width >> 4);
+    clip[at + 5] = static_cast<uint8_t>((width & 0x0F) << 4 | height >> 8);
+    clip[at + 6] = static_cast<uint8_t>(height & 0xFF);
+    return clip;
+}
+
+// Every pixel of a picture is the same each time the file is read, also at widths whose last pixels of
+// a row the converter leaves unwritten.
+TEST(VideoFiles, APictureShowsTheSamePixelsEveryTimeItIsRead) {
+    for (const auto &[width, height] : {std::pair{1734, 366}, std::pair{900, 100}, std::pair{64, 48}}) {
+        const std::vector<uint8_t> bytes = SmallClipSized(width, height);
+        const std::vector<uint8_t> first = FirstPictureOf(bytes);
+        ASSERT_EQ(first.size(), static_cast<size_t>(width) * height * 4) << width;
+        for (int again = 0; again < 3; ++again)
+            EXPECT_TRUE(FirstPictureOf(bytes) == first) << width << " x " << height << ", read again";
+    }
+}
+
 // FFmpeg's converter writes whole runs of 16 pixels: a picture whose width is no multiple of 16 must
 // not have its last row overrun the picture's memory (the heap breaks, and the program with it).
 TEST(VideoFiles, PicturesOfEveryWidthPlayWithoutWritingPastTheirMemory) {
-    std::vector<uint8_t> clip;
-    std::string error;
-    ASSERT_TRUE(EncodeDemoClip(ClipVideo, 3, clip, error, 64, 48)) << error;
-    const uint8_t sequenceHeader[] = {0, 0, 1, 0xB3};
-    const size_t header =
-        static_cast<size_t>(std::search(clip.begin(), clip.end(), sequenceHeader, sequenceHeader + 4) - clip.begin());
-    ASSERT_LT(header + 7, clip.size());
     for (int width = 49; width <= 64; ++width) {
-        // The sequence header names the width; the decoder makes pictures of that width.
-        std::vector<uint8_t> bytes = clip;
-        bytes[header + 4] = static_cast<uint8_t>(width >> 4);
-        bytes[header + 5] = static_cast<uint8_t>((width & 0x0F) << 4 | (bytes[header + 5] & 0x0F));
+        const std::vector<uint8_t> bytes = SmallClipSized(width, 48);
+        ASSERT_FALSE(bytes.empty());
         for (int copy = 0; copy < 4; ++copy) {
             VideoStream s;
             ASSERT_TRUE(s.OpenMemory(bytes)) << width << ": " << s.Error();
