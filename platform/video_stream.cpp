@@ -19,6 +19,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <mutex>
 
 namespace {
 
@@ -40,6 +41,53 @@ constexpr int StreamSearchSeconds = 2;
 // 64 kept): the last row of a picture whose width is no multiple of that runs past the picture, by up to
 // this many bytes.
 constexpr size_t ConverterOverrunBytes = 64 * 4;
+
+// Converters from decoded pictures to RGBA kept between readers: making one costs a reader more than
+// converting a few small pictures. Each is used by one reader at a time.
+class ScalerStore {
+public:
+    // A converter last made for pictures of this size and format, or nullptr.
+    SwsContext *Take(int width, int height, int format) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (size_t i = idle_.size(); i-- > 0;) {
+            if (idle_[i].width == width && idle_[i].height == height && idle_[i].format == format) {
+                SwsContext *c = idle_[i].scaler;
+                idle_.erase(idle_.begin() + static_cast<ptrdiff_t>(i));
+                return c;
+            }
+        }
+        return nullptr;
+    }
+    // Keeps a converter made for that size and format; the one kept longest goes beyond a few.
+    void GiveBack(SwsContext *scaler, int width, int height, int format) {
+        if (scaler == nullptr)
+            return;
+        SwsContext *dropped = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            idle_.push_back({scaler, width, height, format});
+            if (idle_.size() > MaxKept) {
+                dropped = idle_.front().scaler;
+                idle_.erase(idle_.begin());
+            }
+        }
+        sws_freeContext(dropped);
+    }
+    static ScalerStore &Shared() {
+        // Never freed: readers may be destroyed while the program ends.
+        static ScalerStore *store = new ScalerStore;
+        return *store;
+    }
+
+private:
+    static constexpr size_t MaxKept = 4;
+    struct Idle {
+        SwsContext *scaler;
+        int width, height, format;
+    };
+    std::mutex mutex_;
+    std::vector<Idle> idle_;
+};
 
 bool IsMpegPicture(AVCodecID id) {
     return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO;
@@ -63,6 +111,8 @@ struct VideoStream::Impl {
     AVCodecContext *video = nullptr;
     AVCodecContext *sound = nullptr;
     SwsContext *scaler = nullptr;
+    // The picture format the scaler was made for.
+    int scalerFormat = -1;
     SwrContext *resampler = nullptr;
     AVPacket *packet = nullptr;
     AVFrame *frame = nullptr;
@@ -114,7 +164,7 @@ struct VideoStream::Impl {
             av_frame_free(&f);
         av_channel_layout_uninit(&soundInLayout);
         swr_free(&resampler);
-        sws_freeContext(scaler);
+        ScalerStore::Shared().GiveBack(scaler, width, height, scalerFormat);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&video);
@@ -589,6 +639,9 @@ bool VideoStream::ShowAt(double seconds, int maxPackets) {
     }
     if (due == nullptr)
         return false;
+    if (s.scaler == nullptr)
+        s.scaler = ScalerStore::Shared().Take(s.width, s.height, due->format);
+    s.scalerFormat = due->format;
     s.scaler = sws_getCachedContext(s.scaler, s.width, s.height, static_cast<AVPixelFormat>(due->format),
                                     s.width, s.height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
     bool shown = false;

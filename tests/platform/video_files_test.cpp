@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -144,6 +145,41 @@ TEST(VideoFiles, TheSoundIsTheSameTakenIntoAnEmptyVectorOrAddedToOne) {
     }
     EXPECT_GT(all.size(), static_cast<size_t>(VideoStream::SoundRate));
     EXPECT_TRUE(joined == all);
+}
+
+// Every picture of a video, as RGBA bytes, in order.
+std::vector<std::vector<uint8_t>> AllPicturesOf(const std::vector<uint8_t> &bytes) {
+    std::vector<std::vector<uint8_t>> pictures;
+    VideoStream s;
+    if (!s.OpenMemory(bytes))
+        return pictures;
+    for (int step = 0; step < 500 && !s.EndedAt(step / 25.0); ++step)
+        if (s.ShowAt(step / 25.0))
+            pictures.emplace_back(s.Pixels(), s.Pixels() + static_cast<size_t>(s.Width()) * s.Height() * 4);
+    return pictures;
+}
+
+// Readers on several threads at once, of two picture sizes, each show what a reader alone shows: the
+// picture memory and picture converters kept between readers are never used by two at once.
+TEST(VideoFiles, ReadersOnSeveralThreadsShowWhatEachShowsAlone) {
+    std::vector<uint8_t> clips[2];
+    std::string error;
+    ASSERT_TRUE(EncodeDemoClip(ClipVideo, 20, clips[0], error, 64, 48)) << error;
+    ASSERT_TRUE(EncodeDemoClip(ClipVideo + 1, 20, clips[1], error, 96, 64)) << error;
+    const std::vector<std::vector<uint8_t>> alone[2] = {AllPicturesOf(clips[0]), AllPicturesOf(clips[1])};
+    ASSERT_EQ(alone[0].size(), 20u);
+    ASSERT_EQ(alone[1].size(), 20u);
+    std::vector<std::vector<std::vector<uint8_t>>> shown(6);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < shown.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                shown[t] = AllPicturesOf(clips[t % 2]);
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (size_t t = 0; t < shown.size(); ++t)
+        EXPECT_TRUE(shown[t] == alone[t % 2]) << "thread " << t;
 }
 
 TEST(VideoFiles, AJumpAheadShowsThePictureOfThatTimeAndTimeNeverGoesBack) {
