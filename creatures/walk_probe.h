@@ -38,7 +38,14 @@ private:
     static constexpr int SectorCount = 256;
     static constexpr int CacheWays = 3; // the shapes that stopped the last walks of a sector, latest first
     bool BlockedOnOwnFloor(int16_t X1, int16_t Y1);
+    // The ways of a sector, emptied on the sector's first use: a probe starts without filling them all.
+    TWalkBlocker *Ways(int sector);
+    const TWalkBlocker *UsedWays(int sector) const;
 
     int16_t floor_, x_, y_;
-    TWalkBlocker cache_[SectorCount][CacheWays];
+    uint64_t used_[SectorCount / 64] = {}; // bit s: sector s's ways hold this probe's shapes
+    union TWays {
+        TWays() {}
+        TWalkBlocker Way[CacheWays];
+    } cache_[SectorCount];
 };

@@ -604,25 +604,75 @@ bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
     if (!FloorInMap(floor_))
         return BlockedOnFloor(floor_, s);
     const bool rock = WorldNumber == 3;
-    TWalkBlocker *cached = cache_[Sector(X1 - x_, Y1 - y_, SectorCount)];
-    for (int w = 0; w < CacheWays && cached[w].Shape != nullptr; ++w)
-        if (SurelyBlocks(floor_, s, cached[w]))
+    const int sector = Sector(X1 - x_, Y1 - y_, SectorCount);
+    if (const TWalkBlocker *cached = UsedWays(sector)) {
+        for (int w = 0; w < CacheWays && cached[w].Shape != nullptr; ++w)
+            if (SurelyBlocks(floor_, s, cached[w]))
+                return true;
+        if (BlockerCrossed(s, cached[0]) && CellVisited(s, cached[0].Cx, cached[0].Cy))
             return true;
-    if (cached[0].Shape != nullptr && BlockerCrossed(s, cached[0]) &&
-        CellVisited(s, cached[0].Cx, cached[0].Cy))
-        return true;
+    }
     // Walk from this probe's end outward: the shapes nearest to it stop the most walks.
     const bool fromRight = s.ax != x_ || s.ay != y_;
     const bool fromBottom = y_ > Y1;
     TWalkBlocker hit;
-    const bool blocked = WalkCells(s, fromRight, fromBottom, [&](int32_t c, int32_t r) {
+    auto cellBlocks = [&](const TMapCell &cell, int32_t c, int32_t r) {
+        return (rock && CellLines(cell, s, c, r, &hit)) || CellBlocks(cell, s, c, r, &hit);
+    };
+    // The cells lie far apart in memory: all of the walk's cells are listed and fetched first, then
+    // tested in the same order.
+    struct TVisit {
+        const TMapCell *Cell;
+        int32_t C, R;
+    };
+    constexpr int MostCells = 128;
+    TVisit visits[MostCells];
+    int count = 0;
+    const bool listed = !WalkCells(s, fromRight, fromBottom, [&](int32_t c, int32_t r) {
+        if (count == MostCells)
+            return true;
         const TMapCell *cell = MapCellAt(floor_, c, r);
-        return cell != nullptr &&
-               ((rock && CellLines(*cell, s, c, r, &hit)) || CellBlocks(*cell, s, c, r, &hit));
+        if (cell != nullptr) {
+            __builtin_prefetch(&cell->BlockQuads);
+            __builtin_prefetch(&cell->BlockTriangles);
+            if (rock)
+                __builtin_prefetch(&cell->WalkEdges);
+            visits[count++] = {cell, c, r};
+        }
+        return false;
     });
+    bool blocked = false;
+    if (listed) {
+        for (int i = 0; i < count && !blocked; ++i)
+            blocked = cellBlocks(*visits[i].Cell, visits[i].C, visits[i].R);
+    } else {
+        blocked = WalkCells(s, fromRight, fromBottom, [&](int32_t c, int32_t r) {
+            const TMapCell *cell = MapCellAt(floor_, c, r);
+            return cell != nullptr && cellBlocks(*cell, c, r);
+        });
+    }
     if (blocked && hit.Shape != nullptr) {
+        TWalkBlocker *cached = Ways(sector);
         std::copy_backward(cached, cached + CacheWays - 1, cached + CacheWays);
         cached[0] = hit;
     }
     return blocked;
+}
+
+TWalkBlocker *TWalkProbe::Ways(int sector) {
+    TWalkBlocker *ways = cache_[sector].Way;
+    uint64_t &used = used_[sector / 64];
+    const uint64_t bit = uint64_t{1} << (sector % 64);
+    if ((used & bit) == 0) {
+        used |= bit;
+        std::fill(ways, ways + CacheWays, TWalkBlocker{});
+    }
+    return ways;
+}
+
+// Null while the sector has stopped no walk; else its ways, the first one filled.
+const TWalkBlocker *TWalkProbe::UsedWays(int sector) const {
+    if ((used_[sector / 64] >> (sector % 64) & 1) == 0)
+        return nullptr;
+    return cache_[sector].Way;
 }

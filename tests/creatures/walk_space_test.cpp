@@ -228,4 +228,29 @@ TEST(WalkProbe, AgreesWithTheRule) {
     }
 }
 
+// Walks across a long narrow map visit more cells than a probe lists ahead of its tests, and short ones
+// fewer: the probe answers both as the rule does.
+TEST(WalkProbe, AgreesWithTheRuleOnLongWalks) {
+    WalkMap map(1, 200, 4);
+    map.WalkEverywhere(0);
+    for (int32_t x = 300; x < 200 * 64; x += 700)
+        map.BlockRect(0, x, 40 + (x / 700) % 3 * 60, x + 30, 100 + (x / 700) % 3 * 60);
+    std::mt19937 rng(5);
+    int blocked = 0, free = 0, longWalks = 0;
+    for (int source = 0; source < 30; ++source) {
+        const auto x = static_cast<int16_t>(rng() % 600), y = static_cast<int16_t>(rng() % 256);
+        TWalkProbe probe(0, x, y);
+        for (int target = 0; target < 400; ++target) {
+            const auto tx = static_cast<int16_t>(rng() % (200 * 64)), ty = static_cast<int16_t>(rng() % 256);
+            const bool want = WalkLineBlocked(0, x, y, 0, tx, ty);
+            ASSERT_EQ(probe.Blocked(0, tx, ty), want) << x << "," << y << " to " << tx << "," << ty;
+            (want ? blocked : free) += 1;
+            longWalks += tx - x > 140 * 64 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(blocked, 1000);
+    EXPECT_GT(free, 500);
+    EXPECT_GT(longWalks, 2000);
+}
+
 } // namespace
