@@ -222,10 +222,9 @@ void ComputeVisibleWalkPoints(TWalkPoint &end) {
         const TWalkPoint &w = WalkPoints[j];
         if (probe.Blocked(w.Floor, static_cast<int16_t>(w.X), static_cast<int16_t>(w.Y)))
             return false;
-        const int64_t dx = static_cast<int64_t>(w.X) - end.X, dy = static_cast<int64_t>(w.Y) - end.Y;
         end.Links.push_back(static_cast<uint16_t>(j));
         end.LinkCosts.push_back(
-            static_cast<uint16_t>(std::trunc(std::sqrt(static_cast<long double>(dx * dx + dy * dy)))));
+            WalkLinkCost(static_cast<int64_t>(w.X) - end.X, static_cast<int64_t>(w.Y) - end.Y));
         end.LinkMarks.push_back(0);
         return false;
     };
@@ -837,6 +836,19 @@ bool FindWalkPathAlt(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t
         return true;
     }
     return SearchPath(X0, Y0, Floor0, X1, Y1, Floor1, &avoid, NodeList, NodeCount, Length);
+}
+
+uint16_t WalkLinkCost(int64_t Dx, int64_t Dy) {
+    const int64_t square = Dx * Dx + Dy * Dy;
+    // Below 2^52 the square root in double precision, correctly rounded, never reaches the next whole
+    // number: truncated, it is the exact root rounded down, as in extended precision.
+    constexpr int64_t Exact = int64_t{1} << 52;
+    if (square >= 0 && square < Exact) {
+        const auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(square)));
+        if (root <= UINT16_MAX)
+            return static_cast<uint16_t>(root);
+    }
+    return static_cast<uint16_t>(std::trunc(std::sqrt(static_cast<long double>(square))));
 }
 
 void FindVisibleWalkPoints(TWalkPoint &End) {

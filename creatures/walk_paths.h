@@ -42,6 +42,8 @@ bool FindWalkPathAlt(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t
 // the map file's list for the record's cell when the map carries those lists, else all walk points in
 // index order. Costs are distances truncated to whole units.
 void FindVisibleWalkPoints(TWalkPoint &End);
+// The cost of a link across (Dx, Dy): its length truncated to whole units, as a 16-bit value.
+uint16_t WalkLinkCost(int64_t Dx, int64_t Dy);
 // Whether FindVisibleWalkPoints would find any walk point from (X, Y) on Floor.
 bool SeesAnyWalkPoint(int32_t X, int32_t Y, uint8_t Floor);
 

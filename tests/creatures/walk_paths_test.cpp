@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -118,6 +119,66 @@ TEST_F(WallMap, APointOffTheMapSeesNoWalkPoint) {
         EXPECT_EQ(end.Links.size(), end.LinkCosts.size());
         EXPECT_EQ(end.OpenLinkCount, static_cast<int16_t>(end.Links.size()));
     }
+}
+
+// Ends on the two sides of the wall see different walk points; one end after another, each sees exactly
+// the points whose straight walk the rule finds free (nothing an earlier end's walks left behind
+// answers for the next), with or without the kept answers of recent ends.
+TEST_F(WallMap, EachEndSeesWhatItsOwnWalksFind) {
+    const struct {
+        int32_t x, y;
+        std::vector<uint16_t> seen;
+    } ends[] = {{100, 100, {1}}, {400, 100, {0}}, {100, 100, {1}}, {256, 460, {0, 1}}, {400, 100, {0}}};
+    for (bool keep : {false, true}) {
+        WalkSeenCacheOn = keep;
+        ForgetVisibleWalkPoints();
+        for (const auto &e : ends) {
+            TWalkPoint end;
+            end.X = e.x;
+            end.Y = e.y;
+            end.Floor = 0;
+            FindVisibleWalkPoints(end);
+            EXPECT_EQ(end.Links, e.seen) << e.x << ", " << e.y << (keep ? " kept" : "");
+            for (uint16_t j = 0; j < WalkPointCount; ++j)
+                EXPECT_EQ(std::count(end.Links.begin(), end.Links.end(), j) == 1,
+                          !WalkLineBlocked(0, static_cast<int16_t>(e.x), static_cast<int16_t>(e.y), 0,
+                                           static_cast<int16_t>(WalkPoints[j].X),
+                                           static_cast<int16_t>(WalkPoints[j].Y)))
+                    << e.x << ", " << e.y << " point " << j;
+            ASSERT_EQ(end.LinkCosts.size(), end.Links.size());
+            for (size_t k = 0; k < end.Links.size(); ++k) {
+                const TWalkPoint &w = WalkPoints[end.Links[k]];
+                EXPECT_EQ(end.LinkCosts[k], static_cast<uint16_t>(std::hypot(w.X - e.x, w.Y - e.y)));
+            }
+        }
+    }
+    WalkSeenCacheOn = true;
+}
+
+// A link's cost is the length truncated, as the extended-precision square root gives it, also where the
+// squared length lies next to a square and up to the largest length the cost's 16 bits hold.
+TEST(WalkPaths, LinkCostIsTheTruncatedLength) {
+    auto rule = [](int64_t dx, int64_t dy) {
+        return static_cast<uint16_t>(std::trunc(std::sqrt(static_cast<long double>(dx * dx + dy * dy))));
+    };
+    std::vector<std::pair<int64_t, int64_t>> cases = {
+        {0, 0}, {3, 4}, {-3, -4}, {12800, 12800}, {46340, 46340}};
+    for (int64_t k = 1; k <= 65535; k += k < 300 ? 1 : 97) {
+        // k^2, k^2 + 1, and the largest (k - 1)^2 + dy^2 below k^2.
+        int64_t dy = 0;
+        while ((dy + 1) * (dy + 1) < 2 * k - 1)
+            ++dy;
+        for (auto c : {std::pair<int64_t, int64_t>{k, 0}, {0, -k}, {k - 1, dy}, {-dy, k - 1}})
+            cases.push_back(c);
+        if (k < 65535)
+            cases.push_back({k, 1});
+    }
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20000; ++i)
+        cases.push_back(
+            {static_cast<int32_t>(rng() % 60000) - 30000, static_cast<int32_t>(rng() % 60000) - 30000});
+    for (auto [dx, dy] : cases)
+        EXPECT_EQ(WalkLinkCost(dx, dy), rule(dx, dy)) << dx << ", " << dy;
 }
 
 TEST_F(WallMap, PathLegs) {
