@@ -192,10 +192,17 @@ template <typename See> void ForCandidates(int32_t x, int32_t y, uint8_t floor, 
     const uint32_t n = PointCount();
     if (MapHasCellLists) {
         const TMapCell *cell = x >= 0 && y >= 0 ? MapCellAt(floor, x / CellSize, y / CellSize) : nullptr;
-        if (cell != nullptr)
-            for (uint16_t id : cell->VisibleWalkPoints)
-                if (id < n && see(id))
+        if (cell != nullptr) {
+            // The walk points lie far apart in memory: each is fetched a few candidates ahead.
+            constexpr size_t PointsAhead = 4;
+            const std::vector<uint16_t> &list = cell->VisibleWalkPoints;
+            for (size_t k = 0; k < list.size(); ++k) {
+                if (k + PointsAhead < list.size() && list[k + PointsAhead] < n)
+                    __builtin_prefetch(&WalkPoints[list[k + PointsAhead]]);
+                if (list[k] < n && see(list[k]))
                     return;
+            }
+        }
     } else {
         for (uint32_t j = 0; j < n; ++j)
             if (see(j))

@@ -305,24 +305,32 @@ void ClampRows(int32_t a, int32_t b, int32_t &r0, int32_t &r1) {
     r1 = std::clamp(std::max(a, b), 0, MapMaxY);
 }
 
+// The heights of a walk of more than one column: at a column side or an end, the height of the walk
+// worked out as a fraction of the run times the rise, truncated.
+struct TWalkHeights {
+    const TSeg &s;
+    int32_t run = s.bx - s.ax, rise = s.by - s.ay;
+    double slope = static_cast<double>(rise) / run;
+    int32_t At(int32_t x) const { return s.ay + TruncExtended(x - s.ax, run, rise, slope); }
+    // Where the walk enters and leaves column c.
+    int32_t Left(int32_t c, int32_t c0) const { return c == c0 ? s.ax : CellSize * c; }
+    int32_t Right(int32_t c, int32_t c1) const { return c == c1 ? s.bx : CellSize * c + CellSize; }
+};
+
 // The rows of column c (c0 <= c <= c1): those between the heights of the segment where it enters and
-// leaves the column, each worked out as a fraction of the run times the rise, truncated.
+// leaves the column.
 void WalkRows(const TSeg &s, int32_t c, int32_t c0, int32_t c1, int32_t &r0, int32_t &r1) {
     if (c0 == c1) {
         ClampRows(s.ay / CellSize, s.by / CellSize, r0, r1);
         return;
     }
-    const int32_t xa = c == c0 ? s.ax : CellSize * c;
-    const int32_t xb = c == c1 ? s.bx : CellSize * c + CellSize;
-    const int32_t run = s.bx - s.ax, rise = s.by - s.ay;
-    const double slope = static_cast<double>(rise) / run;
-    const int32_t ya = s.ay + TruncExtended(xa - s.ax, run, rise, slope);
-    const int32_t yb = s.ay + TruncExtended(xb - s.ax, run, rise, slope);
-    ClampRows(ya / CellSize, yb / CellSize, r0, r1);
+    const TWalkHeights h{s};
+    ClampRows(h.At(h.Left(c, c0)) / CellSize, h.At(h.Right(c, c1)) / CellSize, r0, r1);
 }
 
 // Visits the cells of the walk of an ordered segment, columns from the right end first when asked
-// and rows from the bottom first when asked, until `test` answers true.
+// and rows from the bottom first when asked, until `test` answers true. Neighbouring columns share
+// the height at their common side: each side's height is worked out once.
 template <typename Test> bool WalkCells(const TSeg &s, bool fromRight, bool fromBottom, Test test) {
     if (MapMaxX < 0 || MapMaxY < 0)
         return false;
@@ -330,13 +338,27 @@ template <typename Test> bool WalkCells(const TSeg &s, bool fromRight, bool from
     WalkColumns(s, c0, c1);
     if (c1 < c0)
         return false;
-    for (int32_t i = 0; i <= c1 - c0; ++i) {
-        const int32_t c = fromRight ? c1 - i : c0 + i;
-        int32_t r0 = 0, r1 = 0;
-        WalkRows(s, c, c0, c1, r0, r1);
+    auto rows = [&](int32_t c, int32_t r0, int32_t r1) {
         for (int32_t k = 0; k <= r1 - r0; ++k)
             if (test(c, fromBottom ? r1 - k : r0 + k))
                 return true;
+        return false;
+    };
+    int32_t r0 = 0, r1 = 0;
+    if (c0 == c1) {
+        ClampRows(s.ay / CellSize, s.by / CellSize, r0, r1);
+        return rows(c0, r0, r1);
+    }
+    const TWalkHeights h{s};
+    // The height at the side the next column shares with this one.
+    int32_t shared = fromRight ? h.At(h.Right(c1, c1)) : h.At(h.Left(c0, c0));
+    for (int32_t i = 0; i <= c1 - c0; ++i) {
+        const int32_t c = fromRight ? c1 - i : c0 + i;
+        const int32_t near = shared;
+        shared = fromRight ? h.At(h.Left(c, c0)) : h.At(h.Right(c, c1));
+        ClampRows(near / CellSize, shared / CellSize, r0, r1);
+        if (rows(c, r0, r1))
+            return true;
     }
     return false;
 }
@@ -643,8 +665,11 @@ bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
     });
     bool blocked = false;
     if (listed) {
-        for (int i = 0; i < count && !blocked; ++i)
+        for (int i = 0; i < count && !blocked; ++i) {
+            if (i + 2 < count)
+                __builtin_prefetch(visits[i + 2].Cell->BlockQuads.data());
             blocked = cellBlocks(*visits[i].Cell, visits[i].C, visits[i].R);
+        }
     } else {
         blocked = WalkCells(s, fromRight, fromBottom, [&](int32_t c, int32_t r) {
             const TMapCell *cell = MapCellAt(floor_, c, r);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
+#include <vector>
 
 #include "creatures/walk_graph.h"
 #include "creatures/walk_probe.h"
@@ -225,6 +228,47 @@ TEST(WalkProbe, AgreesWithTheRule) {
         }
         EXPECT_GT(blocked, 2000);
         EXPECT_GT(free, 500);
+    }
+}
+
+// The cell walk visits, column by column from the left end, the rows between the heights where the
+// walk enters and leaves each column (the fraction of the run times the rise, truncated, in extended
+// precision), limited to the map.
+TEST(WalkCells, VisitsTheRowsBetweenEachColumnsSides) {
+    WalkMap map(1, 20, 20);
+    auto rule = [](int32_t xa, int32_t ya, int32_t xb, int32_t yb) {
+        if (xb < xa)
+            std::swap(xa, xb), std::swap(ya, yb);
+        std::vector<std::pair<int32_t, int32_t>> cells;
+        const int32_t c0 = std::max(xa / 64, 0), c1 = std::min(xb / 64, MapMaxX);
+        for (int32_t c = c0; c <= c1; ++c) {
+            int32_t top = ya / 64, bottom = yb / 64;
+            if (c0 != c1) {
+                auto height = [&](int32_t x) {
+                    return ya + static_cast<int32_t>(std::trunc(static_cast<long double>(x - xa) / (xb - xa) *
+                                                                (yb - ya)));
+                };
+                top = height(c == c0 ? xa : 64 * c) / 64;
+                bottom = height(c == c1 ? xb : 64 * c + 64) / 64;
+            }
+            const int32_t r0 = std::clamp(std::min(top, bottom), 0, MapMaxY),
+                          r1 = std::clamp(std::max(top, bottom), 0, MapMaxY);
+            for (int32_t r = r0; r <= r1; ++r)
+                cells.push_back({c, r});
+        }
+        return cells;
+    };
+    std::mt19937 rng(3);
+    auto coord = [&]() -> int16_t {
+        if (rng() % 4 == 0)
+            return static_cast<int16_t>(64 * (rng() % 21) + static_cast<int32_t>(rng() % 3) - 1);
+        return static_cast<int16_t>(static_cast<int32_t>(rng() % 1400) - 60);
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int16_t xa = coord(), ya = coord(), xb = coord(), yb = coord();
+        std::vector<std::pair<int32_t, int32_t>> cells;
+        ForWalkCells(xa, ya, xb, yb, [&](int32_t c, int32_t r) { cells.push_back({c, r}); });
+        ASSERT_EQ(cells, rule(xa, ya, xb, yb)) << xa << "," << ya << " to " << xb << "," << yb;
     }
 }
 
