@@ -59,6 +59,16 @@ void AddPoint(int32_t x, int32_t y, uint8_t floor) {
     p.Floor = floor;
 }
 
+// An end on floor 0 with the walk points it sees.
+TWalkPoint SeenFrom(int32_t x, int32_t y) {
+    TWalkPoint end;
+    end.X = x;
+    end.Y = y;
+    end.Floor = 0;
+    FindVisibleWalkPoints(end);
+    return end;
+}
+
 // A wall from the top of the map down to y 400: walk points (290, 418) and (222, 418) below its end.
 class WallMap : public ::testing::Test {
 protected:
@@ -109,11 +119,7 @@ TEST_F(WallMap, APointOffTheMapSeesNoWalkPoint) {
     } rows[] = {{160, 100, true}, {721420448, 100, false}, {-721420288, 100, false}, {160, 721420388, false},
                 {511, 511, true}, {512, 500, false},       {500, 512, false},        {-1, 500, false}};
     for (const auto &r : rows) {
-        TWalkPoint end;
-        end.X = r.x;
-        end.Y = r.y;
-        end.Floor = 0;
-        FindVisibleWalkPoints(end);
+        const TWalkPoint end = SeenFrom(r.x, r.y);
         EXPECT_EQ(!end.Links.empty(), r.sees) << r.x << ", " << r.y;
         EXPECT_EQ(SeesAnyWalkPoint(r.x, r.y, 0), r.sees) << r.x << ", " << r.y;
         EXPECT_EQ(end.Links.size(), end.LinkCosts.size());
@@ -133,11 +139,7 @@ TEST_F(WallMap, EachEndSeesWhatItsOwnWalksFind) {
         WalkSeenCacheOn = keep;
         ForgetVisibleWalkPoints();
         for (const auto &e : ends) {
-            TWalkPoint end;
-            end.X = e.x;
-            end.Y = e.y;
-            end.Floor = 0;
-            FindVisibleWalkPoints(end);
+            const TWalkPoint end = SeenFrom(e.x, e.y);
             EXPECT_EQ(end.Links, e.seen) << e.x << ", " << e.y << (keep ? " kept" : "");
             for (uint16_t j = 0; j < WalkPointCount; ++j)
                 EXPECT_EQ(std::count(end.Links.begin(), end.Links.end(), j) == 1,
