@@ -50,8 +50,12 @@ int32_t HundredthsDbToPercent(int32_t hundredthsDb) {
 }
 
 TSounds::TSounds(std::unique_ptr<AudioDevice> device) : device_(std::move(device)) {
-    if (!device_)
+    if (!device_) {
         LastError = SoundErrDevice;
+        return;
+    }
+    // The listener's moves stop the one-shot placed sounds out of their range (SetListenerPosition).
+    device_->OwnerStopsOneShotsOutOfRange();
 }
 
 TSounds::~TSounds() {

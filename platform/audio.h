@@ -85,6 +85,10 @@ public:
     virtual void SetPosition(AudioVoice voice, float x, float y, float z) = 0;
     virtual void SetListenerPosition(float x, float y, float z) = 0;
     virtual void Commit() = 0;
+    // The owner stops every placed effect that does not loop as soon as the listener is beyond its maximum
+    // distance (as the sound engine does): such a voice is never muted by the listener's moves, and the
+    // device need not look at it again as the listener walks.
+    virtual void OwnerStopsOneShotsOutOfRange() {}
 };
 
 // The system's default output at 44100 Hz; nullptr, with the reason in `error`, when there is none.

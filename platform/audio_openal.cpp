@@ -127,6 +127,7 @@ struct VoiceState {
     bool Active = false; // an effect started and not found stopped since: only such a source is asked its state
     bool Stream = false;
     bool PendingChange = false; // 3-D settings wait for Commit
+    bool Loops = false;         // as last played
     uint32_t ActiveSlot = 0;    // its place in the list of active effects, while Active
     ALuint Source = 0;
     Placement Applied;          // the 3-D settings the source has
@@ -333,8 +334,13 @@ public:
             effectsChanged_ = true;
             return false;
         }
+        // Whether it loops decides whether the listener's moves look at its muting.
+        const bool loopsChange = state.Loops != loop;
+        state.Loops = loop;
         if (!state.Active)
             SendWaitingSettings(*v, state);
+        else if (loopsChange)
+            ScheduleMuteRecheck(state);
         alGetError();
         if (v->Looping != loop) {
             alSourcei(v->Source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
@@ -579,6 +585,7 @@ public:
         }
     }
     void SetListenerPosition(float x, float y, float z) override { pendingListener_ = {x, y, z}; }
+    void OwnerStopsOneShotsOutOfRange() override { ownerStopsOneShots_ = true; }
 
     void Commit() override {
         Use();
@@ -955,7 +962,8 @@ private:
 
     // A placed effect is muted or heard by its distance to the listener. Its gain was just set: until the
     // listener has walked as far as the voice then was from its maximum distance, the muting cannot
-    // change, and the listener's moves need not look at it.
+    // change, and the listener's moves need not look at it. One heard that does not loop is stopped by
+    // the owner, where it says so, before it would be muted.
     void ScheduleMuteRecheck(VoiceState &s) {
         if (s.Stream || !s.Applied.Placed) {
             s.MuteRecheckAt = HUGE_VAL;
@@ -963,6 +971,10 @@ private:
         }
         const Vec3 &p = s.Applied.Position;
         const double d = Distance(p, listener_), border = s.Applied.MaxDistance;
+        if (ownerStopsOneShots_ && !s.Loops && !(d > border)) {
+            s.MuteRecheckAt = HUGE_VAL;
+            return;
+        }
         s.MuteRecheckAt = muteRechecks_.Schedule(static_cast<size_t>(&s - states_.data()), std::fabs(d - border),
                                                  p.X, p.Y, p.Z, listener_.X, listener_.Y, listener_.Z, border);
     }
@@ -1033,6 +1045,7 @@ private:
     ALCcontext *context_;
     bool loopback_;
     bool deferredUpdates_ = false;
+    bool ownerStopsOneShots_ = false; // see OwnerStopsOneShotsOutOfRange
     bool deviceClock_ = false;
     ALCint64SOFT clock_ = 0;
     bool clockValid_ = false;

@@ -548,3 +548,27 @@ TEST(SoundHeard, StoppedCopiesAreFreedAndPlayingOnesKept) {
     EXPECT_EQ(l.Engine->GetSoundStatusById(shortCopy), SoundStatusNone);
     EXPECT_EQ(l.Engine->GetSoundStatusById(copies[2]), SoundStatusPlaying);
 }
+
+// A one-shot placed sound whose range shrinks below its distance falls silent without being stopped
+// (only a move of the listener stops it); the listener then walks back into the new range before any
+// such stop: it is heard again.
+TEST(SoundHeard, AOneShotPutOutOfItsRangeIsHeardAgainWhenTheListenerComesBack) {
+    Loopback l;
+    const int32_t id = l.Add(ToneWav(440, 2 * Rate, 1, Rate));
+    TSoundParams r = EffectAt(80, 0, 300);
+    r.MinDistance = 50;
+    ASSERT_EQ(l.Engine->PlaySoundExById(id, r), id);
+    const auto heard = [&l] {
+        l.Engine->CommitListener();
+        l.Render(512); // a new gain fades in over the next block mixed
+        const std::vector<float> out = l.Render(256);
+        return Rms(out, 0) + Rms(out, 1) > 1e-4;
+    };
+    ASSERT_TRUE(heard());
+    r.MaxDistance = 50;
+    l.Engine->ApplySoundParamsById(id, r, ParamMaxDistance);
+    EXPECT_FALSE(heard());
+    l.Engine->SetListenerPosition(40, 0, 0);
+    EXPECT_TRUE(heard());
+    EXPECT_EQ(l.Engine->GetSoundStatusById(id), SoundStatusPlaying);
+}
