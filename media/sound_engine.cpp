@@ -573,10 +573,12 @@ std::unique_ptr<TSound> TSounds::TakeSpareCopy() {
         return std::make_unique<TSound>();
     std::unique_ptr<TSound> copy = std::move(spareCopies_.back());
     spareCopies_.pop_back();
-    // As new, but with the memory of its image header and name.
+    // As new, but with the memory of its image header and name: made again in place, without a new
+    // record to move from and destroy.
     std::vector<uint8_t> data = std::move(copy->Data);
     std::string name = std::move(copy->Name);
-    *copy = TSound{};
+    std::destroy_at(copy.get());
+    std::construct_at(copy.get());
     copy->Data = std::move(data);
     copy->Name = std::move(name);
     return copy;
