@@ -641,7 +641,7 @@ bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
     auto cellBlocks = [&](const TMapCell &cell, int32_t c, int32_t r) {
         return (rock && CellLines(cell, s, c, r, &hit)) || CellBlocks(cell, s, c, r, &hit);
     };
-    // The cells lie far apart in memory: all of the walk's cells are listed and fetched first, then
+    // The cells lie far apart in memory: the walk's cells are listed and fetched a batch at a time, then
     // tested in the same order.
     struct TVisit {
         const TMapCell *Cell;
@@ -650,32 +650,27 @@ bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
     constexpr int MostCells = 128;
     TVisit visits[MostCells];
     int count = 0;
-    const bool listed = !WalkCells(s, fromRight, fromBottom, [&](int32_t c, int32_t r) {
-        if (count == MostCells)
-            return true;
-        const TMapCell *cell = MapCellAt(floor_, c, r);
-        if (cell != nullptr) {
-            __builtin_prefetch(&cell->BlockQuads);
-            __builtin_prefetch(&cell->BlockTriangles);
-            if (rock)
-                __builtin_prefetch(&cell->WalkEdges);
-            visits[count++] = {cell, c, r};
-        }
-        return false;
-    });
-    bool blocked = false;
-    if (listed) {
-        for (int i = 0; i < count && !blocked; ++i) {
+    auto testListed = [&] {
+        bool found = false;
+        for (int i = 0; i < count && !found; ++i) {
             if (i + 2 < count)
                 __builtin_prefetch(visits[i + 2].Cell->BlockQuads.data());
-            blocked = cellBlocks(*visits[i].Cell, visits[i].C, visits[i].R);
+            found = cellBlocks(*visits[i].Cell, visits[i].C, visits[i].R);
         }
-    } else {
-        blocked = WalkCells(s, fromRight, fromBottom, [&](int32_t c, int32_t r) {
-            const TMapCell *cell = MapCellAt(floor_, c, r);
-            return cell != nullptr && cellBlocks(*cell, c, r);
-        });
-    }
+        count = 0;
+        return found;
+    };
+    const bool blocked = WalkCells(s, fromRight, fromBottom, [&](int32_t c, int32_t r) {
+        const TMapCell *cell = MapCellAt(floor_, c, r);
+        if (cell == nullptr)
+            return false;
+        __builtin_prefetch(&cell->BlockQuads);
+        __builtin_prefetch(&cell->BlockTriangles);
+        if (rock)
+            __builtin_prefetch(&cell->WalkEdges);
+        visits[count++] = {cell, c, r};
+        return count == MostCells && testListed();
+    }) || testListed();
     if (blocked && hit.Shape != nullptr) {
         TWalkBlocker *cached = Ways(sector);
         std::copy_backward(cached, cached + CacheWays - 1, cached + CacheWays);
