@@ -274,13 +274,8 @@ TEST(VideoFiles, ABareVideoStreamAndAProgramStreamAfterOtherBytesPlayTheSamePict
 
 // The first picture shown of a video, as RGBA bytes; empty when none is shown.
 std::vector<uint8_t> FirstPictureOf(const std::vector<uint8_t> &bytes) {
-    VideoStream s;
-    if (!s.OpenMemory(bytes))
-        return {};
-    for (int step = 0; step < 100 && !s.EndedAt(step / 25.0); ++step)
-        if (s.ShowAt(step / 25.0))
-            return std::vector<uint8_t>(s.Pixels(), s.Pixels() + static_cast<size_t>(s.Width()) * s.Height() * 4);
-    return {};
+    std::vector<std::vector<uint8_t>> pictures = AllPicturesOf(bytes);
+    return pictures.empty() ? std::vector<uint8_t>{} : std::move(pictures.front());
 }
 
 // A bare 64 x 48 video of one picture whose only slice breaks off and is followed by a slice for a row
