@@ -883,6 +883,7 @@ bool SeesAnyWalkPoint(int32_t X, int32_t Y, uint8_t Floor) {
 void ForgetVisibleWalkPoints() {
     for (TSeenSlot &slot : SeenCache)
         slot.Used = false;
+    ForgetWalkShapeCells();
     WalkGraphVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 

@@ -24,6 +24,9 @@ bool QuadCellRange(const TQuad32 &Quad, int32_t &Cx0, int32_t &Cy0, int32_t &Cx1
 void ForWalkCells(int16_t XA, int16_t YA, int16_t XB, int16_t YB,
                   const std::function<void(int32_t, int32_t)> &visit);
 
+// The shapes of a floor's cells in the compact form probes read (walk_space.cpp).
+struct TWalkShapeCells;
+
 // Answers WalkLineBlocked (Floor, X, Y, floor, x, y) for many ends (x, y) from one start. It keeps,
 // per direction sector, the shapes that stopped the last walks, and tries those shapes first: a walk
 // is blocked when such a shape's edges cross it and the cell walk visits a cell that holds the shape,
@@ -43,6 +46,7 @@ private:
     const TWalkBlocker *UsedWays(int sector) const;
 
     int16_t floor_, x_, y_;
+    const TWalkShapeCells *shapeCells_ = nullptr; // null: the cells themselves are read
     uint64_t used_[SectorCount / 64] = {}; // bit s: sector s's ways hold this probe's shapes
     union TWays {
         TWays() {}

@@ -1,14 +1,43 @@
 #include "creatures/walk_space.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "core/err_sites.h"
 #include "creatures/walk_paths.h"
 #include "creatures/walk_probe.h"
 #include "data/map_data.h"
 #include "world/world_tables.h"
+
+// A shape as a walk probe tests it: its corners and box in the low 16 bits that the crossing tests take,
+// and the shape itself (for a block quad, one of the equal copies the cells hold).
+struct TWalkCellShape {
+    int16_t X[4], Y[4]; // a triangle uses three corners, a walk line two
+    int16_t MinX, MinY, MaxX, MaxY;
+    const void *Shape;
+    uint8_t Kind; // as TWalkBlocker::Kind
+};
+
+// The shapes of a floor's cells in a compact form. A cell holds a copy of each block quad its box
+// touches, and the cells and their lists lie far apart in memory: here each shape is kept once and the
+// cells list its number, so that a probe reads a few kilobytes per walk instead of scattered cells.
+// Each cell lists its walk lines first, then its block quads, then its non-walk triangles (the order the
+// cell tests take them). Made again on first use after the walk space changed; probes on worker threads
+// share it (the map does not change while they run).
+struct TWalkShapeCells {
+    std::atomic<uint32_t> Version{0}; // of the walk space it was made from; 0 before the first
+    uint32_t Width = 0, Height = 0;
+    std::vector<uint64_t> Held;  // bit x * Height + y: cell (x, y) holds a shape
+    std::vector<uint32_t> First; // cell (x, y)'s shapes: Ids[First[x * Height + y]] up to the next cell's
+    std::vector<uint32_t> Ids;   // into Shapes
+    std::vector<TWalkCellShape> Shapes;
+    std::mutex Building;
+};
 
 namespace {
 
@@ -239,7 +268,10 @@ bool SameQuad(const TWalkBlockQuad &a, const TWalkBlockQuad &b) {
 }
 
 // The cell's lists hold the blocker's shape (a quad equal to it, or the same triangle or line).
-bool CellHolds(const TMapCell &cell, const TWalkBlocker &b) {
+bool CellHolds(const TMapCell *at, const TWalkBlocker &b) {
+    if (at == nullptr)
+        return false;
+    const TMapCell &cell = *at;
     switch (b.Kind) {
     case 0:
         return std::any_of(cell.BlockQuads.begin(), cell.BlockQuads.end(), [&](const TWalkBlockQuad &q) {
@@ -253,10 +285,22 @@ bool CellHolds(const TMapCell &cell, const TWalkBlocker &b) {
     }
 }
 
+// The same for a shape of the compact form (where equal quads are one shape): whether cell (col, row)
+// lists it.
+bool HeldIn(const TWalkShapeCells &cells, int64_t col, int64_t row, const void *shape) {
+    if (col < 0 || row < 0 || col >= cells.Width || row >= cells.Height)
+        return false;
+    const size_t cell = static_cast<size_t>(col) * cells.Height + static_cast<size_t>(row);
+    for (uint32_t k = cells.First[cell]; k < cells.First[cell + 1]; ++k)
+        if (cells.Shapes[cells.Ids[k]].Shape == shape)
+            return true;
+    return false;
+}
+
 // A blocker surely stops the walk when one of its edges crosses it strictly inside both, at a point at
 // least a unit away from the sides of a cell whose lists hold the blocker: the rule then answers true
 // for that edge, and the cell walk, whose rows are off by less than a unit, visits that cell.
-bool SurelyBlocks(int32_t floor, const TSeg &s, const TWalkBlocker &b) {
+bool SurelyBlocks(int32_t floor, const TWalkShapeCells *cells, const TSeg &s, const TWalkBlocker &b) {
     if (!s.plain || s.minX < 0 || s.minY < 0)
         return false;
     int32_t x[4], y[4];
@@ -283,8 +327,11 @@ bool SurelyBlocks(int32_t floor, const TSeg &s, const TWalkBlocker &b) {
             continue;
         if (col == b.Cx && row == b.Cy)
             return true;
-        const TMapCell *cell = MapCellAt(floor, static_cast<int32_t>(col), static_cast<int32_t>(row));
-        if (cell != nullptr && CellHolds(*cell, b))
+        const bool held = cells != nullptr ? HeldIn(*cells, col, row, b.Shape)
+                                           : CellHolds(MapCellAt(floor, static_cast<int32_t>(col),
+                                                                 static_cast<int32_t>(row)),
+                                                       b);
+        if (held)
             return true;
     }
     return false;
@@ -522,6 +569,112 @@ int Sector(int32_t dx, int32_t dy, int sectors) {
     return std::clamp(s, 0, sectors - 1);
 }
 
+std::atomic<uint32_t> WalkSpaceVersion{1};
+TWalkShapeCells ShapeCells[MaxMapLayers];
+
+template <int N>
+TWalkCellShape PackShape(const int32_t (&x)[N], const int32_t (&y)[N], const void *shape, uint8_t kind) {
+    TWalkCellShape e{};
+    for (int k = 0; k < N; ++k) {
+        e.X[k] = static_cast<int16_t>(x[k]);
+        e.Y[k] = static_cast<int16_t>(y[k]);
+    }
+    e.MinX = *std::min_element(e.X, e.X + N);
+    e.MaxX = *std::max_element(e.X, e.X + N);
+    e.MinY = *std::min_element(e.Y, e.Y + N);
+    e.MaxY = *std::max_element(e.Y, e.Y + N);
+    e.Shape = shape;
+    e.Kind = kind;
+    return e;
+}
+
+struct TQuadHash {
+    size_t operator()(const TWalkBlockQuad &q) const {
+        uint64_t h = 0;
+        for (const TMapPoint32 &p : q.P)
+            h = (h ^ static_cast<uint32_t>(p.X)) * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(p.Y);
+        return static_cast<size_t>(h * 0x9E3779B97F4A7C15ull >> 17);
+    }
+};
+struct TQuadSame {
+    bool operator()(const TWalkBlockQuad &a, const TWalkBlockQuad &b) const { return SameQuad(a, b); }
+};
+
+// Fills the compact form from the floor's cells.
+void PackShapeCells(int32_t floor, TWalkShapeCells &g) {
+    g.Width = MapWidth;
+    g.Height = MapHeight;
+    const size_t cells = static_cast<size_t>(g.Width) * g.Height;
+    g.Held.assign((cells + 63) / 64, 0);
+    g.First.assign(cells + 1, 0);
+    g.Ids.clear();
+    g.Shapes.clear();
+    std::unordered_map<const void *, uint32_t> byPointer;
+    std::unordered_map<TWalkBlockQuad, uint32_t, TQuadHash, TQuadSame> byValue;
+    auto add = [&](auto &index, const auto &key, auto pack) {
+        auto [at, added] = index.try_emplace(key, static_cast<uint32_t>(g.Shapes.size()));
+        if (added)
+            g.Shapes.push_back(pack());
+        g.Ids.push_back(at->second);
+    };
+    for (uint32_t x = 0; x < g.Width; ++x)
+        for (uint32_t y = 0; y < g.Height; ++y) {
+            const size_t c = static_cast<size_t>(x) * g.Height + y;
+            g.First[c] = static_cast<uint32_t>(g.Ids.size());
+            const TMapCell *cell = MapCellAt(floor, static_cast<int32_t>(x), static_cast<int32_t>(y));
+            if (cell == nullptr)
+                continue;
+            for (const TWalkLine *l : cell->WalkEdges)
+                if (l != nullptr)
+                    add(byPointer, static_cast<const void *>(l),
+                        [&] { return PackShape<2>({l->X1, l->X2}, {l->Y1, l->Y2}, l, 2); });
+            for (const TWalkBlockQuad &q : cell->BlockQuads)
+                add(byValue, q, [&] {
+                    return PackShape<4>({q.P[0].X, q.P[1].X, q.P[2].X, q.P[3].X},
+                                        {q.P[0].Y, q.P[1].Y, q.P[2].Y, q.P[3].Y}, &q, 0);
+                });
+            for (const TNWTriangle *t : cell->BlockTriangles)
+                if (t != nullptr)
+                    add(byPointer, static_cast<const void *>(t), [&] {
+                        return PackShape<3>({t->P[0].X, t->P[1].X, t->P[2].X},
+                                            {t->P[0].Y, t->P[1].Y, t->P[2].Y}, t, 1);
+                    });
+            if (g.Ids.size() != g.First[c])
+                g.Held[c / 64] |= uint64_t{1} << (c % 64);
+        }
+    g.First.back() = static_cast<uint32_t>(g.Ids.size());
+}
+
+// The compact shapes of a floor as the cells hold them now; nullptr for a floor the map lacks.
+const TWalkShapeCells *CurrentShapeCells(int32_t floor) {
+    if (!FloorInMap(floor) || MapCells[floor] == nullptr)
+        return nullptr;
+    TWalkShapeCells &g = ShapeCells[floor];
+    const uint32_t version = WalkSpaceVersion.load(std::memory_order_acquire);
+    if (g.Version.load(std::memory_order_acquire) != version) {
+        const std::lock_guard<std::mutex> lock(g.Building);
+        if (g.Version.load(std::memory_order_relaxed) != version) {
+            PackShapeCells(floor, g);
+            g.Version.store(version, std::memory_order_release);
+        }
+    }
+    return g.Width == MapWidth && g.Height == MapHeight ? &g : nullptr;
+}
+
+// The same answer as QuadCrossed, TriangleCrossed or LineCrossed on the shape itself.
+bool CellShapeCrossed(const TSeg &s, const TWalkCellShape &e) {
+    if (CannotCross(s, e.MinX, e.MinY, e.MaxX, e.MaxY))
+        return false;
+    const int corners = e.Kind == 0 ? 4 : e.Kind == 1 ? 3 : 2;
+    const int edges = corners == 2 ? 1 : corners;
+    for (int k = 0; k < edges; ++k) {
+        const int n = k + 1 == corners ? 0 : k + 1;
+        if (Cross(s, e.X[k], e.Y[k], e.X[n], e.Y[n], nullptr, nullptr))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool WalkSegmentsCross(int16_t ax, int16_t ay, int16_t bx, int16_t by, int16_t cx, int16_t cy, int16_t dx,
@@ -553,18 +706,22 @@ bool QuadCellRange(const TQuad32 &Quad, int32_t &Cx0, int32_t &Cy0, int32_t &Cx1
 
 void AddWalkBlockQuad(int16_t Floor, const TWalkBlockQuad &Quad) {
     SetErrSite(5100);
-    ForgetVisibleWalkPoints();
     ForQuadCells(Floor, Quad, [&](TMapCell &cell) { cell.BlockQuads.push_back(Quad); });
+    ForgetVisibleWalkPoints();
 }
 
 void RemoveWalkBlockQuad(int16_t Floor, const TWalkBlockQuad &Quad) {
     SetErrSite(5101);
-    ForgetVisibleWalkPoints();
     ForQuadCells(Floor, Quad, [&](TMapCell &cell) {
         std::erase_if(cell.BlockQuads, [&](const TWalkBlockQuad &q) { return SameQuad(q, Quad); });
         if (cell.BlockQuads.empty())
             cell.BlockQuads.shrink_to_fit();
     });
+    ForgetVisibleWalkPoints();
+}
+
+void ForgetWalkShapeCells() {
+    WalkSpaceVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool SegmentBlockedOnFloor(int16_t Floor, int16_t XA, int16_t YA, int16_t XB, int16_t YB) {
@@ -608,7 +765,9 @@ void ForWalkCells(int16_t XA, int16_t YA, int16_t XB, int16_t YB,
     });
 }
 
-TWalkProbe::TWalkProbe(int16_t Floor, int16_t X, int16_t Y) : floor_(Floor), x_(X), y_(Y) {}
+TWalkProbe::TWalkProbe(int16_t Floor, int16_t X, int16_t Y) : floor_(Floor), x_(X), y_(Y) {
+    shapeCells_ = CurrentShapeCells(Floor);
+}
 
 bool TWalkProbe::Blocked(int16_t Floor1, int16_t X1, int16_t Y1) {
     if (WorldNumber == 3) {
@@ -629,45 +788,52 @@ bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
     const int sector = Sector(X1 - x_, Y1 - y_, SectorCount);
     if (const TWalkBlocker *cached = UsedWays(sector)) {
         for (int w = 0; w < CacheWays && cached[w].Shape != nullptr; ++w)
-            if (SurelyBlocks(floor_, s, cached[w]))
+            if (SurelyBlocks(floor_, shapeCells_, s, cached[w]))
                 return true;
         if (BlockerCrossed(s, cached[0]) && CellVisited(s, cached[0].Cx, cached[0].Cy))
             return true;
     }
+    const TWalkShapeCells *cells = shapeCells_;
+    if (cells == nullptr)
+        return (rock && HitsLines(floor_, s)) || BlockedOnFloor(floor_, s);
     // Walk from this probe's end outward: the shapes nearest to it stop the most walks.
     const bool fromRight = s.ax != x_ || s.ay != y_;
     const bool fromBottom = y_ > Y1;
+    const uint64_t *held = cells->Held.data();
+    const uint32_t *first = cells->First.data();
+    const uint32_t *ids = cells->Ids.data();
+    const TWalkCellShape *shapes = cells->Shapes.data();
+    const uint32_t rows = cells->Height;
     TWalkBlocker hit;
-    auto cellBlocks = [&](const TMapCell &cell, int32_t c, int32_t r) {
-        return (rock && CellLines(cell, s, c, r, &hit)) || CellBlocks(cell, s, c, r, &hit);
-    };
-    // The cells lie far apart in memory: the walk's cells are listed and fetched a batch at a time, then
-    // tested in the same order.
+    // The walk's cells that hold shapes are listed and their shape numbers fetched a batch at a time,
+    // then tested in the same order.
     struct TVisit {
-        const TMapCell *Cell;
+        uint32_t Cell;
         int32_t C, R;
     };
     constexpr int MostCells = 128;
     TVisit visits[MostCells];
     int count = 0;
     auto testListed = [&] {
-        bool found = false;
-        for (int i = 0; i < count && !found; ++i) {
-            if (i + 2 < count)
-                __builtin_prefetch(visits[i + 2].Cell->BlockQuads.data());
-            found = cellBlocks(*visits[i].Cell, visits[i].C, visits[i].R);
+        for (int i = 0; i < count; ++i) {
+            const uint32_t cell = visits[i].Cell;
+            for (uint32_t k = first[cell]; k < first[cell + 1]; ++k) {
+                const TWalkCellShape &e = shapes[ids[k]];
+                if ((e.Kind == 2 && !rock) || !CellShapeCrossed(s, e))
+                    continue;
+                hit = {e.Shape, static_cast<int16_t>(visits[i].C), static_cast<int16_t>(visits[i].R), e.Kind};
+                count = 0;
+                return true;
+            }
         }
         count = 0;
-        return found;
+        return false;
     };
     const bool blocked = WalkCells(s, fromRight, fromBottom, [&](int32_t c, int32_t r) {
-        const TMapCell *cell = MapCellAt(floor_, c, r);
-        if (cell == nullptr)
+        const uint32_t cell = static_cast<uint32_t>(c) * rows + static_cast<uint32_t>(r);
+        if ((held[cell / 64] >> (cell % 64) & 1) == 0)
             return false;
-        __builtin_prefetch(&cell->BlockQuads);
-        __builtin_prefetch(&cell->BlockTriangles);
-        if (rock)
-            __builtin_prefetch(&cell->WalkEdges);
+        __builtin_prefetch(first + cell);
         visits[count++] = {cell, c, r};
         return count == MostCells && testListed();
     }) || testListed();

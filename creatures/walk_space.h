@@ -20,6 +20,11 @@ void AddWalkBlockQuad(int16_t Floor, const TWalkBlockQuad &Quad);
 // Removes every entry equal to the quad from the cells its bounding box covers.
 void RemoveWalkBlockQuad(int16_t Floor, const TWalkBlockQuad &Quad);
 
+// The cells' shapes may have changed: the packed copy of them that walk probes read is made again when
+// next needed. ForgetVisibleWalkPoints calls it; whatever changes a cell's block quads,
+// non-walk triangles or walk lines calls that afterwards.
+void ForgetWalkShapeCells();
+
 // True when the straight walk from (X0, Y0) on Floor0 to (X1, Y1) on Floor1 is blocked. A walk
 // between floors is joined only where it crosses the top edge of an up-zone's change band.
 bool WalkLineBlocked(int16_t Floor0, int16_t X0, int16_t Y0, int16_t Floor1, int16_t X1, int16_t Y1);

@@ -172,6 +172,41 @@ TEST_F(WalkSpaceTest, BlockQuadsAddedAndRemoved) {
     EXPECT_TRUE(MapCellAt(2, 0, 0)->BlockQuads.empty());
 }
 
+// Probes read a compact copy of the cells' shapes, made again after the walk space changed: a probe made
+// after each door move answers as the rule does on the map as it is then, on the floor changed and on
+// the other, for the walks through the door and for those beside it.
+TEST_F(WalkSpaceTest, ProbesFollowBlockQuadsAddedAndRemoved) {
+    const TWalkBlockQuad door = RectQuad(250, 20, 270, 300); // columns 3..4, rows 0..4
+    struct Step {
+        bool add;
+        int16_t floor;
+        bool blocked0, blocked1; // the walk (50, 250) to (350, 250) on floors 0 and 1 afterwards
+        const char *why;
+    };
+    const Step steps[] = {
+        {true, 0, true, false, "the door closes on floor 0"},
+        {true, 1, true, true, "and on floor 1"},
+        {false, 0, false, true, "it opens on floor 0 only"},
+        {false, 1, false, false, "and on floor 1"},
+    };
+    // The first walk crosses the door only; the others pass beside it or end before it, or cross the
+    // quad of floor 0 that the fixture placed.
+    const int16_t targets[][2] = {{350, 250}, {350, 340}, {240, 250}, {150, 50}, {250, 10}, {265, 150}};
+    for (int16_t f = 0; f < 2; ++f)
+        EXPECT_FALSE(TWalkProbe(f, 50, 250).Blocked(f, 350, 250)) << "before the door closes, floor " << f;
+    for (const Step &step : steps) {
+        (step.add ? AddWalkBlockQuad : RemoveWalkBlockQuad)(step.floor, door);
+        for (int16_t f = 0; f < 2; ++f) {
+            TWalkProbe probe(f, 50, 250);
+            EXPECT_EQ(probe.Blocked(f, 350, 250), f == 0 ? step.blocked0 : step.blocked1)
+                << step.why << ", floor " << f;
+            for (const auto &t : targets)
+                EXPECT_EQ(probe.Blocked(f, t[0], t[1]), WalkLineBlocked(f, 50, 250, f, t[0], t[1]))
+                    << step.why << ", floor " << f << " to " << t[0] << "," << t[1];
+        }
+    }
+}
+
 TEST_F(WalkSpaceTest, WallQuads) {
     MapCellAt(0, 0, 4)->WallQuads.push_back(RectQuad(20, 260, 40, 300));
     EXPECT_TRUE(SegmentHitsQuads2(0, 0, 280, 60, 280));

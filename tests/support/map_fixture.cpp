@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/players.h"
+#include "creatures/walk_paths.h"
 
 TQuad32 QuadOf(const MapRect &r) {
     TQuad32 q;
@@ -66,6 +67,7 @@ void MapFixture::AddWalkQuad(int32_t floor, const TQuad32 &q) {
 void MapFixture::AddBlockQuad(int32_t floor, const TQuad32 &q) {
     const MapRect b = BoundsOf(q);
     ForCells(floor, b.Left, b.Top, b.Right, b.Bottom, [&](TMapCell &c) { c.BlockQuads.push_back(q); });
+    ForgetVisibleWalkPoints(); // the walk space changed
 }
 
 void MapFixture::AddWallQuad(int32_t floor, const TQuad32 &q) {
@@ -83,6 +85,7 @@ void MapFixture::AddBlockTriangle(int32_t gridFloor, uint16_t tagFloor, TMapPoin
     const int32_t l = std::min({a.X, b.X, c.X}), r = std::max({a.X, b.X, c.X});
     const int32_t top = std::min({a.Y, b.Y, c.Y}), bot = std::max({a.Y, b.Y, c.Y});
     ForCells(gridFloor, l, top, r, bot, [&](TMapCell &cell) { cell.BlockTriangles.push_back(&t); });
+    ForgetVisibleWalkPoints(); // the walk space changed
 }
 
 void MapFixture::AddHeightRect(int32_t floor, const MapRect &r, int16_t height) {
