@@ -375,10 +375,17 @@ void WalkRows(const TSeg &s, int32_t c, int32_t c0, int32_t c1, int32_t &r0, int
     ClampRows(h.At(h.Left(c, c0)) / CellSize, h.At(h.Right(c, c1)) / CellSize, r0, r1);
 }
 
+// Every column may hold what a walk looks for.
+struct TAnyColumn {
+    bool operator()(int32_t, int32_t, int32_t) const { return true; }
+};
+
 // Visits the cells of the walk of an ordered segment, columns from the right end first when asked
 // and rows from the bottom first when asked, until `test` answers true. Neighbouring columns share
-// the height at their common side: each side's height is worked out once.
-template <typename Test> bool WalkCells(const TSeg &s, bool fromRight, bool fromBottom, Test test) {
+// the height at their common side: each side's height is worked out once. A column whose rows r0..r1
+// `column(c, r0, r1)` finds of no interest is passed without visiting its cells.
+template <typename Test, typename Column = TAnyColumn>
+bool WalkCells(const TSeg &s, bool fromRight, bool fromBottom, Test test, Column column = {}) {
     if (MapMaxX < 0 || MapMaxY < 0)
         return false;
     int32_t c0 = 0, c1 = 0;
@@ -386,6 +393,8 @@ template <typename Test> bool WalkCells(const TSeg &s, bool fromRight, bool from
     if (c1 < c0)
         return false;
     auto rows = [&](int32_t c, int32_t r0, int32_t r1) {
+        if (!column(c, r0, r1))
+            return false;
         for (int32_t k = 0; k <= r1 - r0; ++k)
             if (test(c, fromBottom ? r1 - k : r0 + k))
                 return true;
@@ -814,13 +823,21 @@ bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
     constexpr int MostCells = 128;
     TVisit visits[MostCells];
     int count = 0;
+    // A shape spans neighbouring cells: one found not crossed is not tested again in the next cells.
+    uint32_t passed[2] = {UINT32_MAX, UINT32_MAX};
     auto testListed = [&] {
         for (int i = 0; i < count; ++i) {
             const uint32_t cell = visits[i].Cell;
             for (uint32_t k = first[cell]; k < first[cell + 1]; ++k) {
-                const TWalkCellShape &e = shapes[ids[k]];
-                if ((e.Kind == 2 && !rock) || !CellShapeCrossed(s, e))
+                const uint32_t id = ids[k];
+                if (id == passed[0] || id == passed[1])
                     continue;
+                const TWalkCellShape &e = shapes[id];
+                if ((e.Kind == 2 && !rock) || !CellShapeCrossed(s, e)) {
+                    passed[1] = passed[0];
+                    passed[0] = id;
+                    continue;
+                }
                 hit = {e.Shape, static_cast<int16_t>(visits[i].C), static_cast<int16_t>(visits[i].R), e.Kind};
                 count = 0;
                 return true;
@@ -836,6 +853,20 @@ bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
         __builtin_prefetch(first + cell);
         visits[count++] = {cell, c, r};
         return count == MostCells && testListed();
+    }, [&](int32_t c, int32_t r0, int32_t r1) {
+        // Whether any of the column's cells r0..r1 holds a shape: a word or two of bits.
+        const uint32_t from = static_cast<uint32_t>(c) * rows + static_cast<uint32_t>(r0);
+        const uint32_t to = from + static_cast<uint32_t>(r1 - r0);
+        for (uint32_t w = from / 64; w <= to / 64; ++w) {
+            uint64_t bits = held[w];
+            if (w == from / 64)
+                bits &= ~uint64_t{0} << (from % 64);
+            if (w == to / 64)
+                bits &= ~uint64_t{0} >> (63 - to % 64);
+            if (bits != 0)
+                return true;
+        }
+        return false;
     }) || testListed();
     if (blocked && hit.Shape != nullptr) {
         TWalkBlocker *cached = Ways(sector);
