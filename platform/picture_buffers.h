@@ -30,7 +30,7 @@ public:
     size_t BytesKept() const;
     size_t BlocksKept() const;
 
-    // The store the video decoders share.
+    // The store the video readers share: their decoded pictures and the pictures they show.
     static BlockStore &Pictures();
 
 private:

@@ -142,8 +142,10 @@ struct VideoStream::Impl {
     int64_t current = -1;
     // The picture shown, made with the first one (a file that shows none never needs it), black at first:
     // the converter leaves the last few pixels of some rows of some widths unwritten. Its overrun of the
-    // last row lands in room of its own after the picture.
-    std::unique_ptr<uint8_t[]> rgba;
+    // last row lands in room of its own after the picture. Its memory comes from the picture store and
+    // goes back there with the reader: a large picture no longer costs fresh pages for every file.
+    uint8_t *rgba = nullptr;
+    size_t rgbaBytes = 0;
     std::vector<int16_t> soundOut;
     // Where the resampler writes before the sound is added to soundOut.
     std::vector<int16_t> soundScratch;
@@ -162,6 +164,7 @@ struct VideoStream::Impl {
             av_packet_free(&p);
         for (AVFrame *&f : spareFrames)
             av_frame_free(&f);
+        BlockStore::Pictures().GiveBack(rgba, rgbaBytes);
         av_channel_layout_uninit(&soundInLayout);
         swr_free(&resampler);
         ScalerStore::Shared().GiveBack(scaler, width, height, scalerFormat);
@@ -487,7 +490,7 @@ bool VideoStream::HasSound() const {
     return impl_ && impl_->sound != nullptr;
 }
 const uint8_t *VideoStream::Pixels() const {
-    return impl_ && impl_->current >= 0 ? impl_->rgba.get() : nullptr;
+    return impl_ && impl_->current >= 0 ? impl_->rgba : nullptr;
 }
 int64_t VideoStream::PictureNumber() const {
     return impl_ ? impl_->current : -1;
@@ -645,10 +648,12 @@ bool VideoStream::ShowAt(double seconds, int maxPackets) {
     s.scaler = sws_getCachedContext(s.scaler, s.width, s.height, static_cast<AVPixelFormat>(due->format),
                                     s.width, s.height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
     bool shown = false;
-    if (s.scaler != nullptr) {
-        if (!s.rgba)
-            s.rgba = std::make_unique<uint8_t[]>(static_cast<size_t>(s.width) * s.height * 4 + ConverterOverrunBytes);
-        uint8_t *dst[4] = {s.rgba.get(), nullptr, nullptr, nullptr};
+    if (s.scaler != nullptr && s.rgba == nullptr) {
+        s.rgbaBytes = static_cast<size_t>(s.width) * s.height * 4 + ConverterOverrunBytes;
+        s.rgba = BlockStore::Pictures().Take(s.rgbaBytes);
+    }
+    if (s.scaler != nullptr && s.rgba != nullptr) {
+        uint8_t *dst[4] = {s.rgba, nullptr, nullptr, nullptr};
         const int dstStride[4] = {s.width * 4, 0, 0, 0};
         shown = sws_scale(s.scaler, due->data, due->linesize, 0, s.height, dst, dstStride) == s.height;
     }

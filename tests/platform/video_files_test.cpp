@@ -347,6 +347,16 @@ TEST(VideoFiles, APictureShowsTheSamePixelsEveryTimeItIsRead) {
     }
 }
 
+// The pixels the converter leaves unwritten stay black after a video whose pictures have as many pixels
+// in another shape: the memory of its shown picture, written all over, is used again.
+TEST(VideoFiles, APictureShowsTheSamePixelsAfterAPictureOfAnotherShape) {
+    const std::vector<uint8_t> wide = SmallClipSized(1734, 366), tall = SmallClipSized(366, 1734);
+    const std::vector<uint8_t> alone = FirstPictureOf(wide);
+    ASSERT_EQ(alone.size(), 1734u * 366 * 4);
+    ASSERT_EQ(FirstPictureOf(tall).size(), alone.size());
+    EXPECT_TRUE(FirstPictureOf(wide) == alone);
+}
+
 // FFmpeg's converter writes whole runs of 16 pixels: a picture whose width is no multiple of 16 must
 // not have its last row overrun the picture's memory (the heap breaks, and the program with it).
 TEST(VideoFiles, PicturesOfEveryWidthPlayWithoutWritingPastTheirMemory) {
