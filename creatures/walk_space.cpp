@@ -191,72 +191,66 @@ bool CannotCross(const TSeg &s, int32_t x0, int32_t y0, int32_t x1, int32_t y1) 
     return (a > 0 && b > 0 && c > 0 && d > 0) || (a < 0 && b < 0 && c < 0 && d < 0);
 }
 
-bool QuadCrossed(const TSeg &s, const TQuad32 &q) {
-    int32_t x[4], y[4];
-    for (int k = 0; k < 4; ++k) {
-        x[k] = static_cast<int16_t>(q.P[k].X);
-        y[k] = static_cast<int16_t>(q.P[k].Y);
-    }
-    if (CannotCross(s, std::min({x[0], x[1], x[2], x[3]}), std::min({y[0], y[1], y[2], y[3]}),
-                    std::max({x[0], x[1], x[2], x[3]}), std::max({y[0], y[1], y[2], y[3]})))
-        return false;
+// The corners of a shape as whole points, as the crossing tests take them; their count (a line has two
+// corners and one edge).
+int Corners(const TQuad32 &q, int32_t x[4], int32_t y[4]) {
     for (int k = 0; k < 4; ++k)
-        if (Cross(s, x[k], y[k], x[(k + 1) & 3], y[(k + 1) & 3], nullptr, nullptr))
+        x[k] = static_cast<int16_t>(q.P[k].X), y[k] = static_cast<int16_t>(q.P[k].Y);
+    return 4;
+}
+int Corners(const TNWTriangle &t, int32_t x[4], int32_t y[4]) {
+    for (int k = 0; k < 3; ++k)
+        x[k] = t.P[k].X, y[k] = t.P[k].Y;
+    return 3;
+}
+int Corners(const TWalkLine &l, int32_t x[4], int32_t y[4]) {
+    x[0] = static_cast<int16_t>(l.X1), y[0] = static_cast<int16_t>(l.Y1);
+    x[1] = static_cast<int16_t>(l.X2), y[1] = static_cast<int16_t>(l.Y2);
+    return 2;
+}
+
+// Whether the walk crosses an edge of a shape of n corners whose box is (x0, y0)-(x1, y1).
+template <typename T>
+[[gnu::always_inline]] inline bool EdgesCrossed(const TSeg &s, int n, const T *x, const T *y, int32_t x0, int32_t y0,
+                                                int32_t x1, int32_t y1) {
+    if (CannotCross(s, x0, y0, x1, y1))
+        return false;
+    for (int k = 0; k < (n == 2 ? 1 : n); ++k) {
+        const int next = k + 1 == n ? 0 : k + 1;
+        if (Cross(s, x[k], y[k], x[next], y[next], nullptr, nullptr))
             return true;
+    }
     return false;
 }
 
-bool TriangleCrossed(const TSeg &s, const TNWTriangle &t) {
-    const int32_t x[3] = {t.P[0].X, t.P[1].X, t.P[2].X}, y[3] = {t.P[0].Y, t.P[1].Y, t.P[2].Y};
-    if (CannotCross(s, std::min({x[0], x[1], x[2]}), std::min({y[0], y[1], y[2]}),
-                    std::max({x[0], x[1], x[2]}), std::max({y[0], y[1], y[2]})))
-        return false;
-    return Cross(s, x[0], y[0], x[1], y[1], nullptr, nullptr) ||
-           Cross(s, x[1], y[1], x[2], y[2], nullptr, nullptr) ||
-           Cross(s, x[2], y[2], x[0], y[0], nullptr, nullptr);
-}
-
-bool LineCrossed(const TSeg &s, const TWalkLine &l) {
-    const int32_t x0 = static_cast<int16_t>(l.X1), y0 = static_cast<int16_t>(l.Y1);
-    const int32_t x1 = static_cast<int16_t>(l.X2), y1 = static_cast<int16_t>(l.Y2);
-    if (CannotCross(s, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)))
-        return false;
-    return Cross(s, x0, y0, x1, y1, nullptr, nullptr);
+// Whether the walk crosses an edge of a block quad, non-walk triangle or walk line of the cells.
+template <typename Shape> [[gnu::always_inline]] inline bool ShapeCrossed(const TSeg &s, const Shape &shape) {
+    int32_t x[4], y[4];
+    const int n = Corners(shape, x, y);
+    return EdgesCrossed(s, n, x, y, *std::min_element(x, x + n), *std::min_element(y, y + n),
+                        *std::max_element(x, x + n), *std::max_element(y, y + n));
 }
 
 bool BlockerCrossed(const TSeg &s, const TWalkBlocker &b) {
     switch (b.Kind) {
     case 0:
-        return QuadCrossed(s, *static_cast<const TWalkBlockQuad *>(b.Shape));
+        return ShapeCrossed(s, *static_cast<const TWalkBlockQuad *>(b.Shape));
     case 1:
-        return TriangleCrossed(s, *static_cast<const TNWTriangle *>(b.Shape));
+        return ShapeCrossed(s, *static_cast<const TNWTriangle *>(b.Shape));
     default:
-        return LineCrossed(s, *static_cast<const TWalkLine *>(b.Shape));
+        return ShapeCrossed(s, *static_cast<const TWalkLine *>(b.Shape));
     }
 }
 
-// The edges of a blocker's shape as whole points: count, then x, y of each corner in order (a line
-// has two corners and one edge).
+// The corners of a blocker's shape (see Corners).
 int ShapeCorners(const TWalkBlocker &b, int32_t x[4], int32_t y[4]) {
     switch (b.Kind) {
-    case 0: {
-        const auto &q = *static_cast<const TWalkBlockQuad *>(b.Shape);
-        for (int k = 0; k < 4; ++k)
-            x[k] = static_cast<int16_t>(q.P[k].X), y[k] = static_cast<int16_t>(q.P[k].Y);
-        return 4;
-    }
-    case 1: {
-        const auto &t = *static_cast<const TNWTriangle *>(b.Shape);
-        for (int k = 0; k < 3; ++k)
-            x[k] = t.P[k].X, y[k] = t.P[k].Y;
-        return 3;
-    }
-    default: {
-        const auto &l = *static_cast<const TWalkLine *>(b.Shape);
-        x[0] = static_cast<int16_t>(l.X1), y[0] = static_cast<int16_t>(l.Y1);
-        x[1] = static_cast<int16_t>(l.X2), y[1] = static_cast<int16_t>(l.Y2);
-        return 2;
-    }
+    case 0:
+        return Corners(*static_cast<const TWalkBlockQuad *>(b.Shape), x, y);
+    case 1:
+        return Corners(*static_cast<const TNWTriangle *>(b.Shape), x, y);
+    default:
+        return Corners(*static_cast<const TWalkLine *>(b.Shape), x, y);
     }
 }
 
@@ -434,13 +428,13 @@ bool CellVisited(const TSeg &s, int32_t cx, int32_t cy) {
 // The block quads and non-walk triangles of one cell (a triangle counts whatever its floor).
 bool CellBlocks(const TMapCell &cell, const TSeg &s, int32_t cx, int32_t cy, TWalkBlocker *hit) {
     for (const TWalkBlockQuad &q : cell.BlockQuads)
-        if (QuadCrossed(s, q)) {
+        if (ShapeCrossed(s, q)) {
             if (hit != nullptr)
                 *hit = {&q, static_cast<int16_t>(cx), static_cast<int16_t>(cy), 0};
             return true;
         }
     for (const TNWTriangle *t : cell.BlockTriangles)
-        if (t != nullptr && TriangleCrossed(s, *t)) {
+        if (t != nullptr && ShapeCrossed(s, *t)) {
             if (hit != nullptr)
                 *hit = {t, static_cast<int16_t>(cx), static_cast<int16_t>(cy), 1};
             return true;
@@ -450,7 +444,7 @@ bool CellBlocks(const TMapCell &cell, const TSeg &s, int32_t cx, int32_t cy, TWa
 
 bool CellLines(const TMapCell &cell, const TSeg &s, int32_t cx, int32_t cy, TWalkBlocker *hit) {
     for (const TWalkLine *l : cell.WalkEdges)
-        if (l != nullptr && LineCrossed(s, *l)) {
+        if (l != nullptr && ShapeCrossed(s, *l)) {
             if (hit != nullptr)
                 *hit = {l, static_cast<int16_t>(cx), static_cast<int16_t>(cy), 2};
             return true;
@@ -482,7 +476,7 @@ bool HitsWallQuads(int32_t floor, const TSeg &s) {
         if (cell == nullptr)
             return false;
         for (const TQuad32 &q : cell->WallQuads)
-            if (QuadCrossed(s, q))
+            if (ShapeCrossed(s, q))
                 return true;
         return false;
     });
@@ -581,18 +575,20 @@ int Sector(int32_t dx, int32_t dy, int sectors) {
 std::atomic<uint32_t> WalkSpaceVersion{1};
 TWalkShapeCells ShapeCells[MaxMapLayers];
 
-template <int N>
-TWalkCellShape PackShape(const int32_t (&x)[N], const int32_t (&y)[N], const void *shape, uint8_t kind) {
+// A shape of the cells in the compact form.
+template <typename Shape> TWalkCellShape PackShape(const Shape &shape, uint8_t kind) {
+    int32_t x[4], y[4];
+    const int n = Corners(shape, x, y);
     TWalkCellShape e{};
-    for (int k = 0; k < N; ++k) {
+    for (int k = 0; k < n; ++k) {
         e.X[k] = static_cast<int16_t>(x[k]);
         e.Y[k] = static_cast<int16_t>(y[k]);
     }
-    e.MinX = *std::min_element(e.X, e.X + N);
-    e.MaxX = *std::max_element(e.X, e.X + N);
-    e.MinY = *std::min_element(e.Y, e.Y + N);
-    e.MaxY = *std::max_element(e.Y, e.Y + N);
-    e.Shape = shape;
+    e.MinX = *std::min_element(e.X, e.X + n);
+    e.MaxX = *std::max_element(e.X, e.X + n);
+    e.MinY = *std::min_element(e.Y, e.Y + n);
+    e.MaxY = *std::max_element(e.Y, e.Y + n);
+    e.Shape = &shape;
     e.Kind = kind;
     return e;
 }
@@ -635,19 +631,12 @@ void PackShapeCells(int32_t floor, TWalkShapeCells &g) {
                 continue;
             for (const TWalkLine *l : cell->WalkEdges)
                 if (l != nullptr)
-                    add(byPointer, static_cast<const void *>(l),
-                        [&] { return PackShape<2>({l->X1, l->X2}, {l->Y1, l->Y2}, l, 2); });
+                    add(byPointer, static_cast<const void *>(l), [&] { return PackShape(*l, 2); });
             for (const TWalkBlockQuad &q : cell->BlockQuads)
-                add(byValue, q, [&] {
-                    return PackShape<4>({q.P[0].X, q.P[1].X, q.P[2].X, q.P[3].X},
-                                        {q.P[0].Y, q.P[1].Y, q.P[2].Y, q.P[3].Y}, &q, 0);
-                });
+                add(byValue, q, [&] { return PackShape(q, 0); });
             for (const TNWTriangle *t : cell->BlockTriangles)
                 if (t != nullptr)
-                    add(byPointer, static_cast<const void *>(t), [&] {
-                        return PackShape<3>({t->P[0].X, t->P[1].X, t->P[2].X},
-                                            {t->P[0].Y, t->P[1].Y, t->P[2].Y}, t, 1);
-                    });
+                    add(byPointer, static_cast<const void *>(t), [&] { return PackShape(*t, 1); });
             if (g.Ids.size() != g.First[c])
                 g.Held[c / 64] |= uint64_t{1} << (c % 64);
         }
@@ -670,18 +659,9 @@ const TWalkShapeCells *CurrentShapeCells(int32_t floor) {
     return g.Width == MapWidth && g.Height == MapHeight ? &g : nullptr;
 }
 
-// The same answer as QuadCrossed, TriangleCrossed or LineCrossed on the shape itself.
+// The same answer as ShapeCrossed on the shape itself.
 bool CellShapeCrossed(const TSeg &s, const TWalkCellShape &e) {
-    if (CannotCross(s, e.MinX, e.MinY, e.MaxX, e.MaxY))
-        return false;
-    const int corners = e.Kind == 0 ? 4 : e.Kind == 1 ? 3 : 2;
-    const int edges = corners == 2 ? 1 : corners;
-    for (int k = 0; k < edges; ++k) {
-        const int n = k + 1 == corners ? 0 : k + 1;
-        if (Cross(s, e.X[k], e.Y[k], e.X[n], e.Y[n], nullptr, nullptr))
-            return true;
-    }
-    return false;
+    return EdgesCrossed(s, e.Kind == 0 ? 4 : e.Kind == 1 ? 3 : 2, e.X, e.Y, e.MinX, e.MinY, e.MaxX, e.MaxY);
 }
 
 } // namespace
