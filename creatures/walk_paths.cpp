@@ -58,7 +58,6 @@ constexpr int32_t Unreached = 65534;
 static_assert(Unreached == TWalkSearch::UnreachedMark);
 constexpr int32_t NoPath = 65535;
 constexpr size_t MarkSlots = 65536;
-constexpr int32_t Ahead = 4; // frontier places between a fetch and the relaxation that reads it
 // Marks a frontier place that may differ from the one the full rule gives (see TieUndecided).
 constexpr uint16_t UnsurePlace = 0x8000;
 // Room for the rounding of the least costs to the goal (in single precision), in cost units.
@@ -655,36 +654,45 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
         bound_ = fixedBound_ < NoPath ? fixedBound_ : best;
         if (pruning_ && !heuristic_ && bound_ < NoPath && WalkGoalBoundOn)
             LeastToGoal();
-        // A relaxation waits mostly on memory: the packed links of the point a few places ahead in
-        // the frontier are fetched while this one runs (their costs only where it may relax in full).
+        // Most points of a frontier are left out, and most of those link only to groups reached
+        // already: those are settled here without a call.
         const TWalkLinkTable &table = *table_;
-        auto fetchAhead = [&](int32_t i) {
-            if (i + Ahead >= size)
-                return;
-            const uint16_t f = frontier[i + Ahead];
-            if (f >= points_)
-                return;
-            auto fetch = [&](const std::vector<uint16_t> &v) {
-                const char *from = reinterpret_cast<const char *>(v.data() + table.Offset[f]);
-                const char *to = reinterpret_cast<const char *>(v.data() + table.Offset[f + 1u]);
-                for (; from < to; from += 64)
-                    __builtin_prefetch(from);
-            };
-            fetch(table.Targets);
-            if (LeftOut(f, dist_[f]))
-                __builtin_prefetch(&table.GroupsLinked[f]);
-            else
-                fetch(table.Costs);
+        auto settled = [&](int32_t i) {
+            const uint16_t e = frontier[i];
+            if (e >= points_)
+                return false;
+            if (done_[e] != 0)
+                return true;
+            if (!pruning_)
+                return false;
+            if (!heuristic_ && bound_ < NoPath && WalkGoalBoundOn)
+                LeastToGoal();
+            const int32_t d = dist_[e];
+            if (!LeftOut(e, d))
+                return false;
+            done_[e] = 1;
+            prunedWave_[e] = wave_;
+            prunedAt_[e] = static_cast<uint16_t>(i);
+            if (table.GroupsLinked[e].Meets(unreachedGroups_)) {
+                at_ = static_cast<uint16_t>(i);
+                if (avoid != nullptr)
+                    ReachOnly<true>(e, d, avoid);
+                else
+                    ReachOnly<false>(e, d, nullptr);
+            }
+            return true;
         };
         if (avoid != nullptr)
             for (int32_t i = 0; i < size; ++i) {
-                fetchAhead(i);
+                if (settled(i))
+                    continue;
                 at_ = static_cast<uint16_t>(i);
                 Relax<true>(frontier[i], avoid);
             }
         else
             for (int32_t i = 0; i < size; ++i) {
-                fetchAhead(i);
+                if (settled(i))
+                    continue;
                 at_ = static_cast<uint16_t>(i);
                 Relax<false>(frontier[i], nullptr);
             }
