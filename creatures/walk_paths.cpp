@@ -525,9 +525,6 @@ void TWalkSearch::FirstReached(uint16_t q) {
 }
 
 template <bool Avoiding> void TWalkSearch::ReachOnly(uint16_t e, int32_t d, const TWalkAvoid *avoid) {
-    // No link into a group that still holds an unreached point: nothing to do.
-    if (!table_->GroupsLinked[e].Meets(unreachedGroups_))
-        return;
     const uint16_t *targets = table_->Targets.data() + table_->Offset[e];
     const uint16_t *costs = table_->Costs.data() + table_->Offset[e];
     const uint32_t count = table_->Offset[e + 1u] - table_->Offset[e];
@@ -560,6 +557,30 @@ template <bool Avoiding> void TWalkSearch::ReachOnly(uint16_t e, int32_t d, cons
     }
 }
 
+template <bool Avoiding> bool TWalkSearch::Settled(int32_t i, const TWalkAvoid *avoid) {
+    const uint16_t e = b_[static_cast<size_t>(i)];
+    if (e >= points_)
+        return false; // the start, never left out: its distance 0 is within any bound
+    if (done_[e] != 0)
+        return true;
+    if (!pruning_)
+        return false;
+    if (!heuristic_ && bound_ < NoPath && WalkGoalBoundOn)
+        LeastToGoal();
+    const int32_t d = dist_[e];
+    if (!LeftOut(e, d))
+        return false;
+    done_[e] = 1;
+    prunedWave_[e] = wave_;
+    prunedAt_[e] = static_cast<uint16_t>(i);
+    // No link into a group that still holds an unreached point: nothing to record.
+    if (table_->GroupsLinked[e].Meets(unreachedGroups_)) {
+        at_ = static_cast<uint16_t>(i);
+        ReachOnly<Avoiding>(e, d, avoid);
+    }
+    return true;
+}
+
 template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *avoid) {
     const bool fromStart = e == WalkStartNode;
     const uint16_t *targets, *costs;
@@ -572,22 +593,12 @@ template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *a
         costs = Start.LinkCosts.data();
         count = static_cast<uint32_t>(OpenLinks(Start));
     } else {
-        if (done_[e] != 0)
-            return;
         done_[e] = 1;
         targets = table_->Targets.data() + table_->Offset[e];
         costs = table_->Costs.data() + table_->Offset[e];
         count = table_->Offset[e + 1u] - table_->Offset[e];
     }
     const int32_t d = fromStart ? 0 : dist_[e];
-    if (pruning_ && !heuristic_ && bound_ < NoPath && WalkGoalBoundOn)
-        LeastToGoal();
-    if (fromStart ? pruning_ && d > bound_ : LeftOut(e, d)) {
-        prunedWave_[e] = wave_;
-        prunedAt_[e] = at_;
-        ReachOnly<Avoiding>(e, d, avoid);
-        return;
-    }
     int32_t *__restrict dist = dist_.data();
     uint16_t *__restrict prev = prev_.data();
     uint32_t *__restrict queued = queuedWave_.data();
@@ -655,43 +666,17 @@ void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode
         if (pruning_ && !heuristic_ && bound_ < NoPath && WalkGoalBoundOn)
             LeastToGoal();
         // Most points of a frontier are left out, and most of those link only to groups reached
-        // already: those are settled here without a call.
-        const TWalkLinkTable &table = *table_;
-        auto settled = [&](int32_t i) {
-            const uint16_t e = frontier[i];
-            if (e >= points_)
-                return false;
-            if (done_[e] != 0)
-                return true;
-            if (!pruning_)
-                return false;
-            if (!heuristic_ && bound_ < NoPath && WalkGoalBoundOn)
-                LeastToGoal();
-            const int32_t d = dist_[e];
-            if (!LeftOut(e, d))
-                return false;
-            done_[e] = 1;
-            prunedWave_[e] = wave_;
-            prunedAt_[e] = static_cast<uint16_t>(i);
-            if (table.GroupsLinked[e].Meets(unreachedGroups_)) {
-                at_ = static_cast<uint16_t>(i);
-                if (avoid != nullptr)
-                    ReachOnly<true>(e, d, avoid);
-                else
-                    ReachOnly<false>(e, d, nullptr);
-            }
-            return true;
-        };
+        // already: those are settled in this loop without a call.
         if (avoid != nullptr)
             for (int32_t i = 0; i < size; ++i) {
-                if (settled(i))
+                if (Settled<true>(i, avoid))
                     continue;
                 at_ = static_cast<uint16_t>(i);
                 Relax<true>(frontier[i], avoid);
             }
         else
             for (int32_t i = 0; i < size; ++i) {
-                if (settled(i))
+                if (Settled<false>(i, nullptr))
                     continue;
                 at_ = static_cast<uint16_t>(i);
                 Relax<false>(frontier[i], nullptr);

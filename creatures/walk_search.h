@@ -63,12 +63,14 @@ private:
     void Reset();
     void LeastToGoal();
     bool NothingLeftToLower(int32_t best);
-    // Relaxes point e (or the start) once, with all its links while its distance plus its least cost
-    // to the goal is at most the bound: the length of a path known so far (a point that gives the goal
-    // a path of some length in this wave is in the next frontier with that length or less, so the
-    // search ends with that length or less). Beyond that nothing the point lowers can be on the path
-    // found or change the answer: only the points it reaches first count, as they fix the order of the
-    // next frontier (ReachOnly).
+    // Whether the walk point at place i of the frontier needs no relaxation over all its links: it was
+    // relaxed already, or its distance plus its least cost to the goal exceeds the bound, the length of
+    // a path known so far (a point that gives the goal a path of some length in this wave is in the next
+    // frontier with that length or less, so the search ends with that length or less). Beyond that
+    // nothing the point lowers can be on the path found or change the answer: only the points it reaches
+    // first count, as they fix the order of the next frontier, and those it records (ReachOnly).
+    template <bool Avoiding> bool Settled(int32_t i, const TWalkAvoid *avoid);
+    // Relaxes the start once, or point e, which Settled left to relax, with all its links.
     template <bool Avoiding> void Relax(uint16_t e, const TWalkAvoid *avoid);
     bool LeftOut(uint16_t e, int32_t d) const;
     template <bool Avoiding> void ReachOnly(uint16_t e, int32_t d, const TWalkAvoid *avoid);
