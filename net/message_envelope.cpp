@@ -152,7 +152,7 @@ std::string NetBroadcastAddress() {
 }
 
 NetSessionOptions NetSessionSettings() {
-    NetSessionOptions o;
+    NetSessionOptions o = TNetwork::GameSessionOptions();
     o.BroadcastAddress = NetBroadcastAddress();
     // A test sees a vanished peer sooner.
     if (CommandLine.NetTimeoutMs != 0)

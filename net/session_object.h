@@ -88,7 +88,15 @@ public:
 
     // How connections are made: time-outs, limits and the broadcast address of a local search. Read
     // when hosting or searching starts.
-    NetSessionOptions Options;
+    NetSessionOptions Options = GameSessionOptions();
+    // The game's own: a host sends a client frames at 25 a second at most (its send queue stays full
+    // in between, so frames are skipped rather than sent late): the bytes a client receives stay
+    // small, and a frame still leaves in the tick that built it.
+    static NetSessionOptions GameSessionOptions() {
+        NetSessionOptions o;
+        o.SendIntervalMs = 40;
+        return o;
+    }
     // The period of the search timer.
     uint32_t SearchPeriodMs = 500;
 

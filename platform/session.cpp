@@ -130,6 +130,9 @@ struct NetSession::Impl {
         uint32_t ConnectedAt = 0;
         size_t QueuedMessages = 0;
         size_t QueuedBytes = 0;
+        // The send interval: the time from which the next unguaranteed message is due.
+        bool Paced = false;
+        uint32_t PaceNext = 0;
     };
     struct Queued {
         NetSessionEvent Event;
@@ -210,6 +213,11 @@ struct NetSession::Impl {
         if (Host == nullptr)
             return false;
         Host->intercept = &Intercept;
+        if (Options.Compress && enet_host_compress_with_range_coder(Host) != 0) {
+            enet_host_destroy(Host);
+            Host = nullptr;
+            return false;
+        }
         Host->maximumPacketSize = Options.MaxMessageSize;
         Host->maximumWaitingData = Options.PeerQueueBytes;
         Peers.assign(Host->peerCount, PeerInfo{});
@@ -229,6 +237,36 @@ struct NetSession::Impl {
                 Host->peers[i].state == ENET_PEER_STATE_CONNECTED)
                 return &Host->peers[i];
         return nullptr;
+    }
+
+    // An unguaranteed message to a client has gone: the next is due one interval after the last was
+    // due, so that a sender that ticks unevenly keeps the rate on average; after a pause (late by an
+    // interval or more) or when sent early, one interval from now.
+    void Pace(const ENetPeer *peer) {
+        PeerInfo &info = Info(peer);
+        const uint32_t interval = Options.SendIntervalMs, now = NowMs();
+        const auto late = [now](uint32_t t) { return static_cast<int32_t>(now - t); };
+        const uint32_t from =
+            info.Paced && late(info.PaceNext) < static_cast<int32_t>(interval) ? info.PaceNext : now;
+        info.PaceNext = late(from) < 0 ? now + interval : from + interval;
+        info.Paced = true;
+    }
+
+    bool Pacing(const ENetPeer *peer) const {
+        const PeerInfo &info = Peers[SlotOf(peer)];
+        return info.Paced && static_cast<int32_t>(info.PaceNext - NowMs()) > 0;
+    }
+
+    // The socket's counters move into the statistics (the transport's own are 32 bits wide).
+    void CountDatagrams() {
+        if (Host == nullptr)
+            return;
+        Stats.DatagramsSent += Host->totalSentPackets;
+        Stats.BytesSent += Host->totalSentData;
+        Stats.DatagramsReceived += Host->totalReceivedPackets;
+        Stats.BytesReceived += Host->totalReceivedData;
+        Host->totalSentPackets = Host->totalSentData = 0;
+        Host->totalReceivedPackets = Host->totalReceivedData = 0;
     }
 
     void SendControl(ENetPeer *peer, const Writer &w) {
@@ -530,6 +568,7 @@ struct NetSession::Impl {
         }
         if (Host != nullptr && Hosting)
             EndSilentConnections();
+        CountDatagrams();
         Servicing = false;
     }
 
@@ -858,12 +897,18 @@ bool NetSession::Send(uint32_t to, const void *data, size_t size, bool reliable)
     }
     if (targets.empty())
         return true;
-    ENetPacket *packet = enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    // An unguaranteed message larger than a datagram travels in unguaranteed pieces: a lost piece costs
+    // that message, not a resend that holds up the messages behind it.
+    ENetPacket *packet =
+        enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
     if (packet == nullptr)
         return false;
     bool sent = true;
-    for (ENetPeer *peer : targets)
+    for (ENetPeer *peer : targets) {
         sent = enet_peer_send(peer, DataChannel, packet) == 0 && sent;
+        if (m.Hosting && !reliable && m.Options.SendIntervalMs > 0)
+            m.Pace(peer);
+    }
     if (packet->referenceCount == 0)
         enet_packet_destroy(packet);
     return sent;
@@ -878,12 +923,14 @@ size_t NetSession::SendQueueLength(uint32_t to) const {
     for (ENetListNode *node = peer->outgoingCommands.sentinel.next; node != &peer->outgoingCommands.sentinel;
          node = node->next)
         ++n;
-    return n;
+    return n + (m.Hosting && m.Pacing(peer) ? 1 : 0);
 }
 
 void NetSession::Flush() {
-    if (impl_->Host != nullptr)
+    if (impl_->Host != nullptr) {
         enet_host_flush(impl_->Host);
+        impl_->CountDatagrams();
+    }
 }
 
 void NetSession::Service() { impl_->Service(); }

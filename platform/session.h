@@ -42,6 +42,13 @@ struct NetSessionOptions {
     // What one peer may have waiting for the game between two receives; more and it is disconnected.
     size_t PeerQueueMessages = 4096;
     size_t PeerQueueBytes = size_t{1} << 20;
+    // Datagrams travel compressed (each on its own, with the transport's range coder) where that makes
+    // them smaller. Both ends must agree: every session of this program compresses.
+    bool Compress = true;
+    // Host: the shortest time between two unguaranteed messages to one client on average (0: none).
+    // Within it the client's send queue counts one message more (SendQueueLength), so that a sender
+    // that waits for an empty queue sends current messages at this rate at most, not old ones late.
+    uint32_t SendIntervalMs = 0;
     // Where a search without an address is broadcast.
     std::string BroadcastAddress = "255.255.255.255";
 };
@@ -101,6 +108,11 @@ struct NetSessionStats {
     size_t FloodDisconnects = 0;  // peers disconnected for sending too much
     size_t DroppedMessages = 0;   // data refused: from a peer not (or no longer) in the session
     size_t AnswersSent = 0;       // discovery answers of a host
+    // The datagrams of this session's socket and their bytes (after IP and UDP, compressed as sent).
+    uint64_t DatagramsSent = 0;
+    uint64_t BytesSent = 0;
+    uint64_t DatagramsReceived = 0;
+    uint64_t BytesReceived = 0;
 };
 
 class NetSession {
@@ -151,10 +163,11 @@ public:
     bool IsOpen() const;
 
     // Sends to one player, to AllPlayers (a host: every client; a client: its host) or to HostPlayer.
-    // Sends leave at the next Service or Flush. False when there is no such player or the message is
-    // too large.
+    // Sends leave at the next Service or Flush, all that waits for one player in as few datagrams as
+    // fit. False when there is no such player or the message is too large.
     bool Send(uint32_t to, const void *data, size_t size, bool reliable);
-    // Messages towards a player that have not left yet.
+    // Messages towards a player that have not left yet, and one more while a host's send interval
+    // after its last unguaranteed message to that player runs.
     size_t SendQueueLength(uint32_t to) const;
     void Flush();
 

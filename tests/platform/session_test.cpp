@@ -1,6 +1,7 @@
 // The session layer's discovery and connections on 127.0.0.1: the answer to a search against its byte
-// layout, what gets no answer, a program of another application refused with its reason, and a client
-// that takes connections and data from nobody but its host.
+// layout, what gets no answer, a program of another application refused with its reason, a client
+// that takes connections and data from nobody but its host, and what goes on the wire: the messages
+// of one flush in one compressed datagram, a host's send interval, and the tally of a datagram's bytes.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -16,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/ping.h"
 #include "platform/session.h"
+#include "platform/session_wire.h"
 
 namespace {
 
@@ -156,6 +158,158 @@ TEST(SessionConnections, OtherApplicationsAreRefusedAndClientsTakeNoStrangers) {
     client.Service();
     EXPECT_EQ(client.EventCount(), 0u);
     EXPECT_EQ(client.Players().size(), 2u);
+}
+
+// A host and one client joined to it on 127.0.0.1, with the host's options given.
+struct TJoinedPair {
+    NetSession Host, Client;
+    explicit TJoinedPair(const NetSessionOptions &hostOptions = {}) : Host(App, hostOptions), Client(App) {}
+    bool Join() {
+        if (!Host.Host(0, "Cellar", 7, 0, "Ann") || !Client.OpenClient())
+            return false;
+        NetSessionAnswer there;
+        there.Address = "127.0.0.1";
+        there.Port = Host.Port();
+        uint32_t reason = 0;
+        return Client.Join(there, "Bo", reason);
+    }
+    // The client's data events until `count` arrived (or ten seconds passed).
+    std::vector<NetSessionEvent> ClientData(size_t count) {
+        std::vector<NetSessionEvent> got;
+        const uint32_t start = GetTickCount();
+        while (got.size() < count && GetTickCount() - start < 10000) {
+            Host.Service();
+            Client.Service();
+            NetSessionEvent e;
+            while (Client.NextEvent(e))
+                if (e.Kind == NetSessionEventKind::Data)
+                    got.push_back(std::move(e));
+            SleepMs(1);
+        }
+        return got;
+    }
+};
+
+std::vector<uint8_t> Compressible(uint8_t id, size_t size) {
+    std::vector<uint8_t> m(size);
+    for (size_t i = 0; i < size; ++i)
+        m[i] = static_cast<uint8_t>(i % 8 == 0 ? id : i % 3);
+    return m;
+}
+
+TEST(SessionWire, TheMessagesOfOneFlushLeaveInOneCompressedDatagramAndArriveWhole) {
+    TJoinedPair pair;
+    ASSERT_TRUE(pair.Join());
+    pair.ClientData(0);
+    pair.Host.Flush();
+    const NetSessionStats before = pair.Host.Stats();
+    const uint64_t clientBefore = pair.Client.Stats().DatagramsReceived;
+    // A tick's messages to one client, guaranteed and not: 1,200 bytes that compress well.
+    std::vector<std::vector<uint8_t>> sent;
+    for (uint8_t i = 0; i < 6; ++i) {
+        sent.push_back(Compressible(static_cast<uint8_t>(160 + i), 200));
+        ASSERT_TRUE(pair.Host.Send(2, sent.back().data(), sent.back().size(), i == 3));
+    }
+    pair.Host.Flush();
+    const NetSessionStats &after = pair.Host.Stats();
+    EXPECT_EQ(after.DatagramsSent - before.DatagramsSent, 1u);
+    EXPECT_LT(after.BytesSent - before.BytesSent, 600u);
+
+    const std::vector<NetSessionEvent> got = pair.ClientData(sent.size());
+    ASSERT_EQ(got.size(), sent.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].Data, sent[i]) << i;
+        EXPECT_EQ(got[i].Reliable, i == 3) << i;
+    }
+    EXPECT_GE(pair.Client.Stats().DatagramsReceived - clientBefore, 1u);
+}
+
+TEST(SessionWire, AnUnguaranteedMessageLargerThanADatagramArrivesWhole) {
+    TJoinedPair pair;
+    ASSERT_TRUE(pair.Join());
+    std::vector<uint8_t> big(9000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<uint8_t>(i * 7919 >> 3);
+    ASSERT_TRUE(pair.Host.Send(2, big.data(), big.size(), false));
+    pair.Host.Flush();
+    const std::vector<NetSessionEvent> got = pair.ClientData(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].Data, big);
+    EXPECT_FALSE(got[0].Reliable);
+}
+
+TEST(SessionWire, AHostsSendIntervalCountsInTheQueueAfterUnguaranteedMessagesOnly) {
+    // An interval far longer than the test: the queue's answer does not depend on the machine's speed.
+    NetSessionOptions paced;
+    paced.SendIntervalMs = 600000;
+    struct Case {
+        const char *Name;
+        NetSessionOptions Options;
+        bool Reliable;
+        size_t Queue;
+    } cases[] = {
+        {"guaranteed, paced", paced, true, 0},
+        {"unguaranteed, paced", paced, false, 1},
+        {"unguaranteed, no interval", NetSessionOptions{}, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TJoinedPair pair(c.Options);
+        ASSERT_TRUE(pair.Join());
+        pair.ClientData(0);
+        EXPECT_EQ(pair.Host.SendQueueLength(2), 0u);
+        const uint8_t m[3] = {160, 1, 2};
+        ASSERT_TRUE(pair.Host.Send(2, m, sizeof m, c.Reliable));
+        pair.Host.Flush();
+        EXPECT_EQ(pair.Host.SendQueueLength(2), c.Queue);
+        // The message left all the same.
+        EXPECT_EQ(pair.ClientData(1).size(), 1u);
+    }
+}
+
+TEST(SessionWire, ADatagramIsTalliedByKindOfByte) {
+    struct Case {
+        const char *Name;
+        std::vector<uint8_t> Datagram;
+        NetWireBytes Expected;
+    };
+    NetWireBytes query, plain, timed, cut;
+    query.Discovery = 320;
+    // Peer 0, no sent time; an acknowledgement (8), then an unguaranteed message (8 + 3 bytes).
+    plain.Header = 2;
+    plain.Acknowledgements = 8;
+    plain.MessageHeaders = 8;
+    plain.Messages = 3;
+    // With a sent time; a guaranteed message (6 + 2 bytes), then a ping (4).
+    timed.Header = 4;
+    timed.MessageHeaders = 6;
+    timed.Messages = 2;
+    timed.Control = 4;
+    // A message whose length runs past the datagram's end.
+    cut.Header = 2;
+    cut.Unreadable = 10;
+    std::vector<uint8_t> q = Query(1, 5);
+    const Case cases[] = {
+        {"discovery", q, query},
+        {"plain", {0x00, 0x00, 0x81, 0, 0, 1, 0, 1, 0x12, 0x34, 0x07, 0, 0, 0, 0, 1, 0, 3, 160, 1, 2}, plain},
+        {"sent time", {0x80, 0x00, 0x12, 0x34, 0x86, 0, 0, 2, 0, 2, 200, 1, 0x85, 0xFF, 0, 3}, timed},
+        {"cut", {0x00, 0x00, 0x07, 0, 0, 0, 0, 1, 0, 99, 160, 1}, cut},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        NetWireBytes t;
+        TallyDatagram(c.Datagram.data(), c.Datagram.size(), t);
+        EXPECT_EQ(t.Datagrams, 1);
+        EXPECT_EQ(t.IpUdp, 28);
+        EXPECT_EQ(t.Discovery, c.Expected.Discovery);
+        EXPECT_EQ(t.Header, c.Expected.Header);
+        EXPECT_EQ(t.MessageHeaders, c.Expected.MessageHeaders);
+        EXPECT_EQ(t.Messages, c.Expected.Messages);
+        EXPECT_EQ(t.Acknowledgements, c.Expected.Acknowledgements);
+        EXPECT_EQ(t.Control, c.Expected.Control);
+        EXPECT_EQ(t.Unreadable, c.Expected.Unreadable);
+        EXPECT_EQ(t.Total(), 28 + static_cast<double>(c.Datagram.size()));
+    }
 }
 
 } // namespace
