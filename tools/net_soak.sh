@@ -5,29 +5,42 @@
 # and bytes it received (a frame a tick: bytes per frame are bytes per tick) and its level-end line.
 # Every sanitizer finding, crash, stuck process or client that got no frame fails it.
 #
-#   tools/net_soak.sh [--short] [--hostile] [--build DIR]
+#   tools/net_soak.sh [--short] [--hostile] [--seconds N] [--build DIR]
 #     --short     the host quits 200 ticks into the level and its clients go back to the menus and
 #                 quit (test.sh runs this)
 #     --hostile   the tools/bin/hostile_peer attack runs too, with one client fewer
+#     --seconds N with --hostile: a timed soak instead of a level played out. The host runs on the real
+#                 clock and its own player stands still; the attack lasts N seconds from the moment
+#                 the host enters the level, then every program is stopped. The host's resident memory
+#                 is printed every 10 s, and at the end its figure one minute into the level, at the
+#                 end and the growth between them: a growth of 2 MB or more fails the soak.
 #     --build DIR a build folder holding duskvorth, its demo data and hostile_peer (default build-sanitize,
-#                 configured as test.sh does)
+#                 configured as test.sh does; a timed soak is best measured in the release build)
 # Environment: LEVEL (campaign level, default 0), CLIENTS (default 6, 3 with --hostile), DUSKVORTH_JOBS
-# (build jobs, default 3).
+# (build jobs, default 3), HOST_WRAPPER (a command the host runs under, e.g. "heaptrack -o FILE").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
 BUILD=build-sanitize
 SHORT=0
 HOSTILE=0
+SECONDS_TIMED=0
+usage() { echo "usage: tools/net_soak.sh [--short] [--hostile] [--seconds N] [--build DIR]" >&2; exit 2; }
 while [ $# -gt 0 ]; do
     case "$1" in
     --short) SHORT=1 ;;
     --hostile) HOSTILE=1 ;;
+    --seconds) [[ "${2:-}" =~ ^[0-9]+$ ]] && [ "$2" -ge 60 ] || usage; SECONDS_TIMED="$2"; shift ;;
     --build) BUILD="$2"; shift ;;
-    *) echo "usage: tools/net_soak.sh [--short] [--hostile] [--build DIR]" >&2; exit 2 ;;
+    *) usage ;;
     esac
     shift
 done
+if [ "$SECONDS_TIMED" != 0 ] && { [ "$HOSTILE" != 1 ] || [ "$SHORT" = 1 ]; }; then
+    echo "net_soak: --seconds goes with --hostile and without --short" >&2
+    exit 2
+fi
+TIMED=$([ "$SECONDS_TIMED" != 0 ] && echo 1 || echo 0)
 JOBS="${DUSKVORTH_JOBS:-3}"
 if [ "$BUILD" = build-sanitize ] && [ ! -f build-sanitize/build.ninja ]; then
     CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -53,8 +66,26 @@ done
 
 WORK=$(mktemp -d /tmp/duskvorth-net-soak.XXXXXX)
 PIDS=()
+# A process and every process below it, by id.
+tree() {
+    local child
+    echo "$1"
+    for child in $(pgrep -P "$1" 2>/dev/null); do
+        tree "$child"
+    done
+}
 cleanup() {
+    # timeout passes TERM on to what it runs, a wrapper may not: each process below is told too; what
+    # is left then is killed.
+    local all=()
     for pid in "${PIDS[@]}"; do
+        all+=($(tree "$pid"))
+    done
+    for pid in "${all[@]}"; do
+        kill -TERM "$pid" 2>/dev/null || true
+    done
+    sleep 1
+    for pid in "${all[@]}"; do
         kill -9 "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
@@ -66,6 +97,7 @@ export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null DUSKVORTH_NO_DIALOGS=1 DUSK
 # The GL driver keeps allocations of its own until exit: leaks are checked by the unit tests.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 LIMIT=$([ "$SHORT" = 1 ] && echo 300 || echo 1200) # seconds before a process counts as stuck
+[ "$TIMED" = 1 ] && LIMIT=$((SECONDS_TIMED + 600))
 EXTRA=$([ "$SHORT" = 1 ] && echo "--exit-in-level 200" || echo "")
 CLIENTS="${CLIENTS:-$([ "$HOSTILE" = 1 ] && echo 3 || echo 6)}"
 WAIT=$([ "$HOSTILE" = 1 ] && echo $((CLIENTS + 2)) || echo "$CLIENTS")
@@ -77,20 +109,105 @@ run() { # run NAME ARGS...: the game in a folder of its own, beside this script
     for pak in 01 02 03 21 25; do ln -s "$BUILD/data/$pak" "$dir/data/$pak"; done
     # A copy of the program: its settings and play lists are written beside it, not into the build.
     cp "$BUILD/duskvorth" "$dir/duskvorth"
-    (cd "$dir" && XDG_DATA_HOME="$dir/xdg" exec timeout -s KILL "$LIMIT" ./duskvorth "$@" >run.log 2>&1) &
+    local wrapper=()
+    [ "$dir" = "$WORK/host" ] && [ -n "${HOST_WRAPPER:-}" ] && read -r -a wrapper <<<"$HOST_WRAPPER"
+    (cd "$dir" && XDG_DATA_HOME="$dir/xdg" exec timeout -s KILL "$LIMIT" "${wrapper[@]}" ./duskvorth "$@" >run.log 2>&1) &
     PIDS+=($!)
 }
 
-run host --host "$LEVEL" --wait-clients "$WAIT" --computer-hero --seed 5 --fixed-step 10 --exit-at-level-end \
-    --port "$PORT" $EXTRA
+# The host's game process, found below the host's timeout by its program file (a wrapper may run
+# between them); empty when there is none.
+HOST_PID=""
+find_host() {
+    local pid
+    HOST_PID=""
+    for pid in $(tree "${PIDS[0]}"); do
+        if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$WORK/host/duskvorth" ]; then
+            HOST_PID=$pid
+            return
+        fi
+    done
+}
+# Its resident memory in KB, empty once it has ended.
+host_rss() {
+    [ -n "$HOST_PID" ] && awk '/^VmRSS:/ {print $2}' "/proc/$HOST_PID/status" 2>/dev/null
+}
+
+if [ "$TIMED" = 1 ]; then
+    # The level must last: the host's player stands still on the real clock, and no program leaves at
+    # the level's end; the script stops them all when the time is up.
+    run host --host "$LEVEL" --wait-clients "$WAIT" --seed 5 --port "$PORT"
+else
+    run host --host "$LEVEL" --wait-clients "$WAIT" --computer-hero --seed 5 --fixed-step 10 --exit-at-level-end \
+        --port "$PORT" $EXTRA
+fi
+ATTACK=$([ "$TIMED" = 1 ] && echo $((SECONDS_TIMED + 300)) || echo "$LIMIT")
 if [ "$HOSTILE" = 1 ]; then
-    (timeout -s KILL "$LIMIT" "$BUILD/hostile_peer" --level "$LEVEL" --seed 9 --seconds "$LIMIT" --port "$PORT" \
+    (timeout -s KILL "$LIMIT" "$BUILD/hostile_peer" --level "$LEVEL" --seed 9 --seconds "$ATTACK" --port "$PORT" \
         >"$WORK/hostile.log" 2>&1) &
     PIDS+=($!)
 fi
 for c in $(seq 1 "$CLIENTS"); do
-    run "client$c" --join 127.0.0.1 --exit-at-level-end --port "$PORT"
+    if [ "$TIMED" = 1 ]; then
+        run "client$c" --join 127.0.0.1 --port "$PORT"
+    else
+        run "client$c" --join 127.0.0.1 --exit-at-level-end --port "$PORT"
+    fi
 done
+
+if [ "$TIMED" = 1 ]; then
+    # The clock starts when the host enters the level; the first minute's figure is the first sample
+    # taken a minute or more into it.
+    waited=0
+    until grep -q '^level-entered:' "$WORK/host/run.log" 2>/dev/null; do
+        sleep 1
+        waited=$((waited + 1))
+        find_host
+        if [ "$waited" -ge 300 ] || { [ "$waited" -ge 30 ] && [ -z "$HOST_PID" ]; }; then
+            echo "net_soak: the host did not enter the level" >&2
+            tail -n 5 "$WORK/host/run.log" >&2 || true
+            exit 1
+        fi
+    done
+    start=$(date +%s)
+    minute="" last="" elapsed=0
+    while [ "$elapsed" -lt "$SECONDS_TIMED" ]; do
+        sleep 10
+        elapsed=$(($(date +%s) - start))
+        rss=$(host_rss)
+        if [ -z "$rss" ]; then
+            echo "net_soak: the host ended after ${elapsed} s in the level" >&2
+            tail -n 5 "$WORK/host/run.log" >&2 || true
+            exit 1
+        fi
+        echo "host rss: ${elapsed} s ${rss} KB"
+        [ -z "$minute" ] && [ "$elapsed" -ge 60 ] && minute=$rss
+        last=$rss
+    done
+    growth=$((last - minute))
+    echo "host rss: one minute into the level ${minute} KB, at ${elapsed} s ${last} KB, growth ${growth} KB"
+    # The host goes: the hostile peer sees its session end and prints what it sent.
+    attacking=$(kill -0 "${PIDS[1]}" 2>/dev/null && echo yes || echo no)
+    kill -TERM "$HOST_PID" 2>/dev/null
+    for _ in $(seq 1 60); do
+        kill -0 "${PIDS[1]}" 2>/dev/null || break
+        sleep 1
+    done
+    echo "hostile: attacking until the end: $attacking; $(cat "$WORK/hostile.log")"
+    failed=0
+    for name in host $(seq -f "client%g" 1 "$CLIENTS"); do
+        if grep -q "ERROR: AddressSanitizer\|runtime error:" "$WORK/$name/run.log"; then
+            echo "net_soak: sanitizer finding in $name:" >&2
+            cat "$WORK/$name/run.log" >&2
+            failed=1
+        fi
+    done
+    if [ "$growth" -ge 2048 ]; then
+        echo "net_soak: the host's memory grew by ${growth} KB after the first minute (limit 2048 KB)" >&2
+        failed=1
+    fi
+    exit "$failed"
+fi
 
 failed=0
 names=(host $([ "$HOSTILE" = 1 ] && echo hostile) $(seq -f "client%g" 1 "$CLIENTS"))
