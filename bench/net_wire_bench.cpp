@@ -78,13 +78,22 @@ struct Program {
     int Status = -1;
 };
 
-// The game in a folder of its own (its settings are written beside it), its data linked from the build.
+// The game in a folder of its own (its settings are written beside it), the archives of its data linked
+// from the build and the data's folders copied: the game writes into some of them (the last play list),
+// which must not change the build's demo data.
 bool Start(Program &p, const fs::path &build, const fs::path &work, const std::vector<std::string> &args) {
     std::error_code ec;
     p.Dir = work / p.Name;
     fs::create_directories(p.Dir / "data", ec);
-    for (const auto &entry : fs::directory_iterator(build / "data", ec))
-        fs::create_symlink(entry.path(), p.Dir / "data" / entry.path().filename(), ec);
+    for (const auto &entry : fs::directory_iterator(build / "data", ec)) {
+        const fs::path to = p.Dir / "data" / entry.path().filename();
+        if (entry.is_directory())
+            fs::copy(entry.path(), to, fs::copy_options::recursive, ec);
+        else
+            fs::create_symlink(entry.path(), to, ec);
+        if (ec)
+            return false;
+    }
     fs::copy_file(build / "duskvorth", p.Dir / "duskvorth", fs::copy_options::overwrite_existing, ec);
     if (ec)
         return false;
@@ -178,6 +187,7 @@ Result PlayThroughRelay(int level, int seconds, int clients) {
         r.Error = "no work folder";
         return r;
     }
+    // The host leaves the level after that many ticks (100 a second at most), and its clients with it.
     const std::string ticks = std::to_string(100 * seconds);
     std::vector<Program> programs(1 + static_cast<size_t>(clients));
     programs[0].Name = "host";
@@ -189,8 +199,7 @@ Result PlayThroughRelay(int level, int seconds, int clients) {
     for (int c = 1; c <= clients && started; ++c) {
         programs[c].Name = "client" + std::to_string(c);
         started = Start(programs[c], build, work,
-                        {"--join", "127.0.0.1", "--port", std::to_string(relayPort), "--exit-in-level", ticks,
-                         "--exit-at-level-end"});
+                        {"--join", "127.0.0.1", "--port", std::to_string(relayPort), "--exit-at-level-end"});
     }
 
     const sockaddr_in host = Loopback(hostPort);
