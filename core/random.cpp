@@ -1,7 +1,6 @@
 #include "core/random.h"
 
-#include <ctime>
-#include <sys/time.h>
+#include "platform/clock.h"
 
 uint32_t RandSeed = 0;
 
@@ -18,12 +17,6 @@ double RandomFloat() {
 }
 
 void Randomize() {
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
-    std::tm local{};
-    time_t secs = tv.tv_sec;
-    localtime_r(&secs, &local);
-    // Milliseconds since midnight, as the original seeded from the time of day.
-    RandSeed = static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 +
-                                     tv.tv_usec / 1000);
+    // A new game's seed is the time of day, to the millisecond.
+    RandSeed = LocalMillisecondsOfDay();
 }

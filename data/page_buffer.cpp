@@ -4,15 +4,8 @@
 #include <new>
 
 #include <sanitizer/asan_interface.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
-namespace {
-size_t PageSize() {
-    static const size_t size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    return size;
-}
-} // namespace
+#include "platform/page_memory.h"
 
 TPageBuffer::TPageBuffer(size_t size) {
     if (size == 0)
@@ -25,10 +18,10 @@ TPageBuffer::TPageBuffer(size_t size) {
         return;
     }
     // One page before the buffer and the rest of its last page are no part of it.
-    const size_t page = PageSize();
+    const size_t page = SystemPageSize();
     const size_t length = page + (size + page - 1) / page * page;
-    void *p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    void *p = MapZeroPages(length);
+    if (p == nullptr)
         throw std::bad_alloc();
     auto *base = static_cast<uint8_t *>(p);
     bytes_ = base + page;
@@ -42,11 +35,11 @@ void TPageBuffer::Release() noexcept {
     if (mapped_ == 0) {
         std::free(bytes_);
     } else {
-        uint8_t *base = bytes_ - PageSize();
+        uint8_t *base = bytes_ - SystemPageSize();
         // The marks go with the mapping: another one made at these addresses starts readable.
-        ASAN_UNPOISON_MEMORY_REGION(base, PageSize());
-        ASAN_UNPOISON_MEMORY_REGION(bytes_ + size_, mapped_ - PageSize() - size_);
-        munmap(base, mapped_);
+        ASAN_UNPOISON_MEMORY_REGION(base, SystemPageSize());
+        ASAN_UNPOISON_MEMORY_REGION(bytes_ + size_, mapped_ - SystemPageSize() - size_);
+        UnmapPages(base, mapped_);
     }
     bytes_ = nullptr;
     size_ = 0;

@@ -6,17 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#if defined(__x86_64__) || defined(__i386__)
-#include <x86intrin.h>
+
+#include "platform/cpu.h"
+
 inline uint64_t SoundCallTicks() {
-    return __rdtsc();
+    return ReadCycleCounter();
 }
-#else
-#include <chrono>
-inline uint64_t SoundCallTicks() {
-    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-}
-#endif
 
 struct TSoundCallTime {
     bool On = false;

@@ -8,8 +8,7 @@
 
 #include "platform/files.h"
 
-#include <ogg/ogg.h>
-#include <vorbis/codec.h>
+#include "platform/vorbis_decoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,35 +16,8 @@
 #include <cstring>
 
 struct TOggDecoder {
-    ogg_sync_state Sync{};
-    ogg_stream_state Stream{};
-    ogg_page Page{};
-    ogg_packet Packet{};
-    vorbis_info Info{};
-    vorbis_comment Comment{};
-    vorbis_dsp_state Dsp{};
-    vorbis_block Block{};
-    bool StreamReady = false, DspReady = false, BlockReady = false;
+    TVorbisDecoder Vorbis;
     uint32_t Fed = 0; // bytes of the image given to the sync layer
-
-    TOggDecoder() {
-        ogg_sync_init(&Sync);
-        vorbis_info_init(&Info);
-        vorbis_comment_init(&Comment);
-    }
-    ~TOggDecoder() {
-        if (StreamReady)
-            ogg_stream_clear(&Stream);
-        if (BlockReady)
-            vorbis_block_clear(&Block);
-        if (DspReady)
-            vorbis_dsp_clear(&Dsp);
-        vorbis_comment_clear(&Comment);
-        vorbis_info_clear(&Info);
-        ogg_sync_clear(&Sync);
-    }
-    TOggDecoder(const TOggDecoder &) = delete;
-    TOggDecoder &operator=(const TOggDecoder &) = delete;
 };
 
 void TOggDecoderDeleter::operator()(TOggDecoder *d) const {
@@ -328,11 +300,11 @@ bool TSounds::FeedDecoder(TSound &s) {
     if (d.Fed >= present)
         return false;
     const uint32_t n = std::min(present - d.Fed, FeedBytes);
-    char *to = ogg_sync_buffer(&d.Sync, n);
+    char *to = d.Vorbis.FeedBuffer(n);
     if (to == nullptr)
         return false;
     std::memcpy(to, s.Data.data() + d.Fed, n);
-    ogg_sync_wrote(&d.Sync, n);
+    d.Vorbis.Wrote(n);
     d.Fed += n;
     return true;
 }
@@ -340,7 +312,7 @@ bool TSounds::FeedDecoder(TSound &s) {
 int TSounds::TakePage(TSound &s) {
     TOggDecoder &d = *s.Decoder;
     for (;;) {
-        const int r = ogg_sync_pageout(&d.Sync, &d.Page);
+        const int r = d.Vorbis.TakePage();
         if (r == 1)
             return 1;
         if (r < 0)
@@ -370,35 +342,29 @@ bool TSounds::OpenOggDecoder(TSound &s) {
     };
     if (TakePage(s) != 1)
         return fail(true);
-    ogg_stream_init(&d.Stream, ogg_page_serialno(&d.Page));
-    d.StreamReady = true;
-    ogg_stream_pagein(&d.Stream, &d.Page);
-    if (ogg_stream_packetout(&d.Stream, &d.Packet) != 1 ||
-        vorbis_synthesis_headerin(&d.Info, &d.Comment, &d.Packet) < 0)
+    d.Vorbis.StartStream();
+    d.Vorbis.PageIn();
+    if (d.Vorbis.TakePacket() != 1 || !d.Vorbis.TakeHeader())
         return fail(true);
     int headers = 0;
     while (headers < 2) {
         if (TakePage(s) != 1)
             return fail(true);
-        ogg_stream_pagein(&d.Stream, &d.Page);
+        d.Vorbis.PageIn();
         while (headers < 2) {
-            const int r = ogg_stream_packetout(&d.Stream, &d.Packet);
+            const int r = d.Vorbis.TakePacket();
             if (r == 0)
                 break;
             if (r < 0)
                 return fail(false);
-            if (vorbis_synthesis_headerin(&d.Info, &d.Comment, &d.Packet) < 0)
+            if (!d.Vorbis.TakeHeader())
                 return fail(true);
             ++headers;
         }
     }
     // The samples must come in the channels the image announced (the stream's buffer was made for them).
-    if (d.Info.channels != s.Data[39] || vorbis_synthesis_init(&d.Dsp, &d.Info) != 0)
+    if (d.Vorbis.Channels() != s.Data[39] || !d.Vorbis.StartSynthesis())
         return fail(true);
-    d.DspReady = true;
-    if (vorbis_block_init(&d.Dsp, &d.Block) != 0)
-        return fail(true);
-    d.BlockReady = true;
     return true;
 }
 
@@ -410,8 +376,8 @@ bool TSounds::DecodeWholeOgg(TSound *s, TWaveFormat &format) {
     if (!OpenOggDecoder(*s))
         return false;
     TOggDecoder &d = *s->Decoder;
-    const int channels = d.Info.channels;
-    const uint32_t rate = static_cast<uint32_t>(d.Info.rate);
+    const int channels = d.Vorbis.Channels();
+    const uint32_t rate = static_cast<uint32_t>(d.Vorbis.Rate());
     const size_t frameBytes = 2 * static_cast<size_t>(channels);
     std::vector<uint8_t> samples;
     // Room for what the last page says (it may be wrong: the block grows as needed, up to the limit).
@@ -426,9 +392,9 @@ bool TSounds::DecodeWholeOgg(TSound *s, TWaveFormat &format) {
             CloseOggDecoder(*s);
             return false;
         }
-        ogg_stream_pagein(&d.Stream, &d.Page);
+        d.Vorbis.PageIn();
         while (!full) {
-            const int r = ogg_stream_packetout(&d.Stream, &d.Packet);
+            const int r = d.Vorbis.TakePacket();
             if (r == 0)
                 break;
             if (r < 0) {
@@ -436,11 +402,10 @@ bool TSounds::DecodeWholeOgg(TSound *s, TWaveFormat &format) {
                 CloseOggDecoder(*s);
                 return false;
             }
-            if (vorbis_synthesis(&d.Block, &d.Packet) == 0)
-                vorbis_synthesis_blockin(&d.Dsp, &d.Block);
+            d.Vorbis.DecodePacket();
             float **pcm = nullptr;
             int n;
-            while ((n = vorbis_synthesis_pcmout(&d.Dsp, &pcm)) > 0) {
+            while ((n = d.Vorbis.WaitingSamples(pcm)) > 0) {
                 const size_t bytes = static_cast<size_t>(n) * frameBytes;
                 if (samples.size() + bytes > MaxDecodedBytes) {
                     LastError = SoundErrDecoder;
@@ -450,7 +415,7 @@ bool TSounds::DecodeWholeOgg(TSound *s, TWaveFormat &format) {
                 const size_t at = samples.size();
                 samples.resize(at + bytes);
                 ConvertBlock(pcm, n, channels, samples.data() + at);
-                vorbis_synthesis_read(&d.Dsp, n);
+                d.Vorbis.ReadSamples(n);
             }
         }
     }
@@ -536,7 +501,7 @@ bool TSounds::DecodeOggPackets(int32_t id) {
         return true;
     }
     TOggDecoder &d = *s->Decoder;
-    const uint32_t frameBytes = 2u * static_cast<uint32_t>(d.Info.channels);
+    const uint32_t frameBytes = 2u * static_cast<uint32_t>(d.Vorbis.Channels());
     enum { NeedPage, NeedPacket, NeedSamples } step = s->PacketOpen ? NeedSamples : NeedPage;
     for (;;) {
         if (step == NeedPage) {
@@ -547,11 +512,11 @@ bool TSounds::DecodeOggPackets(int32_t id) {
                 LastError = SoundErrDecoder; // the part stays as it was; the next refill goes on
                 return true;
             }
-            ogg_stream_pagein(&d.Stream, &d.Page);
+            d.Vorbis.PageIn();
             step = NeedPacket;
         }
         if (step == NeedPacket) {
-            const int r = ogg_stream_packetout(&d.Stream, &d.Packet);
+            const int r = d.Vorbis.TakePacket();
             if (r == 0) {
                 step = NeedPage;
                 continue;
@@ -560,13 +525,12 @@ bool TSounds::DecodeOggPackets(int32_t id) {
                 LastError = SoundErrDecoder;
                 return true;
             }
-            if (vorbis_synthesis(&d.Block, &d.Packet) == 0)
-                vorbis_synthesis_blockin(&d.Dsp, &d.Block);
+            d.Vorbis.DecodePacket();
             s->PacketOpen = 1;
             step = NeedSamples;
         }
         float **pcm = nullptr;
-        const int n = vorbis_synthesis_pcmout(&d.Dsp, &pcm);
+        const int n = d.Vorbis.WaitingSamples(pcm);
         if (n <= 0) {
             step = NeedPacket;
             continue;
@@ -574,10 +538,10 @@ bool TSounds::DecodeOggPackets(int32_t id) {
         // Only what fits the staging block; the rest waits in the decoder for the next round.
         const uint32_t room = (static_cast<uint32_t>(s->Staging.size()) - s->WritePos) / frameBytes;
         const int k = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(n), room));
-        ConvertBlock(pcm, k, d.Info.channels, s->Staging.data() + s->WritePos);
+        ConvertBlock(pcm, k, d.Vorbis.Channels(), s->Staging.data() + s->WritePos);
         s->Pending += static_cast<uint32_t>(k) * frameBytes;
         s->WritePos += static_cast<uint32_t>(k) * frameBytes;
-        vorbis_synthesis_read(&d.Dsp, k);
+        d.Vorbis.ReadSamples(k);
         if (s->Pending >= s->PartSize) {
             WriteStagedPart(*s, target);
             return true;

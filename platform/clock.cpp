@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <ctime>
+#include <sys/time.h>
 
 int64_t QueryPerformanceCounter() {
     timespec ts{};
@@ -20,4 +21,14 @@ void SleepMs(int32_t ms) {
     ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000;
     while (nanosleep(&ts, &ts) != 0) {
     }
+}
+
+uint32_t LocalMillisecondsOfDay() {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    std::tm local{};
+    const time_t secs = tv.tv_sec;
+    localtime_r(&secs, &local);
+    return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 +
+                                 tv.tv_usec / 1000);
 }
