@@ -14,8 +14,8 @@ PACKAGES=(
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
     # network
     libenet-dev libcurl4-openssl-dev
-    # data tools
-    libfreetype-dev fonts-dejavu-core
+    # data tools (fonts; deflated pictures)
+    libfreetype-dev fonts-dejavu-core zlib1g-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
 )

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <zlib.h>
+
 namespace {
 
 uint32_t GetU32BE(const uint8_t *p) {
@@ -36,29 +38,28 @@ bool DecodePng(const std::vector<uint8_t> &png, int &width, int &height, std::ve
     }
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || z.size() < 2)
         return false;
-    std::vector<uint8_t> raw;
-    size_t at = 2;
-    for (bool last = false; !last;) {
-        if (at + 5 > z.size() || (z[at] & 0x06) != 0) // stored blocks only
-            return false;
-        last = (z[at] & 1) != 0;
-        const size_t n = static_cast<size_t>(z[at + 1] | z[at + 2] << 8);
-        at += 5;
-        if (n > z.size() - at)
-            return false;
-        raw.insert(raw.end(), z.begin() + static_cast<ptrdiff_t>(at),
-                   z.begin() + static_cast<ptrdiff_t>(at + n));
-        at += n;
-    }
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    if (raw.size() != (rowBytes + 1) * static_cast<size_t>(height))
+    std::vector<uint8_t> raw((rowBytes + 1) * static_cast<size_t>(height));
+    uLongf rawSize = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &rawSize, z.data(), static_cast<uLong>(z.size())) != Z_OK || rawSize != raw.size())
         return false;
-    rgba.clear();
+    rgba.assign(rowBytes * static_cast<size_t>(height), 0);
     for (int y = 0; y < height; ++y) {
-        const uint8_t *row = raw.data() + static_cast<size_t>(y) * (rowBytes + 1);
-        if (row[0] != 0)
+        const uint8_t *in = raw.data() + static_cast<size_t>(y) * (rowBytes + 1);
+        uint8_t *row = rgba.data() + static_cast<size_t>(y) * rowBytes;
+        const uint8_t *up = y > 0 ? row - rowBytes : nullptr;
+        const uint8_t filter = in[0];
+        if (filter > 4)
             return false;
-        rgba.insert(rgba.end(), row + 1, row + 1 + rowBytes);
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const int a = i >= 4 ? row[i - 4] : 0, b = up ? up[i] : 0, c = i >= 4 && up ? up[i - 4] : 0;
+            const int predicted = filter == 1   ? a
+                                  : filter == 2 ? b
+                                  : filter == 3 ? (a + b) / 2
+                                  : filter == 4 ? PaethPredictor(a, b, c)
+                                                : 0;
+            row[i] = static_cast<uint8_t>(in[1 + i] + predicted);
+        }
     }
     return true;
 }

@@ -1,7 +1,10 @@
 #include "tools/lib/png_writer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+
+#include <zlib.h>
 
 namespace {
 
@@ -32,32 +35,55 @@ void PutChunk(std::vector<uint8_t> &out, const char *type, const std::vector<uin
 
 } // namespace
 
+int PaethPredictor(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc)
+        return a;
+    return pb <= pc ? b : c;
+}
+
 std::vector<uint8_t> EncodePng(int width, int height, const uint8_t *rgba) {
-    std::vector<uint8_t> raw; // filter byte 0 before every row
+    // Each row behind the filter that leaves the smallest sum of its bytes taken as signed (the usual
+    // guess at what deflates best), the filter's number before it.
     const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> raw;
+    raw.reserve((rowBytes + 1) * static_cast<size_t>(height));
+    std::vector<uint8_t> filtered[5];
+    for (std::vector<uint8_t> &f : filtered)
+        f.resize(rowBytes);
     for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
-        raw.insert(raw.end(), rgba + y * rowBytes, rgba + (y + 1) * rowBytes);
+        const uint8_t *row = rgba + y * rowBytes;
+        const uint8_t *up = y > 0 ? row - rowBytes : nullptr;
+        uint64_t best = UINT64_MAX;
+        int bestFilter = 0;
+        for (int f = 0; f < 5; ++f) {
+            uint64_t cost = 0;
+            for (size_t i = 0; i < rowBytes; ++i) {
+                const int a = i >= 4 ? row[i - 4] : 0, b = up ? up[i] : 0, c = i >= 4 && up ? up[i - 4] : 0;
+                int predicted = 0;
+                if (f == 1)
+                    predicted = a;
+                else if (f == 2)
+                    predicted = b;
+                else if (f == 3)
+                    predicted = (a + b) / 2;
+                else if (f == 4)
+                    predicted = PaethPredictor(a, b, c);
+                const uint8_t v = static_cast<uint8_t>(row[i] - predicted);
+                filtered[f][i] = v;
+                cost += static_cast<uint64_t>(std::abs(static_cast<int8_t>(v)));
+            }
+            if (cost < best)
+                best = cost, bestFilter = f;
+        }
+        raw.push_back(static_cast<uint8_t>(bestFilter));
+        raw.insert(raw.end(), filtered[bestFilter].begin(), filtered[bestFilter].end());
     }
-    std::vector<uint8_t> z = {0x78, 0x01};
-    size_t at = 0;
-    do { // stored blocks of at most 65535 bytes; the last one is flagged
-        const size_t n = std::min<size_t>(65535, raw.size() - at);
-        z.push_back(at + n >= raw.size() ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(n));
-        z.push_back(static_cast<uint8_t>(n >> 8));
-        z.push_back(static_cast<uint8_t>(~n));
-        z.push_back(static_cast<uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<ptrdiff_t>(at),
-                 raw.begin() + static_cast<ptrdiff_t>(at + n));
-        at += n;
-    } while (at < raw.size());
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : raw) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutU32BE(z, b << 16 | a);
+    uLongf zSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> z(zSize);
+    if (compress2(z.data(), &zSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+        return {};
+    z.resize(zSize);
 
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> header;
@@ -72,6 +98,8 @@ std::vector<uint8_t> EncodePng(int width, int height, const uint8_t *rgba) {
 
 bool SavePng(const std::string &path, int width, int height, const uint8_t *rgba) {
     const std::vector<uint8_t> png = EncodePng(width, height, rgba);
+    if (png.empty())
+        return false;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char *>(png.data()), static_cast<std::streamsize>(png.size()));
     return static_cast<bool>(out);
