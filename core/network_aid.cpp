@@ -114,13 +114,15 @@ void NetworkTickWatched() {
     const bool alone = NetGame && IsServer && NetObject == nullptr;
     if (alone)
         CountLevelTime();
-    // In the level once every computer has loaded it and play runs.
-    if (!LevelEntered && !InMenu && NetGame && (alone || (!NetHoldState && !WaitingForPlayers))) {
+    // In the level once it is shown; a network game's once every computer has loaded it and play runs.
+    if (!LevelEntered && !InMenu && (!NetGame || alone || (!NetHoldState && !WaitingForPlayers))) {
         LevelEntered = true;
         if (TicksInLevel > 0)
             ExitAfterTicks = TickCount + TicksInLevel;
-        std::printf("level-entered: map %s local %d\n", MapInPlay.c_str(), LocalPlayer1);
-        std::fflush(stdout);
+        if (NetGame) {
+            std::printf("level-entered: map %s local %d\n", MapInPlay.c_str(), LocalPlayer1);
+            std::fflush(stdout);
+        }
     }
     if (PlayerLeftTimer > LastPlayerLeftTimer && NetGame) {
         const TPlayerRec *gone = PlayerRecordAt(PlayerLeftIndex);

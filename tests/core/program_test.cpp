@@ -100,6 +100,36 @@ TEST(Program, ALevelStoppedBeforeItsEndPrintsNoWinnerAndStatusThree) {
     EXPECT_GT(steps, 300u) << log;
 }
 
+// The ticks of the state line --play prints at exit: "play: level L ticks T ...".
+long StateLineTicks(const std::string &log) {
+    const size_t at = log.find("play: level");
+    int level = 0;
+    long ticks = -1;
+    if (at == std::string::npos || std::sscanf(log.c_str() + at, "play: level %d ticks %ld", &level, &ticks) != 2)
+        return -1;
+    return ticks;
+}
+
+TEST(Program, ExitInLevelQuitsASinglePlayerLevelThatManyTicksAfterItWasEntered) {
+    TempDir dir;
+    LinkDemoData(dir);
+    // --exit-after only bounds a run whose level-entered quit never comes.
+    const std::string common = "--play 0 --seed 1 --fixed-step --exit-after 1500 --exit-in-level ";
+    long ticks[2] = {};
+    const int inLevel[2] = {20, 60};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(RunProgram(dir, common + std::to_string(inLevel[i])), 0) << ReadTextFile(dir.File("run.log"));
+        const std::string log = ReadTextFile(dir.File("run.log"));
+        EXPECT_NE(log.find(" inmenu 0 "), std::string::npos) << log;
+        EXPECT_EQ(log.find("level-entered:"), std::string::npos) << log; // a network game's line only
+        ticks[i] = StateLineTicks(log);
+        ASSERT_GT(ticks[i], inLevel[i]) << log;
+        ASSERT_LT(ticks[i], 1500) << log;
+    }
+    // The same level is entered on the same tick of both runs.
+    EXPECT_EQ(ticks[1] - ticks[0], inLevel[1] - inLevel[0]);
+}
+
 TEST(Program, AnArrowKeyHeldInAScriptMovesTheHero) {
     TempDir dir;
     LinkDemoData(dir);
