@@ -7,6 +7,7 @@ uint64_t StopwatchStart = 0;
 uint64_t StopwatchStop = 0;
 uint64_t StopwatchElapsed = 0;
 uint64_t CpuCyclesPerSecond = 0;
+StopwatchCounterSource ReadStopwatchCounter = &ReadCycleCounter;
 
 CGlobalSys *SysInfo = nullptr;
 
@@ -94,13 +95,13 @@ CGlobalSys::CGlobalSys() {
 }
 
 void CGlobalSys::StartMeasure() {
-    StopwatchStart = ReadCycleCounter();
+    StopwatchStart = ReadStopwatchCounter();
     StopwatchStop = 0;
     StopwatchElapsed = 0;
 }
 
 double CGlobalSys::StopMeasure() {
-    StopwatchStop = ReadCycleCounter();
+    StopwatchStop = ReadStopwatchCounter();
     StopwatchElapsed = StopwatchStop - StopwatchStart;
     if (CpuCyclesPerSecond == 0)
         return 0.0;

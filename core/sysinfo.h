@@ -58,6 +58,10 @@ extern uint64_t CpuCyclesPerSecond;
 
 extern CGlobalSys *SysInfo;
 
+// The counter the stopwatch reads (the processor's cycle counter; tests put a counter of their own).
+using StopwatchCounterSource = uint64_t (*)();
+extern StopwatchCounterSource ReadStopwatchCounter;
+
 CGlobalSys *GlobalSysCreate();
 // Creates SysInfo unless it exists.
 void CreateSysInfo();

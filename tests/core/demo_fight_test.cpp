@@ -48,11 +48,13 @@ TEST(DemoFight, TwoHeroesFightUntilOneDiesAndComesBack) {
     ASSERT_TRUE(LoadMap(DataPath + "MAP01_01.MPK", true, false, false));
     ASSERT_GT(StartPointCount, 0u);
     const TStartPoint start = StartPoints[0];
-    if (!StandsAt(start, 0, 0)) {
+    // Demo data whose first level has no walk space at its start point is broken: that fails here.
+    const bool walkable = StandsAt(start, 0, 0);
+    if (!walkable) {
         CloseDataPaks();
         FreeMap();
-        GTEST_SKIP() << "the demo level has no walk space at its start point";
     }
+    ASSERT_TRUE(walkable) << "the demo level has no walk space at its start point";
 
     InitWindowLayout();
     TutorialReset();

@@ -62,31 +62,36 @@ TEST(SysInfo, FeaturesOfThisProcessor) {
     EXPECT_EQ(SysInfo, nullptr);
 }
 
-TEST(SysInfo, StopwatchMeasuresABusyLoop) {
+// The stopwatch counts the cycles between its start and its stop, in seconds of the measured clock.
+uint64_t FakeCycles = 0;
+uint64_t ReadFakeCycles() {
+    return FakeCycles;
+}
+
+TEST(SysInfo, StopwatchCountsTheCyclesBetweenStartAndStop) {
     CreateSysInfo();
-    if (CpuCyclesPerSecond == 0)
-        GTEST_SKIP() << "no cycle counter";
-    const int64_t freq = QueryPerformanceFrequency();
+    const uint64_t measured = CpuCyclesPerSecond; // the process's own measure, kept for the tests after
+    CpuCyclesPerSecond = 2'000'000'000;
+    ReadStopwatchCounter = &ReadFakeCycles;
+    FakeCycles = 7'000'000'000;
     SysInfo->StartMeasure();
+    EXPECT_EQ(StopwatchStart, 7'000'000'000u);
     EXPECT_EQ(StopwatchElapsed, 0u);
     EXPECT_EQ(StopwatchStop, 0u);
-    const int64_t t0 = QueryPerformanceCounter();
-    while (QueryPerformanceCounter() - t0 < freq / 5) {
-    }
+    FakeCycles += 400'000'000; // a fifth of a second
     const double seconds = SysInfo->StopMeasure();
-    EXPECT_GE(StopwatchStop, StopwatchStart);
-    EXPECT_EQ(StopwatchElapsed, StopwatchStop - StopwatchStart);
-    EXPECT_DOUBLE_EQ(seconds, static_cast<double>(StopwatchElapsed) / static_cast<double>(CpuCyclesPerSecond));
-    // A busy machine may take the loop's thread away at any moment: only the order of magnitude is
-    // certain, never the exact figure.
-    EXPECT_GT(seconds, 0.2 * 0.5);
-    EXPECT_LT(seconds, 0.2 * 3.0);
+    EXPECT_EQ(StopwatchStop, 7'400'000'000u);
+    EXPECT_EQ(StopwatchElapsed, 400'000'000u);
+    EXPECT_DOUBLE_EQ(seconds, 0.2);
+    CpuCyclesPerSecond = measured;
 }
 
 TEST(SysInfo, StopwatchWithoutAClockAnswersZero) {
     CreateSysInfo();
+    const uint64_t measured = CpuCyclesPerSecond;
     CpuCyclesPerSecond = 0;
     SysInfo->StartMeasure();
     EXPECT_EQ(SysInfo->StopMeasure(), 0.0);
+    CpuCyclesPerSecond = measured;
 }
 } // namespace
