@@ -26,6 +26,7 @@
 #include "platform/gl.h"
 #include "render/lights.h"
 #include "tests/support/error_trail.h"
+#include "tests/support/game_state_test.h"
 #include "tools/lib/map_pictures.h"
 #include "world/floors.h"
 #include "world/light_sampling.h"
@@ -106,7 +107,7 @@ std::vector<TLevelMap> LevelMaps() {
     return maps;
 }
 
-class DemoLevelContent : public ::testing::Test {
+class DemoLevelContent : public GameStateTest {
 protected:
     void SetUp() override {
         FillGlTableWithNoOps(gl);
@@ -117,7 +118,6 @@ protected:
         ASSERT_TRUE(MakeDirs(pictures_));
     }
     void TearDown() override {
-        FreeMap();
         CloseDataPaks();
     }
     std::string pictures_;

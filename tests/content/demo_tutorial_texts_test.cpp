@@ -21,6 +21,7 @@
 #include "data/world_graphics.h"
 #include "render/font_text.h"
 #include "tests/support/demo_play.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int32_t LineBottom(const std::string &line) {
     return bottom;
 }
 
-class DemoTutorialTexts : public ::testing::Test {
+class DemoTutorialTexts : public GameStateTest {
 protected:
     void SetUp() override {
         StartDemoPlay();

@@ -11,6 +11,7 @@
 #include "data/paks.h"
 #include "platform/gl.h"
 #include "tests/support/error_trail.h"
+#include "tests/support/game_state_test.h"
 #include "world/emitters.h"
 #include "world/switches.h"
 #include "world/traps.h"
@@ -23,7 +24,7 @@ struct TPlace {
     int32_t x, y, floor;
 };
 
-class DemoTutorial : public ::testing::Test {
+class DemoTutorial : public GameStateTest {
 protected:
     void SetUp() override {
         FillGlTableWithNoOps(gl);
@@ -34,7 +35,6 @@ protected:
         ASSERT_TRUE(LoadMap(DataPath + "tutorial", true, false, false));
     }
     void TearDown() override {
-        FreeMap();
         CloseDataPaks();
     }
 };

@@ -1,6 +1,7 @@
 #include "core/err_sites.h"
 #include "core/random.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ std::string Zeros(int n) {
 }
 
 // The trail lives for the whole run: each test starts from an empty one.
-class ErrSites : public ::testing::Test {
+class ErrSites : public GameStateTest {
 protected:
     void SetUp() override {
         std::fill(std::begin(ErrSiteRing), std::end(ErrSiteRing), 0);

@@ -2,9 +2,10 @@
 #include "core/input.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/game_state_test.h"
 
 namespace {
-class InputTest : public ::testing::Test {
+class InputTest : public GameStateTest {
 protected:
     void SetUp() override {
         InitKeyQueues();

@@ -8,6 +8,7 @@
 #include "tests/support/png_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 #include "tools/lib/demo_videos.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ std::vector<double> HighWindows(const std::string &wav) {
     return windows;
 }
 
-class IntroRun : public ::testing::Test {
+class IntroRun : public GameStateTest {
 protected:
     void SetUp() override {
         LinkDemoData(dir);

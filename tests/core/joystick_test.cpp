@@ -1,6 +1,7 @@
 #include "core/joystick.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/game_state_test.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -157,7 +158,7 @@ TEST(Joystick, NoDeviceAnswersNothing) {
     EXPECT_EQ(JoystickButtonsDown(), 0u);
 }
 
-class VirtualStickTest : public ::testing::Test {
+class VirtualStickTest : public GameStateTest {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);

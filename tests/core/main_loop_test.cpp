@@ -5,6 +5,7 @@
 #include "core/main_loop.h"
 #include "platform/message_box.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ void LogDraw() { Calls.push_back("draw"); }
 void LogSound(uint8_t full) { Calls.push_back(full ? "sound" : "sound0"); }
 bool NoFrames(bool) { return false; }
 
-class MainLoopTest : public ::testing::Test {
+class MainLoopTest : public GameStateTest {
 protected:
     void SetUp() override {
         TickCalls = {&LogGameStartup, &LogPlayVideo, &LogClose,  &LogNetworkTick, &LogUpdateMusic,

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tests/support/game_state_test.h"
 
 #include <cstdio>
 #include <string>
@@ -8,11 +9,10 @@
 
 namespace {
 
-class MapCatalogue : public ::testing::Test {
+class MapCatalogue : public GameStateTest {
 protected:
     void SetUp() override { ClearWorldTable(); }
     void TearDown() override {
-        ClearWorldTable();
         Pak01Dir = TPakDir{};
     }
     static int TotalCount() {

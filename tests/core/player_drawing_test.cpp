@@ -9,6 +9,7 @@
 #include "tests/core/play_fixture.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/graphics_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/light_cycle.h"
 #include "world/world_tables.h"
 
@@ -23,7 +24,7 @@ void PutFigure(int set, int index, bool shadow) {
     FrameTable[set][index] = FrameFromCanvas(c, shadow, Grey);
 }
 
-class PlayerDrawing : public ::testing::Test {
+class PlayerDrawing : public GameStateTest {
 protected:
     void SetUp() override {
         InstallGlRecorder();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tests/support/game_state_test.h"
 
 #include <cstring>
 #include <string>
@@ -12,16 +13,12 @@
 namespace {
 
 // Every test starts from no map and no players, also when the tests share one process.
-class PlayersTest : public ::testing::Test {
+class PlayersTest : public GameStateTest {
 protected:
     void SetUp() override {
         FreeMap();
-        NetGame = 0;
-        SplitScreen = 0;
-        GameConfig = TGameConfig{};
         RandSeed = 12345;
     }
-    void TearDown() override { FreeMap(); }
 };
 
 bool AddDefault(int heroClass, int difficulty = 0, int palette = 0, const std::string &name = "Hero") {

@@ -1,13 +1,14 @@
 #include "core/settings.h"
 #include "platform/ini.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public GameStateTest {
 protected:
     void SetUp() override { GameIniPath = dir.File("game.ini"); }
     void Write(const std::string &body) { WriteTextFile(GameIniPath, "[Game initialization]\r\n" + body); }

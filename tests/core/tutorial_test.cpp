@@ -16,13 +16,14 @@
 #include "tests/core/play_fixture.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/font_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/map_objects.h"
 #include "world/pickups.h"
 #include "world/traps.h"
 
 namespace {
 
-class Tutorial : public ::testing::Test {
+class Tutorial : public GameStateTest {
 protected:
     void SetUp() override {
         InstallGlRecorder();
@@ -41,10 +42,6 @@ protected:
         TrapCount = 0;
         Magnets.clear();
         Teleports.clear();
-        MagnetCount = TeleportCount = 0;
-        MapItemCount = 0;
-        PickupSpawnCount = 0;
-        PickupCount = 0;
     }
     TPlayerRec &Hero(uint16_t device = DeviceMouse, int heroClass = 1) {
         return play->AddHero(700, 1300, device, heroClass);

@@ -15,13 +15,14 @@
 #include "frontend/current_save.h"
 #include "tests/support/map_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 #include "world/exit_gate.h"
 #include "world/keys_containers.h"
 #include "world/world_tables.h"
 
 namespace {
 
-class UseTargets : public ::testing::Test {
+class UseTargets : public GameStateTest {
 protected:
     void SetUp() override {
         map_ = std::make_unique<MapFixture>(1, 30, 30, 0);
@@ -39,7 +40,6 @@ protected:
         FrameEventCount = 0;
     }
     void TearDown() override {
-        FreePlayers();
         map_.reset();
     }
     // A player in play facing up, keyboard-driven.

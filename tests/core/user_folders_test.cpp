@@ -7,6 +7,7 @@
 #include "data/screenshots.h"
 #include "platform/files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 #include <unistd.h>
 
 namespace {
-class UserFoldersTest : public ::testing::Test {
+class UserFoldersTest : public GameStateTest {
 protected:
     void SetUp() override {
         setenv("XDG_DATA_HOME", dir.File("xdg").c_str(), 1);
@@ -27,7 +28,6 @@ protected:
     void TearDown() override {
         unsetenv("XDG_DATA_HOME");
         UserPath.clear();
-        UserDataPath.clear();
     }
     TempDir dir;
 };

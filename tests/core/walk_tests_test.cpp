@@ -7,17 +7,17 @@
 #include "core/walk_tests.h"
 #include "core/window_layout.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
 // Two floors of 4 x 4 cells. Floor 0 is walkable everywhere (two quads sharing the edge x = 128) with
 // a blocking triangle of its own, one tagged for floor 1, a block quad and a wall quad; floor 1 only
 // in its top-left 128 x 128 corner.
-class WalkTest : public ::testing::Test {
+class WalkTest : public GameStateTest {
 protected:
     void SetUp() override {
         TutorialMode = 0;
-        NetGame = 0;
         InitEaseTable();
         map = std::make_unique<MapFixture>(2, 4, 4);
         map->AddWalkRect(0, {0, 0, 128, 255});

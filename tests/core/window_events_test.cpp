@@ -11,12 +11,13 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
-class WindowEventsTest : public ::testing::Test {
+class WindowEventsTest : public GameStateTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(InitWindowSystem());

@@ -14,17 +14,17 @@
 #include "creatures/nearest_containers.h"
 #include "data/map_data.h"
 #include "tests/creatures/walk_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/flying_objects.h"
 #include "world/map_objects.h"
 #include "world/pickups.h"
 #include "world/traps.h"
 #include "world/world_tables.h"
 
-class AiFixture : public ::testing::Test {
+class AiFixture : public GameStateTest {
 protected:
     void SetUp() override {
         FrameTicks = 1;
-        GameTime = 0;
         RandSeed = 34;
         map = std::make_unique<WalkMap>(1, 8, 8);
         map->WalkEverywhere(0);
@@ -52,8 +52,6 @@ protected:
         PlayerCount = 0;
     }
     void TearDown() override {
-        ClearMapObjects();
-        FreeFlyingObjects();
         TrapCount = 0;
         SwitchCount = 0;
         DoorCount = 0;
@@ -66,10 +64,6 @@ protected:
         PlayerCount = 0;
         for (TPlayerRec &p : PlayerRecords)
             p = TPlayerRec{};
-        PointsOfInterest.clear();
-        PointOfInterestCount = 0;
-        ContainerCount = 0;
-        MapItemCount = 0;
     }
 
 public:

@@ -17,6 +17,7 @@
 #include "data/map_data.h"
 #include "net/network.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 
 struct TBite {
     int16_t Victim, Attacker;
@@ -27,7 +28,7 @@ struct TBite {
 
 inline std::vector<TBite> Bites;
 
-class BeastTest : public ::testing::Test {
+class BeastTest : public GameStateTest {
 protected:
     // Floors of 20 x 20 cells (1280 x 1280 units), walkable everywhere but the outer 64 units.
     void MakeMap(uint32_t floors = 1, uint32_t world = 0) {
@@ -51,7 +52,6 @@ protected:
     void TearDown() override {
         BiteWatcher = nullptr;
         map_.reset();
-        BeastSpawnerCount = 0;
     }
 
     // A beast of the kind at the point, facing `direction`; its index.

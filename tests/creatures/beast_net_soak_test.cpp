@@ -2,6 +2,7 @@
 // beasts, written for a client and applied on a client's list that starts empty, show the client the
 // same beasts (kinds, places, pictures) as the host sees, step after step.
 #include <gtest/gtest.h>
+#include "tests/support/game_state_test.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,7 +29,7 @@
 
 namespace {
 
-class DemoBeasts : public ::testing::Test {
+class DemoBeasts : public GameStateTest {
 protected:
     void SetUp() override {
         FillGlTableWithNoOps(gl);
@@ -44,7 +45,6 @@ protected:
     void TearDown() override {
         PrevBeasts.clear();
         NetGame = IsServer = 0;
-        FreeMap();
         CloseDataPaks();
     }
     TPlayerRec &Viewer(int32_t x, int32_t y) {

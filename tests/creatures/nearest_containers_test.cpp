@@ -5,6 +5,7 @@
 #include "creatures/nearest_containers.h"
 #include "creatures/walk_paths.h"
 #include "tests/creatures/walk_fixture.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ std::vector<TNearestContainer> ByDefinition(int32_t floor, int32_t left, int32_t
 
 // Floor 0: a room split by a wall with a doorway, obstacles, containers on both sides; a locked
 // pocket (no walk quads around it) and an enclosed corner; floor 1: two cells with no way down.
-class NearestContainersTest : public ::testing::Test {
+class NearestContainersTest : public GameStateTest {
 protected:
     void SetUp() override {
         map = std::make_unique<WalkMap>(2, 10, 8);

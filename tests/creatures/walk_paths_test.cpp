@@ -12,6 +12,7 @@
 #include "creatures/walk_space.h"
 #include "data/map_data.h"
 #include "tests/creatures/walk_fixture.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TWalkPoint SeenFrom(int32_t x, int32_t y) {
 }
 
 // A wall from the top of the map down to y 400: walk points (290, 418) and (222, 418) below its end.
-class WallMap : public ::testing::Test {
+class WallMap : public GameStateTest {
 protected:
     void SetUp() override {
         map = std::make_unique<WalkMap>(2, 8, 8);
@@ -244,7 +245,7 @@ TEST(WalkPaths, RelaxOnceKeepsTheFirstDistance) {
 }
 
 // Two walk points around a wall, one above and one below, with routes of equal length.
-class TieMap : public ::testing::Test {
+class TieMap : public GameStateTest {
 protected:
     void SetUp() override {
         map = std::make_unique<WalkMap>(1, 10, 10);

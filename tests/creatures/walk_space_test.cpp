@@ -10,6 +10,7 @@
 #include "creatures/walk_space.h"
 #include "data/map_data.h"
 #include "tests/creatures/walk_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "tools/lib/walk_map.h"
 #include "world/world_tables.h"
 
@@ -48,7 +49,7 @@ TEST(WalkCrossing, Rule) {
 }
 
 // Three floors of 6 x 6 cells, walkable everywhere, with one block quad (100..200) on floor 0.
-class WalkSpaceTest : public ::testing::Test {
+class WalkSpaceTest : public GameStateTest {
 protected:
     void SetUp() override {
         map = std::make_unique<WalkMap>(3, 6, 6);

@@ -9,6 +9,7 @@
 #include "data/world_graphics.h"
 #include "platform/files.h"
 #include "tests/support/graphics_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "tools/lib/demo_maps.h"
 #include "tools/lib/demo_paks.h"
 #include "tools/lib/demo_world_graphics.h"
@@ -56,7 +57,7 @@ void LoadWorldSets(unsigned world) {
     }
 }
 
-class DemoWorldGraphics : public ::testing::Test {
+class DemoWorldGraphics : public GameStateTest {
 protected:
     void SetUp() override {
         // The demo data beside the build, written by the same generator.

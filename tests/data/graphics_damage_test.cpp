@@ -8,6 +8,7 @@
 #include "data/graphics_files.h"
 #include "data/pixel_streams.h"
 #include "tests/support/graphics_fixture.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void ClearSet(int set) {
     PaletteCount = 0;
 }
 
-class DamagedGraphics : public ::testing::Test {
+class DamagedGraphics : public GameStateTest {
 protected:
     void SetUp() override {
         ClearGraphicsState();

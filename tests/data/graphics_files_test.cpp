@@ -12,6 +12,7 @@
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/pak_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ std::map<std::pair<int, int>, TInk> Decode(const TFrameRec &frame) {
     return out;
 }
 
-class GraphicsFiles : public ::testing::Test {
+class GraphicsFiles : public GameStateTest {
 protected:
     void SetUp() override { ClearGraphicsState(); }
 };

@@ -6,10 +6,11 @@
 #include "platform/files.h"
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
-class GraphicsSetLookup : public ::testing::Test {
+class GraphicsSetLookup : public GameStateTest {
 protected:
     void SetUp() override {
         ClearGraphicsState();

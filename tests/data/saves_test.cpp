@@ -4,12 +4,13 @@
 #include "data/saves.h"
 #include "platform/files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {
-class Saves : public ::testing::Test {
+class Saves : public GameStateTest {
 protected:
     void SetUp() override {
         DataPath = data_.Path();

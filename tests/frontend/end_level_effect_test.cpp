@@ -1,6 +1,7 @@
 // The end-of-level effect without a GL context: its time, the tunnel's steps, the end in the screen that
 // follows the level, and the hosts' lobby slots made not ready again.
 #include <gtest/gtest.h>
+#include "tests/support/game_state_test.h"
 
 #include "core/game_state.h"
 #include "core/tutorial.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-class EndEffect : public ::testing::Test {
+class EndEffect : public GameStateTest {
 protected:
     void SetUp() override {
         FillGlTableWithNoOps(gl);
@@ -23,11 +24,6 @@ protected:
         TutorialMode = 0;
         InMenu = 0;
         MenuState = 99;
-    }
-    void TearDown() override {
-        BhEffectRunning = 0;
-        NetGame = IsServer = 0;
-        DrawWithoutContext = false;
     }
 };
 

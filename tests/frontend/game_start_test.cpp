@@ -15,12 +15,13 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 #include "tools/lib/map_builder.h"
 
 namespace {
 
 // A data folder holding one small level and the tutorial map, both with start points.
-class GameStart : public ::testing::Test {
+class GameStart : public GameStateTest {
 protected:
     void SetUp() override {
         DataPath = dir.Path();

@@ -25,6 +25,7 @@
 #include "render/draw_record.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void Write(tSP_SaveGame save) {
     WriteNewSave(save);
 }
 
-class HeroScreens : public ::testing::Test {
+class HeroScreens : public GameStateTest {
 protected:
     void SetUp() override {
         InstallMenuFixtureFrames();
@@ -62,7 +63,6 @@ protected:
         SaveGameIndex = 0;
         LoadSave();
     }
-    void TearDown() override { UserDataPath.clear(); }
     void Show(uint16_t state) {
         MenuState = state;
         driver.Ticks(2);

@@ -12,6 +12,7 @@
 #include "frontend/texts.h"
 #include "net/network.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string Classes(uint8_t count, const TLevelRoster &r) {
 }
 
 // A map with seven start points far apart.
-class Roster : public ::testing::Test {
+class Roster : public GameStateTest {
 protected:
     void SetUp() override {
         map = std::make_unique<MapFixture>(1, 30, 10);
@@ -36,7 +37,6 @@ protected:
         RandSeed = 99;
         LocalPlayer1 = 0, LocalPlayer2 = -1;
     }
-    void TearDown() override { FreePlayers(); }
     std::unique_ptr<MapFixture> map;
 };
 

@@ -20,10 +20,11 @@
 #include "render/draw_record.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
-class LobbyScreens : public ::testing::Test {
+class LobbyScreens : public GameStateTest {
 protected:
     void SetUp() override {
         InstallMenuFixtureFrames();
@@ -50,11 +51,6 @@ protected:
         TickCalls.MenuFrame = &MenuFrameWithoutRequests;
         MenuRequests = TMenuRequests{};
         driver.Ticks(2);
-    }
-    void TearDown() override {
-        ResetTickCalls();
-        ClearWorldTable();
-        NetGame = IsServer = 0;
     }
     static const TDrawnItem *Drawn(const std::string &text) {
         for (const TDrawnItem &item : DrawRecord.Items)

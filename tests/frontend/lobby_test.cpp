@@ -1,6 +1,7 @@
 // The lobby's player list on the host: its order, its capacity, the computer players and their choosers,
 // and what the start of a match asks for.
 #include <gtest/gtest.h>
+#include "tests/support/game_state_test.h"
 
 #include <set>
 #include <string>
@@ -17,16 +18,12 @@
 
 namespace {
 
-struct Lobby : testing::Test {
+struct Lobby : public GameStateTest {
     void SetUp() override {
         FreeNetwork();
         for (tServer_Connection &c : NetClients)
             c = tServer_Connection{};
-        NetClientCount = 0;
         NetGame = 1, IsServer = 1, SplitScreen = 0, InMenu = 1, StartGameRequest = 0;
-        HostMaxPlayers = 7;
-        ComputerPlayerCount = 0;
-        LobbySlotCount = 0;
         P1Name = "Ann", P1Type = 3, P1Pal = 0;
         P2Name = "Bo", P2Type = 5, P2Pal = 1;
         RandSeed = 1234;
@@ -35,7 +32,6 @@ struct Lobby : testing::Test {
         PlayList = tCurrent_Map_List{};
         RebuildLobbyList();
     }
-    void TearDown() override { ClearWorldTable(); }
     static void AddClient(const char *name, uint8_t hero, bool two) {
         const int c = AddNetPlayer(static_cast<DPID>(100 + NetClientCount));
         NetClients[c].Name1 = name, NetClients[c].Hero1 = hero, NetClients[c].TwoPlayers = two ? 1 : 0;

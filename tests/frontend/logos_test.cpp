@@ -16,6 +16,7 @@
 #include "render/draw_record.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST(LogoMask, EachPhaseUncoversOrCoversTheWholePictureByItsTime) {
                 1e-3);
 }
 
-class LogoRun : public ::testing::Test {
+class LogoRun : public GameStateTest {
 protected:
     void SetUp() override {
         GameIniPath = dir.File("game.ini");

@@ -15,10 +15,11 @@
 #include "render/draw_record.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
-class MatchResults : public ::testing::Test {
+class MatchResults : public GameStateTest {
 protected:
     void SetUp() override {
         InstallMenuFixtureFrames();
@@ -41,13 +42,8 @@ protected:
         MenuRequests = TMenuRequests{};
     }
     void TearDown() override {
-        ResetTickCalls();
         for (int i = 0; i < NetClientCapacity; ++i)
             NetClients[i] = tServer_Connection{};
-        NetClientCount = 0;
-        NetGame = IsServer = 0;
-        ServerQuitNotice = 0;
-        ClientReady = 0;
     }
     void Series(int16_t total, int16_t played) {
         PlayList.TotalGames = total;

@@ -10,13 +10,14 @@
 #include "data/map_data.h"
 #include "frontend/menu_scene.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/fog_layers.h"
 #include "world/rivers.h"
 #include "world/world_tables.h"
 
 namespace {
 
-class MenuScene : public ::testing::Test {
+class MenuScene : public GameStateTest {
 protected:
     void SetUp() override {
         RandSeed = 5;
@@ -35,8 +36,6 @@ protected:
     }
     void TearDown() override {
         UnloadMenuScene();
-        for (TRiver &r : Rivers)
-            r = TRiver{};
     }
 };
 

@@ -19,13 +19,14 @@
 #include "tests/support/menu_driver.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 #include "tools/lib/sound_writers.h"
 
 namespace {
 
 constexpr uint32_t Rate = 22050;
 
-class MenuSoundsTest : public ::testing::Test {
+class MenuSoundsTest : public GameStateTest {
 protected:
     void SetUp() override {
         DataPath = dir.Path();

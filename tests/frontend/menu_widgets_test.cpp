@@ -17,10 +17,11 @@
 #include "frontend/texts.h"
 #include "render/font_text.h"
 #include "tests/support/menu_driver.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
-class MenuWidgets : public ::testing::Test {
+class MenuWidgets : public GameStateTest {
 protected:
     void SetUp() override {
         FillGlTableWithNoOps(gl);
@@ -32,7 +33,6 @@ protected:
         LastKey = 0;
         ShiftState = 0;
     }
-    void TearDown() override { DrawRecord = TDrawRecord{}; }
 
     // One frame of a row button at (400, 300): its result and what it drew.
     bool Frame(int x, int y, uint8_t left = 0, uint8_t pressed = 0, uint8_t released = 0) {

@@ -16,6 +16,7 @@
 #include "platform/gl.h"
 #include "render/draw_record.h"
 #include "tests/support/font_fixture.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int WrapWidth(const std::string &line) {
     return w;
 }
 
-class MessageLogTest : public ::testing::Test {
+class MessageLogTest : public GameStateTest {
 protected:
     void SetUp() override {
         BuildFixtureFont(0);
@@ -145,7 +146,7 @@ void Word(std::vector<uint8_t> &b, int v) {
     b.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-class Portrait : public ::testing::Test {
+class Portrait : public GameStateTest {
 protected:
     void SetUp() override {
         FillGlTableWithNoOps(gl);
@@ -165,7 +166,6 @@ protected:
         slot->PageHeight = 512;
         FrameTable[SetMenu][PortraitSlotFrame] = std::move(slot);
     }
-    void TearDown() override { DrawWithoutContext = false; }
 };
 
 } // namespace

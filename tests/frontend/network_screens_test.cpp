@@ -25,10 +25,11 @@
 #include "tests/support/loopback.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
-class NetworkScreens : public ::testing::Test {
+class NetworkScreens : public GameStateTest {
 protected:
     void SetUp() override {
         InstallMenuFixtureFrames();
@@ -43,12 +44,6 @@ protected:
         MaxPingText = "400";
     }
     void TearDown() override {
-        FreeNetwork();
-        ResetWebList();
-        PingMethodChoice = PingMethod::Automatic;
-        CommandLine = TCommandLine{};
-        JoinByAddressPending = 0;
-        NetGame = IsServer = 0;
         GameConfig.IPBookCount = 0;
     }
 

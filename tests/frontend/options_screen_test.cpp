@@ -27,12 +27,13 @@
 #include "render/draw_record.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
 void NoGameStep() {}
 
-class OptionsScreenTest : public ::testing::Test {
+class OptionsScreenTest : public GameStateTest {
 protected:
     void SetUp() override {
         InstallMenuFixtureFrames();
@@ -59,7 +60,6 @@ protected:
     }
     void TearDown() override {
         SoundSystem.reset();
-        GameIniPath = "game.ini";
     }
     void Show(uint16_t state) {
         MenuState = state;

@@ -9,11 +9,12 @@
 #include "frontend/play_list.h"
 #include "platform/files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
 // A catalogue of a few maps (Prisons 2, Forest 3, Caves 1, Rocks none) and a play-list folder of a test.
-class PlayLists : public ::testing::Test {
+class PlayLists : public GameStateTest {
 protected:
     void SetUp() override {
         ClearWorldTable();
@@ -26,7 +27,6 @@ protected:
         IsServer = 0;
         RandSeed = 77;
     }
-    void TearDown() override { ClearWorldTable(); }
     void Add(int world, const char *file) {
         for (int m = 0; m < WorldTable[world].Count; ++m)
             if (WorldTable[world].Files[m] == file)

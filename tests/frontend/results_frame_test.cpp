@@ -18,6 +18,7 @@
 #include "render/draw_record.h"
 #include "render/panel.h"
 #include "tests/support/menu_driver.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void FillSet(int set, int frames, int left) {
     }
 }
 
-class ResultsFrame : public ::testing::Test {
+class ResultsFrame : public GameStateTest {
 protected:
     void SetUp() override {
         FillGlTableWithNoOps(gl);
@@ -52,10 +53,6 @@ protected:
         MapItemCount = 2;
         MapItems[0].ItemType = 5;
         MapItems[1].ItemType = 100;
-    }
-    void TearDown() override {
-        DrawRecord = TDrawRecord{};
-        DrawWithoutContext = false;
     }
     void Events(std::vector<TFrameEvent> events) {
         FrameEvents = std::move(events);

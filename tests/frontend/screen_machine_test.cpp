@@ -15,10 +15,11 @@
 #include "render/draw_record.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
-class ScreenMachine : public ::testing::Test {
+class ScreenMachine : public GameStateTest {
 protected:
     void SetUp() override {
         InstallMenuFixtureFrames();

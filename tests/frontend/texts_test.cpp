@@ -15,6 +15,7 @@
 #include "render/font_text.h"
 #include "tests/support/demo_play.h"
 #include "tests/support/graphics_fixture.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ namespace {
 constexpr int LineInkBottom = 22;
 
 // The demo data's font, measured as the game measures it.
-class TextsInDemoFont : public ::testing::Test {
+class TextsInDemoFont : public GameStateTest {
 protected:
     void SetUp() override {
         StartDemoPlay();

@@ -1,6 +1,7 @@
 // The transitions' run without a GL context: the style taken in turn, the steps a tick counts, the end
 // that frees both pictures, and the hero's ending video after a finished campaign.
 #include <gtest/gtest.h>
+#include "tests/support/game_state_test.h"
 
 #include <vector>
 
@@ -19,7 +20,7 @@ void RecordVideo(uint16_t number) {
     VideosPlayed.push_back(number);
 }
 
-class TransitionRun : public ::testing::Test {
+class TransitionRun : public GameStateTest {
 protected:
     void SetUp() override {
         FillGlTableWithNoOps(gl);
@@ -37,10 +38,6 @@ protected:
     }
     void TearDown() override {
         DeleteTransitionTextures();
-        TransitionActive = 0;
-        PlayOutroAfterTransition = 0;
-        DrawWithoutContext = false;
-        ResetTickCalls();
     }
 };
 

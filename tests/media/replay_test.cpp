@@ -8,6 +8,7 @@
 #include "media/replay.h"
 #include "net/network.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ bool ReadReplay(const std::vector<uint8_t> &bytes, TReplay &replay) {
     return r.Ok();
 }
 
-class ReplayTest : public ::testing::Test {
+class ReplayTest : public GameStateTest {
 protected:
     void SetUp() override {
         DataPath = dir.Path();

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/window_layout.h"
 #include "tests/net/net_state.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 
 // A client of one local keyboard player: Ann, hero 3, palette 2, ready, Internet; Bo beside her in split
 // screen. The pointer is at (400, 300) with its left button down and the Left key held.
-struct ClientWriters : testing::Test {
+struct ClientWriters : public GameStateTest {
     void SetUp() override {
         ResetNetPlayState(false, 2);
         P1Name = "Ann", P1Type = 3, P1Pal = 2;
@@ -134,7 +135,7 @@ TEST_F(ClientWriters, MessagesFollowTheirLayouts) {
 
 // The host with one client (session player 5) whose first player is record 1, of three players; its
 // join request has been taken.
-struct HostHandling : testing::Test {
+struct HostHandling : public GameStateTest {
     static constexpr DPID Client = 5;
     void SetUp() override {
         ResetNetPlayState(true, 3);

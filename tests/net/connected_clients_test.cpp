@@ -5,10 +5,11 @@
 #include "core/map_catalogue.h"
 #include "frontend/play_list.h"
 #include "tests/net/net_state.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
-struct Clients : testing::Test {
+struct Clients : public GameStateTest {
     void SetUp() override { ResetNetPlayState(true, 0); }
 };
 

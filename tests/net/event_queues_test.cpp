@@ -10,6 +10,7 @@
 #include "net/event_queues.h"
 #include "net/frame_sections.h"
 #include "tests/net/net_state.h"
+#include "tests/support/game_state_test.h"
 #include "world/flying_objects.h"
 #include "world/map_objects.h"
 #include "world/play_object_types.h"
@@ -22,7 +23,7 @@ using Bytes = std::vector<uint8_t>;
 #define AT_100_200 0x90, 0x11, 0xF4
 #define AT_0_0 0x2C, 0x11, 0x2C
 
-struct EventQueues : testing::Test {
+struct EventQueues : public GameStateTest {
     void SetUp() override {
         ResetNetPlayState(true, 5);
         std::fill(std::begin(EventSerials), std::end(EventSerials), 0);

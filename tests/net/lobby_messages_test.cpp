@@ -10,6 +10,7 @@
 #include "frontend/texts.h"
 #include "tests/net/net_state.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 #include "tools/lib/map_builder.h"
 
 namespace {
@@ -50,7 +51,7 @@ Bytes GameStart(uint8_t first, const std::string &map, std::initializer_list<Byt
 
 // A host with Ann (its own player), one client (Cy, hero 6, ready) and one computer player; the play
 // list holds 2 x map02_04.
-struct HostMessages : testing::Test {
+struct HostMessages : public GameStateTest {
     void SetUp() override {
         ResetNetPlayState(true, 0);
         InMenu = 1;
@@ -69,7 +70,6 @@ struct HostMessages : testing::Test {
         RebuildLobbyList();
         MsgLength = 0;
     }
-    void TearDown() override { ClearWorldTable(); }
 };
 
 } // namespace
@@ -126,7 +126,7 @@ TEST_F(HostMessages, AllClientsReadyAsksTheConnectedOnes) {
 namespace {
 
 // A client in the lobby of a data folder with one small map, MAP02_04.mpk.
-struct ClientHandling : testing::Test {
+struct ClientHandling : public GameStateTest {
     void SetUp() override {
         ResetNetPlayState(false, 0);
         InMenu = 1;
@@ -140,11 +140,6 @@ struct ClientHandling : testing::Test {
         ClearWorldTable();
         RegisterExtraMap("MAP02_04.mpk", false);
         PlayList = tCurrent_Map_List{};
-    }
-    void TearDown() override {
-        FreeMap();
-        FreePlayers();
-        ClearWorldTable();
     }
     static bool Handle(const Bytes &b) { return ClientHandleLobbyMessage(b.data(), b.size()); }
     TempDir dir;

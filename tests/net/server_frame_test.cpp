@@ -18,6 +18,7 @@
 #include "net/server_frame.h"
 #include "tests/net/net_state.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "core/input.h"
 #include "world/emitters.h"
 #include "world/level_effects.h"
@@ -35,7 +36,7 @@ using Bytes = std::vector<uint8_t>;
 #define AT_500_600 0x20, 0x33, 0x84
 #define AT_520_620 0x34, 0x33, 0x98
 
-struct ServerFrame : testing::Test {
+struct ServerFrame : public GameStateTest {
     void SetUp() override {
         map_.reset();
         map_ = std::make_unique<MapFixture>(2, 40, 40);
@@ -60,11 +61,6 @@ struct ServerFrame : testing::Test {
         NetClientCount = 1;
         NetClients[0].Connected = 1;
         NetClients[0].FirstPlayer = 1;
-    }
-    void TearDown() override {
-        PlayerCount = 0;
-        LevelOver = 0;
-        Paused = 0;
     }
     TPlayerRec &AddPlayer(int32_t x, int32_t y, uint8_t floor) {
         TPlayerRec &p = map_->AddTestPlayer(x, y, floor);

@@ -16,11 +16,12 @@
 #include "net/web_game_list.h"
 #include "tests/support/echo_responder.h"
 #include "tests/support/loopback.h"
+#include "tests/support/game_state_test.h"
 
 inline const std::array<uint8_t, 16> WebTestApplication = {0xD5, 0x4B, 0x10, 0x07, 0x5E, 0xB1, 0x22, 0x9A,
                                                            0x41, 0x0C, 0x73, 0xE8, 0x19, 0x66, 0xA0, 0x3D};
 
-class WebListTest : public ::testing::Test {
+class WebListTest : public GameStateTest {
 protected:
     void SetUp() override {
         ResetWebList();
@@ -32,11 +33,6 @@ protected:
         PingEchoTimeoutMs = 10000;
     }
     void TearDown() override {
-        ResetWebList();
-        PingMethodChoice = PingMethod::Automatic;
-        PingEchoTarget = {0, {}};
-        PingEchoTimeoutMs = 1000;
-        PingEchoStandIn = nullptr;
         GameConfig.GameListAddress = DefaultGameListAddress;
     }
 

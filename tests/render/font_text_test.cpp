@@ -9,10 +9,11 @@
 #include "render/gl_context.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/font_fixture.h"
+#include "tests/support/game_state_test.h"
 
 // Fixture font: glyph i is 6 + i % 5 pixels wide with width value 7 + i % 5, so 'A' 6 (7), 'B' 7 (8),
 // 'C' 8 (9), 'D' 9 (10), 'E' 10 (11), '.' 9 (10), '_' 6 (7), '~' 7 (8).
-class FontText : public ::testing::Test {
+class FontText : public GameStateTest {
 protected:
     void SetUp() override {
         InstallGlRecorder();

@@ -27,6 +27,7 @@
 #include "tests/support/font_fixture.h"
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -299,7 +300,7 @@ TEST(Statistics, LinesOfALoneGameAHostAndAClient) {
 }
 
 // The pointer and the use-target marker, drawn straight into a recording table.
-class Pointer : public ::testing::Test {
+class Pointer : public GameStateTest {
 protected:
     void SetUp() override {
         ClearGraphicsState();
@@ -326,7 +327,6 @@ protected:
         SwitchCount = 1;
     }
     void TearDown() override {
-        FreePlayers();
         ContainerCount = 0;
         SwitchCount = 0;
         map.reset();

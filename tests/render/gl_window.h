@@ -3,13 +3,14 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include "tests/support/game_state_test.h"
 
 #include "core/settings.h"
 #include "platform/gl.h"
 #include "platform/window.h"
 #include "render/gl_context.h"
 
-class GlWindowTest : public ::testing::Test {
+class GlWindowTest : public GameStateTest {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);

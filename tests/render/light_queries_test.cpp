@@ -9,6 +9,7 @@
 #include "render/lights.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/floors.h"
 
 namespace {
@@ -20,7 +21,7 @@ Rgb CornerOf(int32_t quad, int k) {
     return {c.Red[k], c.Green[k], c.Blue[k]};
 }
 
-class LightQueries : public ::testing::Test {
+class LightQueries : public GameStateTest {
 protected:
     void SetUp() override {
         FlatFloorGrids();

@@ -10,6 +10,7 @@
 #include "render/lights.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/floors.h"
 #include "world/flying_objects.h"
 #include "world/magic_rings.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr TMeshOrientation Flat{0.0f, 1.0f, 0.0f, 1.0f};
 
-class Lights : public ::testing::Test {
+class Lights : public GameStateTest {
 protected:
     void SetUp() override {
         FlatFloorGrids();
@@ -32,7 +33,6 @@ protected:
         ParticleBursts.clear();
         FlyingObjects = nullptr;
         FireTraps.clear();
-        FireTrapCount = 0;
     }
     MapFixture map_{2, 4, 4, 0};
 };

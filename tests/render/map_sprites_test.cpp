@@ -11,6 +11,7 @@
 #include "tests/render/gl_recorder.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/world_tables.h"
 
 namespace {
@@ -21,7 +22,7 @@ Rgba ColourOf(const TRecordedVertex &v) {
     return {v.R, v.G, v.B, v.A};
 }
 
-class MapSprites : public ::testing::Test {
+class MapSprites : public GameStateTest {
 protected:
     void SetUp() override {
         FlatFloorGrids(0, 255, 255, 100);

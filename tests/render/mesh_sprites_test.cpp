@@ -12,6 +12,7 @@
 #include "tests/render/gl_recorder.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ Rgba ColourOf(const TRecordedVertex &v) {
     return {v.R, v.G, v.B, v.A};
 }
 
-class MeshSprites : public ::testing::Test {
+class MeshSprites : public GameStateTest {
 protected:
     void SetUp() override {
         FlatFloorGrids();

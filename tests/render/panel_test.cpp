@@ -19,6 +19,7 @@
 #include "tests/render/frame_recorder.h"
 #include "tests/support/font_fixture.h"
 #include "tests/support/graphics_fixture.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ int NonBlanks(const std::string &text) {
     return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return c != ' '; }));
 }
 
-class Panel : public ::testing::Test {
+class Panel : public GameStateTest {
 protected:
     void SetUp() override {
         ClearGraphicsState();
@@ -97,7 +98,6 @@ protected:
         CurrentSave = tSP_SaveGame{};
     }
     void TearDown() override {
-        FreePlayers();
         ClearGraphicsState();
     }
     static void Split() { NetGame = SplitScreen = IsServer = 1; }

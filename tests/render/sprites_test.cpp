@@ -12,6 +12,7 @@
 #include "render/menu_sprites.h"
 #include "render/panel_sprites.h"
 #include "tests/render/gl_recorder.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 // A frame whose box is Left..Right x Top..Bottom on a page with texture coordinates 0.2..0.6 x 0.1..0.5.
@@ -31,7 +32,7 @@ const TRecordedFan &OnlyFan() {
     return Recorded.Fans.at(0);
 }
 
-class Sprites : public ::testing::Test {
+class Sprites : public GameStateTest {
 protected:
     void SetUp() override {
         InstallGlRecorder();

@@ -13,6 +13,7 @@
 #include "tests/render/gl_window.h"
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/pak_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "tools/lib/atlas_writer.h"
 #include "tools/lib/demo_graphics.h"
 
@@ -50,7 +51,7 @@ void ExpectRgba(const uint8_t *p, int r, int g, int b, int a) {
     EXPECT_EQ(a, p[3]);
 }
 
-class TextureAtlas : public ::testing::Test {
+class TextureAtlas : public GameStateTest {
 protected:
     void SetUp() override {
         ClearGraphicsState();

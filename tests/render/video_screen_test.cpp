@@ -25,11 +25,12 @@
 #include "render/gl_context.h"
 #include "tests/render/stored_picture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 #include "tools/lib/demo_videos.h"
 
 namespace {
 
-class VideoScreenTest : public ::testing::Test {
+class VideoScreenTest : public GameStateTest {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);

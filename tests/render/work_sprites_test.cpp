@@ -9,6 +9,7 @@
 #include "render/work_sprites.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/graphics_fixture.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::unique_ptr<TFrameRec> RowFrame(const std::vector<TPx> &pixels) {
     return FrameFromCanvas(c, false, TestPalette);
 }
 
-class WorkSprites : public ::testing::Test {
+class WorkSprites : public GameStateTest {
 protected:
     void SetUp() override {
         InstallGlRecorder();

@@ -13,6 +13,7 @@
 #include "data/graphics_sets.h"
 #include "render/gl_context.h"
 #include "tests/render/gl_recorder.h"
+#include "tests/support/game_state_test.h"
 #include "world/pickups.h"
 #include "world/player_status.h"
 
@@ -22,7 +23,7 @@ struct TPoint {
     float X, Y;
 };
 
-class BoostPanel : public ::testing::Test {
+class BoostPanel : public GameStateTest {
 protected:
     void SetUp() override {
         PlayerCount = 3;
@@ -31,9 +32,6 @@ protected:
             PlayerRecords[i].Index = static_cast<uint16_t>(i);
             PlayerRecords[i].MaxMana = PlayerRecords[i].Mana = 100;
         }
-        LocalPlayer1 = 0;
-        LocalPlayer2 = -1;
-        NetGame = IsServer = SplitScreen = 0;
         FrameTicks = 1;
         RandSeed = 99;
         InitEaseTable();

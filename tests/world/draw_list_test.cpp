@@ -12,6 +12,7 @@
 #include "creatures/cast_beasts.h"
 #include "data/map_data.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/draw_list.h"
 #include "world/emitters.h"
 #include "world/flying_objects.h"
@@ -53,10 +54,9 @@ std::multiset<int16_t> Kinds() {
     return k;
 }
 
-class DrawListTest : public ::testing::Test {
+class DrawListTest : public GameStateTest {
 protected:
     void SetUp() override { ClearDrawList(); }
-    void TearDown() override { ClearDrawList(); }
 };
 
 TEST_F(DrawListTest, InsertionKeepsRasterOrderAndPutsTheLatestOfEqualKeysFirst) {

@@ -12,6 +12,7 @@
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
 #include "tests/world/hazard_hero.h"
+#include "tests/support/game_state_test.h"
 #include "world/emitters.h"
 #include "world/flying_objects.h"
 
@@ -19,11 +20,10 @@ namespace {
 
 // A rock map of 20 x 20 cells, two floors, with launchers 0 (up, at (300, 600)) and 1 (right, at
 // (100, 300)); a wall block on floor 0 from x 700 to 760 across y 250..350.
-class FlyingTest : public ::testing::Test {
+class FlyingTest : public GameStateTest {
 protected:
     void SetUp() override {
         map_ = std::make_unique<MapFixture>(2, 20, 20, 3);
-        NetGame = IsServer = 0;
         FrameTicks = 1;
         map_->AddBlockQuad(0, QuadOf({700, 250, 760, 350}));
         const int16_t at[2][2] = {{300, 600}, {100, 300}};

@@ -16,12 +16,13 @@
 #include "render/gl_context.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/light_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/fog_layers.h"
 #include "world/light_cycle.h"
 
 namespace {
 
-class FogLayers : public ::testing::Test {
+class FogLayers : public GameStateTest {
 protected:
     void SetUp() override {
         InitEaseTable();
@@ -37,7 +38,6 @@ protected:
         FrameTable[SetEffects][15].reset();
         FrameTable[SetEffects][65].reset();
         FrameTicks = 0;
-        CurrentMapFile.clear();
     }
     // The forest's slot and picture: one frame in atlas page 9.
     void AddSlotFrame(int index) { FrameTable[SetEffects][index] = AtlasFrame(200, 200, 311, 311, 9); }

@@ -12,6 +12,7 @@
 #include "net/packed_position.h"
 #include "tests/support/map_fixture.h"
 #include "tests/world/hazard_hero.h"
+#include "tests/support/game_state_test.h"
 #include "world/footprints.h"
 #include "world/map_objects.h"
 #include "world/water.h"
@@ -20,7 +21,7 @@ namespace {
 
 // Two floors of 20 x 20 cells with patches of the three ground codes and a beast's remains; a Beast
 // Master (stride 67) at (600, 600) walking down.
-class FootprintsTest : public ::testing::Test {
+class FootprintsTest : public GameStateTest {
 protected:
     void SetUp() override {
         map_ = std::make_unique<MapFixture>(2, 20, 20, 0);

@@ -14,6 +14,7 @@
 #include "tests/render/gl_recorder.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/forest_gates.h"
 #include "world/world_tables.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int TreeSet = 30;
 
-class ForestGateDoors : public ::testing::Test {
+class ForestGateDoors : public GameStateTest {
 protected:
     ForestGateDoors() : map_(1, 12, 8, 2) {}
     void SetUp() override {
@@ -38,8 +39,6 @@ protected:
     }
     void TearDown() override {
         FrameTable[TreeSet][0].reset();
-        ForestGateCount = 0;
-        DoorCount = 0;
     }
     TPlacedFrame &PlaceTree(int16_t x, int16_t y) {
         TPlacedFrame &p = map_.Cell(0, x / CellSize, y / CellSize).Frames.emplace_back();

@@ -6,6 +6,7 @@
 #include "core/fights.h"
 #include "core/use_targets.h"
 #include "tests/core/play_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/bombs.h"
 #include "world/fire_traps.h"
 #include "world/magnets.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-class HeroItemScenario : public ::testing::Test {
+class HeroItemScenario : public GameStateTest {
 protected:
     void SetUp() override {
         play_.OpenFloor();
@@ -26,7 +27,6 @@ protected:
         TrapCount = 0;
         ContainerCount = 0;
     }
-    void TearDown() override { ClearMapObjects(); }
     // Player 0, keyboard-driven, and a second hero standing at (x, y).
     TPlayerRec &Layer(int32_t x, int32_t y) { return play_.AddHero(x, y, 3, 6); }
     TPlayerRec &Other(int32_t x, int32_t y) {

@@ -22,6 +22,7 @@
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
 #include "tests/world/hazard_hero.h"
+#include "tests/support/game_state_test.h"
 #include "world/bombs.h"
 #include "world/fire_traps.h"
 #include "world/footprints.h"
@@ -36,7 +37,7 @@
 
 namespace {
 
-class HeroItems : public ::testing::Test {
+class HeroItems : public GameStateTest {
 protected:
     void SetUp() override {
         map_ = std::make_unique<MapFixture>(2, 40, 40, 0);
@@ -60,8 +61,6 @@ protected:
         ContainerCount = 0;
     }
     void TearDown() override {
-        ClearMapObjects();
-        FreePlayers();
         PlayerCount = 0;
         WaterAreaCount = 0;
         map_.reset();

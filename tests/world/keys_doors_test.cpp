@@ -15,6 +15,7 @@
 #include "tests/render/gl_recorder.h"
 #include "tests/support/error_trail.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/doors.h"
 #include "world/exit_gate.h"
 #include "world/keys_containers.h"
@@ -22,25 +23,20 @@
 
 namespace {
 
-class KeysAndDoors : public ::testing::Test {
+class KeysAndDoors : public GameStateTest {
 protected:
     void SetUp() override {
         map_ = std::make_unique<MapFixture>(1, 20, 20, 0);
         FreePlayers();
-        PlayerCount = 0;
         FrameTicks = 1;
         NetGame = IsServer = SplitScreen = TutorialMode = 0;
-        LocalPlayer1 = 0;
-        LocalPlayer2 = -1;
         RandSeed = 99;
-        KeyGlowClock = 0;
         InitEaseTable();
         for (int i = 0; i < 256; ++i)
             AlphaTable[i] = static_cast<uint8_t>(i);
         ClearErrorTrail();
     }
     void TearDown() override {
-        FreePlayers();
         map_.reset();
     }
 

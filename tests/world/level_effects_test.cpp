@@ -9,13 +9,14 @@
 #include "core/random.h"
 #include "render/gl_context.h"
 #include "tests/render/gl_recorder.h"
+#include "tests/support/game_state_test.h"
 #include "world/level_effects.h"
 
 namespace {
 
 constexpr int32_t RockQuake[6] = {6, 10, 800, 1000, 3000, 9000};
 
-class Weather : public ::testing::Test {
+class Weather : public GameStateTest {
 protected:
     void SetUp() override {
         RandSeed = 777;
@@ -26,7 +27,6 @@ protected:
     void TearDown() override {
         InitEarthquake(0, 0, 0, 0, 0, 0);
         InitLightning(0, 0);
-        FrameTicks = 0;
     }
 };
 

@@ -11,13 +11,14 @@
 #include "net/packed_position.h"
 #include "tests/support/map_fixture.h"
 #include "tests/world/hazard_hero.h"
+#include "tests/support/game_state_test.h"
 #include "world/magic_rings.h"
 #include "world/map_objects.h"
 
 namespace {
 
 // Two floors of 20 x 20 cells; a Knight (player 0) casts facing down at (600, 600).
-class RingsTest : public ::testing::Test {
+class RingsTest : public GameStateTest {
 protected:
     void SetUp() override {
         map_ = std::make_unique<MapFixture>(2, 20, 20, 0);

@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "render/gl_context.h"
 #include "tests/support/graphics_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/pixel_cloud.h"
 
 namespace {
@@ -38,7 +39,7 @@ TPixelCloud CloudOf(std::vector<TPixelPoint> points) {
     return c;
 }
 
-class CloudTest : public ::testing::Test {
+class CloudTest : public GameStateTest {
 protected:
     void SetUp() override {
         FrameTicks = 1;

@@ -11,12 +11,13 @@
 #include "render/gl_context.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/font_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/player_status.h"
 
 namespace {
 
 // Player records in play with full mana bottles; player 0 is this computer's.
-class PlayerStatus : public ::testing::Test {
+class PlayerStatus : public GameStateTest {
 protected:
     void SetUp() override {
         PlayerCount = 3;
@@ -27,9 +28,6 @@ protected:
             PlayerRecords[i].MaxMana = PlayerRecords[i].Mana = 100;
             PlayerRecords[i].LastAttackerTime = -1;
         }
-        LocalPlayer1 = 0;
-        LocalPlayer2 = -1;
-        NetGame = IsServer = SplitScreen = 0;
         FrameTicks = 1;
     }
     TPlayerRec &P(int i) { return PlayerRecords[i]; }

@@ -10,8 +10,9 @@
 #include "core/players.h"
 #include "core/window_layout.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 
-class PlayersOnMap : public ::testing::Test {
+class PlayersOnMap : public GameStateTest {
 protected:
     void SetUp() override {
         map_.reset(); // one map at a time: a fixture frees the map globals
@@ -24,7 +25,6 @@ protected:
         ViewPortHeight = 600;
         PlayerCount = 0;
     }
-    void TearDown() override { PlayerCount = 0; }
     TPlayerRec &AddPlayer(int32_t x, int32_t y, uint8_t floor = 0) {
         TPlayerRec &p = map_->AddTestPlayer(x, y, floor);
         p.ViewOrigin[0] = static_cast<int16_t>(x - 400);

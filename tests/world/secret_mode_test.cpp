@@ -13,6 +13,7 @@
 #include "render/gl_context.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/light_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/draw_list.h"
 #include "world/light_cycle.h"
 #include "world/secret_mode.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int Effects2Set = 49;
 
-class SecretMode : public ::testing::Test {
+class SecretMode : public GameStateTest {
 protected:
     void SetUp() override {
         InstallGlRecorder();
@@ -46,10 +47,6 @@ protected:
             FrameTable[Effects2Set][i].reset();
         FrameTable[30][37].reset();
         SecretSetLoaded = 0;
-        CurrentMapFile.clear();
-        ClearDrawList();
-        FrameTicks = 0;
-        WorldNumber = 0;
     }
     // The frames bound by one drawing, as frame numbers of the set (set 30's frame 37 as 237 - 100).
     static std::vector<int> Drawn() {

@@ -8,6 +8,7 @@
 #include "tests/render/gl_recorder.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "world/emitters.h"
 #include "world/switches.h"
 #include "world/traps.h"
@@ -17,7 +18,7 @@ namespace {
 
 // A master switch 0 driving a trap, a fire jet, a launcher and the slave switches 1 and 2; switch 3
 // stands alone. The targets are resolved as level set-up resolves them.
-class SwitchTest : public ::testing::Test {
+class SwitchTest : public GameStateTest {
 protected:
     void SetUp() override { Make(0); }
     void Make(uint32_t world) {

@@ -11,6 +11,7 @@
 #include "render/gl_context.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/world/terrain_scene.h"
+#include "tests/support/game_state_test.h"
 #include "world/map_objects.h"
 #include "world/terrain_drawing.h"
 #include "world/world_tables.h"
@@ -113,7 +114,7 @@ TEST(TerrainFrames, AnimatedDecorationsAndContainersPickTheirFrame) {
 }
 
 // One placed object drawn through DrawTerrain with the GL calls recorded.
-class TerrainObjectTest : public ::testing::Test {
+class TerrainObjectTest : public GameStateTest {
 protected:
     void SetUp() override {
         InitWindowLayout(); // the ease table and the clip windows
@@ -121,8 +122,6 @@ protected:
         BoundTexture = -1;
     }
     void TearDown() override {
-        DoorCount = 0;
-        AnimClockCount = 0;
         Doors[0] = TDoor{};
     }
     // The fans of the last drawing, and the vertex of all of them with the smallest x.

@@ -13,6 +13,7 @@
 #include "net/packed_position.h"
 #include "tests/support/map_fixture.h"
 #include "tests/world/hazard_hero.h"
+#include "tests/support/game_state_test.h"
 #include "world/map_objects.h"
 #include "world/thrown_stones.h"
 #include "world/world_tables.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // An open floor of 20 x 20 cells in the world asked for, heroes with full mana.
-class StonesTest : public ::testing::Test {
+class StonesTest : public GameStateTest {
 protected:
     void Open(uint32_t world) {
         map_.reset(); // the old map is freed before the new one is built
