@@ -17,13 +17,51 @@ JOBS="${DUSKVORTH_JOBS:-$(nproc)}"
 SANITIZE_LIST="core data platform world creatures media net frontend soak"
 SANITIZE_GROUPS="^($(echo $SANITIZE_LIST | tr ' ' '|'))\$"
 
+# Each stage's time, printed at the end (also when a stage fails).
+STAGES=()
+STAGE_START=$SECONDS
+TEST_START=$SECONDS
+stage_done() {
+    STAGES+=("$(printf '%-34s %5d s' "$1" $((SECONDS - STAGE_START)))")
+    STAGE_START=$SECONDS
+}
+print_stages() {
+    local status=$?
+    [ "$STAGE_START" -lt "$SECONDS" ] && [ $status -ne 0 ] && stage_done "(failed here)"
+    echo "== test.sh stage times =="
+    for line in "${STAGES[@]}"; do echo "$line"; done
+    printf '%-34s %5d s\n' "total" $((SECONDS - TEST_START))
+    echo "test order seed: $SEED (DUSKVORTH_TEST_SEED=$SEED ./test.sh runs the tests in the same order)"
+}
+
+# Tests that share a process (the sharded programs) run in an order shuffled by a seed, printed here and
+# at the end, so that no test can lean on one that ran before it: DUSKVORTH_TEST_SEED=N repeats an order.
+SEED="${DUSKVORTH_TEST_SEED:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}"
+echo "test order seed: $SEED"
+export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$SEED"
+trap print_stages EXIT
+
+# The groups that run under the sanitizers run there only: the normal build builds and runs the others
+# (all of them when the sanitizer stage is skipped).
+NORMAL_GROUPS=""
+if [ "${DUSKVORTH_SKIP_SANITIZE:-0}" != "1" ]; then
+    for dir in tests/*/; do
+        group="$(basename "$dir")"
+        case " $SANITIZE_LIST support fuzz " in *" $group "*) continue ;; esac
+        NORMAL_GROUPS="$NORMAL_GROUPS;$group"
+    done
+    NORMAL_GROUPS="${NORMAL_GROUPS#;}"
+fi
+
 # The normal build first: its demo data serves the sanitizer build too, whose generator runs many times
 # slower (the generator's code is still tested under the sanitizers).
-if [ ! -f build/build.ninja ]; then
+if [ ! -f build/build.ninja ] || ! grep -qx "DUSKVORTH_TEST_GROUPS:STRING=$NORMAL_GROUPS" build/CMakeCache.txt; then
     # The groups that share a process per shard under the sanitizers do so here too.
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDUSKVORTH_SHARD_TESTS=ON
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDUSKVORTH_SHARD_TESTS=ON \
+        -DDUSKVORTH_TEST_GROUPS="$NORMAL_GROUPS"
 fi
 cmake --build build -j "$JOBS"
+stage_done "normal build"
 
 # One clang build serves the sanitizer tests and the fuzz targets: the game code is built once with
 # the address and undefined-behaviour sanitizers and libFuzzer's coverage, optimised a little and with
@@ -38,6 +76,7 @@ if [ ! -f build-sanitize/build.ninja ]; then
         -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
         -DDUSKVORTH_DEMO_DATA_FROM="$PWD/build/data"
 fi
+stage_done "sanitizer build configured"
 
 if [ "${DUSKVORTH_SKIP_SANITIZE:-0}" != "1" ]; then
     # Only what those groups run: their test programs, the game (the program tests start it) and the
@@ -47,12 +86,15 @@ if [ "${DUSKVORTH_SKIP_SANITIZE:-0}" != "1" ]; then
         [ -d "tests/$group" ] && SANITIZE_TARGETS+=("tests_$group")
     done
     cmake --build build-sanitize -j "$JOBS" --target "${SANITIZE_TARGETS[@]}"
+    stage_done "sanitizer build"
     # Every sanitizer finding fails its test: leaks, memory faults and undefined behaviour alike.
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
         UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
         ctest --output-on-failure -j "$JOBS" -L "$SANITIZE_GROUPS")
+    stage_done "sanitizer tests"
     # A network game of separate programs under the sanitizers: a host and two clients for 200 ticks.
     CLIENTS=2 DUSKVORTH_JOBS="$JOBS" tools/net_soak.sh --short --build build-sanitize
+    stage_done "network soak (sanitizers)"
 fi
 
 # Every reader of outside input under libFuzzer for a bounded time each (the maps, paks, saved heroes,
@@ -65,6 +107,8 @@ if [ "${DUSKVORTH_SKIP_FUZZ:-0}" != "1" ]; then
     if [ "$JOBS" -lt 4 ]; then FUZZ_SECONDS=10; fi
     FUZZ_BUILD_DIR=build-sanitize FUZZ_SEED_TOOLS_DIR=build FUZZ_FRESH=1 \
         tools/fuzz.sh "${DUSKVORTH_FUZZ_SECONDS:-$FUZZ_SECONDS}"
+    stage_done "fuzz build and run"
 fi
 
 (cd build && ctest --output-on-failure -j "$JOBS")
+stage_done "normal tests"

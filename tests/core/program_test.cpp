@@ -52,15 +52,10 @@ bool HeroPosition(const std::string &log, int &x, int &y) {
 
 class PlayEveryLevel : public ::testing::TestWithParam<std::string> {};
 
-#if defined(DUSKVORTH_SANITIZED)
-// Under the sanitizers a level runs many times slower: a few seconds of play are enough to go through
-// every step of the frame and the drawing.
+// A few seconds of play go through every step of the frame and the drawing. Here (the group also runs
+// under the sanitizers, where a level runs many times slower) the first level of each world and the
+// tutorial; the levels group plays every level.
 constexpr const char *PlayTicks = "--fixed-step --exit-after 300";
-#else
-// Twelve seconds of play, drawn every fourth step: the drawing (in software on a machine without a
-// graphics card) costs far more than the steps, and three hundred frames go through all of it.
-constexpr const char *PlayTicks = "--fixed-step 4 --exit-after 300";
-#endif
 
 TEST_P(PlayEveryLevel, RunsHeadlessAndExitsNormally) {
     TempDir dir;
@@ -75,14 +70,7 @@ TEST_P(PlayEveryLevel, RunsHeadlessAndExitsNormally) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("data/Error Map.txt")));
 }
 
-#if defined(DUSKVORTH_SANITIZED)
-// Under the sanitizers: the first level of each world and the tutorial.
 INSTANTIATE_TEST_SUITE_P(Program, PlayEveryLevel, ::testing::Values("0", "5", "10", "15", "tutorial"));
-#else
-INSTANTIATE_TEST_SUITE_P(Program, PlayEveryLevel,
-                         ::testing::Values("0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12",
-                                           "13", "14", "15", "16", "17", "18", "19", "tutorial"));
-#endif
 
 TEST(Program, ALevelStoppedBeforeItsEndPrintsNoWinnerAndStatusThree) {
     TempDir dir;

@@ -1,6 +1,8 @@
 // The in-game menu over a running demo level, driven through the window's handlers and the real main loop
 // on an offscreen GL context: Escape opens and closes it, its quit question can be refused, and leaving
-// the level leads to the level's results and on through the menus.
+// the level leads to the level's results and on through the menus. (A GL context in the test's own
+// process: the GL driver keeps allocations of its own until the process ends, so this group stays out of
+// the sanitizer runs, as the program runs of the frontend group take the same ways under them.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include "tests/support/demo_play.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -32,14 +35,9 @@ constexpr uint16_t KeyEscape = 27;
 
 void NoHold(int32_t) {}
 
-class InLevel : public ::testing::Test {
+class InLevel : public GameStateTest {
 protected:
     void SetUp() override {
-#if defined(DUSKVORTH_SANITIZED)
-        // The GL driver keeps allocations of its own until the process ends; the program runs of this
-        // group take the same ways under the sanitizers.
-        GTEST_SKIP() << "a GL context in the test's own process";
-#endif
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         GameConfig.ColorDepth = 32;
         ASSERT_TRUE(CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false));
@@ -59,7 +57,6 @@ protected:
         ASSERT_GT(PlayerCount, 0);
     }
     void TearDown() override {
-        UserDataPath.clear();
         if (!driver)
             return;
         driver.reset();
