@@ -1,10 +1,15 @@
 // The walk graph on a large generated map: building the graph (one thread and all threads) and path
 // searches over a fixed set of start and goal points, with the per-cell walk-point lists the map tools
-// write and without them (the same answers, side by side), and the search alone.
+// write and without them (the same answers, side by side), and the search alone. Then the paths the
+// game itself asks for: the queries of seven computer players on the largest demo level, asked again.
 //
 // The map: 200 x 200 cells, walkable everywhere, 8 x 8 rooms of 25 x 25 cells whose walls have a
 // doorway in every side and gaps at the corners, and seeded rectangles of 24..160 units inside the
 // rooms: about 5,000 walk points.
+//
+// Run it on one core, for example
+//   SDL_VIDEODRIVER=offscreen taskset -c 3 build/bench_walk_graph_bench --benchmark_filter=FindWalkPath
+// (the game's level needs a window, which the offscreen driver gives without a display).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,12 +20,19 @@
 #include <random>
 #include <vector>
 
+#include "bench/ai_scene.h"
+#include "bench/run_benchmarks.h"
+#include "core/game_frame.h"
+#include "core/game_state.h"
 #include "core/walk_tests.h"
+#include "creatures/beasts.h"
 #include "creatures/walk_cell_lists.h"
 #include "creatures/walk_graph.h"
 #include "creatures/walk_paths.h"
 #include "creatures/walk_search.h"
+#include "creatures/walk_space.h"
 #include "creatures/walk_threads.h"
+#include "creatures/walk_watch.h"
 #include "data/map_data.h"
 #include "tools/lib/walk_map.h"
 #include "world/floors.h"
@@ -91,12 +103,17 @@ double CpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The generated map and the game's level take turns as the map loaded; each benchmark loads its own.
+enum class TLoaded { None, Generated, Level };
+TLoaded Loaded = TLoaded::None;
+
 // The map with its graph and its per-cell lists, and 1,000 start and goal points in the walk space.
 struct TPathMap {
     std::unique_ptr<WalkMap> Map = GenerateMap();
     std::vector<TPair> Pairs;
     TPathMap() {
         BuildGraph();
+        Loaded = TLoaded::Generated;
         const double cpu = CpuSeconds();
         const auto wall = std::chrono::steady_clock::now();
         BuildCellWalkPointLists();
@@ -123,9 +140,19 @@ struct TPathMap {
     }
 };
 
+std::unique_ptr<TPathMap> ThePathMap;
+
 TPathMap &PathMap() {
-    static TPathMap map;
-    return map;
+    if (!ThePathMap) {
+        ThePathMap = std::make_unique<TPathMap>();
+    } else if (Loaded != TLoaded::Generated) {
+        ThePathMap->Map.reset();
+        ThePathMap->Map = GenerateMap();
+        BuildGraph();
+        BuildCellWalkPointLists();
+        Loaded = TLoaded::Generated;
+    }
+    return *ThePathMap;
 }
 
 // Turns the map's per-cell lists on or off for one benchmark.
@@ -262,4 +289,141 @@ void BM_FindVisibleWalkPoints(benchmark::State &state) {
 }
 BENCHMARK(BM_FindVisibleWalkPoints)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The game's own paths: the largest demo level played from a fixed seed with seven computer players for
+// MixSteps steps (or to its end, with sound off, so the same steps every time), every path query
+// (FindWalkPath, FindWalkPathAlt) recorded with its answer, and every change of the walk blocks (doors
+// locked and unlocked) where it came. Asking them again from the level's start, with those changes in
+// their places, gives the same answers.
+constexpr uint32_t MixSeed = 7;
+constexpr int32_t MixSteps = 30000;
+
+class TGameMix : public TWalkWatcher {
+public:
+    struct TEvent {
+        enum TKind : uint8_t { Query, Block, Links } Kind;
+        bool Flag;      // a block quad added; links reopened
+        int16_t Floor;  // of the block quad
+        uint32_t Index; // of the query
+        TWalkBlockQuad Quad;
+    };
+    TAiScene Scene;
+    std::vector<TWalkQuery> Queries;
+    std::vector<TEvent> Events;
+    int32_t Steps = 0;
+    uint32_t Beasts = 0; // the most beasts alive at once while recording
+
+    TGameMix() {
+        if (!Scene.Error().empty())
+            return;
+        Restart();
+        WalkWatcher = this;
+        for (Steps = 0; Steps < MixSteps && !LevelOver; ++Steps) {
+            FrameTicks = 1;
+            GameFrame();
+            GameTime += FrameTicks;
+            Beasts = std::max(Beasts, BeastCount);
+        }
+        WalkWatcher = nullptr;
+    }
+    ~TGameMix() override { WalkWatcher = nullptr; }
+    TGameMix(const TGameMix &) = delete;
+    TGameMix &operator=(const TGameMix &) = delete;
+    // The level as the recording found it.
+    void Restart() {
+        SoundEnabled = 0;
+        Scene.StartLevel(MixSeed);
+        Loaded = TLoaded::Level;
+    }
+    void PathAnswered(const TWalkQuery &q) override {
+        Events.push_back({TEvent::Query, false, 0, static_cast<uint32_t>(Queries.size()), {}});
+        Queries.push_back(q);
+    }
+    void BlockQuadChanged(int16_t Floor, const TWalkBlockQuad &Quad, bool Added) override {
+        Events.push_back({TEvent::Block, Added, Floor, 0, Quad});
+    }
+    void LinksUpdated(bool Reopened) override { Events.push_back({TEvent::Links, Reopened, 0, 0, {}}); }
+};
+
+std::unique_ptr<TGameMix> TheGameMix;
+
+TGameMix &GameMix() {
+    if (!TheGameMix)
+        TheGameMix = std::make_unique<TGameMix>();
+    return *TheGameMix;
+}
+
+bool Ask(const TWalkQuery &q, std::vector<uint16_t> &nodes, int16_t &count, float &length) {
+    if (q.Avoiding)
+        return FindWalkPathAlt(q.X0, q.Y0, q.Floor0, q.X1, q.Y1, q.Floor1, q.AvoidFloor, q.AX, q.AY, q.BX,
+                               q.BY, nodes, count, length);
+    return FindWalkPath(q.X0, q.Y0, q.Floor0, q.X1, q.Y1, q.Floor1, nodes, count, length);
+}
+
+void BM_FindWalkPathGameMix(benchmark::State &state) {
+    TGameMix &mix = GameMix();
+    if (!mix.Scene.Error().empty()) {
+        state.SkipWithError(mix.Scene.Error().c_str());
+        return;
+    }
+    std::vector<uint16_t> nodes;
+    int16_t count = 0;
+    float length = 0;
+    int64_t paths = 0;
+    size_t same = 0, found = 0, searched = 0, avoiding = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mix.Restart();
+        same = found = searched = avoiding = 0;
+        state.ResumeTiming();
+        for (const TGameMix::TEvent &e : mix.Events) {
+            if (e.Kind == TGameMix::TEvent::Query) {
+                const TWalkQuery &q = mix.Queries[e.Index];
+                const uint32_t searches = WalkWork.Searches.load(std::memory_order_relaxed);
+                const bool ok = Ask(q, nodes, count, length);
+                searched += WalkWork.Searches.load(std::memory_order_relaxed) != searches ? 1 : 0;
+                found += ok ? 1 : 0;
+                avoiding += q.Avoiding ? 1 : 0;
+                same +=
+                    ok == q.Found && (!ok || (count == q.NodeCount && length == q.Length && nodes == q.Nodes))
+                        ? 1
+                        : 0;
+                continue;
+            }
+            state.PauseTiming();
+            if (e.Kind == TGameMix::TEvent::Block) {
+                if (e.Flag)
+                    AddWalkBlockQuad(e.Floor, e.Quad);
+                else
+                    RemoveWalkBlockQuad(e.Floor, e.Quad);
+            } else if (e.Flag) {
+                ReopenWalkLinks();
+            } else {
+                CloseWalkLinks();
+            }
+            state.ResumeTiming();
+        }
+        paths += static_cast<int64_t>(mix.Queries.size());
+    }
+    state.SetItemsProcessed(paths);
+    state.counters["walk_points"] = WalkPointCount;
+    state.counters["queries"] = static_cast<double>(mix.Queries.size());
+    state.counters["searched"] = static_cast<double>(searched);
+    std::printf(
+        "game mix: level %d, %d steps, %zu beasts at most, %zu path queries (%zu avoiding a segment), "
+        "%zu searched the walk points, %zu found; %zu walk block changes; answers as in the game: %zu "
+        "of %zu%s\n",
+        mix.Scene.Level(), mix.Steps, static_cast<size_t>(mix.Beasts), mix.Queries.size(), avoiding, searched,
+        found, mix.Events.size() - mix.Queries.size(), same, mix.Queries.size(),
+        same == mix.Queries.size() ? "" : " (DIFFERENT)");
+}
+BENCHMARK(BM_FindWalkPathGameMix)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 } // namespace
+
+int main(int argc, char **argv) {
+    const int result = RunBenchmarks(argc, argv);
+    // The scene first: it frees whatever map is loaded, then the generated map's frames go.
+    TheGameMix.reset();
+    ThePathMap.reset();
+    return result;
+}

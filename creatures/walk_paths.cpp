@@ -16,6 +16,7 @@
 #include "creatures/walk_search.h"
 #include "creatures/walk_space.h"
 #include "creatures/walk_threads.h"
+#include "creatures/walk_watch.h"
 #include "data/map_data.h"
 
 std::vector<uint16_t> PathQueueA;
@@ -25,6 +26,7 @@ int32_t PathQueueBCount = 0;
 bool WalkSeenCacheOn = true;
 bool WalkGoalBoundOn = true;
 TWalkWork WalkWork;
+TWalkWatcher *WalkWatcher = nullptr;
 
 // The open links of every walk point packed for the search: point i's links are Targets[Offset[i]] to
 // Targets[Offset[i + 1] - 1] with their Costs at the same places, in the points' own link order (a
@@ -791,9 +793,10 @@ bool TWalkSearch::NodeList(uint16_t BestNode, std::vector<uint16_t> &List) const
     }
 }
 
-bool FindWalkPath(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t Y1, uint8_t Floor1,
-                  std::vector<uint16_t> &NodeList, int16_t &NodeCount, float &Length) {
-    SetErrSite(5130);
+namespace {
+
+bool PathAnswer(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t Y1, uint8_t Floor1,
+                std::vector<uint16_t> &NodeList, int16_t &NodeCount, float &Length) {
     if (SamePoint(X0, Y0, Floor0, X1, Y1, Floor1)) {
         NodeList = {};
         NodeCount = 0;
@@ -812,10 +815,9 @@ bool FindWalkPath(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t Y1
     return SearchPath(X0, Y0, Floor0, X1, Y1, Floor1, nullptr, NodeList, NodeCount, Length);
 }
 
-bool FindWalkPathAlt(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t Y1, uint8_t Floor1,
-                     int16_t AvoidFloor, int16_t AX, int16_t AY, int16_t BX, int16_t BY,
-                     std::vector<uint16_t> &NodeList, int16_t &NodeCount, float &Length) {
-    SetErrSite(5131);
+bool PathAnswerAvoiding(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t Y1, uint8_t Floor1,
+                        int16_t AvoidFloor, int16_t AX, int16_t AY, int16_t BX, int16_t BY,
+                        std::vector<uint16_t> &NodeList, int16_t &NodeCount, float &Length) {
     if (SamePoint(X0, Y0, Floor0, X1, Y1, Floor1)) {
         NodeList = {};
         NodeCount = 0;
@@ -836,6 +838,49 @@ bool FindWalkPathAlt(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t
         return true;
     }
     return SearchPath(X0, Y0, Floor0, X1, Y1, Floor1, &avoid, NodeList, NodeCount, Length);
+}
+
+void TellWatcher(TWalkQuery &query, bool found, const std::vector<uint16_t> &nodeList, int16_t nodeCount,
+                 float length) {
+    query.Found = found;
+    if (found) {
+        query.NodeCount = nodeCount;
+        query.Length = length;
+        query.Nodes = nodeList;
+    }
+    WalkWatcher->PathAnswered(query);
+}
+
+} // namespace
+
+bool FindWalkPath(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t Y1, uint8_t Floor1,
+                  std::vector<uint16_t> &NodeList, int16_t &NodeCount, float &Length) {
+    SetErrSite(5130);
+    const bool found = PathAnswer(X0, Y0, Floor0, X1, Y1, Floor1, NodeList, NodeCount, Length);
+    if (WalkWatcher != nullptr) {
+        TWalkQuery query;
+        query.X0 = X0, query.Y0 = Y0, query.Floor0 = Floor0, query.X1 = X1, query.Y1 = Y1,
+        query.Floor1 = Floor1;
+        TellWatcher(query, found, NodeList, NodeCount, Length);
+    }
+    return found;
+}
+
+bool FindWalkPathAlt(int32_t X0, int32_t Y0, uint8_t Floor0, int32_t X1, int32_t Y1, uint8_t Floor1,
+                     int16_t AvoidFloor, int16_t AX, int16_t AY, int16_t BX, int16_t BY,
+                     std::vector<uint16_t> &NodeList, int16_t &NodeCount, float &Length) {
+    SetErrSite(5131);
+    const bool found = PathAnswerAvoiding(X0, Y0, Floor0, X1, Y1, Floor1, AvoidFloor, AX, AY, BX, BY,
+                                          NodeList, NodeCount, Length);
+    if (WalkWatcher != nullptr) {
+        TWalkQuery query;
+        query.X0 = X0, query.Y0 = Y0, query.Floor0 = Floor0, query.X1 = X1, query.Y1 = Y1,
+        query.Floor1 = Floor1;
+        query.Avoiding = true;
+        query.AvoidFloor = AvoidFloor, query.AX = AX, query.AY = AY, query.BX = BX, query.BY = BY;
+        TellWatcher(query, found, NodeList, NodeCount, Length);
+    }
+    return found;
 }
 
 uint16_t WalkLinkCost(int64_t Dx, int64_t Dy) {
@@ -919,9 +964,13 @@ bool CanWalkToStartPoint(uint8_t Floor, int32_t X, int32_t Y) {
 void CloseWalkLinks() {
     SetErrSite(5135);
     UpdateAllLinks(false);
+    if (WalkWatcher != nullptr)
+        WalkWatcher->LinksUpdated(false);
 }
 
 void ReopenWalkLinks() {
     SetErrSite(5136);
     UpdateAllLinks(true);
+    if (WalkWatcher != nullptr)
+        WalkWatcher->LinksUpdated(true);
 }

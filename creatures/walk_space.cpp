@@ -11,6 +11,7 @@
 #include "core/err_sites.h"
 #include "creatures/walk_paths.h"
 #include "creatures/walk_probe.h"
+#include "creatures/walk_watch.h"
 #include "data/map_data.h"
 #include "world/world_tables.h"
 
@@ -697,6 +698,8 @@ void AddWalkBlockQuad(int16_t Floor, const TWalkBlockQuad &Quad) {
     SetErrSite(5100);
     ForQuadCells(Floor, Quad, [&](TMapCell &cell) { cell.BlockQuads.push_back(Quad); });
     ForgetVisibleWalkPoints();
+    if (WalkWatcher != nullptr)
+        WalkWatcher->BlockQuadChanged(Floor, Quad, true);
 }
 
 void RemoveWalkBlockQuad(int16_t Floor, const TWalkBlockQuad &Quad) {
@@ -707,6 +710,8 @@ void RemoveWalkBlockQuad(int16_t Floor, const TWalkBlockQuad &Quad) {
             cell.BlockQuads.shrink_to_fit();
     });
     ForgetVisibleWalkPoints();
+    if (WalkWatcher != nullptr)
+        WalkWatcher->BlockQuadChanged(Floor, Quad, false);
 }
 
 void ForgetWalkShapeCells() {
