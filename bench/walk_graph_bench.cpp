@@ -227,6 +227,43 @@ BENCHMARK(BM_FindWalkPath)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+// The same goals asked from a quarter of the starts, four each in a row, as the computer players ask
+// (several goals from where they stand): the second search from a start keeps the order in which the
+// waves first reach the walk points, the later ones read it. Argument 1: so; 0: every search finds the
+// first reaches by testing the links (the same paths and total length).
+void BM_FindWalkPathFromSharedStarts(benchmark::State &state) {
+    TPathMap &m = PathMap();
+    WalkReachOrderOn = state.range(0) != 0;
+    constexpr size_t GoalsPerStart = 4;
+    std::vector<uint16_t> nodes;
+    int16_t count = 0;
+    float length = 0;
+    double total = 0;
+    int64_t found = 0, paths = 0;
+    WalkWork.Clear();
+    for (auto _ : state) {
+        total = 0;
+        found = 0;
+        for (size_t i = 0; i < m.Pairs.size(); ++i) {
+            const TPair &s = m.Pairs[i / GoalsPerStart * GoalsPerStart], &g = m.Pairs[i];
+            if (FindWalkPath(s.x0, s.y0, 0, g.x1, g.y1, 0, nodes, count, length)) {
+                total += length;
+                ++found;
+            }
+        }
+        paths += static_cast<int64_t>(m.Pairs.size());
+    }
+    state.SetItemsProcessed(paths);
+    state.counters["found"] = static_cast<double>(found);
+    state.counters["total_length"] = total;
+    state.counters["kept_reach_passes"] = static_cast<double>(WalkWork.KeptReachPasses) /
+                                          static_cast<double>(std::max<uint32_t>(WalkWork.Searches, 1));
+    std::printf("from shared starts, %s kept orders: paths found %lld of %zu, total path length %.0f\n",
+                state.range(0) ? "with" : "without", static_cast<long long>(found), m.Pairs.size(), total);
+    WalkReachOrderOn = true;
+}
+BENCHMARK(BM_FindWalkPathFromSharedStarts)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // The search alone, from ends whose visible walk points are already found. Argument 1: relaxations
 // bounded by each point's least cost to the goal; 0: by the best path only (the same paths).
 void BM_WalkSearchOnly(benchmark::State &state) {
@@ -262,6 +299,7 @@ void BM_WalkSearchOnly(benchmark::State &state) {
     state.counters["link_checks"] = static_cast<double>(WalkWork.LinkChecks) / n;
     state.counters["reach_passes"] = static_cast<double>(WalkWork.ReachPasses) / n;
     state.counters["reach_checks"] = static_cast<double>(WalkWork.ReachChecks) / n;
+    state.counters["kept_reach_passes"] = static_cast<double>(WalkWork.KeptReachPasses) / n;
     state.counters["reruns"] = (WalkWork.FullReruns + WalkWork.TieReruns) / n;
     WalkGoalBoundOn = true;
 }
@@ -370,10 +408,12 @@ void BM_FindWalkPathGameMix(benchmark::State &state) {
     float length = 0;
     int64_t paths = 0;
     size_t same = 0, found = 0, searched = 0, avoiding = 0;
+    uint64_t kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
         mix.Restart();
         same = found = searched = avoiding = 0;
+        WalkWork.Clear();
         state.ResumeTiming();
         for (const TGameMix::TEvent &e : mix.Events) {
             if (e.Kind == TGameMix::TEvent::Query) {
@@ -403,8 +443,11 @@ void BM_FindWalkPathGameMix(benchmark::State &state) {
             state.ResumeTiming();
         }
         paths += static_cast<int64_t>(mix.Queries.size());
+        kept = WalkWork.KeptReachPasses;
     }
     state.SetItemsProcessed(paths);
+    state.counters["kept_reach_passes"] =
+        static_cast<double>(kept) / static_cast<double>(std::max<size_t>(searched, 1));
     state.counters["walk_points"] = WalkPointCount;
     state.counters["queries"] = static_cast<double>(mix.Queries.size());
     state.counters["searched"] = static_cast<double>(searched);

@@ -25,6 +25,7 @@ int32_t PathQueueACount = 0;
 int32_t PathQueueBCount = 0;
 bool WalkSeenCacheOn = true;
 bool WalkGoalBoundOn = true;
+bool WalkReachOrderOn = true;
 TWalkWork WalkWork;
 TWalkWatcher *WalkWatcher = nullptr;
 
@@ -39,6 +40,7 @@ struct TWalkLinkTable {
     std::atomic<uint32_t> Version{0}; // of the walk graph it was built from; 0 while being built
     std::atomic<uint32_t> Points{0};
     uint32_t MostLinks = 0;
+    uint32_t MostCost = 0;                 // of an open link
     uint32_t GroupPoints[WalkGroups] = {}; // points per group
     std::vector<uint32_t> Offset{0};
     std::vector<uint16_t> Targets, Costs;
@@ -134,6 +136,7 @@ const TWalkLinkTable &CurrentLinkTable() {
         return t;
     t.Version.store(0, std::memory_order_relaxed);
     t.MostLinks = 0;
+    t.MostCost = 0;
     t.Offset.assign(n + 1, 0);
     t.Targets.clear();
     t.Costs.clear();
@@ -153,6 +156,7 @@ const TWalkLinkTable &CurrentLinkTable() {
             const uint16_t target = p.Links[static_cast<size_t>(k)];
             t.Targets.push_back(target);
             t.Costs.push_back(p.LinkCosts[static_cast<size_t>(k)]);
+            t.MostCost = std::max<uint32_t>(t.MostCost, p.LinkCosts[static_cast<size_t>(k)]);
             if (target < n) {
                 t.GroupsLinked[i].Set(t.Group[target]);
                 t.LeastCostRatio = std::min(
@@ -378,7 +382,31 @@ void UpdateAllLinks(bool reopen) {
 
 } // namespace
 
+// Which points a search reaches first, and from which point, depends neither on the goal nor on the
+// links' costs: the points a wave reaches first are the targets not reached yet of the points the wave
+// before reached first, in frontier order and link order, and the first wave's are the start's visible
+// walk points in their order. So the passes that only record first reaches can read them from an
+// earlier search from the same visible list instead of testing every link of the point again. That holds
+// while every link reaches its target when that is unreached: not where a distance comes near the
+// marks' limit (a search stops reading and filling the order there) nor where a segment is avoided (such
+// searches keep none). A change of the links or of the walk points (a new link table) starts the order
+// afresh.
+struct TWalkSearch::TReachOrder {
+    static constexpr uint32_t Unknown = UINT32_MAX;
+    uint64_t Key = 0;                 // of the visible list
+    std::vector<uint16_t> StartLinks; // the visible list
+    uint32_t Version = 0, Points = 0; // of the link table
+    uint64_t LastUse = 0;
+    // Point e's first reaches, each its point and the link's cost in the high half: Reaches[Begin[e]]
+    // to Reaches[End[e] - 1], or Begin[e] Unknown while no search has found them. A point is reached
+    // first from one point only, so all of them fit in one entry per walk point.
+    std::vector<uint32_t> Begin, End, Reaches;
+    uint32_t Filled = 0;
+};
+
 TWalkSearch::TWalkSearch() : a_(ownA_), b_(ownB_), aCount_(ownACount_), bCount_(ownBCount_) {}
+
+TWalkSearch::~TWalkSearch() = default;
 
 TWalkSearch::TWalkSearch(std::vector<uint16_t> &queueA, std::vector<uint16_t> &queueB, int32_t &countA,
                          int32_t &countB)
@@ -436,6 +464,7 @@ void TWalkSearch::Reset() {
     undecided_ = false;
     undecidedTie_ = false;
     heuristic_ = false;
+    order_ = nullptr;
 }
 
 // Whether every point of the frontier that relaxes in the next wave would be left out: then no wave
@@ -534,6 +563,7 @@ template <bool Avoiding> void TWalkSearch::ReachOnly(uint16_t e, int32_t d, cons
     work_.ReachChecks += count;
     const TWalkPoint &p = WalkPoints[e];
     int32_t *dist = dist_.data();
+    uint32_t *record = Avoiding ? nullptr : Recording(e, count);
     for (uint32_t k = 0; k < count; ++k) {
         const uint16_t q = targets[k];
         if (dist[q] != Unreached)
@@ -556,10 +586,135 @@ template <bool Avoiding> void TWalkSearch::ReachOnly(uint16_t e, int32_t d, cons
         a_[static_cast<size_t>(aCount_++)] = q;
         queuedWave_[q] = wave_;
         FirstReached(q);
+        if (record != nullptr)
+            *record++ = static_cast<uint32_t>(q) | static_cast<uint32_t>(costs[k]) << 16;
+    }
+    if (record != nullptr)
+        Recorded(e, record);
+}
+
+// The first reaches of point e read from the order: the same points, distances and frontier places as
+// its pass over all links would give.
+void TWalkSearch::KeptReaches(uint16_t e, int32_t d) {
+    const uint32_t *r = order_->Reaches.data() + order_->Begin[e];
+    const uint32_t *end = order_->Reaches.data() + order_->End[e];
+    ++work_.ReachPasses;
+    ++work_.KeptReachPasses;
+    int32_t *__restrict dist = dist_.data();
+    uint16_t *__restrict prev = prev_.data();
+    uint16_t *__restrict next = a_.data();
+    uint16_t *__restrict from = fromA_.data();
+    int32_t *__restrict before = beforeA_.data();
+    uint32_t *__restrict queued = queuedWave_.data();
+    int32_t nextCount = aCount_;
+    for (; r != end; ++r) {
+        const auto q = static_cast<uint16_t>(*r);
+        dist[q] = static_cast<int32_t>(*r >> 16) + d;
+        prev[q] = e;
+        from[nextCount] = at_;
+        before[nextCount] = Unreached;
+        next[nextCount++] = q;
+        queued[q] = wave_;
+        FirstReached(q);
+    }
+    aCount_ = nextCount;
+}
+
+// The first reaches of point e, left out at distance d, while an order is kept: read from it when
+// known, else found and written into it.
+void TWalkSearch::OrderedReaches(uint16_t e, int32_t d) {
+    if (!OrderHolds(d)) {
+        if (table_->GroupsLinked[e].Meets(unreachedGroups_))
+            ReachOnly<false>(e, d, nullptr);
+    } else if (order_->Begin[e] != TReachOrder::Unknown) {
+        KeptReaches(e, d);
+    } else if (!table_->GroupsLinked[e].Meets(unreachedGroups_)) {
+        Recorded(e, order_->Reaches.data() + order_->Filled);
+    } else {
+        ReachOnly<false>(e, d, nullptr);
     }
 }
 
-template <bool Avoiding> bool TWalkSearch::Settled(int32_t i, const TWalkAvoid *avoid) {
+// Whether the order still holds once a point at distance d is relaxed; if not, it is neither read
+// nor filled for the rest of this search.
+bool TWalkSearch::OrderHolds(int32_t d) {
+    if (order_ != nullptr && d >= orderBelow_)
+        order_ = nullptr;
+    return order_ != nullptr;
+}
+
+// Where point e's first reaches (at most `most`) are to be written, or null when the order is not
+// filled for it (none kept, or known already).
+uint32_t *TWalkSearch::Recording(uint16_t e, uint32_t most) {
+    if (order_ == nullptr || order_->Begin[e] != TReachOrder::Unknown)
+        return nullptr;
+    if (order_->Filled + most > order_->Reaches.size()) {
+        order_ = nullptr; // more first reaches than the walk points: not the order
+        return nullptr;
+    }
+    return order_->Reaches.data() + order_->Filled;
+}
+
+void TWalkSearch::Recorded(uint16_t e, uint32_t *end) {
+    order_->Begin[e] = order_->Filled;
+    order_->Filled = static_cast<uint32_t>(end - order_->Reaches.data());
+    order_->End[e] = order_->Filled;
+}
+
+// The order kept for the start's visible list, made ready for this search, or null: for an avoiding
+// search, a list not searched from among the recent ones, or a start link too long for the rule.
+TWalkSearch::TReachOrder *TWalkSearch::OrderFor() {
+    if (!WalkReachOrderOn)
+        return nullptr;
+    const auto count = static_cast<size_t>(OpenLinks(Start));
+    uint64_t key = 14695981039346656037ull ^ count;
+    for (size_t k = 0; k < count; ++k) {
+        if (Start.LinkCosts[k] >= Unreached)
+            return nullptr;
+        key = (key ^ Start.Links[k]) * 1099511628211ull;
+    }
+    // Most starts are searched from once: an order is kept only for a list seen again.
+    if (std::find(std::begin(recentStarts_), std::end(recentStarts_), key) == std::end(recentStarts_)) {
+        recentStarts_[recentAt_++ % RecentStarts] = key;
+        return nullptr;
+    }
+    auto sameList = [&](const TReachOrder &o) {
+        return o.Key == key && o.StartLinks.size() == count &&
+               std::equal(o.StartLinks.begin(), o.StartLinks.end(), Start.Links.begin());
+    };
+    TReachOrder *order = nullptr;
+    for (const std::unique_ptr<TReachOrder> &o : orders_)
+        if (sameList(*o))
+            order = o.get();
+    if (order == nullptr) {
+        if (orders_.size() < KeptOrders) {
+            orders_.push_back(std::make_unique<TReachOrder>());
+            order = orders_.back().get();
+        } else {
+            order = std::min_element(orders_.begin(), orders_.end(), [](const auto &a, const auto &b) {
+                        return a->LastUse < b->LastUse;
+                    })->get();
+        }
+        order->Key = key;
+        order->StartLinks.assign(Start.Links.begin(), Start.Links.begin() + static_cast<ptrdiff_t>(count));
+        order->Version = 0;
+    }
+    const uint32_t version = table_->Version.load(std::memory_order_relaxed);
+    if (order->Version != version || order->Points != points_) {
+        order->Version = version;
+        order->Points = points_;
+        order->Begin.assign(points_, TReachOrder::Unknown);
+        order->End.resize(points_);
+        order->Reaches.resize(points_ + table_->MostLinks);
+        order->Filled = 0;
+    }
+    order->LastUse = ++uses_;
+    orderBelow_ = Unreached - static_cast<int32_t>(table_->MostCost);
+    return order;
+}
+
+template <bool Avoiding>
+[[gnu::always_inline]] inline bool TWalkSearch::Settled(int32_t i, const TWalkAvoid *avoid) {
     const uint16_t e = b_[static_cast<size_t>(i)];
     if (e >= points_)
         return false; // the start, never left out: its distance 0 is within any bound
@@ -575,11 +730,12 @@ template <bool Avoiding> bool TWalkSearch::Settled(int32_t i, const TWalkAvoid *
     done_[e] = 1;
     prunedWave_[e] = wave_;
     prunedAt_[e] = static_cast<uint16_t>(i);
-    // No link into a group that still holds an unreached point: nothing to record.
-    if (table_->GroupsLinked[e].Meets(unreachedGroups_)) {
-        at_ = static_cast<uint16_t>(i);
+    at_ = static_cast<uint16_t>(i);
+    if (!Avoiding && order_ != nullptr)
+        OrderedReaches(e, d);
+    else if (table_->GroupsLinked[e].Meets(unreachedGroups_))
         ReachOnly<Avoiding>(e, d, avoid);
-    }
+    // else no link into a group that still holds an unreached point: nothing to record
     return true;
 }
 
@@ -601,6 +757,8 @@ template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *a
         count = table_->Offset[e + 1u] - table_->Offset[e];
     }
     const int32_t d = fromStart ? 0 : dist_[e];
+    // The start's first reaches are its visible list, which the order is kept for.
+    uint32_t *record = !fromStart && OrderHolds(d) ? Recording(e, count) : nullptr;
     int32_t *__restrict dist = dist_.data();
     uint16_t *__restrict prev = prev_.data();
     uint32_t *__restrict queued = queuedWave_.data();
@@ -632,8 +790,11 @@ template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *a
                 continue;
         }
         const bool first = dist[q] == Unreached;
-        if (first)
+        if (first) {
             FirstReached(q);
+            if (record != nullptr)
+                *record++ = static_cast<uint32_t>(q) | static_cast<uint32_t>(costs[candidates[c]]) << 16;
+        }
         before[nextCount] = dist[q];
         dist[q] = nd;
         prev[q] = e;
@@ -648,6 +809,8 @@ template <bool Avoiding> void TWalkSearch::Relax(uint16_t e, const TWalkAvoid *a
         queued[q] = wave;
     }
     aCount_ = nextCount;
+    if (record != nullptr)
+        Recorded(e, record);
 }
 
 void TWalkSearch::Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode, int32_t &best) {
@@ -723,12 +886,15 @@ void TWalkSearch::CountWork() {
     WalkWork.LinkChecks.fetch_add(work_.LinkChecks, std::memory_order_relaxed);
     WalkWork.ReachPasses.fetch_add(work_.ReachPasses, std::memory_order_relaxed);
     WalkWork.ReachChecks.fetch_add(work_.ReachChecks, std::memory_order_relaxed);
+    WalkWork.KeptReachPasses.fetch_add(work_.KeptReachPasses, std::memory_order_relaxed);
     work_ = {};
 }
 
 bool TWalkSearch::Run(const TWalkAvoid *Avoid, uint16_t &BestNode, int32_t &Best) {
     pruning_ = true;
     Reset();
+    chosen_ = Avoid == nullptr ? OrderFor() : nullptr;
+    order_ = chosen_;
     const int32_t goalLinks = OpenLinks(Goal);
     for (int32_t k = 0; k < goalLinks; ++k) {
         const uint16_t e = Goal.Links[static_cast<size_t>(k)];
@@ -754,6 +920,7 @@ bool TWalkSearch::Run(const TWalkAvoid *Avoid, uint16_t &BestNode, int32_t &Best
         TWalkWork::Count(WalkWork.TieReruns);
         fixedBound_ = tieBound_;
         Reset();
+        order_ = chosen_;
         Waves(Avoid, true, BestNode, Best);
         fixedBound_ = NoPath;
     }
@@ -763,6 +930,7 @@ bool TWalkSearch::Run(const TWalkAvoid *Avoid, uint16_t &BestNode, int32_t &Best
         // without leaving anything out.
         pruning_ = false;
         Reset();
+        order_ = chosen_;
         Waves(Avoid, true, BestNode, Best);
     }
     for (int32_t k = 0; k < goalLinks; ++k)

@@ -57,6 +57,10 @@ extern bool WalkSeenCacheOn;
 // Off: the search leaves out only relaxations from points farther than the best path known, not
 // those whose distance plus their least cost to the goal exceeds it (the same paths, to compare).
 extern bool WalkGoalBoundOn;
+// Off: searches from a start whose visible walk points were searched from before find the points each
+// point reaches first by testing its links, instead of reading them from the earlier searches (the
+// same paths, to compare).
+extern bool WalkReachOrderOn;
 
 // What the path finding has done since the last Clear (for measurements): searches over the walk
 // points, those of them run again in full or with a wider bound after the quick pass (see
@@ -69,16 +73,19 @@ struct TWalkWork {
     std::atomic<uint32_t> VisibleQueries{0};
     std::atomic<uint32_t> LinkUpdates{0};
     // Inside the searches: waves, relaxations over all links, links those checked, relaxations that
-    // only recorded the points they reached first, and links those checked.
+    // only recorded the points they reached first, links those checked, and of those relaxations the
+    // ones that read the points from earlier searches from the same visible walk points.
     std::atomic<uint64_t> Waves{0};
     std::atomic<uint64_t> Relaxations{0};
     std::atomic<uint64_t> LinkChecks{0};
     std::atomic<uint64_t> ReachPasses{0};
     std::atomic<uint64_t> ReachChecks{0};
+    std::atomic<uint64_t> KeptReachPasses{0};
     void Clear() {
         for (std::atomic<uint32_t> *c : {&Searches, &FullReruns, &TieReruns, &VisibleQueries, &LinkUpdates})
             c->store(0, std::memory_order_relaxed);
-        for (std::atomic<uint64_t> *c : {&Waves, &Relaxations, &LinkChecks, &ReachPasses, &ReachChecks})
+        for (std::atomic<uint64_t> *c :
+             {&Waves, &Relaxations, &LinkChecks, &ReachPasses, &ReachChecks, &KeptReachPasses})
             c->store(0, std::memory_order_relaxed);
     }
     static void Count(std::atomic<uint32_t> &c) { c.fetch_add(1, std::memory_order_relaxed); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "creatures/walk_types.h"
@@ -36,6 +37,7 @@ public:
     // A search that collects its frontiers in the given queues.
     TWalkSearch(std::vector<uint16_t> &queueA, std::vector<uint16_t> &queueB, int32_t &countA,
                 int32_t &countB);
+    ~TWalkSearch();
     TWalkSearch(const TWalkSearch &) = delete;
     TWalkSearch &operator=(const TWalkSearch &) = delete;
 
@@ -75,6 +77,14 @@ private:
     bool LeftOut(uint16_t e, int32_t d) const;
     template <bool Avoiding> void ReachOnly(uint16_t e, int32_t d, const TWalkAvoid *avoid);
     void FirstReached(uint16_t q);
+    // The first reaches of searches from one visible list of the start (walk_paths.cpp).
+    struct TReachOrder;
+    TReachOrder *OrderFor();
+    void OrderedReaches(uint16_t e, int32_t d);
+    void KeptReaches(uint16_t e, int32_t d);
+    bool OrderHolds(int32_t d);
+    uint32_t *Recording(uint16_t e, uint32_t most);
+    void Recorded(uint16_t e, uint32_t *end);
     bool TieUndecided(int32_t best) const;
     int32_t TieBound(int32_t best) const;
     void Waves(const TWalkAvoid *avoid, bool toGoal, uint16_t &bestNode, int32_t &best);
@@ -118,8 +128,18 @@ private:
     uint32_t wave_ = 0;
     // This search's work, added to WalkWork when it ends.
     struct {
-        uint64_t Waves, Relaxations, LinkChecks, ReachPasses, ReachChecks;
+        uint64_t Waves, Relaxations, LinkChecks, ReachPasses, ReachChecks, KeptReachPasses;
     } work_{};
     uint32_t points_ = 0; // the walk point count the marks were last reset for
     bool startDone_ = false;
+    // The orders kept for recent visible lists of the start, and the keys of the lists last searched
+    // from: an order is kept for a list searched from before.
+    static constexpr size_t KeptOrders = 8, RecentStarts = 32;
+    std::vector<std::unique_ptr<TReachOrder>> orders_;
+    uint64_t recentStarts_[RecentStarts] = {};
+    uint32_t recentAt_ = 0;
+    uint64_t uses_ = 0;
+    TReachOrder *chosen_ = nullptr; // the order of this search's start, if one is kept
+    TReachOrder *order_ = nullptr;  // the same while the waves reach points as it says
+    int32_t orderBelow_ = 0;        // the distances below which every link reaches its unreached target
 };

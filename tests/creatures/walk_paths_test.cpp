@@ -701,4 +701,143 @@ TEST(WalkPaths, SearchesAnswerAsTheRuleWithAndWithoutTheGoalBound) {
     EXPECT_GT(WalkWork.ReachPasses, 1000u) << "relaxations were left out";
 }
 
+// Searches from one start to many goals read the points each point reaches first from the searches
+// before them (an order kept for the start's visible walk points). Doors that shut and open again, a
+// block placed in a room and taken away, links closed at random: the links change under the kept orders
+// while the starts see the same walk points, and every answer stays the rule's and the search's without
+// kept orders, with and without a segment to avoid.
+TEST(WalkPaths, KeptReachOrdersFollowTheLinks) {
+    constexpr int32_t Room = 1024, Size = 3 * Room;
+    WalkMap map(1, Size / CellSize, Size / CellSize);
+    map.WalkEverywhere(0);
+    for (int32_t line : {Room, 2 * Room})
+        for (int32_t r = 0; r < 3; ++r) {
+            const int32_t mid = r * Room + Room / 2;
+            map.BlockRect(0, line - 8, r * Room, line + 8, mid - 60);
+            map.BlockRect(0, line - 8, mid + 60, line + 8, (r + 1) * Room);
+            map.BlockRect(0, r * Room, line - 8, mid - 60, line + 8);
+            map.BlockRect(0, mid + 60, line - 8, (r + 1) * Room, line + 8);
+        }
+    ScatterBlocks(map, 31337, 120, 24, 140);
+    BuildWholeWalkGraph();
+    MapHasCellLists = 0;
+    const int32_t door = Room + Room / 2;
+    // The doorways out of the middle room: shut, each start's room keeps the walk points it sees.
+    const TWalkBlockQuad doors[] = {RectQuad(Room - 8, door - 60, Room + 8, door + 60),
+                                    RectQuad(2 * Room - 8, door - 60, 2 * Room + 8, door + 60),
+                                    RectQuad(door - 60, Room - 8, door + 60, Room + 8),
+                                    RectQuad(door - 60, 2 * Room - 8, door + 60, 2 * Room + 8)};
+    std::mt19937 rng(2024);
+    auto walkable = [&](int32_t left, int32_t top, int32_t size) {
+        int32_t x, y;
+        do {
+            x = left + static_cast<int32_t>(rng() % static_cast<uint32_t>(size));
+            y = top + static_cast<int32_t>(rng() % static_cast<uint32_t>(size));
+        } while (!InWalkSpace(x, y, 0));
+        return std::pair{x, y};
+    };
+    // Starts in three corner rooms, away from their doorways; goals anywhere.
+    std::vector<std::pair<int32_t, int32_t>> starts, goals;
+    for (int32_t corner : {0, 2, 6})
+        starts.push_back(walkable((corner % 3) * Room + 200, (corner / 3) * Room + 200, 300));
+    while (goals.size() < 10)
+        goals.push_back(walkable(0, 0, Size));
+    std::vector<int16_t> open(WalkPointCount);
+    for (uint32_t i = 0; i < WalkPointCount; ++i)
+        open[i] = WalkPoints[i].OpenLinkCount;
+    int found = 0;
+    auto compare = [&](const std::string &state) {
+        const uint64_t kept = WalkWork.KeptReachPasses;
+        for (const auto &[x0, y0] : starts)
+            for (const auto &[x1, y1] : goals) {
+                if (!WalkLineBlocked(0, static_cast<int16_t>(x0), static_cast<int16_t>(y0), 0,
+                                     static_cast<int16_t>(x1), static_cast<int16_t>(y1)))
+                    continue;
+                TLiteral literal;
+                const TPath want = literal.Search(x0, y0, 0, x1, y1, 0);
+                ASSERT_EQ(Find(x0, y0, 0, x1, y1, 0), want) << state << ", from " << x0 << "," << y0;
+                WalkReachOrderOn = false;
+                EXPECT_EQ(Find(x0, y0, 0, x1, y1, 0), want) << state << ", without kept orders";
+                WalkReachOrderOn = true;
+                found += want.Found;
+                // A segment across the start's room: such searches keep no order and read none.
+                TLiteral avoiding{true,
+                                  0,
+                                  static_cast<int16_t>(x0 - 150),
+                                  static_cast<int16_t>(y0 + 100),
+                                  static_cast<int16_t>(x0 + 150),
+                                  static_cast<int16_t>(y0 + 100)};
+                const TPath wantAlt = avoiding.Search(x0, y0, 0, x1, y1, 0);
+                TPath gotAlt;
+                gotAlt.Found =
+                    FindWalkPathAlt(x0, y0, 0, x1, y1, 0, avoiding.af, avoiding.ax, avoiding.ay, avoiding.bx,
+                                    avoiding.by, gotAlt.Nodes, gotAlt.Count, gotAlt.Length);
+                ASSERT_EQ(gotAlt, wantAlt) << state << ", avoiding, from " << x0 << "," << y0;
+            }
+        EXPECT_GT(WalkWork.KeptReachPasses, kept + 100) << state << ": kept orders were read";
+    };
+    WalkWork.Clear();
+    compare("open");
+    for (const TWalkBlockQuad &d : doors)
+        AddWalkBlockQuad(0, d);
+    CloseWalkLinks();
+    compare("doors shut");
+    for (const TWalkBlockQuad &d : doors)
+        RemoveWalkBlockQuad(0, d);
+    ReopenWalkLinks();
+    compare("doors open again");
+    const TWalkBlockQuad block = RectQuad(door - 200, door - 200, door + 200, door + 200);
+    AddWalkBlockQuad(0, block);
+    CloseWalkLinks();
+    compare("a block in the middle room");
+    RemoveWalkBlockQuad(0, block);
+    ReopenWalkLinks();
+    compare("the block taken away");
+    for (uint32_t i = 0; i < WalkPointCount; ++i)
+        if (rng() % 3 == 0)
+            WalkPoints[i].OpenLinkCount = static_cast<int16_t>(rng() % (open[i] + 1));
+    ForgetVisibleWalkPoints();
+    compare("some links closed");
+    EXPECT_GT(found, 100);
+}
+
+// Links so costly that distances reach the marks' limit within a few waves, where a link no longer
+// reaches every target not reached yet: searches that keep and read orders answer as the rule. Two
+// open floors (no walk between them is straight): every start on floor 0 sees the same walk points, so
+// the searches keep orders from the second one on.
+TEST(WalkPaths, KeptReachOrdersAtTheDistanceLimit) {
+    WalkMap map(2, 10, 10);
+    map.WalkEverywhere(0);
+    map.WalkEverywhere(1);
+    MapHasCellLists = 0;
+    WalkWork.Clear();
+    int found = 0;
+    for (uint32_t graph = 0; graph < 40; ++graph) {
+        std::mt19937 rng(graph);
+        WalkPointCount = 0;
+        const uint32_t n = 30 + rng() % 30;
+        for (uint32_t i = 0; i < n; ++i)
+            AddPoint(10 + static_cast<int32_t>(rng() % 600), 10 + static_cast<int32_t>(rng() % 600),
+                     static_cast<uint8_t>(rng() % 2));
+        for (uint32_t i = 0; i < n; ++i) {
+            std::vector<std::pair<uint16_t, uint16_t>> links;
+            for (uint32_t j = 0, k = 1 + rng() % 5; j < k; ++j)
+                if (const auto to = static_cast<uint16_t>(rng() % n); to != i)
+                    links.push_back(
+                        {to, static_cast<uint16_t>(rng() % 2 ? 20000 + rng() % 20000 : rng() % 600)});
+            SetLinks(i, links);
+        }
+        for (int pair = 0; pair < 12; ++pair) {
+            const int32_t x0 = 100 + pair % 2, y0 = 100;
+            const int32_t x1 = static_cast<int32_t>(rng() % 620), y1 = static_cast<int32_t>(rng() % 620);
+            TLiteral literal;
+            const TPath want = literal.Search(x0, y0, 0, x1, y1, 1);
+            ASSERT_EQ(Find(x0, y0, 0, x1, y1, 1), want) << "graph " << graph << " pair " << pair;
+            found += want.Found;
+        }
+    }
+    EXPECT_GT(found, 200);
+    EXPECT_GT(WalkWork.KeptReachPasses, 100u);
+}
+
 } // namespace
