@@ -11,12 +11,19 @@
 #include <vector>
 
 #include "platform/gl.h"
+#include "render/draw_pass.h"
 
 struct TGlTape {
     std::vector<std::function<void()>> Calls;
     GlTable Real;
     // Calls passed on but not kept (queries, and calls whose pointers a tape cannot keep).
     int64_t NotKept = 0;
+    // While the tape plays: the pass that was being drawn when the last Begin or Clear was recorded.
+    TDrawPass Pass = TDrawPass::Other;
+    // A pass whose primitives and clears the tape leaves out when it plays (Count: none), to time what
+    // each pass costs; Skipping while it is inside such a primitive.
+    TDrawPass Leave = TDrawPass::Count;
+    bool Skipping = false;
 
     void Replay() const {
         for (const auto &call : Calls)
@@ -31,7 +38,10 @@ template <typename F, F GlTable::*Member> struct TTapeEntry;
 template <typename R, typename... A, R (*GlTable::*Member)(A...)> struct TTapeEntry<R (*)(A...), Member> {
     static R Call(A... args) {
         if constexpr (std::is_void_v<R> && !(std::is_pointer_v<A> || ...))
-            Tape.Calls.push_back([args...] { (Tape.Real.*Member)(args...); });
+            Tape.Calls.push_back([args...] {
+                if (!Tape.Skipping)
+                    (Tape.Real.*Member)(args...);
+            });
         else
             ++Tape.NotKept;
         return (Tape.Real.*Member)(args...);
@@ -57,8 +67,6 @@ inline void StartGlTape() {
     Tape.NotKept = 0;
     Tape.Real = gl;
 #define DUSKVORTH_TAPE(name) gl.name = &TTapeEntry<decltype(GlTable::name), &GlTable::name>::Call
-    DUSKVORTH_TAPE(Begin);
-    DUSKVORTH_TAPE(End);
     DUSKVORTH_TAPE(Vertex2f);
     DUSKVORTH_TAPE(Vertex2i);
     DUSKVORTH_TAPE(Vertex3f);
@@ -102,7 +110,6 @@ inline void StartGlTape() {
     DUSKVORTH_TAPE(Rotatef);
     DUSKVORTH_TAPE(PushMatrix);
     DUSKVORTH_TAPE(PopMatrix);
-    DUSKVORTH_TAPE(Clear);
     DUSKVORTH_TAPE(ClearColor);
     DUSKVORTH_TAPE(ClearDepth);
     DUSKVORTH_TAPE(DepthFunc);
@@ -125,6 +132,33 @@ inline void StartGlTape() {
     DUSKVORTH_TAPE(Finish);
     DUSKVORTH_TAPE(Flush);
 #undef DUSKVORTH_TAPE
+    // A primitive and a clear keep the pass they belong to.
+    gl.Begin = [](GLenum mode) {
+        const TDrawPass pass = DrawPass;
+        Tape.Calls.push_back([=] {
+            Tape.Pass = pass;
+            Tape.Skipping = pass == Tape.Leave;
+            if (!Tape.Skipping)
+                Tape.Real.Begin(mode);
+        });
+        Tape.Real.Begin(mode);
+    };
+    gl.End = [] {
+        Tape.Calls.push_back([] {
+            if (!Tape.Skipping)
+                Tape.Real.End();
+            Tape.Skipping = false;
+        });
+        Tape.Real.End();
+    };
+    gl.Clear = [](GLbitfield mask) {
+        Tape.Calls.push_back([=] {
+            Tape.Pass = TDrawPass::Clear;
+            if (Tape.Leave != TDrawPass::Clear)
+                Tape.Real.Clear(mask);
+        });
+        Tape.Real.Clear(mask);
+    };
     // Texture uploads keep a copy of their pixels (the hero sprites are drawn through work textures).
     gl.TexImage2D = [](GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,
                        GLenum format, GLenum type, const void *pixels) {

@@ -1,4 +1,5 @@
 #include "data/texture_atlas.h"
+#include "data/atlas_opacity.h"
 
 #include "core/ascii_case.h"
 #include "core/err_sites.h"
@@ -153,6 +154,27 @@ TFrameRec *LookUpEntry(const TAtlasEntry &e, int32_t &set, int32_t &frame) {
     if (frame == -1)
         return nullptr;
     return GetFrame(set, frame);
+}
+
+// Every texel of the entry's box on the page, and of the ring around it that linear filtering reaches,
+// is fully opaque (an RGB page has no alpha; the ring must lie on the page).
+bool BoxOpaque(const TFrameRec &f, const TAtlasEntry &e, int32_t scale, int32_t w, int32_t h, GLenum format,
+               const uint8_t *pixels) {
+    const int64_t fw = int64_t{f.Right} - f.Left + 1, fh = int64_t{f.Bottom} - f.Top + 1;
+    if (fw <= 0 || fh <= 0 || pixels == nullptr)
+        return false;
+    const int64_t x0 = int64_t{e.X0} - 1, y0 = int64_t{e.Y0} - 1;
+    const int64_t x1 = e.X0 + fw * scale / 100, y1 = e.Y0 + fh * scale / 100;
+    if (x0 < 0 || y0 < 0 || x1 >= w || y1 >= h)
+        return false;
+    if (format == GL_RGB)
+        return true;
+    const size_t stride = format == GL_ALPHA ? 1 : 4, at = format == GL_ALPHA ? 0 : 3;
+    for (int64_t y = y0; y <= y1; ++y)
+        for (int64_t x = x0; x <= x1; ++x)
+            if (pixels[static_cast<size_t>(y * w + x) * stride + at] != 255)
+                return false;
+    return true;
 }
 
 // Uploads rows that are not a multiple of four bytes long with a byte-aligned unpack.
@@ -319,6 +341,10 @@ void LoadAtlasPage(ttexturelist &list, const std::string &Name, TAtlasPageLayout
         format = GL_RGB;
         components = 3;
     }
+    std::vector<uint8_t> opaque(placed.size(), 0);
+    for (size_t k = 0; k < placed.size(); ++k)
+        if (const TFrameRec *f = GetFrame(placed[k].Set, placed[k].Frame))
+            opaque[k] = BoxOpaque(*f, page.Entries[placed[k].Entry], scale, w, h, format, pixels.data()) ? 1 : 0;
     UploadPage(components, w, h, format, pixels.data());
 
     int32_t cachedPage = -1;
@@ -351,6 +377,7 @@ void LoadAtlasPage(ttexturelist &list, const std::string &Name, TAtlasPageLayout
         f->InAtlas = 1;
         f->Texture = texture;
         BindFrameGeometry(*f, page.Entries[p.Entry], page);
+        NoteFrameOpacity(*f, opaque[static_cast<size_t>(&p - placed.data())] != 0);
     }
 }
 

@@ -34,6 +34,7 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "render/draw_game.h"
+#include "render/draw_pass.h"
 #include "render/draw_record.h"
 #include "render/font_text.h"
 #include "render/gl_context.h"
@@ -187,6 +188,7 @@ void DrawMenuPicture() {
     SetMenuDrawingSpace();
     BoundTexture = -1;
     DrawMenuScene();
+    DrawPass = TDrawPass::Screen;
     SetTooltip("", "");
     MenuScreens();
     if (Form2.CheckBox8)
@@ -197,6 +199,7 @@ void DrawMenuPicture() {
         DrawPointer(LocalPlayer1);
         DrawTooltip();
     }
+    DrawPass = TDrawPass::Other;
     gl.Finish();
 }
 

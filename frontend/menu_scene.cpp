@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/err_sites.h"
 #include "core/game_state.h"
@@ -10,7 +12,9 @@
 #include "data/graphics_sets.h"
 #include "data/map_loader.h"
 #include "platform/gl.h"
+#include "render/draw_pass.h"
 #include "render/gl_context.h"
+#include "render/kept_picture.h"
 #include "world/rivers.h"
 #include "world/terrain_drawing.h"
 #include "world/thrown_stones.h"
@@ -110,6 +114,7 @@ void DrawSceneSprite(const TPlacedFrame &f) {
         return;
     const TSceneBox b = SpriteBox(*r, f);
     const float left = f.Mirrored ? r->U1 : r->U0, right = f.Mirrored ? r->U0 : r->U1;
+    DrawPass = TDrawPass::Sprites;
     Bind(r->Texture);
     gl.Begin(GL_TRIANGLE_FAN);
     gl.Color4ub(f.State, f.State, f.State, 255);
@@ -126,6 +131,7 @@ void DrawScenePlainSprite(const TPlacedFrame &f) {
     if (!Textured(r))
         return;
     const TSceneBox b = SpriteBox(*r, f);
+    DrawPass = TDrawPass::Sprites;
     Bind(r->Texture);
     gl.Begin(GL_TRIANGLE_FAN);
     gl.Color4ub(255, 255, 255, 255);
@@ -158,6 +164,7 @@ void DrawSceneSwaySprite(const TPlacedFrame &f, uint8_t brightness) {
                 ly = w->From[1] + (w->To[1] - w->From[1]) * e1;
     const float rx = w->From[2] + (w->To[2] - w->From[2]) * e2,
                 ry = w->From[3] + (w->To[3] - w->From[3]) * e2;
+    DrawPass = TDrawPass::SwaySprites;
     Bind(r->Texture);
     gl.Begin(GL_TRIANGLE_FAN);
     gl.Color4ub(brightness, brightness, brightness, 255);
@@ -181,6 +188,7 @@ void DrawSceneGroundTile(const TPlacedFrame &f, bool blend) {
     const int32_t corners[4] = {v, v + 1, v + row + 1, v + row};
     const float cx[4] = {0, 64, 64, 0}, cy[4] = {0, 0, 64, 64};
     const float u[4] = {r->U0, r->U1, r->U1, r->U0}, tv[4] = {r->V0, r->V0, r->V1, r->V1};
+    DrawPass = blend ? TDrawPass::GroundBlended : TDrawPass::GroundOpaque;
     Bind(r->Texture);
     gl.Begin(GL_TRIANGLE_FAN);
     for (int k = 0; k < 4; ++k) {
@@ -212,6 +220,7 @@ void DrawSceneRivers() {
     const TFrameRec *picture = GetFrame(SetMenuEffects, RiverPictureFrame);
     if (!Textured(picture))
         return;
+    DrawPass = TDrawPass::Rivers;
     Bind(picture->Texture);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -259,6 +268,7 @@ void DrawSceneFog(const TFogLayer &fog) {
     FogLatticeStart(fog.OffsetX, MenuSceneViewX, fog.SpanX, s, ox, c);
     FogLatticeStart(fog.OffsetY, MenuSceneViewY, fog.SpanY, s, oy, r);
     const int32_t columns = 800 / s + 3, rows = 600 / s + 3;
+    DrawPass = TDrawPass::Fog;
     Bind(picture->Texture);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -308,6 +318,187 @@ void UpdateSceneFog(TFogLayer &fog) {
         else if (*offset < 0.0f)
             *offset += static_cast<float>(wrap);
     }
+}
+
+// Ground tiles cell by cell: a blended tile blends only over a tile of its own cell.
+void DrawSceneGround() {
+    for (int32_t y = 0; y < MenuSceneHeight; ++y)
+        for (int32_t x = 0; x < MenuSceneWidth; ++x) {
+            const TMapCell *cell = MenuSceneCells[x * MaxMapSize + y];
+            if (cell == nullptr)
+                continue;
+            bool blend = false;
+            const int32_t last =
+                std::min<int32_t>(cell->LowerLast, static_cast<int32_t>(cell->Frames.size()) - 1);
+            for (int32_t i = 0; i <= last; ++i) {
+                const TPlacedFrame &f = cell->Frames[static_cast<size_t>(i)];
+                if (f.Layer != 1 && f.Layer != 2)
+                    continue;
+                DrawSceneGroundTile(f, blend);
+                if (f.Layer == 2)
+                    blend = true;
+            }
+        }
+}
+
+// What the scene draws after its ground, in its order: the rivers, the sprites, the standing sprites,
+// then the ground-row objects. Still items look the same in every frame; the rest move. Box is where an
+// item can draw, in the menu space, widened by how far it may sway.
+struct TSceneItem {
+    enum TKind : uint8_t { Rivers, Sprite, Standing, RowObject } Kind;
+    const TPlacedFrame *Frame;
+    int32_t Left, Top, Right, Bottom;
+    bool Moves;
+    bool Still; // drawn into the kept picture
+};
+
+std::vector<TSceneItem> SceneItems;
+TKeptPicture SceneStill;
+std::vector<TSceneItem> *Collecting = nullptr;
+
+// How far a sway record can move a top corner: its own points, or the widest new point (7 units).
+int32_t SwayReach(const TSwaySprite &w) {
+    float reach = 7;
+    for (float v : w.From)
+        reach = std::max(reach, std::fabs(v));
+    for (float v : w.To)
+        reach = std::max(reach, std::fabs(v));
+    return static_cast<int32_t>(std::ceil(reach)) + 2;
+}
+
+void AddSceneItem(std::vector<TSceneItem> &items, TSceneItem::TKind kind, const TPlacedFrame &f, bool moves) {
+    const TFrameRec *r = SceneFrame(f);
+    if (!Textured(r))
+        return;
+    const TSceneBox b = SpriteBox(*r, f);
+    int32_t reach = 2;
+    if (moves)
+        if (const TSwaySprite *w = SceneSwayOf(f))
+            reach = SwayReach(*w);
+    items.push_back({kind, &f, std::min(b.X0, b.X1) - reach, std::min(b.Y0, b.Y1) - reach,
+                     std::max(b.X0, b.X1) + reach, std::max(b.Y0, b.Y1) + reach, moves, false});
+}
+
+void CollectRowObject(const TPlacedFrame &Frame, int16_t) {
+    const uint16_t kind = Frame.ObjectKind();
+    const bool sways = Frame.IsMapObject && (kind == 500 || kind == 501) && SceneSwayOf(Frame) != nullptr;
+    AddSceneItem(*Collecting, TSceneItem::RowObject, Frame, sways);
+}
+
+std::vector<TSceneItem> CollectSceneItems() {
+    std::vector<TSceneItem> items;
+    items.push_back({TSceneItem::Rivers, nullptr, 0, 0, 0, 0, true, false});
+    ForEachSceneFrame([&](const TPlacedFrame &f) {
+        if (f.Layer >= 3)
+            AddSceneItem(items, TSceneItem::Sprite, f, false);
+    });
+    ForEachSceneFrame([&](const TPlacedFrame &f) {
+        if (f.Layer == 0)
+            AddSceneItem(items, TSceneItem::Standing, f, f.IsMapObject && SceneSwayOf(f) != nullptr);
+    });
+    // The ground-row objects in the order of the terrain walk.
+    Collecting = &items;
+    const auto draw = TerrainCalls.MenuFrame;
+    TerrainCalls.MenuFrame = CollectRowObject;
+    TerrainCalls.Rect(0, 0, MenuSceneWidth * CellSize, MenuSceneHeight * CellSize, 0, MenuSceneWidth, 0);
+    TerrainCalls.MenuFrame = draw;
+    Collecting = nullptr;
+    return items;
+}
+
+bool Overlap(const TSceneItem &a, const TSceneItem &b) {
+    return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+}
+
+// The river bands as items, for the overlap test.
+std::vector<TSceneItem> RiverBoxes() {
+    std::vector<TSceneItem> boxes;
+    for (int32_t k = 0; k < std::min<int32_t>(MenuSceneRiverCount, MenuSceneRiverCapacity); ++k)
+        for (const TRiverSegmentBox &b : MenuSceneRivers[k].SegmentBoxes)
+            boxes.push_back({TSceneItem::Rivers, nullptr, b.MinX - MenuSceneViewX - 2, b.MinY - MenuSceneViewY - 2,
+                             b.MaxX - MenuSceneViewX + 2, b.MaxY - MenuSceneViewY + 2, true, false});
+    return boxes;
+}
+
+// An item that does not move goes into the kept picture when nothing drawn before it and left out of
+// the picture overlaps it: in every pixel, what the picture holds was drawn before everything drawn
+// over it, as in a frame drawn in full.
+void MarkStillItems(std::vector<TSceneItem> &items) {
+    std::vector<TSceneItem> left;
+    for (TSceneItem &item : items) {
+        if (item.Kind == TSceneItem::Rivers) {
+            const std::vector<TSceneItem> rivers = RiverBoxes();
+            left.insert(left.end(), rivers.begin(), rivers.end());
+            continue;
+        }
+        item.Still = !item.Moves && std::none_of(left.begin(), left.end(),
+                                                 [&](const TSceneItem &l) { return Overlap(item, l); });
+        if (!item.Still)
+            left.push_back(item);
+    }
+}
+
+void DrawSceneItem(const TSceneItem &item) {
+    switch (item.Kind) {
+    case TSceneItem::Rivers:
+        DrawSceneRivers();
+        break;
+    case TSceneItem::Sprite:
+        DrawSceneSprite(*item.Frame);
+        break;
+    case TSceneItem::Standing:
+        if (item.Frame->IsMapObject)
+            DrawSceneSwaySprite(*item.Frame, 255);
+        else
+            DrawScenePlainSprite(*item.Frame);
+        break;
+    case TSceneItem::RowObject:
+        DrawMenuSceneObject(*item.Frame, 0);
+        break;
+    }
+}
+
+// What the kept picture is drawn from: the window, the scene's frames with their pictures' places, and
+// the ground's vertices.
+uint64_t SceneSignature() {
+    uint64_t s = SignatureStart;
+    s = AddToSignature(s, reinterpret_cast<uintptr_t>(MenuSceneCells));
+    s = AddToSignature(s, (uint64_t{MenuSceneWidth} << 16) | MenuSceneHeight);
+    const auto frame = [&](const TPlacedFrame &f) {
+        s = AddToSignature(s, (uint64_t{f.Set} << 48) ^ (uint64_t{f.Frame} << 32) ^
+                                  (static_cast<uint64_t>(static_cast<uint16_t>(f.X)) << 16) ^
+                                  static_cast<uint16_t>(f.Y));
+        s = AddToSignature(s, (uint64_t{f.Layer} << 32) ^ (uint64_t{f.State} << 16) ^ uint64_t{f.Mirrored} ^
+                                  (static_cast<uint64_t>(static_cast<uint16_t>(f.Scale)) << 40) ^
+                                  (static_cast<uint64_t>(f.Lift) << 48));
+        const TFrameRec *r = SceneFrame(f);
+        if (r == nullptr)
+            return;
+        uint32_t uv[4];
+        std::memcpy(uv, &r->U0, 4);
+        std::memcpy(uv + 1, &r->V0, 4);
+        std::memcpy(uv + 2, &r->U1, 4);
+        std::memcpy(uv + 3, &r->V1, 4);
+        s = AddToSignature(s, (uint64_t{r->Texture} << 32) ^ r->InAtlas ^ (uint64_t(r->Width) << 8));
+        s = AddToSignature(s, (uint64_t{uv[0]} << 32) ^ uv[1]);
+        s = AddToSignature(s, (uint64_t{uv[2]} << 32) ^ uv[3]);
+    };
+    for (int32_t y = 0; y < MenuSceneHeight; ++y)
+        for (int32_t x = 0; x < MenuSceneWidth; ++x)
+            if (const TMapCell *cell = MenuSceneCells[x * MaxMapSize + y])
+                for (const TPlacedFrame &f : cell->Frames)
+                    frame(f);
+    for (int32_t r = 0; r < MenuSceneHeight && MenuSceneGround != nullptr; ++r)
+        for (const TGroundFramePair &pair : MenuSceneGround[r].Pairs)
+            if (pair.Frame != nullptr)
+                frame(*pair.Frame);
+    for (size_t i = 0; i < MenuSceneHeights.size(); ++i) {
+        const uint64_t light = i < MenuSceneLightGrid.size() ? MenuSceneLightGrid[i].Red : 0;
+        s = AddToSignature(s, (uint64_t{MenuSceneHeights[i]} << 24) ^
+                                  (uint64_t{i < MenuSceneAlphas.size() ? MenuSceneAlphas[i] : uint8_t{0}} << 8) ^
+                                  light);
+    }
+    return s;
 }
 
 } // namespace
@@ -390,6 +581,8 @@ void LoadMenuScene() {
 }
 
 void UnloadMenuScene() {
+    SceneItems.clear();
+    SceneStill.Forget();
     MenuSceneLoaded = 0;
     MenuSceneCells = nullptr;
     MenuSceneGround = nullptr;
@@ -429,39 +622,31 @@ void DrawMenuScene() {
         return;
     UpdateMenuScene();
     ResetSceneVertexLight();
-    // Ground tiles cell by cell: a blended tile blends only over a tile of its own cell.
-    for (int32_t y = 0; y < MenuSceneHeight; ++y)
-        for (int32_t x = 0; x < MenuSceneWidth; ++x) {
-            const TMapCell *cell = MenuSceneCells[x * MaxMapSize + y];
-            if (cell == nullptr)
-                continue;
-            bool blend = false;
-            const int32_t last =
-                std::min<int32_t>(cell->LowerLast, static_cast<int32_t>(cell->Frames.size()) - 1);
-            for (int32_t i = 0; i <= last; ++i) {
-                const TPlacedFrame &f = cell->Frames[static_cast<size_t>(i)];
-                if (f.Layer != 1 && f.Layer != 2)
-                    continue;
-                DrawSceneGroundTile(f, blend);
-                if (f.Layer == 2)
-                    blend = true;
-            }
+    if (!FrameSavings) {
+        DrawSceneGround();
+        for (const TSceneItem &item : CollectSceneItems())
+            DrawSceneItem(item);
+    } else {
+        const uint64_t signature = SceneSignature();
+        if (SceneStill.Holds(signature)) {
+            DrawPass = TDrawPass::Cached;
+            SceneStill.Draw(800, 600);
+        } else {
+            // The still part drawn over the cleared frame and kept; the rest of this frame follows.
+            SceneItems = CollectSceneItems();
+            MarkStillItems(SceneItems);
+            DrawSceneGround();
+            for (const TSceneItem &item : SceneItems)
+                if (item.Still)
+                    DrawSceneItem(item);
+            SceneStill.Keep(signature);
         }
-    DrawSceneRivers();
-    ForEachSceneFrame([](const TPlacedFrame &f) {
-        if (f.Layer >= 3)
-            DrawSceneSprite(f);
-    });
-    ForEachSceneFrame([](const TPlacedFrame &f) {
-        if (f.Layer != 0)
-            return;
-        if (f.IsMapObject)
-            DrawSceneSwaySprite(f, 255);
-        else
-            DrawScenePlainSprite(f);
-    });
-    TerrainCalls.Rect(0, 0, MenuSceneWidth * CellSize, MenuSceneHeight * CellSize, 0, MenuSceneWidth, 0);
+        for (const TSceneItem &item : SceneItems)
+            if (!item.Still)
+                DrawSceneItem(item);
+    }
     DrawSceneFog(MenuSceneFog);
+    DrawPass = TDrawPass::Other;
 }
 
 void DrawMenuSceneObject(const TPlacedFrame &Frame, int16_t) {

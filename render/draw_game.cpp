@@ -22,6 +22,7 @@
 #include "net/network.h"
 #include "platform/gl.h"
 #include "platform/window.h"
+#include "render/draw_pass.h"
 #include "render/draw_record.h"
 #include "render/font_text.h"
 #include "render/gl_context.h"
@@ -114,6 +115,7 @@ void DrawSingleView() {
     DrawViewMap(player, *p, false);
     TickLightning();
     SetProjection(0, ScreenWidth, ScreenHeight, 0, 0, 1000);
+    DrawPass = TDrawPass::Panel;
     DrawGamePanel(false, player);
 }
 
@@ -129,6 +131,7 @@ void DrawSplitHalf(bool top) {
     if (top)
         SetDrawingModes();
     DrawViewMap(player, *p, true);
+    DrawPass = TDrawPass::Panel;
     SetSplitOverlaySpace();
     DrawSplitSideBars(SplitSideBarWidth);
     DrawGamePanel(top, player);
@@ -354,6 +357,7 @@ void Draw_Game() {
         DrawInGameMenu();
     if (!MenuNeedsInit && !LevelOver && (!split || InGameMenu))
         DrawPointer(LocalPlayer1);
+    DrawPass = TDrawPass::Other;
     PresentFrame();
     if (LevelOver)
         EndLevel();

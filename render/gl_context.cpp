@@ -12,6 +12,7 @@
 #include "platform/system_error.h"
 #include "platform/window.h"
 #include "render/font_text.h"
+#include "render/kept_picture.h"
 #include "render/menu_sprites.h"
 
 #include <cstdlib>
@@ -97,8 +98,10 @@ void SetupOpenGL() {
     gl.Hint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 
     CreateWorkTextures();
-    // Texture names start over in a new context: a name cached from the old one must not skip a bind.
+    // Texture names start over in a new context: a name cached from the old one must not skip a bind,
+    // and a picture kept in the old one is gone.
     BoundTexture = -1;
+    ++KeptPictureGeneration;
     // The video before may have kept frames in this context already.
     ForgetShownFrame();
     KeepShownFrames();
@@ -123,6 +126,7 @@ void ReleaseOpenGL() {
         return;
     RestoreGammaRamp();
     TextureList.DeleteAllTextures();
+    ++KeptPictureGeneration;
     ForgetShownFrame();
     const GLuint work[2] = {WorkTexture, AlphaWorkTexture};
     if (WorkTexture != 0 && AlphaWorkTexture != 0)

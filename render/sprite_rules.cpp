@@ -6,6 +6,7 @@
 #include "core/players.h"
 #include "data/map_data.h"
 #include "platform/gl.h"
+#include "render/opaque_draws.h"
 #include "render/quad.h"
 #include "world/light_sampling.h"
 #include "world/world_tables.h"
@@ -84,6 +85,7 @@ bool BoxOutsideView(const TSpriteBox &Box, bool CheckTop, bool CheckBottomEdge) 
 }
 
 void BindFrameTexture(const TFrameRec &Frame) {
+    NoteBoundFrame(Frame);
     BindSpriteTexture(Frame.Texture);
 }
 
@@ -98,6 +100,7 @@ void BoxCorners(const TFrameRec &Frame, const TSpriteBox &Box, uint8_t Red, uint
 }
 
 void EmitFan(const TSpriteVertex *Vertices, int Count) {
+    BeforeFan(Vertices, Count);
     gl.Begin(GL_TRIANGLE_FAN);
     for (int i = 0; i < Count; ++i) {
         const TSpriteVertex &v = Vertices[i];

@@ -4,6 +4,7 @@
 
 #include "core/debug_form.h"
 #include "core/err_sites.h"
+#include "core/game_state.h"
 #include "core/player_drawing.h"
 #include "core/player_view.h"
 #include "core/players.h"
@@ -11,9 +12,12 @@
 #include "creatures/beast_drawing.h"
 #include "data/map_data.h"
 #include "platform/gl.h"
+#include "render/draw_pass.h"
+#include "render/kept_picture.h"
 #include "render/lights.h"
 #include "render/map_sprites.h"
 #include "render/mesh_sprites.h"
+#include "render/opaque_draws.h"
 #include "world/bombs.h"
 #include "world/draw_list.h"
 #include "world/fire_traps.h"
@@ -93,11 +97,21 @@ bool MarkedContainer(const TPlacedFrame &f, int16_t viewPlayer, int16_t &owner) 
     return true;
 }
 
+// The pass of a ground tile: the first of its cell, or blended over it.
+void GroundPass(const TCellFrame &c) {
+    DrawPass = c.Blend ? TDrawPass::GroundBlended : TDrawPass::GroundOpaque;
+}
+
 void DrawGroundWorld0(const TViewRanges &r) {
+    TOpaqueDraws opaque(FrameSavings);
     ForLowerFrames(r, [](const TMapCell &, const TCellFrame &c) {
-        if (IsGround(c.F))
-            DrawGroundMeshLit(c.F.FrameRec, c.X, c.Y, &c.F, c.Blend);
+        if (!IsGround(c.F))
+            return;
+        GroundPass(c);
+        DrawGroundMeshLit(c.F.FrameRec, c.X, c.Y, &c.F, c.Blend);
     });
+    opaque.Finish();
+    DrawPass = TDrawPass::Sprites;
     ForLowerFrames(r, [](const TMapCell &, const TCellFrame &c) {
         if (IsLowerObject(c.F))
             DrawGroundMeshLit(c.F.FrameRec, c.X, c.Y, &c.F, false);
@@ -106,10 +120,15 @@ void DrawGroundWorld0(const TViewRanges &r) {
 
 void DrawGroundWorld1(const TViewRanges &r, int16_t viewPlayer) {
     LightGridCells(r.FirstColumn, r.FirstRow, r.LastColumn + 1, r.LastRow + 1);
+    TOpaqueDraws opaque(FrameSavings);
     ForLowerFrames(r, [](const TMapCell &cell, const TCellFrame &c) {
-        if (IsGround(c.F))
-            DrawGroundMesh(c.F.FrameRec, c.X, c.Y, c.Blend, cell.FlipDiagonal != 0);
+        if (!IsGround(c.F))
+            return;
+        GroundPass(c);
+        DrawGroundMesh(c.F.FrameRec, c.X, c.Y, c.Blend, cell.FlipDiagonal != 0);
     });
+    opaque.Finish();
+    DrawPass = TDrawPass::Sprites;
     ForLowerFrames(r, [viewPlayer](const TMapCell &, const TCellFrame &c) {
         if (!IsLowerObject(c.F))
             return;
@@ -125,11 +144,17 @@ void DrawGroundWorld1(const TViewRanges &r, int16_t viewPlayer) {
 
 void DrawGroundWorld2(const TViewRanges &r, int16_t viewPlayer) {
     LightGridCellsShade(r.FirstColumn, r.FirstRow, r.LastColumn + 1, r.LastRow + 1);
+    TOpaqueDraws opaque(FrameSavings);
     ForLowerFrames(r, [](const TMapCell &, const TCellFrame &c) {
-        if (IsGround(c.F))
-            DrawGroundQuad(c.F.FrameRec, c.X, c.Y, c.Blend);
+        if (!IsGround(c.F))
+            return;
+        GroundPass(c);
+        DrawGroundQuad(c.F.FrameRec, c.X, c.Y, c.Blend);
     });
+    opaque.Finish();
+    DrawPass = TDrawPass::Rivers;
     DrawRivers();
+    DrawPass = TDrawPass::Sprites;
     ForLowerFrames(r, [viewPlayer](const TMapCell &, const TCellFrame &c) {
         if (!IsLowerObject(c.F))
             return;
@@ -148,28 +173,68 @@ void DrawScaledGroundFrame(const TCellFrame &c) {
     DrawMeshScaledLit(c.F.FrameRec, c.X, c.Y - c.F.Height, c.F.Mirrored != 0, &c.F, true, c.F.Scale, c.Blend);
 }
 
+// The rock world's clouds and its map effect, drawn first. With the savings they wait under the solid
+// ground drawn before them: the ground writes the depth buffer, and the clouds and the effect then leave
+// out, by the depth test, every pixel it covers (the clouds' alpha is never 0, so their alpha test is
+// off, which lets the depth test come before their texturing and blending).
+void DrawCloudsAndEffectWorld3() {
+    DrawPass = TDrawPass::Fog;
+    DrawFogLayerWorld3(FogLayerWorld3);
+    DrawPass = TDrawPass::Other;
+    DrawMapEffectWorld3();
+}
+
+void DrawCloudsAfterSolidGround() {
+    const TDrawPass pass = DrawPass;
+    const bool rgb = FogLayerWorld3.HasTexture != 0; // the clouds' own picture, without alpha
+    gl.DepthFunc(GL_LESS);
+    if (rgb)
+        gl.Disable(GL_ALPHA_TEST);
+    DrawPass = TDrawPass::Fog;
+    DrawFogLayerWorld3(FogLayerWorld3);
+    if (rgb)
+        gl.Enable(GL_ALPHA_TEST);
+    DrawPass = TDrawPass::Other;
+    DrawMapEffectWorld3();
+    gl.DepthFunc(GL_ALWAYS);
+    DrawPass = pass;
+}
+
 void DrawGroundWorld3(const TViewRanges &r, int16_t viewPlayer) {
     TickFogLayerWorld3(FogLayerWorld3, 0.8f);
-    DrawFogLayerWorld3(FogLayerWorld3);
-    DrawMapEffectWorld3();
+    // The depth buffer starts afresh for the solid ground: a single view that does not fade clears only
+    // its colour, and a split view's clearing quad has already set its half's depth.
+    const bool wait = FrameSavings && !(NetGame && SplitScreen);
+    if (wait && ValidPlayer(viewPlayer) && PlayerRecords[viewPlayer].ViewFade == 255)
+        gl.Clear(GL_DEPTH_BUFFER_BIT);
+    if (!wait)
+        DrawCloudsAndEffectWorld3();
+    TOpaqueDraws opaque(FrameSavings, wait ? DrawCloudsAfterSolidGround : nullptr);
     // Layer 1 row by row, each row followed by the dissolving heroes standing in it.
     for (int32_t cy = r.FirstRow; cy <= r.LastRow; ++cy) {
         TViewRanges row = r;
         row.FirstRow = row.LastRow = cy;
+        DrawPass = TDrawPass::GroundOpaque;
         ForLowerFrames(row, [](const TMapCell &, const TCellFrame &c) {
             if (c.F.Layer == 1)
                 DrawScaledGroundFrame(c);
         });
+        DrawPass = TDrawPass::Movers;
         for (int32_t p = 0; p < PlayerLimit(); ++p) {
             const TPlayerRec &pl = PlayerRecords[p];
-            if (pl.Dying != 0 && pl.IsOut != 0 && pl.Floor == CurrentFloor && pl.Y / CellSize == cy)
+            if (pl.Dying != 0 && pl.IsOut != 0 && pl.Floor == CurrentFloor && pl.Y / CellSize == cy) {
+                opaque.Finish();
                 DrawPlayer(static_cast<uint16_t>(p), false);
+            }
         }
     }
+    DrawPass = TDrawPass::GroundBlended;
     ForLowerFrames(r, [](const TMapCell &, const TCellFrame &c) {
         if (c.F.Layer == 2)
             DrawScaledGroundFrame(c);
     });
+    opaque.Finish();
+    DrawPass = TDrawPass::Sprites;
     ForLowerFrames(r, [viewPlayer](const TMapCell &, const TCellFrame &c) {
         if (IsLowerObject(c.F))
             DrawTerrain(c.F, viewPlayer);
@@ -177,6 +242,7 @@ void DrawGroundWorld3(const TViewRanges &r, int16_t viewPlayer) {
 }
 
 void DrawMarks(int16_t viewPlayer) {
+    DrawPass = TDrawPass::Movers;
     DrawKeys(viewPlayer);
     DrawTeleports(viewPlayer);
     DrawMagnets(viewPlayer);
@@ -195,6 +261,7 @@ void DrawOverlays(const TViewRanges &r) {
         if (c.F.Layer != 0)
             return;
         const uint16_t kind = c.F.ObjectKind(), link = c.F.ObjectLink();
+        DrawPass = c.F.IsMapObject == 0 ? TDrawPass::Sprites : TDrawPass::SwaySprites;
         if (c.F.IsMapObject == 0) {
             DrawSpriteScaledWhite(c.F.FrameRec, c.X, c.Y, &c.F, c.F.Scale);
             return;
@@ -217,12 +284,16 @@ void Sweep(const TViewRanges &r, int16_t viewPlayer) {
     int32_t px = r.Left, py = r.Top;
     int32_t drawn = 0;
     for (const TDrawNode *n = DrawList; n != nullptr && drawn < DrawNodeCount; n = n->Next, ++drawn) {
+        DrawPass = TDrawPass::Sprites;
         TerrainCalls.Rect(px, py, n->X, n->Y, r.FirstColumn, r.LastColumn, viewPlayer);
+        DrawPass = TDrawPass::Movers;
         DrawListNode(*n);
         px = n->X;
         py = n->Y;
     }
+    DrawPass = TDrawPass::Sprites;
     TerrainCalls.Rect(px, py, r.Right, r.Bottom, r.FirstColumn, r.LastColumn, viewPlayer);
+    DrawPass = TDrawPass::Movers;
 }
 
 } // namespace
@@ -275,6 +346,7 @@ void DrawMapView(int16_t ViewPlayer) {
     DrawOverlays(r);
 
     // Shadows and stones fall only where the depth buffer says the ground lies in front.
+    DrawPass = TDrawPass::Movers;
     gl.DepthFunc(GL_GEQUAL);
     for (int32_t p = 0; p < PlayerLimit(); ++p)
         DrawPlayerShadow(static_cast<uint16_t>(p));
@@ -293,9 +365,11 @@ void DrawMapView(int16_t ViewPlayer) {
     DrawParticleBursts(-1);
     if (WorldNumber == 2) {
         TickFogLayerWorld2(FogLayerWorld2);
+        DrawPass = TDrawPass::Fog;
         DrawFogLayerWorld2(FogLayerWorld2,
                            static_cast<uint8_t>(ValidPlayer(ViewPlayer) ? PlayerRecords[ViewPlayer].ViewFade : 255));
     }
+    DrawPass = TDrawPass::Other;
     if (Form2.CheckBox11)
         DrawRampOutlines();
 }
