@@ -143,6 +143,6 @@ TEST_F(WindowEventsTest, VirtualJoystickButtonsBecomeKeyCodes) {
     SetVirtualJoystickButton(2, true);
     JoystickToKeyCodes();
     EXPECT_EQ(LastKey, 60002);
-    DetachVirtualJoystick();
+    JoyShutdown(); // closes the handle too: a later test opens its own stick
 }
 } // namespace
