@@ -1,5 +1,6 @@
 #include "core/game_reset.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -99,16 +100,26 @@
 
 namespace {
 
-// How each global comes back. A plain one (numbers, flags, pointers, records of them, and tables of
-// those) is copied here before main: its value is constant-initialized, so in place before any code
-// runs, and put back byte for byte. Any other is made anew as its type makes it; the few whose
-// definitions give them a value of their own are set in ResetGameState.
+// How each global comes back. Its value is taken once, at the first reset, before anything has run
+// (every global is initialized by then, whatever the order of their definitions' files), and put back
+// at every reset: a plain one (numbers, flags, pointers, records of them, and tables of those) byte for
+// byte, any other that can be copied by copying (a table sized by its definition keeps that size). A
+// table of such values or one that cannot be copied is made anew as its type makes it; the few of
+// those whose definitions give them a value of their own are set in ResetGameState.
+// A table's own copy traits do not look at its elements: these do.
+template <class T>
+struct Copyable : std::bool_constant<std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>> {};
+template <class T, class A> struct Copyable<std::vector<T, A>> : Copyable<T> {};
+template <class T, size_t N> struct Copyable<std::array<T, N>> : Copyable<T> {};
+
 class TFreshState {
 public:
     template <class T> TFreshState &operator()(T &v) {
         if constexpr (std::is_trivially_copyable_v<T>) {
             const auto *bytes = reinterpret_cast<const uint8_t *>(&v);
             kept_.push_back({&v, std::vector<uint8_t>(bytes, bytes + sizeof(T))});
+        } else if constexpr (Copyable<T>::value) {
+            remade_.push_back([&v, fresh = v] { v = fresh; });
         } else {
             remade_.push_back([&v] { Remake(v); });
         }
@@ -237,11 +248,15 @@ TFreshState MakeFreshState() {
     return s;
 }
 
-const TFreshState FreshState = MakeFreshState();
+const TFreshState &FreshState() {
+    static const TFreshState fresh = MakeFreshState();
+    return fresh;
+}
 
 } // namespace
 
 void ResetGameState() {
+    const TFreshState &fresh = FreshState(); // the first call keeps the state as it is now, still fresh
     // What owns memory or sounds is released by its owner first: the map with its floors and players,
     // the objects on it, the beasts (and their looping voices), the network session.
     ClearBeasts();
@@ -252,7 +267,7 @@ void ResetGameState() {
     ResetWebList();
     FreeNetwork();
     ClearActiveSounds();
-    FreshState.Restore();
+    fresh.Restore();
     ResetTickCalls(); // set by the main loop's own initialization, not by its definition
     // The strings whose definitions give them a value.
     DefaultDataPath = "\\usr\\share\\games\\duskvorth\\data\\";
