@@ -126,6 +126,22 @@ TEST_F(HeroScreens, TheWorldIntroductionsContinueStartsTheLevelFallingIntoTheDep
     EXPECT_EQ(TransitionStyle, 1);
 }
 
+// A name typed faster than the frames run (every key of it before the next tick) is kept whole, in order,
+// with its capitals; so is a correction with Backspace.
+TEST_F(HeroScreens, ANameTypedWithinOneFrameKeepsEveryLetter) {
+    NewHero("", 4);
+    const struct {
+        uint16_t Code;
+        uint8_t Shift;
+    } keys[] = {{'A', 1}, {'L', 0}, {'D', 0}, {'E', 0}, {8, 0}, {'R', 0}, {'I', 0}, {'C', 0}};
+    for (const auto &k : keys) {
+        FormKeyDown(k.Code, k.Shift);
+        FormKeyUp(k.Code, k.Shift);
+    }
+    driver.Ticks(10);
+    EXPECT_EQ(P1Name, "Aldric");
+}
+
 TEST_F(HeroScreens, AHeroOfTheSameNameAndClassIsReplacedOnlyAfterTheQuestion) {
     tSP_SaveGame old = Hero("Nia", 4);
     old.LevelReached = 7;

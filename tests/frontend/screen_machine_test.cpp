@@ -223,3 +223,18 @@ TEST_F(ScreenMachine, AScriptClicksAnItemByItsText) {
     ScriptedInput = false;
     EXPECT_EQ(CurrentSave.Level, 1);
 }
+
+// A click whose press and release both come before the next tick (a touchpad tap, a click during a slow
+// frame) still opens the credits.
+TEST_F(ScreenMachine, AClickShorterThanATickCounts) {
+    Show(msMainMenu);
+    const TDrawnItem *credits = FindDrawnFrame(28, 3);
+    ASSERT_NE(credits, nullptr);
+    int x = 0, y = 0;
+    ItemClickPoint(*credits, x, y);
+    driver.Move(x, y);
+    Panel1MouseDown(1, x, y);
+    Panel1MouseUp(1, x, y);
+    driver.Ticks(1);
+    EXPECT_EQ(MenuState, msCredits);
+}
