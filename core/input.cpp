@@ -445,3 +445,8 @@ void FormMouseWheelUp() {
 }
 
 int32_t TypedKeysWaiting() { return TypedKeyCount; }
+
+uint16_t DeviceInUse(uint16_t Device) {
+    const bool joystick = Device == DeviceJoyStick || Device == DeviceJoyPad;
+    return joystick && !JoystickDevice.Present ? uint16_t(DeviceKeybOnly) : Device;
+}

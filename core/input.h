@@ -83,5 +83,9 @@ extern int32_t TypedKeyFirst;
 extern int32_t TypedKeyCount;
 int32_t TypedKeysWaiting();
 
+// The device a local player plays with: a joystick device (JoyStick or JoyPad) while no joystick is
+// attached plays with the keyboard alone (the player's KeybOnly set), so that the player can move.
+uint16_t DeviceInUse(uint16_t Device);
+
 // The chat line being typed.
 extern std::string ChatText;

@@ -177,12 +177,17 @@ void Devices() {
             SelectKeyBindingSet();
         }
     }
+    if (DeviceInUse(device) != device)
+        Label(NoJoystickText, 30, 213, 200);
 }
 
 void KeyBindings() {
     SelectKeyBindingSet();
-    TKeyBindingSet &set = *KeyBindingSet;
-    const uint16_t device = OptionsPlayerOne ? GameConfig.Device1 : GameConfig.Device2;
+    // Without a joystick a joystick player plays with the keyboard-only set: those are the keys shown.
+    const uint16_t chosen = OptionsPlayerOne ? GameConfig.Device1 : GameConfig.Device2;
+    const uint16_t device = DeviceInUse(chosen);
+    TKeyBindingSet &set =
+        device == chosen ? *KeyBindingSet : (OptionsPlayerOne ? GameConfig.KeySets1 : GameConfig.KeySets2)[device];
     const struct {
         int Text;
         uint16_t TKeyBindingSet::*Slot;
