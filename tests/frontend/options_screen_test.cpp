@@ -206,6 +206,7 @@ TEST_F(OptionsScreenTest, ABindingWaitsForItsKey) {
         Click("Fight:");
         EXPECT_EQ(KeyBindingWait, &GameConfig.KeySets1[0].Fight);
         EXPECT_EQ(FindDrawnText(KeyName(fight)), nullptr) << "a waiting row shows no key";
+        EXPECT_NE(FindDrawnText(KeyWaitText("Fight:")), nullptr) << "the screen says what it waits for";
         c.Press();
         driver.Ticks(1);
         for (int key : {int('W'), 27, 17, int('5')})
@@ -215,6 +216,7 @@ TEST_F(OptionsScreenTest, ABindingWaitsForItsKey) {
         EXPECT_EQ(KeyBindingWait, nullptr);
         EXPECT_EQ(GameConfig.KeySets1[0].Fight, c.Bound ? c.Bound : fight);
         EXPECT_EQ(MenuState, msOptions) << "the key the wait took leaves nothing";
+        EXPECT_EQ(FindDrawnText(KeyWaitText("Fight:")), nullptr);
         if (c.Bound) {
             EXPECT_NE(FindDrawnText(KeyName(c.Bound)), nullptr);
             EXPECT_NE(ReadTextFile(GameIniPath).find("Dev_Mouse_Fight=" + std::to_string(c.Bound)),
