@@ -162,7 +162,7 @@ TFreshState MakeFreshState() {
     s(SoundEnabled)(ExeName)(DataPath)(PakPath)(MusicPakName)(UserPath)(UserDataPath);
     s(KeyRawDown)(KeyDownTable)(KeyPrevDown)(KeyEventCount)(StepKeyCount)(KeyUpQueue)(KeyUpCount);
     s(StepKeyUpQueue)(StepKeyUpCount)(LastKey)(ShiftState)(KeyEventFlag)(ChatSpeaker)(NumLockState);
-    s(MouseState)(ChatText);
+    s(MouseState)(ChatText)(TypedKeyQueue)(TypedKeyFirst)(TypedKeyCount);
     s(Panel1)(VideoPanel)(Panel2)(Image2)(Image3)(Image4)(Subtitle_Timer);
     s(PerfFrequency)(ClockNowMs)(ClockPrevMs)(ClockRemainder)(StepsSinceFrame)(FpsRing)(FpsRingPos)(FpsSum);
     s(FpsSamples)(FPSValue)(StepAccumulator)(BlinkTicks)(CursorBlink)(ReadPerfCounter)(TickCount);

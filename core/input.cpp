@@ -36,6 +36,9 @@ uint16_t StepKeyUpQueue[KeyQueueSize];
 int16_t StepKeyUpCount = 0;
 
 uint16_t LastKey = 0;
+TTypedKey TypedKeyQueue[TypedKeyCapacity];
+int32_t TypedKeyFirst = 0;
+int32_t TypedKeyCount = 0;
 uint8_t ShiftState = 0;
 uint8_t KeyEventFlag = 0;
 int32_t ChatSpeaker = 0;
@@ -67,6 +70,77 @@ void QueueKey(uint16_t code, uint8_t raw) {
 }
 
 bool GameShown() { return !InMenu && !TransitionActive && !BhEffectRunning; }
+
+// A key's release; false when it is deferred. Deferring a release only keeps a tap visible for one step;
+// while no step runs the release is simply the key's last state.
+bool ReleaseKey(uint16_t code) {
+    if (StepsRun() && InEventQueue(code)) {
+        // The key-down has not been seen by a step yet: release it one step later.
+        if (KeyUpCount < KeyQueueSize)
+            KeyUpQueue[KeyUpCount++] = code;
+        return false;
+    }
+    QueueKey(code, 0);
+    return true;
+}
+
+void ClearTypedKeys() {
+    TypedKeyFirst = 0;
+    TypedKeyCount = 0;
+}
+
+// The menu frames run tick after tick and each clears LastKey when it ends: a key pressed while LastKey
+// still holds one can wait for the next frame. (The in-game menu, transitions, the logos and videos
+// leave LastKey as it is, so there a newer key replaces the older one.)
+bool MenuFramesTakeKeys() {
+    return InMenu && !TransitionActive && !BhEffectRunning && !LogosRunning && !VideoPlaying;
+}
+
+void PushTypedKey(uint16_t code, uint8_t shift) {
+    if (TypedKeyCount >= TypedKeyCapacity)
+        return;
+    TypedKeyQueue[(TypedKeyFirst + TypedKeyCount) % TypedKeyCapacity] = {code, shift};
+    ++TypedKeyCount;
+}
+
+// Puts a key back in front of the waiting ones (a mouse button takes its frame first).
+void PushTypedKeyFront(uint16_t code, uint8_t shift) {
+    if (TypedKeyCount >= TypedKeyCapacity)
+        return;
+    TypedKeyFirst = (TypedKeyFirst + TypedKeyCapacity - 1) % TypedKeyCapacity;
+    TypedKeyQueue[TypedKeyFirst] = {code, shift};
+    ++TypedKeyCount;
+}
+
+// A key press for the menus: into LastKey, or behind the ones waiting when this frame has its key.
+void OfferTypedKey(uint16_t code, uint8_t shift) {
+    if (MenuFramesTakeKeys() && (LastKey != 0 || TypedKeyCount > 0)) {
+        PushTypedKey(code, shift);
+        return;
+    }
+    LastKey = code;
+    ShiftState = shift;
+}
+
+// The frame's key for the menus, at the start of a tick: the oldest waiting key when LastKey is free.
+void TakeTypedKey() {
+    if (LastKey != 0 || TypedKeyCount == 0 || !MenuFramesTakeKeys())
+        return;
+    LastKey = TypedKeyQueue[TypedKeyFirst].Code;
+    ShiftState = TypedKeyQueue[TypedKeyFirst].Shift;
+    TypedKeyFirst = (TypedKeyFirst + 1) % TypedKeyCapacity;
+    --TypedKeyCount;
+}
+
+bool IsPseudoKey(uint16_t code) { return code >= KeyMouse1; }
+
+// A mouse button, wheel notch or joystick button for the menus (bindable like a key): it takes this
+// frame's LastKey; a typed key waiting there goes back to wait for the next frame.
+void OfferPseudoKey(uint16_t code) {
+    if (MenuFramesTakeKeys() && LastKey != 0 && !IsPseudoKey(LastKey))
+        PushTypedKeyFront(LastKey, ShiftState);
+    LastKey = code;
+}
 
 void ClearKeyStates() {
     std::memset(KeyRawDown, 0, sizeof(KeyRawDown));
@@ -108,6 +182,7 @@ void InitKeyQueues() {
 
 void ClearKeyTables() {
     ClearKeyStates();
+    ClearTypedKeys();
     KeyEventCount = 0;
     StepKeyCount = 0;
     KeyUpCount = 0;
@@ -124,8 +199,7 @@ void FormKeyDown(uint16_t Key, uint8_t Shift) {
             SkipVideo();
     }
     uint16_t code = IsNumLockOn() ? MapKeypadKey(Key) : Key;
-    LastKey = code;
-    ShiftState = Shift;
+    OfferTypedKey(code, Shift);
     if (!InputEnabled)
         return;
     if (ChatInput)
@@ -188,16 +262,8 @@ void FormKeyUp(uint16_t Key, uint8_t Shift) {
     if (!InputEnabled)
         return;
     uint16_t code = IsNumLockOn() ? MapKeypadKey(Key) : Key;
-    // Deferring a release only keeps a tap visible for one step; while no step runs the release is
-    // simply the key's last state.
-    if (StepsRun() && InEventQueue(code)) {
-        // The key-down has not been seen by a step yet: release it one step later.
-        if (KeyUpCount < KeyQueueSize)
-            KeyUpQueue[KeyUpCount++] = code;
-        return;
-    }
-    QueueKey(code, 0);
-    KeyEventFlag = Shift;
+    if (ReleaseKey(code))
+        KeyEventFlag = Shift;
 }
 
 void UpdateKeyStates() {
@@ -219,14 +285,18 @@ void UpdateKeyStates() {
 void MouseToKeyCodes() {
     SetErrSite(64);
     TMouseState &m = MouseState;
-    auto edge = [](uint8_t held, uint8_t &before, uint8_t &pressed, uint8_t &released) {
-        pressed = held && !before;
-        released = before && !held;
+    // A press or release the window reported counts even when the button is back where it was: a
+    // click shorter than a tick is a press and a release in the same tick.
+    auto edge = [](uint8_t held, uint8_t &before, uint8_t &pressed, uint8_t &released, uint8_t &downSeen,
+                   uint8_t &upSeen) {
+        pressed = (held && !before) || downSeen;
+        released = (before && !held) || upSeen;
         before = held;
+        downSeen = upSeen = 0;
     };
-    edge(m.Left, m.LeftBefore, m.LeftPressed, m.LeftReleased);
-    edge(m.Right, m.RightBefore, m.RightPressed, m.RightReleased);
-    edge(m.Middle, m.MiddleBefore, m.MiddlePressed, m.MiddleReleased);
+    edge(m.Left, m.LeftBefore, m.LeftPressed, m.LeftReleased, m.LeftDownSeen, m.LeftUpSeen);
+    edge(m.Right, m.RightBefore, m.RightPressed, m.RightReleased, m.RightDownSeen, m.RightUpSeen);
+    edge(m.Middle, m.MiddleBefore, m.MiddlePressed, m.MiddleReleased, m.MiddleDownSeen, m.MiddleUpSeen);
 
     m.WheelDownEnded = 0;
     m.WheelUpEnded = 0;
@@ -241,38 +311,46 @@ void MouseToKeyCodes() {
     wheel(m.WheelDown, m.WheelDownFresh, m.WheelDownEnded);
     wheel(m.WheelUp, m.WheelUpFresh, m.WheelUpEnded);
 
+    const struct {
+        uint8_t held, pressed, released;
+        uint16_t code;
+    } buttons[] = {{m.Left, m.LeftPressed, m.LeftReleased, KeyMouse1},
+                   {m.Right, m.RightPressed, m.RightReleased, KeyMouse2},
+                   {m.Middle, m.MiddlePressed, m.MiddleReleased, KeyMouse3}};
     if (!InMenu && !InGameMenu) {
-        if (m.LeftPressed)
-            QueueKey(KeyMouse1, 1);
-        if (m.RightPressed)
-            QueueKey(KeyMouse2, 1);
-        if (m.MiddlePressed)
-            QueueKey(KeyMouse3, 1);
+        // Released and pressed again within the tick, and still held: the button stays down.
+        auto again = [](const auto &b) { return b.held && b.pressed && b.released; };
+        for (const auto &b : buttons)
+            if (again(b))
+                QueueKey(b.code, 0);
+        for (const auto &b : buttons)
+            if (b.pressed)
+                QueueKey(b.code, 1);
         if (m.WheelDown)
             QueueKey(KeyWheelDown, 1);
         if (m.WheelUp)
             QueueKey(KeyWheelUp, 1);
-        if (m.LeftReleased)
-            QueueKey(KeyMouse1, 0);
-        if (m.RightReleased)
-            QueueKey(KeyMouse2, 0);
-        if (m.MiddleReleased)
-            QueueKey(KeyMouse3, 0);
+        // A press and its release in the same tick: the step sees the press, the next one the release.
+        for (const auto &b : buttons)
+            if (b.released && !again(b))
+                ReleaseKey(b.code);
         if (m.WheelDownEnded && !m.WheelDown)
             QueueKey(KeyWheelDown, 0);
         if (m.WheelUpEnded && !m.WheelUp)
             QueueKey(KeyWheelUp, 0);
     } else {
-        if (m.LeftPressed)
-            LastKey = KeyMouse1;
-        if (m.RightPressed)
-            LastKey = KeyMouse2;
-        if (m.MiddlePressed)
-            LastKey = KeyMouse3;
+        TakeTypedKey();
+        // The last one that applies is the frame's key.
+        uint16_t code = 0;
+        for (const auto &b : buttons)
+            if (b.pressed)
+                code = b.code;
         if (m.WheelDown)
-            LastKey = KeyWheelDown;
+            code = KeyWheelDown;
         if (m.WheelUp)
-            LastKey = KeyWheelUp;
+            code = KeyWheelUp;
+        if (code != 0)
+            OfferPseudoKey(code);
     }
 }
 
@@ -292,7 +370,7 @@ void JoystickToKeyCodes() {
     }
     if (InMenu || InGameMenu) {
         if (lowestPressed >= 0)
-            LastKey = static_cast<uint16_t>(KeyJoyButton0 + lowestPressed);
+            OfferPseudoKey(static_cast<uint16_t>(KeyJoyButton0 + lowestPressed));
         if (InMenu)
             return;
     }
@@ -316,27 +394,34 @@ void ResetInputState() {
     m.LeftBefore = m.RightBefore = 0;
     m.LeftPressed = m.RightPressed = 0;
     m.LeftReleased = m.RightReleased = 0;
+    m.LeftDownSeen = m.RightDownSeen = 0;
+    m.LeftUpSeen = m.RightUpSeen = 0;
     ClearKeyStates();
+    ClearTypedKeys();
 }
 
 void Panel1MouseDown(int Button, int X, int Y) {
     StoreMouse(X, Y);
     if (Button == 1)
-        MouseState.Left = 1;
+        MouseState.Left = MouseState.LeftDownSeen = 1;
     else if (Button == 2)
-        MouseState.Right = 1;
+        MouseState.Right = MouseState.RightDownSeen = 1;
     else if (Button == 3)
-        MouseState.Middle = 1;
+        MouseState.Middle = MouseState.MiddleDownSeen = 1;
 }
 
 void Panel1MouseUp(int Button, int X, int Y) {
     StoreMouse(X, Y);
-    if (Button == 1)
+    if (Button == 1) {
         MouseState.Left = 0;
-    else if (Button == 2)
+        MouseState.LeftUpSeen = 1;
+    } else if (Button == 2) {
         MouseState.Right = 0;
-    else if (Button == 3)
+        MouseState.RightUpSeen = 1;
+    } else if (Button == 3) {
         MouseState.Middle = 0;
+        MouseState.MiddleUpSeen = 1;
+    }
 }
 
 void Panel1MouseMove(int X, int Y) {
@@ -357,4 +442,11 @@ void FormMouseWheelDown() {
 void FormMouseWheelUp() {
     MouseState.WheelUp = 1;
     MouseState.WheelUpFresh = 1;
+}
+
+int32_t TypedKeysWaiting() { return TypedKeyCount; }
+
+uint16_t DeviceInUse(uint16_t Device) {
+    const bool joystick = Device == DeviceJoyStick || Device == DeviceJoyPad;
+    return joystick && !JoystickDevice.Present ? uint16_t(DeviceKeybOnly) : Device;
 }

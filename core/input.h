@@ -41,6 +41,10 @@ struct TMouseState {
     uint8_t WheelDown = 0, WheelUp = 0;
     uint8_t WheelDownEnded = 0, WheelUpEnded = 0;
     uint8_t WheelDownFresh = 0, WheelUpFresh = 0;
+    // The window reported a press or a release of the button since the previous tick: a click whose
+    // press and release both fall between two ticks still counts, once.
+    uint8_t LeftDownSeen = 0, RightDownSeen = 0, MiddleDownSeen = 0;
+    uint8_t LeftUpSeen = 0, RightUpSeen = 0, MiddleUpSeen = 0;
 };
 extern TMouseState MouseState;
 
@@ -65,6 +69,23 @@ void ClearKeyTables();
 bool IsNumLockOn();
 // The keypad's digit codes as the navigation keys (with Num Lock on they arrive as digits).
 uint16_t MapKeypadKey(uint16_t Key);
+
+// Keys pressed in the menus while the key of this frame is still waiting in LastKey: each is offered to
+// the menus, in order, in a frame of its own (a fast typist's letters all arrive). At most this many wait.
+constexpr int TypedKeyCapacity = 64;
+struct TTypedKey {
+    uint16_t Code;
+    uint8_t Shift;
+};
+// A ring: the oldest waiting key at TypedKeyFirst, TypedKeyCount of them.
+extern TTypedKey TypedKeyQueue[TypedKeyCapacity];
+extern int32_t TypedKeyFirst;
+extern int32_t TypedKeyCount;
+int32_t TypedKeysWaiting();
+
+// The device a local player plays with: a joystick device (JoyStick or JoyPad) while no joystick is
+// attached plays with the keyboard alone (the player's KeybOnly set), so that the player can move.
+uint16_t DeviceInUse(uint16_t Device);
 
 // The chat line being typed.
 extern std::string ChatText;

@@ -302,8 +302,9 @@ void ReadPlayerControls(int32_t Player) {
     TPlayerRec &p = *pp;
     p.CtrlMouse[0] = MouseState.X;
     p.CtrlMouse[1] = MouseState.Y;
-    p.CtrlButtons[0] = MouseState.Left;
-    p.CtrlButtons[1] = MouseState.Right;
+    // A click that began and ended since the last tick is held for this one.
+    p.CtrlButtons[0] = MouseState.Left || MouseState.LeftPressed;
+    p.CtrlButtons[1] = MouseState.Right || MouseState.RightPressed;
     for (int i = CtrlUp; i < CtrlZoomIn; ++i)
         p.CtrlKeys[i] = KeyDownTable[p.KeyBindings[i]];
     if (p.JoystickControl)

@@ -7,6 +7,7 @@
 
 #include "core/err_sites.h"
 #include "core/game_state.h"
+#include "core/input.h"
 #include "core/player_view.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -119,7 +120,7 @@ bool AddPlayer(const std::string &name, bool isComputer, int difficulty, int her
     for (int32_t &h : p.VoiceHandles)
         h = -1;
 
-    const uint16_t device = firstDevice ? GameConfig.Device1 : GameConfig.Device2;
+    const uint16_t device = DeviceInUse(firstDevice ? GameConfig.Device1 : GameConfig.Device2);
     TKeyBindingSet *sets = firstDevice ? GameConfig.KeySets1 : GameConfig.KeySets2;
     // The device's set also becomes the binding set the options screen edits.
     KeyBindingSet = &sets[device <= 3 ? device : 0];

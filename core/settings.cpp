@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include "core/debug_form.h"
 #include "core/err_sites.h"
 #include "frontend/menu_helpers.h"
 #include "frontend/menu_widgets.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 TGameConfig GameConfig;
@@ -91,6 +93,14 @@ void ReportSettingsDamage(const std::string &what) {
     ReportError(text);
 }
 
+// The shortest decimal that reads back as the same f32: the gamma slider's 0.4 is written "0.4", not as
+// the nine digits of the nearest double.
+std::string ShortestDecimal(float v) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("1");
+}
+
 std::string ThreeDigits(int n) {
     char buf[8];
     std::snprintf(buf, sizeof(buf), "%03d", n);
@@ -161,6 +171,8 @@ void ReadGameIni(const TIniFile &ini) {
     GameConfig.GameListAddress = ini.ReadString(Section, "Game_List_Address", DefaultGameListAddress);
     if (!IsPlainHttpUrl(GameConfig.GameListAddress))
         GameConfig.GameListAddress = DefaultGameListAddress;
+    // The debug form's "FPS View" switch: the statistics display in play and in the menus.
+    Form2.CheckBox8 = ini.ReadBool(Section, "FPS_View", Form2.CheckBox8);
     const int64_t netPort = ini.ReadInteger(Section, "Net_Port", DefaultNetPort);
     GameConfig.NetPort = (netPort < 1 || netPort > 65535) ? DefaultNetPort : static_cast<uint16_t>(netPort);
     GameConfig.LanSearchAddress = ini.ReadString(Section, "LAN_Search_Address", DefaultLanSearchAddress);
@@ -214,7 +226,7 @@ void WriteGameIni(TIniFile &ini) {
     ini.WriteInteger(Section, "Dubbing", GameConfig.Dubbing ? 1 : 0);
     ini.WriteInteger(Section, "Music_Volume", MusicVolume);
     ini.WriteInteger(Section, "Music_Style", MusicStyle);
-    ini.WriteFloat(Section, "Gamma_Correction", GammaCorrection);
+    ini.WriteString(Section, "Gamma_Correction", ShortestDecimal(GammaCorrection));
     ini.WriteInteger(Section, "ESC_Logos", 1);
     ini.WriteInteger(Section, "Color Depth", GameConfig.ColorDepth == 16 ? 0 : 1);
     ini.WriteInteger(Section, "Sounds", GameConfig.SoundsOn ? 1 : 0);
@@ -227,6 +239,7 @@ void WriteGameIni(TIniFile &ini) {
     ini.WriteString(Section, "FastOpenMap", GameConfig.FastOpenMap);
     ini.WriteBool(Section, "Split_1024", GameConfig.Split1024 != 0);
     ini.WriteInteger(Section, "Joy_Device", GameConfig.Device1);
+    ini.WriteBool(Section, "FPS_View", Form2.CheckBox8);
     ini.WriteString(Section, "Game_List_Address", GameConfig.GameListAddress);
     ini.WriteInteger(Section, "Net_Port", GameConfig.NetPort);
     ini.WriteString(Section, "LAN_Search_Address", GameConfig.LanSearchAddress);

@@ -73,9 +73,9 @@ bool MouseDevice() {
     return GameConfig.Device1 == DeviceMouse;
 }
 
-// The name of binding n of the first player's device; empty for a device without a binding set.
+// The name of binding n of the device the first player plays with; empty for a device without a binding set.
 std::string Key(int n, bool keyboardOnlyFallback = false) {
-    uint16_t device = GameConfig.Device1;
+    uint16_t device = DeviceInUse(GameConfig.Device1);
     if (device > DeviceKeybOnly) {
         if (!keyboardOnlyFallback)
             return "";

@@ -22,6 +22,7 @@
 #include "frontend/menu_widgets.h"
 #include "frontend/results_frame.h"
 #include "frontend/texts.h"
+#include "frontend/tooltip.h"
 #include "media/music.h"
 #include "media/sound.h"
 #include "render/font_text.h"
@@ -196,6 +197,8 @@ void DrawSavedHeroes(bool live) {
         }
         if (!TextButton(HeroListText(entry), 375, y, MenuTextR, MenuTextG, MenuTextB, 255, MenuDimAlpha))
             continue;
+        // Nothing else on the screen tells that a hero is removed with the right button.
+        SetTooltip(SavedHeroPlayTip, SavedHeroRemoveTip);
         if (MouseState.LeftReleased) {
             PlayMenuClick();
             CurrentSave = entry;

@@ -9,6 +9,10 @@ extern uint8_t PlayTutorialChoice;
 // the hero in its next frame without asking again.
 extern uint8_t ReplaceConfirmed;
 
+// The tooltip of a saved hero's row: a left click plays the hero, a right click asks to remove it.
+inline constexpr const char *SavedHeroPlayTip = "LEFT BUTTON - Play This Hero";
+inline constexpr const char *SavedHeroRemoveTip = "RIGHT BUTTON - Remove This Hero";
+
 void SinglePlayerScreen();
 void NewHeroScreen();
 void ReplaceHeroScreen();

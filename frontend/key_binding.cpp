@@ -61,7 +61,7 @@ void KeyBindingField(int16_t X, int16_t Y, const std::string &Label, uint16_t *B
 }
 
 void ApplyKeyBindings() {
-    ApplyTo(LocalPlayer1, GameConfig.KeySets1, GameConfig.Device1);
+    ApplyTo(LocalPlayer1, GameConfig.KeySets1, DeviceInUse(GameConfig.Device1));
     if (NetGame && SplitScreen)
-        ApplyTo(LocalPlayer2, GameConfig.KeySets2, GameConfig.Device2);
+        ApplyTo(LocalPlayer2, GameConfig.KeySets2, DeviceInUse(GameConfig.Device2));
 }

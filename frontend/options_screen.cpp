@@ -177,12 +177,18 @@ void Devices() {
             SelectKeyBindingSet();
         }
     }
+    if (DeviceInUse(device) != device)
+        Label(NoJoystickText, 30, 213, 200);
 }
 
 void KeyBindings() {
     SelectKeyBindingSet();
-    TKeyBindingSet &set = *KeyBindingSet;
-    const uint16_t device = OptionsPlayerOne ? GameConfig.Device1 : GameConfig.Device2;
+    // Without a joystick a joystick player plays with the keyboard-only set: those are the keys shown.
+    const uint16_t chosen = OptionsPlayerOne ? GameConfig.Device1 : GameConfig.Device2;
+    const uint16_t device = DeviceInUse(chosen);
+    TKeyBindingSet &set =
+        device == chosen ? *KeyBindingSet : (OptionsPlayerOne ? GameConfig.KeySets1 : GameConfig.KeySets2)[device];
+    const std::string *waiting = nullptr;
     const struct {
         int Text;
         uint16_t TKeyBindingSet::*Slot;
@@ -200,6 +206,8 @@ void KeyBindings() {
     int16_t y = 240;
     auto row = [&](int text, uint16_t *binding) {
         KeyBindingField(185, y, MenuTexts[text], binding);
+        if (KeyBindingWait == binding)
+            waiting = &MenuTexts[text];
         y = static_cast<int16_t>(y + 16);
     };
     if (device == DeviceKeybOnly)
@@ -215,6 +223,11 @@ void KeyBindings() {
         Label(f[1], 205, y);
         y = static_cast<int16_t>(y + 16);
     }
+    // The row's key column is empty while it waits: say what it waits for, under the rows (right under the
+    // seventeen of the keyboard, which fill the panel).
+    if (waiting != nullptr)
+        DrawTextCentered(KeyWaitText(*waiting), 202, static_cast<int16_t>(device == DeviceKeybOnly ? y : y + 16),
+                         MenuTextR, MenuTextG, MenuTextB, 255);
 }
 
 void Gamma() {
@@ -273,6 +286,13 @@ void Leave(bool inGame) {
 }
 
 } // namespace
+
+std::string KeyWaitText(const std::string &Label) {
+    std::string action = Label;
+    if (!action.empty() && action.back() == ':')
+        action.pop_back();
+    return "Press the key for " + action + " (Esc: keep it)";
+}
 
 void OpenOptionsScreen() {
     SoundVolumeDrag = 0;

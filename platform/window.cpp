@@ -9,9 +9,11 @@
 #include <exception>
 #include <string>
 
-uint8_t ModifierState();
-
 namespace {
+uint8_t ModifiersOf(SDL_Keymod m) {
+    return static_cast<uint8_t>(((m & KMOD_SHIFT) ? 1 : 0) | ((m & KMOD_ALT) ? 2 : 0) | ((m & KMOD_CTRL) ? 4 : 0));
+}
+
 SDL_Window *Window = nullptr;
 SDL_GLContext Context = nullptr;
 int ContextDepthBits = 0;
@@ -31,11 +33,14 @@ void DispatchUnguarded(const SDL_Event &e) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
+        // The modifiers as they were at this key: the events of a whole tick are read at once, and the
+        // state now may already be past a Shift released right after the letter it made capital.
+        const auto keyMods = static_cast<SDL_Keymod>(e.key.keysym.mod);
+        bool numLock = (keyMods & KMOD_NUM) != 0;
         uint16_t code = VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym, numLock);
         if (code == 0)
             break;
-        uint8_t mods = ModifierState();
+        uint8_t mods = ModifiersOf(keyMods);
         if (e.type == SDL_KEYDOWN) {
             if (Handlers.KeyDown)
                 Handlers.KeyDown(code, mods, e.key.repeat != 0);
@@ -272,7 +277,4 @@ void WarpMouse(int x, int y) {
 
 bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
 
-uint8_t ModifierState() {
-    SDL_Keymod m = SDL_GetModState();
-    return static_cast<uint8_t>(((m & KMOD_SHIFT) ? 1 : 0) | ((m & KMOD_ALT) ? 2 : 0) | ((m & KMOD_CTRL) ? 4 : 0));
-}
+uint8_t ModifierState() { return ModifiersOf(SDL_GetModState()); }

@@ -17,7 +17,7 @@ PACKAGES=(
     # data tools (fonts; deflated pictures)
     libfreetype-dev fonts-dejavu-core zlib1g-dev
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth
+    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool
 )
 
 missing=()

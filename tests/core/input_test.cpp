@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include "tests/support/game_state_test.h"
 
+#include <cctype>
+#include <string>
+
 namespace {
 class InputTest : public GameStateTest {
 protected:
@@ -159,3 +162,96 @@ TEST_F(InputTest, PauseKeyRequestsAPause) {
     EXPECT_EQ(PauseRequested, 1);
 }
 } // namespace
+
+// A click shorter than a tick (a tap, a click during a slow frame): the window reported its press and its
+// release before the tick, and the tick sees both, once.
+TEST_F(InputTest, AClickWithinOneTickCountsOnce) {
+    // In the menus: this tick's press and release, and the button's code for the frame.
+    InMenu = 1;
+    MouseState = TMouseState{};
+    Panel1MouseDown(1, 10, 10);
+    Panel1MouseUp(1, 10, 10);
+    MouseToKeyCodes();
+    EXPECT_EQ(MouseState.LeftPressed, 1);
+    EXPECT_EQ(MouseState.LeftReleased, 1);
+    EXPECT_EQ(LastKey, KeyMouse1);
+    MouseToKeyCodes();
+    EXPECT_EQ(MouseState.LeftPressed, 0);
+    EXPECT_EQ(MouseState.LeftReleased, 0);
+
+    // In play: down for one step, up at the next.
+    InMenu = 0;
+    Panel1MouseDown(2, 10, 10);
+    Panel1MouseUp(2, 10, 10);
+    MouseToKeyCodes();
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable[KeyMouse2], 1);
+    MouseToKeyCodes();
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable[KeyMouse2], 0);
+
+    // Released and pressed again within a tick: still held, the button stays down.
+    Panel1MouseDown(1, 10, 10);
+    MouseToKeyCodes();
+    UpdateKeyStates();
+    Panel1MouseUp(1, 10, 10);
+    Panel1MouseDown(1, 10, 10);
+    for (int i = 0; i < 2; ++i) {
+        MouseToKeyCodes();
+        UpdateKeyStates();
+        EXPECT_EQ(KeyDownTable[KeyMouse1], 1) << i;
+    }
+}
+
+// Keys typed faster than the menu frames run: LastKey holds one key a frame, the others wait their turn,
+// each with its own Shift.
+TEST_F(InputTest, KeysTypedWithinOneMenuFrameEachGetAFrameInOrder) {
+    InMenu = 1;
+    MouseState = TMouseState{};
+    LastKey = 0; // the last frame took its key
+    auto type = [](const std::string &text) {
+        for (char c : text) {
+            const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
+            const auto code = static_cast<uint16_t>(std::toupper(static_cast<unsigned char>(c)));
+            FormKeyDown(code, upper ? 1 : 0);
+            FormKeyUp(code, upper ? 1 : 0);
+        }
+    };
+    // A menu frame: the tick's mouse and keys, the screens take LastKey, the frame clears it.
+    auto frames = [](int n) {
+        std::string seen;
+        for (int i = 0; i < n; ++i) {
+            MouseToKeyCodes();
+            if (LastKey >= 'A' && LastKey <= 'Z')
+                seen += (ShiftState & 1) ? char(LastKey) : char(std::tolower(LastKey));
+            else if (LastKey != 0)
+                seen += '*';
+            LastKey = 0;
+        }
+        return seen;
+    };
+    type("Aldric");
+    EXPECT_EQ(LastKey, 'A');
+    EXPECT_EQ(TypedKeysWaiting(), 5);
+    EXPECT_EQ(frames(8), "Aldric");
+    EXPECT_EQ(TypedKeysWaiting(), 0);
+
+    // A click takes the frame it came in; the key it met waits for the next one.
+    type("Ed");
+    Panel1MouseDown(1, 10, 10);
+    Panel1MouseUp(1, 10, 10);
+    EXPECT_EQ(frames(4), "*Ed");
+
+    // The waiting keys are bounded, and go when the menu or a level begins.
+    type(std::string(2 * TypedKeyCapacity, 'x'));
+    EXPECT_EQ(TypedKeysWaiting(), TypedKeyCapacity);
+    ResetInputState();
+    EXPECT_EQ(TypedKeysWaiting(), 0);
+
+    // In play there is no frame to wait for: the newest key is the last one.
+    InMenu = 0;
+    LastKey = 0;
+    type("XY");
+    EXPECT_EQ(LastKey, 'Y');
+    EXPECT_EQ(TypedKeysWaiting(), 0);
+}

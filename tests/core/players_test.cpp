@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/game_state.h"
+#include "core/input.h"
+#include "core/joystick.h"
 #include "core/players.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -243,4 +245,36 @@ TEST_F(PlayersTest, KnockDirectionIsNormalisedBeforeUse) {
         p.KnockDir16 = stored[i];
         EXPECT_EQ(KnockDirIndex(p), want[i]) << stored[i];
     }
+}
+
+// A joystick device with no joystick attached plays with the keyboard-only set: the split screen's second
+// player on its default device (Joy_Device2=1) walks with I, K, J and L, keys that none of the first
+// player's sets uses; with a joystick attached the joystick steers.
+TEST_F(PlayersTest, AJoystickPlayerWithoutAJoystickPlaysOnTheKeyboard) {
+    SetDefaultKeyBindings();
+    NetGame = SplitScreen = 1;
+    JoystickDevice.Present = 0;
+    EXPECT_EQ(DeviceInUse(DeviceJoyStick), DeviceKeybOnly);
+    EXPECT_EQ(DeviceInUse(DeviceJoyPad), DeviceKeybOnly);
+    EXPECT_EQ(DeviceInUse(DeviceMouse), DeviceMouse);
+    ASSERT_TRUE(AddPlayer("A", false, 0, 1, 0, 0, 0, 0, 0, true, true, true));
+    ASSERT_TRUE(AddPlayer("B", false, 0, 1, 0, 0, 0, 0, 0, false, true, false));
+    const TPlayerRec &second = PlayerRecords[1];
+    EXPECT_EQ(second.JoystickControl, 0);
+    EXPECT_EQ(second.MouseControl, 0);
+    const uint16_t walk[4] = {'I', 'K', 'J', 'L'}; // up, down, left, right
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(second.KeyBindings[i], walk[i]) << i;
+    for (uint16_t device1 = 0; device1 <= DeviceKeybOnly; ++device1)
+        for (int slot = 0; slot < KeyBindingSlotCount; ++slot) {
+            const uint16_t key = BindingSlot(GameConfig.KeySets2[DeviceKeybOnly], slot);
+            for (int other = 0; other < KeyBindingSlotCount; ++other)
+                EXPECT_NE(key, BindingSlot(GameConfig.KeySets1[device1], other))
+                    << "device " << device1 << " slot " << slot;
+        }
+
+    JoystickDevice.Present = 1;
+    ASSERT_TRUE(AddPlayer("C", false, 0, 1, 0, 0, 0, 0, 0, false, true, false));
+    EXPECT_EQ(PlayerRecords[2].JoystickControl, 1);
+    JoystickDevice.Present = 0;
 }

@@ -1,3 +1,4 @@
+#include "core/debug_form.h"
 #include "core/settings.h"
 #include "platform/ini.h"
 #include "tests/support/temp_dir.h"
@@ -222,3 +223,35 @@ TEST_F(SettingsTest, NothingIsSavedBeforeTheFirstRead) {
     EXPECT_EQ(Saved(), "");
 }
 } // namespace
+
+// The gamma slider's values are written as the short decimals they are, and read back as the same value.
+TEST_F(SettingsTest, GammaIsWrittenAsItsShortestDecimal) {
+    LoadGameIni();
+    const struct {
+        float Value;
+        const char *Text;
+    } rows[] = {{0.4f, "0.4"}, {1.0f, "1"}, {0.0f, "0"}, {2.0f, "2"}, {1.37f, "1.37"}, {0.016666668f, "0.016666668"}};
+    for (const auto &r : rows) {
+        GammaCorrection = r.Value;
+        SaveGameIni();
+        EXPECT_NE(Saved().find(std::string("Gamma_Correction=") + r.Text + "\r\n"), std::string::npos) << r.Text;
+        GammaCorrection = 5.0f;
+        LoadGameIni();
+        EXPECT_EQ(GammaCorrection, r.Value) << r.Text;
+    }
+}
+
+// The statistics display (frames a second and the network figures) has a switch in the file.
+TEST_F(SettingsTest, TheStatisticsDisplayIsSwitchedInTheFile) {
+    Form2.CheckBox8 = false;
+    LoadGameIni();
+    EXPECT_FALSE(Form2.CheckBox8);
+    SaveGameIni();
+    EXPECT_NE(Saved().find("FPS_View=0\r\n"), std::string::npos);
+    Write("FPS_View=1\r\n");
+    LoadGameIni();
+    EXPECT_TRUE(Form2.CheckBox8);
+    SaveGameIni();
+    EXPECT_NE(Saved().find("FPS_View=1\r\n"), std::string::npos);
+    Form2.CheckBox8 = false;
+}

@@ -16,6 +16,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 class WindowEventsTest : public GameStateTest {
 protected:
@@ -50,6 +53,40 @@ TEST_F(WindowEventsTest, KeysReachTheTablesOncePerStep) {
     UpdateKeyStates();
     EXPECT_EQ(KeyDownTable['A'], 0);
     EXPECT_EQ(KeyDownTable[116], 1);
+}
+
+// The events of a tick are read together: each key carries the modifiers held at that key, not those
+// held when the events are read (Shift is already up again after a fast capital).
+TEST_F(WindowEventsTest, EachKeyCarriesItsOwnModifiers) {
+    std::vector<std::pair<uint16_t, uint8_t>> downs;
+    WindowEventHandlers handlers = GetWindowEventHandlers();
+    handlers.KeyDown = [&](uint16_t vk, uint8_t mods, bool) { downs.push_back({vk, mods}); };
+    SetWindowEventHandlers(handlers);
+    SDL_SetModState(KMOD_NONE);
+    Key(SDL_SCANCODE_A, SDLK_a, true, KMOD_LSHIFT);
+    Key(SDL_SCANCODE_L, SDLK_l, true, KMOD_NONE);
+    Key(SDL_SCANCODE_X, SDLK_x, true, KMOD_LCTRL | KMOD_LALT);
+    PumpWindowEvents();
+    EXPECT_EQ(downs, (std::vector<std::pair<uint16_t, uint8_t>>{{'A', 1}, {'L', 0}, {'X', 6}}));
+}
+
+// A click of the real window whose press and release are read in the same pass is seen by the next tick.
+TEST_F(WindowEventsTest, APressAndReleaseReadTogetherAreOneClick) {
+    InMenu = 1;
+    MouseState = TMouseState{};
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 40;
+        e.button.y = 50;
+        SDL_PushEvent(&e);
+    }
+    PumpWindowEvents();
+    MouseToKeyCodes();
+    EXPECT_EQ(MouseState.LeftPressed, 1);
+    EXPECT_EQ(MouseState.LeftReleased, 1);
+    InMenu = 0;
 }
 
 TEST_F(WindowEventsTest, KeypadDigitIsSeenAsTheArrowWithNumLockOn) {

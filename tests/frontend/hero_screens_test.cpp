@@ -21,6 +21,7 @@
 #include "frontend/menu.h"
 #include "frontend/menu_screens.h"
 #include "frontend/results_frame.h"
+#include "frontend/tooltip.h"
 #include "media/music.h"
 #include "render/draw_record.h"
 #include "tests/support/menu_driver.h"
@@ -126,6 +127,22 @@ TEST_F(HeroScreens, TheWorldIntroductionsContinueStartsTheLevelFallingIntoTheDep
     EXPECT_EQ(TransitionStyle, 1);
 }
 
+// A name typed faster than the frames run (every key of it before the next tick) is kept whole, in order,
+// with its capitals; so is a correction with Backspace.
+TEST_F(HeroScreens, ANameTypedWithinOneFrameKeepsEveryLetter) {
+    NewHero("", 4);
+    const struct {
+        uint16_t Code;
+        uint8_t Shift;
+    } keys[] = {{'A', 1}, {'L', 0}, {'D', 0}, {'E', 0}, {8, 0}, {'R', 0}, {'I', 0}, {'C', 0}};
+    for (const auto &k : keys) {
+        FormKeyDown(k.Code, k.Shift);
+        FormKeyUp(k.Code, k.Shift);
+    }
+    driver.Ticks(10);
+    EXPECT_EQ(P1Name, "Aldric");
+}
+
 TEST_F(HeroScreens, AHeroOfTheSameNameAndClassIsReplacedOnlyAfterTheQuestion) {
     tSP_SaveGame old = Hero("Nia", 4);
     old.LevelReached = 7;
@@ -196,6 +213,22 @@ TEST_F(HeroScreens, TheSavedHeroesScrollWithinTheList) {
     EXPECT_EQ(CurrentSave.Name, "Hero2");
     EXPECT_EQ(P1Name, "Hero2");
     EXPECT_EQ(P1Type, 3);
+}
+
+// The screen says how a hero is removed: the pointer on a hero's row shows that the right button does it.
+TEST_F(HeroScreens, ASavedHerosRowTellsThatTheRightButtonRemovesIt) {
+    Write(Hero("Hero0", 2));
+    Show(msSinglePlayer);
+    ASSERT_TRUE(driver.ClickFrame(7));
+    const TDrawnItem *row = FindDrawnText("Hero0 (Magician)");
+    ASSERT_NE(row, nullptr);
+    int x = 0, y = 0;
+    ItemClickPoint(*row, x, y);
+    SetTooltip("", "");
+    driver.Move(x, y);
+    EXPECT_EQ(TooltipLine1, SavedHeroPlayTip);
+    EXPECT_EQ(TooltipLine2, SavedHeroRemoveTip);
+    EXPECT_NE(TooltipLine2.find("RIGHT BUTTON - Remove"), std::string::npos);
 }
 
 TEST_F(HeroScreens, AHeroIsRemovedOnlyWhenTheQuestionIsAccepted) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/joystick.h"
 #include "core/players.h"
 #include "core/random.h"
 #include "core/settings.h"
@@ -165,6 +166,7 @@ TEST_F(Roster, LobbySlotsBecomePlayersWithTheirDevicesAndRemoteFlags) {
     NetGame = IsServer = SplitScreen = 1;
     GameConfig.Device1 = DeviceKeybOnly;
     GameConfig.Device2 = DeviceJoyPad;
+    JoystickDevice.Present = 1; // a joypad attached
     NetClientCount = 1;
     NetClients[0].TwoPlayers = 1;
     NetClients[0].FirstPlayer = 2;
@@ -197,6 +199,7 @@ TEST_F(Roster, LobbySlotsBecomePlayersWithTheirDevicesAndRemoteFlags) {
     EXPECT_TRUE(PlayerRecords[4].IsComputer);
     NetClientCount = 0;
     NetGame = IsServer = SplitScreen = 0;
+    JoystickDevice.Present = 0;
 }
 
 // A map without start points (a client loads the map its host names) never reads a start point that

@@ -12,6 +12,7 @@
 
 #include "core/game_state.h"
 #include "core/input.h"
+#include "core/joystick.h"
 #include "core/main_loop.h"
 #include "core/players.h"
 #include "core/settings.h"
@@ -205,6 +206,7 @@ TEST_F(OptionsScreenTest, ABindingWaitsForItsKey) {
         Click("Fight:");
         EXPECT_EQ(KeyBindingWait, &GameConfig.KeySets1[0].Fight);
         EXPECT_EQ(FindDrawnText(KeyName(fight)), nullptr) << "a waiting row shows no key";
+        EXPECT_NE(FindDrawnText(KeyWaitText("Fight:")), nullptr) << "the screen says what it waits for";
         c.Press();
         driver.Ticks(1);
         for (int key : {int('W'), 27, 17, int('5')})
@@ -214,6 +216,7 @@ TEST_F(OptionsScreenTest, ABindingWaitsForItsKey) {
         EXPECT_EQ(KeyBindingWait, nullptr);
         EXPECT_EQ(GameConfig.KeySets1[0].Fight, c.Bound ? c.Bound : fight);
         EXPECT_EQ(MenuState, msOptions) << "the key the wait took leaves nothing";
+        EXPECT_EQ(FindDrawnText(KeyWaitText("Fight:")), nullptr);
         if (c.Bound) {
             EXPECT_NE(FindDrawnText(KeyName(c.Bound)), nullptr);
             EXPECT_NE(ReadTextFile(GameIniPath).find("Dev_Mouse_Fight=" + std::to_string(c.Bound)),
@@ -277,13 +280,45 @@ TEST_F(OptionsScreenTest, ClosingTheInGameOptionsHandsTheBindingsToTheLocalPlaye
     // Two players at this computer in a network game: both take their bindings.
     reset();
     NetGame = SplitScreen = 1;
+    JoystickDevice.Present = 1;
     ApplyKeyBindings();
-    NetGame = SplitScreen = 0;
     EXPECT_EQ(PlayerRecords[0].KeyBindings[0], 'W');
     EXPECT_EQ(PlayerRecords[1].KeyBindings[16], 'Z');
     EXPECT_EQ(PlayerRecords[1].JoystickControl, 1);
     EXPECT_EQ(KeyBindingSet, &GameConfig.KeySets2[DeviceJoyStick]);
+    // With no joystick attached the joystick player plays with its keyboard-only set.
+    reset();
+    JoystickDevice.Present = 0;
+    ApplyKeyBindings();
+    NetGame = SplitScreen = 0;
+    EXPECT_EQ(PlayerRecords[1].KeyBindings[3], GameConfig.KeySets2[DeviceKeybOnly].Right);
+    EXPECT_EQ(PlayerRecords[1].JoystickControl, 0);
+    EXPECT_EQ(KeyBindingSet, &GameConfig.KeySets2[DeviceKeybOnly]);
     PlayerCount = 0;
+}
+
+// A player whose device needs the joystick while none is attached plays with the keyboard-only keys: the
+// screen says so and shows those keys, which the player binds there.
+TEST_F(OptionsScreenTest, WithoutAJoystickAJoystickPlayersKeyboardKeysAreShown) {
+    JoystickDevice.Present = 0;
+    OptionsPlayerOne = 0;
+    GameConfig.Device2 = DeviceJoyStick;
+    driver.Ticks(1);
+    EXPECT_NE(FindDrawnText(NoJoystickText), nullptr);
+    const TDrawnItem *right = FindDrawnText("Right:");
+    ASSERT_NE(right, nullptr);
+    EXPECT_NE(FindDrawnText(KeyName(GameConfig.KeySets2[DeviceKeybOnly].Right)), nullptr);
+    Click("Right:");
+    driver.Key('O');
+    EXPECT_EQ(GameConfig.KeySets2[DeviceKeybOnly].Right, 'O');
+    EXPECT_EQ(GameConfig.Device2, DeviceJoyStick) << "the chosen device stays for a joystick later";
+
+    JoystickDevice.Present = 1;
+    driver.Ticks(1);
+    EXPECT_EQ(FindDrawnText(NoJoystickText), nullptr);
+    EXPECT_EQ(FindDrawnText("Right:"), nullptr);
+    JoystickDevice.Present = 0;
+    OptionsPlayerOne = 1;
 }
 
 TEST(GammaRamp, TheRampFollowsTheClampedGamma) {

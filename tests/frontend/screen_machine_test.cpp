@@ -12,6 +12,7 @@
 #include "frontend/current_save.h"
 #include "frontend/menu.h"
 #include "frontend/menu_screens.h"
+#include "frontend/texts.h"
 #include "render/draw_record.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
@@ -222,4 +223,59 @@ TEST_F(ScreenMachine, AScriptClicksAnItemByItsText) {
     driver.Ticks(3);
     ScriptedInput = false;
     EXPECT_EQ(CurrentSave.Level, 1);
+}
+
+// A click whose press and release both come before the next tick (a touchpad tap, a click during a slow
+// frame) still opens the credits.
+TEST_F(ScreenMachine, AClickShorterThanATickCounts) {
+    Show(msMainMenu);
+    const TDrawnItem *credits = FindDrawnFrame(28, 3);
+    ASSERT_NE(credits, nullptr);
+    int x = 0, y = 0;
+    ItemClickPoint(*credits, x, y);
+    driver.Move(x, y);
+    Panel1MouseDown(1, x, y);
+    Panel1MouseUp(1, x, y);
+    driver.Ticks(1);
+    EXPECT_EQ(MenuState, msCredits);
+}
+
+// The credits rise from the bottom edge at 50 pixels a second (half a pixel a step), a line every 16
+// pixels, each centred on x 400; opened again after a whole roll they start at the bottom again.
+TEST_F(ScreenMachine, TheCreditsRiseFromTheBottomEveryTimeTheyOpen) {
+    auto lineAt = [](int line, int &x, int &y) {
+        const TDrawnItem *item = FindDrawnText(CreditsTexts[line]);
+        if (item == nullptr)
+            return false;
+        x = static_cast<int>(item->X + item->W / 2);
+        y = static_cast<int>(item->Y);
+        return true;
+    };
+    Show(msMainMenu);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE("opening " + std::to_string(opening));
+        ASSERT_TRUE(driver.ClickFrame(3));
+        ASSERT_EQ(MenuState, msCredits);
+        // A step a tick: the roll's own time is the number of frames it has run.
+        const int32_t started = CreditsTime;
+        EXPECT_LE(started, 2);
+        for (const int32_t at : {started, 1001, 2000, 3500}) {
+            driver.Ticks(at - CreditsTime);
+            ASSERT_EQ(CreditsTime, at);
+            ASSERT_EQ(MenuState, msCredits);
+            const int top = 600 - at / 2;
+            for (int line : {0, 5, 69 - 40}) {
+                if (CreditsTexts[line][0] == '\0')
+                    continue;
+                int x = 0, y = 0;
+                ASSERT_TRUE(lineAt(line, x, y)) << line;
+                EXPECT_EQ(y, top + 16 * line) << "line " << line << " at " << at;
+                EXPECT_NEAR(x, 400, 1) << "line " << line;
+            }
+        }
+        // Past 35 seconds the roll ends by itself.
+        driver.Ticks(1);
+        EXPECT_EQ(MenuState, msMainMenu);
+        driver.Ticks(1);
+    }
 }

@@ -5,8 +5,10 @@
 
 #include "core/main_loop.h"
 #include "core/settings.h"
+#include "data/graphics_sets.h"
 #include "frontend/network_screens.h"
 #include "net/web_game_list.h"
+#include "render/draw_record.h"
 #include "tests/render/menu_picture.h"
 
 namespace {
@@ -26,6 +28,18 @@ protected:
         MenuPicture::TearDown();
     }
 };
+
+// The multiplayer screens draw the "MULTIPLAYER" row picture from the top as their heading, over the
+// game's title: the plate ends where the title begins.
+TEST_F(NetworkPicture, TheHeadingPlateEndsAboveTheTitle) {
+    DrawRecord.Active = true;
+    Show(msMultiplayer, 10, 590);
+    const TDrawnItem *plate = FindDrawnFrame(SetMenu, 1), *title = FindDrawnFrame(SetMenu, 14);
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(title, nullptr);
+    EXPECT_LE(plate->Y + plate->H, title->Y) << "the plate covers the top of the title";
+    DrawRecord.Active = false;
+}
 
 TEST_F(NetworkPicture, AddressEntryWithItsThreeFields) {
     JoinStage = 3;

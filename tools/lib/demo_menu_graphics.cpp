@@ -315,8 +315,10 @@ TFc3FrameData MenuSetFrame(const std::string &f, int i) {
     static const char *const rows[] = {"SINGLE PLAYER", "MULTIPLAYER", "OPTIONS",   "CREDITS",
                                        "QUIT",          "HOST GAME",   "JOIN GAME", "SAVED HEROES"};
     const TInk red = TInk::Rgb(200, 40, 36), green = TInk::Rgb(60, 170, 90), blue = TInk::Rgb(70, 110, 210);
+    // The rows are 36 high: row 1 is also the heading plate the multiplayer screens draw from y 6, which
+    // must end above the title that begins at y 42.
     if (i <= 7)
-        return Button(f, i, rows[i], 300);
+        return Button(f, i, rows[i], 300, 36);
     switch (i) {
     case 9:
         return Button(f, i, "CHAT", 90, 22, 13);
