@@ -5,6 +5,7 @@
 #include "core/game_error.h"
 #include "core/game_state.h"
 #include "data/binio.h"
+#include "data/bounded_file.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ constexpr uint8_t SaveKeyAdd = 0x3D;
 constexpr uint8_t SaveKeyMul = 0x65;
 constexpr size_t MaxNameLength = 255;
 // Marker, length byte, name, the guarded bytes twice, videos and difficulty.
-constexpr int64_t MaxSaveFileSize = 1 + 1 + MaxNameLength + 7 + 7 + 1 + 1;
+constexpr size_t MaxSaveFileSize = 1 + 1 + MaxNameLength + 7 + 7 + 1 + 1;
 constexpr size_t GuardedCount = 7;
 
 uint8_t SaveKey(uint16_t i) {
@@ -138,10 +139,9 @@ void WriteNewSave(tSP_SaveGame &Save) {
 bool ReadSaveFile(const std::string &FileName, tSP_SaveGame &Save) {
     SetErrSite(2011);
     const std::string path = NativePath(FileName);
-    // Anything bigger than the largest save was not written by the game: refused without reading.
-    const int64_t size = FileSize(path);
+    // Anything bigger than the largest save was not written by the game: refused, read no further.
     std::vector<uint8_t> file;
-    if (size < 2 || size > MaxSaveFileSize || !ReadWholeFile(path, file)) {
+    if (ReadBoundedFile(path, MaxSaveFileSize, file) != TBoundedRead::Read || file.size() < 2) {
         FailRecord(Save);
         return false;
     }
