@@ -180,9 +180,9 @@ bool ReadSaveBytes(const std::vector<uint8_t> &file, tSP_SaveGame &Save) {
     Save.Hero = guarded[0];
     Save.Palette = guarded[1];
     Save.LevelReached = guarded[2];
-    Save.Points = guarded[3];
-    Save.StrengthPoints = guarded[4];
-    Save.SpeedPoints = guarded[5];
+    Save.Points = std::min(guarded[3], MaxHeroPoints);
+    Save.StrengthPoints = std::min(guarded[4], MaxHeroPoints);
+    Save.SpeedPoints = std::min(guarded[5], MaxHeroPoints);
     Save.Level = guarded[6];
     Save.WorldVideos = std::min<uint8_t>(videos, 4);
     Save.Difficulty = difficulty > 2 ? 1 : difficulty;

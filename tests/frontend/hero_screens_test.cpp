@@ -13,6 +13,7 @@
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/main_loop.h"
+#include "core/players.h"
 #include "core/settings.h"
 #include "data/saves.h"
 #include "frontend/current_save.h"
@@ -277,4 +278,22 @@ TEST_F(HeroScreens, LevelUpPointsAreSpentOnePerPress) {
     LoadSave();
     ASSERT_EQ(SaveGameCount, 1);
     EXPECT_EQ(SaveGames[0].StrengthPoints, 2);
+}
+
+// Spending stops at the most a hero can hold: a hand-made hero with 255 strength once wrapped to a small
+// number on the next "Add Point".
+TEST_F(HeroScreens, LevelUpPointsStopAtTheMostAHeroCanHold) {
+    CurrentSave = Hero("Nia", 5);
+    CurrentSave.Points = 3;
+    CurrentSave.StrengthPoints = MaxHeroPoints - 1;
+    P1Name = "Nia";
+    Show(msLevelResults);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(driver.ClickText("Add Point To Strength"));
+    EXPECT_EQ(CurrentSave.StrengthPoints, MaxHeroPoints);
+    EXPECT_EQ(CurrentSave.Points, 2) << "the point that could not be spent is kept";
+    EXPECT_NE(FindDrawnText("Strength: " + std::to_string(HeroStrengthShown(5) + MaxHeroPoints)), nullptr);
+    ASSERT_TRUE(driver.ClickText("Add Point To Speed"));
+    EXPECT_EQ(CurrentSave.SpeedPoints, 1);
+    EXPECT_EQ(CurrentSave.Points, 1);
 }
