@@ -48,3 +48,18 @@ void BuildFontMap() {
         }
     }
 }
+
+namespace {
+struct TListedChars {
+    bool Listed[256] = {};
+    TListedChars() {
+        for (uint8_t c : FontCharList)
+            Listed[c] = true;
+    }
+};
+const TListedChars ListedChars;
+} // namespace
+
+bool FontHasGlyph(uint8_t c) { return ListedChars.Listed[c]; }
+
+uint8_t FontShownChar(uint8_t c) { return c == ' ' || ListedChars.Listed[c] ? c : FontStandInChar; }

@@ -14,3 +14,13 @@ extern const uint8_t FontCharList[FontCharCount];
 // Fills both tables from the glyph frames of the font set (after the set has been loaded and placed
 // in its atlas). Characters outside the list keep glyph 0 and width 20.
 void BuildFontMap();
+
+// The text drawing shows a character the font has no glyph for as this one stand-in, so that a name
+// typed in another encoding (UTF-8 from a file name or a peer) shows where its unknown letters are
+// instead of a capital A for each byte.
+constexpr uint8_t FontStandInChar = '?';
+// Whether the font has a glyph of its own for the character (the blank has none: it is never drawn).
+bool FontHasGlyph(uint8_t c);
+// The character whose glyph and width the text drawing uses for c: c itself when the font has it (and
+// for the blank), else the stand-in.
+uint8_t FontShownChar(uint8_t c);

@@ -55,7 +55,7 @@ void LevelResultsScreen() {
     DrawPanel(10, 450, 790, 590, 10);
     DrawSprite(SetMenu, 10, 400, 434, 255, 255, 255, 255, 1);
     DrawPanel(310, 469, 490, 499, 5);
-    DrawTextCentered(P1Name, 400, 469, MenuTextR, MenuTextG, MenuTextB, 255);
+    DrawTextCentered(FitTextToWidth(P1Name, 170), 400, 469, MenuTextR, MenuTextG, MenuTextB, 255);
     const int hero = CurrentSave.Hero;
     DrawTextCentered(MenuTexts[7] + std::to_string(HeroStrengthShown(hero) + CurrentSave.StrengthPoints), 400,
                      491, MenuTextR, MenuTextG, MenuTextB, 200);

@@ -10,8 +10,12 @@
 int32_t GlyphTriangles = 0;
 
 namespace {
+// A character the font has no glyph for is drawn and measured as the stand-in.
+uint8_t Glyph(uint8_t c) { return CharGlyph[FontShownChar(c)]; }
+int Width(uint8_t c) { return CharWidths[FontShownChar(c)]; }
+
 int Advance(uint8_t c) {
-    return c == ' ' ? FontBlankAdvance : CharWidths[c] - 4;
+    return c == ' ' ? FontBlankAdvance : Width(c) - 4;
 }
 
 void RecordText(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -34,7 +38,7 @@ void DrawRun(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, 
     for (char ch : text) {
         auto c = static_cast<uint8_t>(ch);
         if (c != ' ')
-            DrawGlyph(CharGlyph[c], static_cast<int16_t>(pen), y, r, g, b, a);
+            DrawGlyph(Glyph(c), static_cast<int16_t>(pen), y, r, g, b, a);
         pen += Advance(c);
     }
 }
@@ -45,7 +49,7 @@ void DrawRunClipped(const std::string &text, int pen, int16_t y, uint8_t r, uint
     for (char ch : text) {
         auto c = static_cast<uint8_t>(ch);
         if (c != ' ')
-            DrawGlyphClipped(CharGlyph[c], static_cast<int16_t>(pen), y, r, g, b, a, clip);
+            DrawGlyphClipped(Glyph(c), static_cast<int16_t>(pen), y, r, g, b, a, clip);
         pen += Advance(c);
     }
 }
@@ -92,7 +96,7 @@ int16_t TextWidth(const std::string &Text) {
         auto c = static_cast<uint8_t>(Text[i]);
         // The last glyph counts its whole width: nothing follows it to overlap.
         if (i + 1 == Text.size() && c != ' ')
-            width += CharWidths[c];
+            width += Width(c);
         else
             width += Advance(c);
     }
@@ -267,6 +271,23 @@ bool DrawTextFit(const std::string &Text, int16_t X, int16_t Y, uint8_t Red, uin
     return hovered;
 }
 
+std::string FitTextToWidth(const std::string &Text, int32_t MaxWidth) {
+    if (TextWidth(Text) <= MaxWidth)
+        return Text;
+    static const std::string Ellipsis = "...";
+    // A beginning followed by the ellipsis measures the beginning's advances plus the ellipsis' width.
+    const int32_t room = MaxWidth - TextWidth(Ellipsis);
+    if (room < 0)
+        return std::string();
+    size_t n = 0;
+    int32_t advance = 0;
+    while (n < Text.size() && advance + Advance(static_cast<uint8_t>(Text[n])) <= room)
+        advance += Advance(static_cast<uint8_t>(Text[n++]));
+    while (n > 0 && Text[n - 1] == ' ')
+        --n;
+    return Text.substr(0, n) + Ellipsis;
+}
+
 void DrawTextClipped(const std::string &Text, int16_t X, int16_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
                      uint8_t Alpha, const TClipRect &Clip) {
     DrawRunClipped(Text, X, Y, Red, Green, Blue, Alpha, Clip);
@@ -324,12 +345,12 @@ void DrawTextParts(const std::string &Text1, const std::string &Text2, const std
                 continue;
             }
             if (flags[k])
-                DrawGlyph(CharGlyph[c], static_cast<int16_t>(pen), static_cast<int16_t>(y), Red1, Green1,
-                          Blue1, Alpha1);
+                DrawGlyph(Glyph(c), static_cast<int16_t>(pen), static_cast<int16_t>(y), Red1, Green1, Blue1,
+                          Alpha1);
             else
-                DrawGlyph(CharGlyph[c], static_cast<int16_t>(pen), static_cast<int16_t>(y), Red2, Green2,
-                          Blue2, Alpha2);
-            pen += CharWidths[c] - 4;
+                DrawGlyph(Glyph(c), static_cast<int16_t>(pen), static_cast<int16_t>(y), Red2, Green2, Blue2,
+                          Alpha2);
+            pen += Advance(c);
         }
     }
 }

@@ -73,6 +73,11 @@ void DrawTextBlock(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, uint8_t Red, 
 void DrawTextBlockCentered(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, uint8_t Red, uint8_t Green,
                            uint8_t Blue, uint8_t Alpha, const std::string &Text);
 
+// The text as it fits in MaxWidth pixels: whole when it fits, else its longest beginning (without
+// trailing blanks) followed by "..." that fits, or nothing when not even "..." does. Names and numbers
+// that come from files, saves and peers are drawn this way inside their panels.
+std::string FitTextToWidth(const std::string &Text, int32_t MaxWidth);
+
 // The next line of a word-wrapped block of this width. Position is 1-based into Text and moves past the
 // line taken; an empty result ends the block.
 std::string TakeWrappedLine(const std::string &Text, int &Position, int Width);
