@@ -22,6 +22,7 @@
 #include "media/video.h"
 #include "net/network.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/net_address.h"
 #include "platform/window.h"
 #include "render/gl_context.h"
@@ -57,14 +58,14 @@ std::string WithBackslash(std::string folder) {
         folder += '\\';
     return folder;
 }
-// The game carries on without its data (black and silent), so the user is told why on the terminal.
-void ReportDataFolderProblem(const std::string &besideProgram) {
+// Why the game cannot start with the data folder it found; empty when it can.
+std::string DataFolderProblem(const std::string &besideProgram) {
     const std::string native = NativePath(DataPath);
     if (!DirExists(native))
-        std::fprintf(stderr, "No data folder: neither %s nor %s exists\n", NativePath(besideProgram).c_str(),
-                     native.c_str());
-    else if (!FolderReadable(native))
-        std::fprintf(stderr, "The data folder %s cannot be read\n", native.c_str());
+        return "No data folder: neither " + NativePath(besideProgram) + " nor " + native + " exists.";
+    if (!FolderReadable(native))
+        return "The data folder " + native + " cannot be read.";
+    return {};
 }
 } // namespace
 
@@ -85,7 +86,7 @@ void FormCreate() {
     const std::string besideProgram = DataPath;
     if (!DirExists(NativePath(DataPath)))
         DataPath = DefaultDataPath;
-    ReportDataFolderProblem(besideProgram);
+    const std::string dataProblem = DataFolderProblem(besideProgram);
     PakPath = DataPath;
     MusicPakName = PakPath + "02";
     ChooseUserFolders(FolderOf(ExeName));
@@ -93,6 +94,17 @@ void FormCreate() {
     GameIniPath = UserFolder() + "game.ini";
 
     LoadGameIni();
+    // Without its data the window would stay black and deaf to clicks: the player is told why, in a
+    // message box (and on the terminal), and the game ends.
+    if (!dataProblem.empty()) {
+        ShowMessageBox(MessageBoxKind::Error, "Umbrathorn - Duskvorth",
+                       dataProblem + " The game cannot start without its pictures, maps and sounds: they belong in "
+                                     "a folder named \"data\" beside the program (./run.sh writes them into "
+                                     "build/data/). The game ends now.");
+        StartupAborted = 1;
+        CloseMainForm();
+        return;
+    }
     InitSystem();
 }
 
