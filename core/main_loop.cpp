@@ -10,6 +10,7 @@
 #include "core/players.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "core/startup_timeline.h"
 #include "core/use_targets.h"
 #include "data/texture_list.h"
 #include "frontend/menu.h"
@@ -131,6 +132,7 @@ bool TickBody() {
     // First tick: the start-up, then the intro video.
     if (StartupPending) {
         StartupPending = 0;
+        MarkStartupStage("first tick");
         ShowLoadingPanel();
         TickCalls.GameStartup();
         InputEnabled = 1;

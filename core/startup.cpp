@@ -11,6 +11,7 @@
 #include "core/players.h"
 #include "core/random.h"
 #include "core/settings.h"
+#include "core/startup_timeline.h"
 #include "core/sysinfo.h"
 #include "core/window_layout.h"
 #include "data/game_graphics.h"
@@ -125,16 +126,22 @@ void GameStartup() {
     CreateJoystick();
     InitWindowLayout();
     ShowLoadingPanel();
+    MarkStartupStage("input, joystick and window layout");
     LoadGameTextures();
     SoundsInit();
+    MarkStartupStage("sound device and sound catalogue");
     LoadMapList(MapListName);
+    MarkStartupStage("last play list");
 }
 
 void LoadGameTextures() {
     SetErrSite(6);
     OpenDataPaks();
+    MarkStartupStage("data paks opened");
     LoadStartupGraphics();
+    MarkStartupStage("start-up graphics");
     ScanExtraMaps();
+    MarkStartupStage("maps registered");
 }
 
 void ShowLoadingPanel() {
