@@ -47,7 +47,7 @@ PerfCounterSource ReadPerfCounter = &QueryPerformanceCounter;
 TTickCalls TickCalls;
 
 void ResetTickCalls() {
-    TickCalls = {&GameStartup, &PlayVideo,   &CloseMainForm, &NetworkTick, &UpdateMusic,
+    TickCalls = {&BeginGameStartup, &PlayVideo,   &CloseMainForm, &NetworkTick, &UpdateMusic,
                  &RunLogos,    &RunTransition, &RunBhEffect, &MenuFrame,   &GameFrame,
                  &Draw_Game,   &SoundFrame,  &ServerSendFrames};
 }

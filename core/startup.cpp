@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 
@@ -118,7 +120,35 @@ void InitSystem() {
     Timer1.SetEnabled(true);
 }
 
+namespace {
+// The first tick's loading that waits while the intro plays, a step at a time, each with the stage it
+// ends (or none).
+struct TStartupStep {
+    std::function<void()> Run;
+    const char *Ends = nullptr;
+    bool BeforePicture = false; // the intro needs it before its first picture
+};
+std::deque<TStartupStep> PendingStartup;
+
+void QueueStartupLoading() {
+    PendingStartup.clear();
+    // The sound engine first: the intro's sound plays on its device.
+    PendingStartup.push_back({[] { StartSoundEngine(); }, "sound device", true});
+    PendingStartup.push_back({[] { LoadSoundCatalogue(); }, "sound archive and catalogue"});
+    for (std::function<void()> &step : StartupGraphicsSteps())
+        PendingStartup.push_back({std::move(step), nullptr});
+    PendingStartup.back().Ends = "start-up graphics";
+    PendingStartup.push_back({[] { ScanExtraMaps(); }, "maps registered"});
+    PendingStartup.push_back({[] { LoadMapList(MapListName); }, "last play list"});
+}
+} // namespace
+
 void GameStartup() {
+    BeginGameStartup();
+    FinishGameStartup();
+}
+
+void BeginGameStartup() {
     SetErrSite(3);
     ClearGraphicsSetFrameCounts();
     InitKeyQueues();
@@ -127,21 +157,33 @@ void GameStartup() {
     InitWindowLayout();
     ShowLoadingPanel();
     MarkStartupStage("input, joystick and window layout");
-    LoadGameTextures();
-    SoundsInit();
-    MarkStartupStage("sound device and sound catalogue");
-    LoadMapList(MapListName);
-    MarkStartupStage("last play list");
+    OpenDataPaks();
+    MarkStartupStage("data paks opened");
+    QueueStartupLoading();
+}
+
+bool GameStartupStep(bool PictureShown) {
+    if (PendingStartup.empty() || (!PictureShown && !PendingStartup.front().BeforePicture))
+        return false;
+    SetErrSite(3);
+    const TStartupStep step = std::move(PendingStartup.front());
+    PendingStartup.pop_front();
+    step.Run();
+    if (step.Ends != nullptr)
+        MarkStartupStage(step.Ends);
+    return true;
+}
+
+void FinishGameStartup() {
+    while (GameStartupStep(true)) {
+    }
 }
 
 void LoadGameTextures() {
     SetErrSite(6);
     OpenDataPaks();
-    MarkStartupStage("data paks opened");
     LoadStartupGraphics();
-    MarkStartupStage("start-up graphics");
     ScanExtraMaps();
-    MarkStartupStage("maps registered");
 }
 
 void ShowLoadingPanel() {

@@ -280,14 +280,24 @@ std::vector<TCatalogueName> CatalogueNames() {
 }
 
 void SoundsInit() {
+    StartSoundEngine();
+    LoadSoundCatalogue();
+}
+
+void StartSoundEngine() {
     std::string error;
     std::unique_ptr<AudioDevice> device = OpenGameAudioDevice(&error);
     if (!device)
         std::fprintf(stderr, "Sound: %s\n", error.c_str());
-    SoundsInit(std::move(device));
+    StartSoundEngine(std::move(device));
 }
 
 void SoundsInit(std::unique_ptr<AudioDevice> Device) {
+    StartSoundEngine(std::move(Device));
+    LoadSoundCatalogue();
+}
+
+void StartSoundEngine(std::unique_ptr<AudioDevice> Device) {
     SoundsDir = DataPath + "Sounds\\";
     InitMusicTable();
     // The handles were ids of the engine that the new one replaces: they are loaded again.
@@ -307,6 +317,11 @@ void SoundsInit(std::unique_ptr<AudioDevice> Device) {
     SoundSystem->SetSoundGroupVolume(100);
     SoundSystem->SetMusicGroupVolume(MusicVolume);
     SoundVolume = static_cast<int16_t>(SoundSystem->GetMasterVolume());
+}
+
+void LoadSoundCatalogue() {
+    if (!SoundSystem)
+        return;
     if (SoundsFromPaks)
         LoadSoundPakSounds(PakPath + "03");
     if (SoundEnabled) {

@@ -124,6 +124,11 @@ const THeroSoundSet &HeroSoundSet(int32_t heroClass);
 void SoundsInit();
 // The same over a given device (nullptr: none).
 void SoundsInit(std::unique_ptr<AudioDevice> Device);
+// SoundsInit in its two parts: the engine over the device (what the intro's sound needs), then the sound
+// archive and the catalogue (nothing without an engine).
+void StartSoundEngine();
+void StartSoundEngine(std::unique_ptr<AudioDevice> Device);
+void LoadSoundCatalogue();
 // Whether the catalogue comes from the sound archive (the game always runs from paks; tests may load
 // the loose files instead).
 extern uint8_t SoundsFromPaks;

@@ -233,6 +233,8 @@ void SkipVideo() {
 
 void VideoFinished() {
     SetErrSite(SiteVideoFinished);
+    // What the start-up had left to load while the intro played (all of it when there was no intro).
+    FinishGameStartup();
     Subtitle_Timer.SetEnabled(false);
     Panel2.Visible = false;
     VideoPlaying = 0;
