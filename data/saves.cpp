@@ -5,7 +5,6 @@
 #include "core/game_error.h"
 #include "core/game_state.h"
 #include "data/binio.h"
-#include "data/bounded_file.h"
 #include "platform/files.h"
 
 #include <algorithm>

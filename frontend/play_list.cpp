@@ -8,7 +8,6 @@
 #include "core/map_catalogue.h"
 #include "core/random.h"
 #include "data/binio.h"
-#include "data/bounded_file.h"
 #include "platform/files.h"
 
 #include <cstdio>
