@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int FontCharCount = 138;
 
@@ -24,3 +25,11 @@ bool FontHasGlyph(uint8_t c);
 // The character whose glyph and width the text drawing uses for c: c itself when the font has it (and
 // for the blank), else the stand-in.
 uint8_t FontShownChar(uint8_t c);
+// The text as it is drawn and measured. A text in UTF-8 (a file name, a peer's or a list service's name)
+// shows each letter of more than one byte as one stand-in, so "Zo\xC3\xAB" shows as "Zo?" rather than as
+// two letters of the game's own one-byte encoding, or two stand-ins. A text is taken as UTF-8 when it is
+// well-formed UTF-8 and holds such a letter; any other text (the game's own encoding, or bytes that are
+// not UTF-8) is returned as it is, each byte without a glyph then showing as one stand-in.
+std::string FontShownText(const std::string &Text);
+// Whether FontShownText changes the text.
+bool FontTextIsUtf8(const std::string &Text);

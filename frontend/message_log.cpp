@@ -19,7 +19,9 @@ int PlayersHeld() {
 }
 } // namespace
 
-std::vector<std::string> WrapMessageText(const std::string &Text) {
+std::vector<std::string> WrapMessageText(const std::string &TextIn) {
+    // A UTF-8 message is wrapped as it is shown: no line ends inside one of its letters.
+    const std::string Text = FontShownText(TextIn);
     std::vector<std::string> lines;
     std::string line;
     int width = 0;

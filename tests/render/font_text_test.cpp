@@ -295,15 +295,15 @@ TEST_F(FontText, ClippedGlyphKeepsItsProportions) {
     EXPECT_EQ(Recorded.Fans[1].Vertices[1].X, 20);
 }
 
-// A byte the font has no glyph for (a Windows-1250 letter outside the font, each byte of a UTF-8 letter,
-// a control code) is drawn and measured as one stand-in, the question mark, never as the first glyph;
+// In a text that is not UTF-8, a byte the font has no glyph for (a Windows-1250 letter outside the font,
+// a stray byte of a UTF-8 letter, a control code) is drawn and measured as one stand-in, the question mark, never as the first glyph;
 // the font's own accented letters and the blank keep theirs.
 TEST_F(FontText, BytesWithoutAGlyphShowOneStandInEach) {
     const int question = FixtureGlyphWidth(82), a = FixtureGlyphWidth(0), eAcute = FixtureGlyphWidth(93);
     DrawText("A\xC3\xA9\x01 \xE9", 0, 0, 255, 255, 255, 255);
     EXPECT_EQ(GlyphWidths(), (std::vector<int>{a, question, question, question, eAcute}));
     EXPECT_EQ(Recorded.Fans.at(1).Vertices.at(0).X, 3) << "after A's advance";
-    EXPECT_EQ(TextWidth("\xC3\xA9"), TextWidth("??"));
+    EXPECT_EQ(TextWidth("\xC3"), TextWidth("?"));
     EXPECT_EQ(TextWidth("\xE9"), eAcute + 1);
     InstallGlRecorder();
     DrawTextClipped("\xF5", 0, 0, 255, 255, 255, 255, TClipRect{0, 0, 100, 100});
@@ -341,7 +341,43 @@ TEST_F(FontText, FitToWidthCutsWithAnEllipsis) {
         if (fitted != text && !fitted.empty()) {
             ASSERT_GE(fitted.size(), 3u);
             EXPECT_EQ(fitted.substr(fitted.size() - 3), "...");
-            EXPECT_EQ(text.rfind(fitted.substr(0, fitted.size() - 3), 0), 0u);
+            // Cut as shown: the UTF-8 letter is one stand-in, never half of its bytes.
+            EXPECT_EQ(FontShownText(text).rfind(fitted.substr(0, fitted.size() - 3), 0), 0u) << fitted;
         }
     }
 }
+
+// A name in UTF-8 (a file name, a list service's game) shows each letter of more than one byte as one
+// stand-in, whether or not the font has glyphs for its bytes ("\xC4\x8D" would otherwise draw as two
+// Windows-1250 capitals); text in the game's own encoding, or bytes that are not well-formed UTF-8, keep
+// their glyphs byte by byte.
+TEST_F(FontText, Utf8LettersShowOneStandInEach) {
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"Aldric", "Aldric"},
+        {"Zo\xC3\xAB", "Zo?"},                                 // two bytes
+        {"Ve\xC4\x8D" "ern\xC3\xAD turnaj", "Ve?ern? turnaj"},   // bytes the font has glyphs for
+        {"\xE2\x82\xAC 5", "? 5"},                            // three bytes
+        {"\xF0\x9F\x98\x80!", "?!"},                          // four bytes
+        {"Ve\xE8" "ern\xED turnaj", "Ve\xE8" "ern\xED turnaj"},     // Windows-1250
+        {"A\xC3\xA9\x01 \xE9", "A\xC3\xA9\x01 \xE9"},     // mixed: not UTF-8
+        {"Zo\xC3", "Zo\xC3"},                                  // cut letter
+        {"\xC0\xAF", "\xC0\xAF"},                            // overlong
+        {"\xED\xA0\x80", "\xED\xA0\x80"},                  // surrogate
+        {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},        // beyond U+10FFFF
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FontShownText(c.text), c.shown) << c.text;
+        EXPECT_EQ(TextWidth(c.text), TextWidth(c.shown)) << c.text;
+    }
+    DrawText("Ve\xC4\x8D" "ern\xC3\xAD", 0, 0, 255, 255, 255, 255);
+    const std::vector<int> utf8 = GlyphWidths();
+    InstallGlRecorder();
+    DrawText("Ve?ern?", 0, 0, 255, 255, 255, 255);
+    EXPECT_EQ(utf8, GlyphWidths());
+    // Cut to a width, the shown text is cut, never inside a letter.
+    EXPECT_EQ(FitTextToWidth("\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB", TextWidth("??...")), "??...");
+}
+
