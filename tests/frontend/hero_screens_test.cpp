@@ -348,8 +348,9 @@ TEST_F(HeroScreens, LongHeroNamesStayInsideTheirPanels) {
     Show(msLevelResults);
     EXPECT_EQ(TextsOutside(315, 485, 469, 469), std::vector<std::string>{});
     for (const TDrawnItem &item : DrawRecord.Items)
-        if (item.Kind == TDrawnItem::KindText && item.X == 17)
+        if (item.Kind == TDrawnItem::KindText && item.X == 17) {
             EXPECT_LE(item.X + item.W, 175) << "the results table's first column: " << item.Text;
+        }
     PlayerCount = 0;
 
     CurrentSave = Hero(LongName, 5);

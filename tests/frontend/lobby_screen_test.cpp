@@ -191,6 +191,7 @@ TEST_F(LobbyScreens, LongPlayListNamesStayInsideTheirPanel) {
     EXPECT_EQ(PlayListSaveName, longName);
     driver.Ticks(1);
     for (const TDrawnItem &item : DrawRecord.Items)
-        if (item.Kind == TDrawnItem::KindText && item.Y == 331)
+        if (item.Kind == TDrawnItem::KindText && item.Y == 331) {
             EXPECT_TRUE(item.X >= 255 && item.X + item.W <= 545) << item.Text << " at " << item.X;
+        }
 }
