@@ -10,6 +10,7 @@
 #include "core/play_aid.h"
 #include "core/random.h"
 #include "core/startup.h"
+#include "core/startup_timeline.h"
 #include "core/use_targets.h"
 #include "media/sound_time.h"
 #include "net/network.h"
@@ -53,8 +54,10 @@ int main(int argc, char **argv) {
     if (CommandLine.ExitAtLevelEnd)
         InstallLevelEndAid();
 
+    MarkStartupStage("command line");
     if (!CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false))
         return 1;
+    MarkStartupStage("window open");
 
     InstallWindowHandlers();
     if (!CommandLine.InputScript.empty()) {
@@ -67,6 +70,7 @@ int main(int argc, char **argv) {
     }
 
     FormCreate();
+    MarkStartupStage("main form made (settings, display mode)");
     if (CommandLine.HasSeed)
         RandSeed = CommandLine.Seed;
     InstallCrashSignalHandler();

@@ -48,3 +48,85 @@ void BuildFontMap() {
         }
     }
 }
+
+namespace {
+struct TListedChars {
+    bool Listed[256] = {};
+    TListedChars() {
+        for (uint8_t c : FontCharList)
+            Listed[c] = true;
+    }
+};
+const TListedChars ListedChars;
+} // namespace
+
+bool FontHasGlyph(uint8_t c) { return ListedChars.Listed[c]; }
+
+uint8_t FontShownChar(uint8_t c) { return c == ' ' || ListedChars.Listed[c] ? c : FontStandInChar; }
+
+namespace {
+// The length of the well-formed UTF-8 sequence of more than one byte at Text[i], or 0 when there is none
+// (an ASCII byte, or bytes that are not UTF-8: overlong forms, surrogates, beyond U+10FFFF).
+size_t Utf8SequenceAt(const std::string &Text, size_t i) {
+    const auto at = [&](size_t k) { return static_cast<uint8_t>(Text[k]); };
+    const uint8_t lead = at(i);
+    size_t length;
+    uint8_t low = 0x80, high = 0xBF; // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > Text.size() || at(i + 1) < low || at(i + 1) > high)
+        return 0;
+    for (size_t k = 2; k < length; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF)
+            return 0;
+    return length;
+}
+} // namespace
+
+bool FontTextIsUtf8(const std::string &Text) {
+    bool multiByte = false;
+    for (size_t i = 0; i < Text.size();) {
+        if (static_cast<uint8_t>(Text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t length = Utf8SequenceAt(Text, i);
+        if (length == 0)
+            return false;
+        multiByte = true;
+        i += length;
+    }
+    return multiByte;
+}
+
+std::string FontShownText(const std::string &Text) {
+    if (!FontTextIsUtf8(Text))
+        return Text;
+    std::string shown;
+    shown.reserve(Text.size());
+    for (size_t i = 0; i < Text.size();) {
+        const size_t length = Utf8SequenceAt(Text, i);
+        if (length == 0) {
+            shown += Text[i++];
+        } else {
+            shown += static_cast<char>(FontStandInChar);
+            i += length;
+        }
+    }
+    return shown;
+}

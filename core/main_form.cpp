@@ -44,9 +44,12 @@ int32_t ReadVideoClock() {
 }
 
 bool VideoTick() {
+    // The start-up's loading goes on a piece per tick while the intro plays (only what the intro needs
+    // until its first picture shows).
+    const bool loaded = GameStartupStep(VideoPlayer == nullptr || VideoPlayer->PictureNumber() >= 0);
     const int32_t ms = ReadVideoClock();
     if (ms == 0)
-        return false;
+        return loaded;
     // The sound's time follows the video clock as it follows the main clock (on the fixed-step clock's
     // own device the video's sound is mixed here).
     AdvanceSoundTime(ms / 10);

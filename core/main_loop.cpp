@@ -10,6 +10,7 @@
 #include "core/players.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "core/startup_timeline.h"
 #include "core/use_targets.h"
 #include "data/texture_list.h"
 #include "frontend/menu.h"
@@ -46,7 +47,7 @@ PerfCounterSource ReadPerfCounter = &QueryPerformanceCounter;
 TTickCalls TickCalls;
 
 void ResetTickCalls() {
-    TickCalls = {&GameStartup, &PlayVideo,   &CloseMainForm, &NetworkTick, &UpdateMusic,
+    TickCalls = {&BeginGameStartup, &PlayVideo,   &CloseMainForm, &NetworkTick, &UpdateMusic,
                  &RunLogos,    &RunTransition, &RunBhEffect, &MenuFrame,   &GameFrame,
                  &Draw_Game,   &SoundFrame,  &ServerSendFrames};
 }
@@ -131,6 +132,7 @@ bool TickBody() {
     // First tick: the start-up, then the intro video.
     if (StartupPending) {
         StartupPending = 0;
+        MarkStartupStage("first tick");
         ShowLoadingPanel();
         TickCalls.GameStartup();
         InputEnabled = 1;

@@ -11,6 +11,7 @@
 #include "core/players.h"
 #include "core/random.h"
 #include "core/settings.h"
+#include "core/startup_timeline.h"
 #include "core/sysinfo.h"
 #include "core/window_layout.h"
 #include "data/game_graphics.h"
@@ -22,12 +23,15 @@
 #include "media/video.h"
 #include "net/network.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/net_address.h"
 #include "platform/window.h"
 #include "render/gl_context.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,14 +61,14 @@ std::string WithBackslash(std::string folder) {
         folder += '\\';
     return folder;
 }
-// The game carries on without its data (black and silent), so the user is told why on the terminal.
-void ReportDataFolderProblem(const std::string &besideProgram) {
+// Why the game cannot start with the data folder it found; empty when it can.
+std::string DataFolderProblem(const std::string &besideProgram) {
     const std::string native = NativePath(DataPath);
     if (!DirExists(native))
-        std::fprintf(stderr, "No data folder: neither %s nor %s exists\n", NativePath(besideProgram).c_str(),
-                     native.c_str());
-    else if (!FolderReadable(native))
-        std::fprintf(stderr, "The data folder %s cannot be read\n", native.c_str());
+        return "No data folder: neither " + NativePath(besideProgram) + " nor " + native + " exists.";
+    if (!FolderReadable(native))
+        return "The data folder " + native + " cannot be read.";
+    return {};
 }
 } // namespace
 
@@ -85,7 +89,7 @@ void FormCreate() {
     const std::string besideProgram = DataPath;
     if (!DirExists(NativePath(DataPath)))
         DataPath = DefaultDataPath;
-    ReportDataFolderProblem(besideProgram);
+    const std::string dataProblem = DataFolderProblem(besideProgram);
     PakPath = DataPath;
     MusicPakName = PakPath + "02";
     ChooseUserFolders(FolderOf(ExeName));
@@ -93,6 +97,17 @@ void FormCreate() {
     GameIniPath = UserFolder() + "game.ini";
 
     LoadGameIni();
+    // Without its data the window would stay black and deaf to clicks: the player is told why, in a
+    // message box (and on the terminal), and the game ends.
+    if (!dataProblem.empty()) {
+        ShowMessageBox(MessageBoxKind::Error, "Umbrathorn - Duskvorth",
+                       dataProblem + " The game cannot start without its pictures, maps and sounds: they belong in "
+                                     "a folder named \"data\" beside the program (./run.sh writes them into "
+                                     "build/data/). The game ends now.");
+        StartupAborted = 1;
+        CloseMainForm();
+        return;
+    }
     InitSystem();
 }
 
@@ -105,7 +120,35 @@ void InitSystem() {
     Timer1.SetEnabled(true);
 }
 
+namespace {
+// The first tick's loading that waits while the intro plays, a step at a time, each with the stage it
+// ends (or none).
+struct TStartupStep {
+    std::function<void()> Run;
+    const char *Ends = nullptr;
+    bool BeforePicture = false; // the intro needs it before its first picture
+};
+std::deque<TStartupStep> PendingStartup;
+
+void QueueStartupLoading() {
+    PendingStartup.clear();
+    // The sound engine first: the intro's sound plays on its device.
+    PendingStartup.push_back({[] { StartSoundEngine(); }, "sound device", true});
+    PendingStartup.push_back({[] { LoadSoundCatalogue(); }, "sound archive and catalogue"});
+    for (std::function<void()> &step : StartupGraphicsSteps())
+        PendingStartup.push_back({std::move(step), nullptr});
+    PendingStartup.back().Ends = "start-up graphics";
+    PendingStartup.push_back({[] { ScanExtraMaps(); }, "maps registered"});
+    PendingStartup.push_back({[] { LoadMapList(MapListName); }, "last play list"});
+}
+} // namespace
+
 void GameStartup() {
+    BeginGameStartup();
+    FinishGameStartup();
+}
+
+void BeginGameStartup() {
     SetErrSite(3);
     ClearGraphicsSetFrameCounts();
     InitKeyQueues();
@@ -113,9 +156,27 @@ void GameStartup() {
     CreateJoystick();
     InitWindowLayout();
     ShowLoadingPanel();
-    LoadGameTextures();
-    SoundsInit();
-    LoadMapList(MapListName);
+    MarkStartupStage("input, joystick and window layout");
+    OpenDataPaks();
+    MarkStartupStage("data paks opened");
+    QueueStartupLoading();
+}
+
+bool GameStartupStep(bool PictureShown) {
+    if (PendingStartup.empty() || (!PictureShown && !PendingStartup.front().BeforePicture))
+        return false;
+    SetErrSite(3);
+    const TStartupStep step = std::move(PendingStartup.front());
+    PendingStartup.pop_front();
+    step.Run();
+    if (step.Ends != nullptr)
+        MarkStartupStage(step.Ends);
+    return true;
+}
+
+void FinishGameStartup() {
+    while (GameStartupStep(true)) {
+    }
 }
 
 void LoadGameTextures() {

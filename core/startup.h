@@ -25,7 +25,20 @@ extern bool KeepWindowed;
 
 void FormCreate();
 void InitSystem();
+// The first tick's work: input, joystick, window layout, the data paks, the sound catalogue, the
+// start-up graphics, the maps and the last play list, all at once.
 void GameStartup();
+// The same in two parts, so that nothing holds back the intro's first picture: the main loop's first
+// tick runs BeginGameStartup (input, joystick, window layout, the data paks) and starts the intro; while it
+// plays, each tick of its clock loads one more piece (GameStartupStep: the sound engine first, which the
+// intro's sound needs, and once the intro shows its first picture the sound archive and catalogue, the
+// start-up graphics one file at a time, the maps and the last play list), and when it ends or is
+// skipped, FinishGameStartup loads whatever is left.
+void BeginGameStartup();
+// Loads the next piece, unless it can wait for the intro's first picture and that has not been shown;
+// false when nothing was loaded.
+bool GameStartupStep(bool PictureShown);
+void FinishGameStartup();
 void LoadGameTextures();
 void ShowLoadingPanel();
 void HideLoadingPanel();

@@ -179,7 +179,7 @@ void SaveLevelProgress(int32_t winner) {
         if (s.LevelReached >= 20)
             s.LevelReached = 19;
     } else if (s.Level == s.LevelReached && !InTutorial()) {
-        s.Points = static_cast<uint8_t>(std::min(s.Points + LevelUpPoints(s.Level), 255));
+        s.Points = static_cast<uint8_t>(std::min<int>(s.Points + LevelUpPoints(s.Level), MaxHeroPoints));
         // The next level opens and becomes the one to play.
         s.Level = static_cast<uint8_t>(s.Level + 1);
         s.LevelReached = s.Level;

@@ -19,7 +19,7 @@ constexpr uint8_t SaveKeyAdd = 0x3D;
 constexpr uint8_t SaveKeyMul = 0x65;
 constexpr size_t MaxNameLength = 255;
 // Marker, length byte, name, the guarded bytes twice, videos and difficulty.
-constexpr int64_t MaxSaveFileSize = 1 + 1 + MaxNameLength + 7 + 7 + 1 + 1;
+constexpr size_t MaxSaveFileSize = 1 + 1 + MaxNameLength + 7 + 7 + 1 + 1;
 constexpr size_t GuardedCount = 7;
 
 uint8_t SaveKey(uint16_t i) {
@@ -138,10 +138,9 @@ void WriteNewSave(tSP_SaveGame &Save) {
 bool ReadSaveFile(const std::string &FileName, tSP_SaveGame &Save) {
     SetErrSite(2011);
     const std::string path = NativePath(FileName);
-    // Anything bigger than the largest save was not written by the game: refused without reading.
-    const int64_t size = FileSize(path);
+    // Anything bigger than the largest save was not written by the game: refused, read no further.
     std::vector<uint8_t> file;
-    if (size < 2 || size > MaxSaveFileSize || !ReadWholeFile(path, file)) {
+    if (ReadBoundedFile(path, MaxSaveFileSize, file) != TBoundedRead::Read || file.size() < 2) {
         FailRecord(Save);
         return false;
     }
@@ -180,9 +179,9 @@ bool ReadSaveBytes(const std::vector<uint8_t> &file, tSP_SaveGame &Save) {
     Save.Hero = guarded[0];
     Save.Palette = guarded[1];
     Save.LevelReached = guarded[2];
-    Save.Points = guarded[3];
-    Save.StrengthPoints = guarded[4];
-    Save.SpeedPoints = guarded[5];
+    Save.Points = std::min(guarded[3], MaxHeroPoints);
+    Save.StrengthPoints = std::min(guarded[4], MaxHeroPoints);
+    Save.SpeedPoints = std::min(guarded[5], MaxHeroPoints);
     Save.Level = guarded[6];
     Save.WorldVideos = std::min<uint8_t>(videos, 4);
     Save.Difficulty = difficulty > 2 ? 1 : difficulty;

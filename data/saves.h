@@ -17,6 +17,10 @@ extern int16_t SaveGameIndex;
 inline constexpr const char *SaveReadFailedName = "file not found or wrong save";
 // The first byte of every save file.
 constexpr uint8_t SaveMarker = 223;
+// The most level-up points a hero can hold, unspent or spent on strength or on speed: every point the
+// campaign's twenty levels give. A hand-made save holding more is read with this many, and spending
+// stops there, so no value ever wraps around its byte.
+constexpr uint8_t MaxHeroPoints = 43;
 
 // The save folder as a game path ("...\Saves\").
 std::string SaveFolder();

@@ -42,6 +42,10 @@ constexpr int VisibleSaveRows = 7;
 constexpr int16_t ClassArrowHeight = 30;
 // The dimming panel behind a question: its wide border fades the screen towards the middle.
 constexpr int16_t DimBorder = 300;
+// The saved heroes' rows fit inside their panel's border.
+constexpr int SaveListTextWidth = 390;
+// The inside of the new hero's name plate.
+constexpr int NamePlateWidth = 170;
 
 void GoTo(uint16_t state) {
     ResetMenuGlow();
@@ -72,8 +76,10 @@ void DrawClassTexts(int16_t x, int16_t y, int strengthPoints, int speedPoints) {
     Text(MenuTexts[9] + TableText(HeroAbilities, P1Type), x, static_cast<int16_t>(y + 48), 200);
 }
 
-std::string HeroListText(const tSP_SaveGame &save) {
-    return save.Name + " (" + TableText(HeroNames, save.Hero) + ")";
+// A saved hero's row: its name, cut to leave its class in view within MaxWidth.
+std::string HeroListText(const tSP_SaveGame &save, int maxWidth) {
+    const std::string hero = " (" + TableText(HeroNames, save.Hero) + ")";
+    return FitTextToWidth(save.Name, maxWidth - TextWidth(hero)) + hero;
 }
 
 void ClampSaveGameIndex() {
@@ -102,8 +108,13 @@ void DrawNewHero(bool live) {
     DrawHeroPicture(370, -72);
     DrawClassTexts(595, 280, 0, 0);
     DrawPanel(505, 357, 685, 387, 5);
-    DrawTextCenteredCaret(P1Name, 595, 358, MenuTextR, MenuTextG, MenuTextB, 255,
-                          live && TextFocus == 1 && CursorBlink);
+    // A name wider than its plate (a saved hero's, or one from game.ini) shows its end, where typing goes on.
+    const bool caret = live && TextFocus == 1 && CursorBlink;
+    if (TextWidth(P1Name + "_") > NamePlateWidth)
+        DrawTextTail(P1Name, 510, 358, static_cast<int16_t>(NamePlateWidth - TextWidth("_")), MenuTextR, MenuTextG,
+                     MenuTextB, 255, caret);
+    else
+        DrawTextCenteredCaret(P1Name, 595, 358, MenuTextR, MenuTextG, MenuTextB, 255, caret);
     if (live) {
         if (MenuButton(FramePrevHero, 485, 358, ClassArrowHeight, MenuGlowFloor, MenuPressedZoom, MenuHoverZoom))
             ChangeClass(-1);
@@ -192,10 +203,11 @@ void DrawSavedHeroes(bool live) {
         const auto y = static_cast<int16_t>(344 + 16 * k);
         if (!live) {
             const bool chosen = entry.Name == CurrentSave.Name && entry.Hero == CurrentSave.Hero;
-            Text(HeroListText(entry), 375, y, chosen ? 255 : MenuDimAlpha);
+            Text(HeroListText(entry, SaveListTextWidth), 375, y, chosen ? 255 : MenuDimAlpha);
             continue;
         }
-        if (!TextButton(HeroListText(entry), 375, y, MenuTextR, MenuTextG, MenuTextB, 255, MenuDimAlpha))
+        if (!TextButton(HeroListText(entry, SaveListTextWidth), 375, y, MenuTextR, MenuTextG, MenuTextB, 255,
+                        MenuDimAlpha))
             continue;
         // Nothing else on the screen tells that a hero is removed with the right button.
         SetTooltip(SavedHeroPlayTip, SavedHeroRemoveTip);
@@ -276,7 +288,7 @@ void ReplaceHeroScreen() {
     DrawNewHero(false);
     DrawPanel(0, 0, 800, 600, DimBorder);
     DrawPanel(200, 220, 600, 380, 10);
-    Text(P1Name, 400, 235, 255);
+    Text(FitTextToWidth(P1Name, 380), 400, 235, 255);
     Text(MenuTexts[107], 400, 267, 255);
     Text(MenuTexts[108], 400, 283, 255);
     if (ScreenButton(FrameRefuse, 315, 320) || EscapePressed())
@@ -300,7 +312,7 @@ void RemoveHeroScreen() {
     DrawSprite(SetMenu, FrameBack, 400, 480, 255, 255, 255, 255, 1);
     DrawPanel(0, 0, 800, 600, DimBorder);
     DrawPanel(150, 340, 650, 520, 10);
-    Text(HeroListText(CurrentSave), 400, 365, 255);
+    Text(HeroListText(CurrentSave, 480), 400, 365, 255);
     Text(MenuTexts[115], 400, 397, 255);
     Text(MenuTexts[116], 400, 413, 255);
     if (ScreenButton(FrameRefuse, 317, 450) || EscapePressed())
@@ -319,7 +331,7 @@ void LevelsScreen() {
     DrawPanel(400, 60, 770, 490, 10);
     DrawPanel(400, 490, 770, 570, 10);
     DrawHeroPicture(360, 3);
-    Text(P1Name, 585, 353, 255);
+    Text(FitTextToWidth(P1Name, 350), 585, 353, 255);
     DrawClassTexts(585, 379, CurrentSave.StrengthPoints, CurrentSave.SpeedPoints);
     Text(DifficultyText(CurrentSave.Difficulty), 585, 449, MenuDimAlpha);
     Text(MenuTexts[112], 215, 75, 255);

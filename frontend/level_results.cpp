@@ -36,9 +36,10 @@ std::string PointsText(int points) {
     return MenuTexts[102] + std::to_string(points) + MenuTexts[103];
 }
 
-// A text button that spends a level-up point on a press, while there are points.
+// A text button that spends a level-up point on a press, while there are points and the value has not
+// reached the most a hero can have.
 void SpendButton(int text, int16_t y, uint8_t &spentOn) {
-    const bool points = CurrentSave.Points > 0;
+    const bool points = CurrentSave.Points > 0 && spentOn < MaxHeroPoints;
     const bool hovered = TextButton(MenuTexts[text], 400, y, MenuTextR, MenuTextG, MenuTextB,
                                     points ? 255 : MenuDimAlpha, MenuDimAlpha);
     if (points && hovered && MouseState.LeftPressed) {
@@ -54,7 +55,7 @@ void LevelResultsScreen() {
     DrawPanel(10, 450, 790, 590, 10);
     DrawSprite(SetMenu, 10, 400, 434, 255, 255, 255, 255, 1);
     DrawPanel(310, 469, 490, 499, 5);
-    DrawTextCentered(P1Name, 400, 469, MenuTextR, MenuTextG, MenuTextB, 255);
+    DrawTextCentered(FitTextToWidth(P1Name, 170), 400, 469, MenuTextR, MenuTextG, MenuTextB, 255);
     const int hero = CurrentSave.Hero;
     DrawTextCentered(MenuTexts[7] + std::to_string(HeroStrengthShown(hero) + CurrentSave.StrengthPoints), 400,
                      491, MenuTextR, MenuTextG, MenuTextB, 200);

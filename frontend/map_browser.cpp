@@ -32,6 +32,9 @@ constexpr uint16_t KeyEnter = 13, KeyEscape = 27;
 constexpr int16_t FrameBack = 17, FrameOk = 18, FrameArrowUp = 29, FrameArrowDown = 28;
 constexpr uint8_t R = MenuTextR, G = MenuTextG, B = MenuTextB;
 constexpr int BrowserRows = 18;
+// A play list's file name as the save and load screens show it: inside the list's panel (its border
+// left free on both sides of the centre line at x 400).
+constexpr int FileNameWidth = 280;
 
 void Text(const std::string &text, int16_t x, int16_t y, uint8_t alpha = 255) {
     DrawTextCentered(text, x, y, R, G, B, alpha);
@@ -249,7 +252,7 @@ int FileRows(const std::vector<std::string> &files, int rows, int16_t arrowUpY, 
                                                    y1, x2, y2, arrowX, arrowUpY, arrowDownY, true));
     int pressed = -1;
     for (int i = 0; i < rows && FileListTop + i < static_cast<int>(files.size()); ++i) {
-        if (!Button(ShownName(files[static_cast<size_t>(FileListTop + i)]), 400,
+        if (!Button(FitTextToWidth(ShownName(files[static_cast<size_t>(FileListTop + i)]), FileNameWidth), 400,
                     static_cast<int16_t>(92 + 16 * i)))
             continue;
         if (MouseState.LeftPressed || MouseState.RightPressed) {
@@ -279,8 +282,13 @@ void SavePlayListScreen() {
     if (TextFocus == 3) {
         if (LastKey != KeyEnter && LastKey != KeyEscape)
             EditFileName(PlayListSaveName, 200);
-        DrawTextCenteredCaret(PlayListSaveName, 400, 331, R, G, B, 255, CursorBlink != 0);
-    } else if (Button(PlayListSaveName, 400, 331) && MouseState.LeftPressed) {
+        // A name taken from a long file name shows its end, where typing goes on.
+        if (TextWidth(PlayListSaveName + "_") > FileNameWidth)
+            DrawTextTail(PlayListSaveName, 400 - FileNameWidth / 2, 331,
+                         static_cast<int16_t>(FileNameWidth - TextWidth("_")), R, G, B, 255, CursorBlink != 0);
+        else
+            DrawTextCenteredCaret(PlayListSaveName, 400, 331, R, G, B, 255, CursorBlink != 0);
+    } else if (Button(FitTextToWidth(PlayListSaveName, FileNameWidth), 400, 331) && MouseState.LeftPressed) {
         TextFocus = 3;
     }
     if (!PlayListSaveName.empty() && FileExists(MapListFolder() + PlayListSaveName + ".MapList"))

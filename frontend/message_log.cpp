@@ -19,7 +19,9 @@ int PlayersHeld() {
 }
 } // namespace
 
-std::vector<std::string> WrapMessageText(const std::string &Text) {
+std::vector<std::string> WrapMessageText(const std::string &TextIn) {
+    // A UTF-8 message is wrapped as it is shown: no line ends inside one of its letters.
+    const std::string Text = FontShownText(TextIn);
     std::vector<std::string> lines;
     std::string line;
     int width = 0;
@@ -27,7 +29,7 @@ std::vector<std::string> WrapMessageText(const std::string &Text) {
         const auto c = static_cast<uint8_t>(Text[i]);
         const int before = width;
         // Glyphs overlap by 4 pixels; a blank is 10 wide.
-        width += c == ' ' ? 10 : CharWidths[c] - (i == 0 ? 0 : 4);
+        width += c == ' ' ? 10 : CharWidths[FontShownChar(c)] - (i == 0 ? 0 : 4);
         if (width > MessageLineWidth) {
             lines.push_back(line);
             if (static_cast<int>(lines.size()) == MessageMaxLines)

@@ -44,6 +44,11 @@ constexpr uint8_t R = MenuTextR, G = MenuTextG, B = MenuTextB;
 constexpr int LocalSessionRows = 3, BookRows = 7, ServerRows = 6, GameRows = 8;
 // A name that cannot be chosen: the menu's dim alpha less 35.
 constexpr uint8_t UnavailableAlpha = MenuDimAlpha - 35;
+// The Internet games' columns: the name centred on x 225 inside the panel's border, the numbers centred
+// 100 pixels apart.
+constexpr int GameNameWidth = 250, GameNumberWidth = 90;
+// The other lists' names: the servers beside their arrows, the local games, the address book's names.
+constexpr int ServerNameWidth = 380, SessionNameWidth = 420, BookNameWidth = 330;
 
 void Text(const std::string &text, int16_t x, int16_t y, uint8_t alpha = 255) {
     DrawTextCentered(text, x, y, R, G, B, alpha);
@@ -137,7 +142,9 @@ int ServerListRows(int16_t statusY, int16_t firstRowY, int16_t upY, int16_t down
         const int index = ServerListTop + i;
         if (index >= ServerListCount || index >= WebListCapacity)
             break;
-        if (Button(ServerList[index].Name, 390, static_cast<int16_t>(firstRowY + 16 * i)) && MouseState.LeftPressed)
+        if (Button(FitTextToWidth(ServerList[index].Name, ServerNameWidth), 390,
+                   static_cast<int16_t>(firstRowY + 16 * i)) &&
+            MouseState.LeftPressed)
             return index;
     }
     return -1;
@@ -192,7 +199,8 @@ void LocalNetworkStage() {
     if (sessions == 0)
         Text(MenuTexts[118], 400, 442);
     for (int i = 0; i < std::min(sessions, LocalSessionRows); ++i)
-        if (Button(NetObject->Sessions[static_cast<size_t>(i)].Name, 400, static_cast<int16_t>(442 + 16 * i)) &&
+        if (Button(FitTextToWidth(NetObject->Sessions[static_cast<size_t>(i)].Name, SessionNameWidth), 400,
+                   static_cast<int16_t>(442 + 16 * i)) &&
             MouseState.LeftReleased) {
             JoinLocalSession(i);
             if (MenuState != msJoinGame)
@@ -318,7 +326,7 @@ void AddressBookStage() {
             if (index >= GameConfig.IPBookCount || index >= IPBookCapacity)
                 break;
             const TIPBookEntry &entry = GameConfig.IPBook[index];
-            if (!Button(entry.Name, 375, static_cast<int16_t>(353 + 16 * i)))
+            if (!Button(FitTextToWidth(entry.Name, BookNameWidth), 375, static_cast<int16_t>(353 + 16 * i)))
                 continue;
             if (LastKey == KeyDelete || LastKey == KeyBackspace) {
                 LastKey = 0;
@@ -514,19 +522,21 @@ void InternetGamesScreen() {
         const tInetGame &game = GameList[index];
         const auto y = static_cast<int16_t>(363 + 16 * i);
         uint8_t columnAlpha = MenuDimAlpha;
+        // The list service's names and numbers stay inside their columns.
+        const std::string name = FitTextToWidth(game.Name, GameNameWidth);
         if (GameCanBeChosen(game)) {
-            if (Button(game.Name, 225, y)) {
+            if (Button(name, 225, y)) {
                 columnAlpha = 255;
                 if (MouseState.LeftPressed)
                     chosen = index;
             }
         } else {
-            Text(game.Name, 225, y, UnavailableAlpha);
+            Text(name, 225, y, UnavailableAlpha);
         }
         const int32_t ping = game.Ping.load();
-        Text(std::to_string(game.MaxPlayers), 400, y, columnAlpha);
-        Text(std::to_string(game.FreeSlots), 500, y, columnAlpha);
-        Text(ping >= 0 ? std::to_string(ping) : "?", 600, y, columnAlpha);
+        Text(FitTextToWidth(std::to_string(game.MaxPlayers), GameNumberWidth), 400, y, columnAlpha);
+        Text(FitTextToWidth(std::to_string(game.FreeSlots), GameNumberWidth), 500, y, columnAlpha);
+        Text(ping >= 0 ? FitTextToWidth(std::to_string(ping), GameNumberWidth) : "?", 600, y, columnAlpha);
     }
     if (Button(MenuTexts2[83], 400, 503) && MouseState.LeftPressed) {
         PlayMenuClick();

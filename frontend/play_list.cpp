@@ -10,6 +10,8 @@
 #include "data/binio.h"
 #include "platform/files.h"
 
+#include <cstdio>
+
 tCurrent_Map_List PlayList;
 std::string MapListName = "Last played";
 std::string PlayListSaveName = "Game 1";
@@ -199,8 +201,14 @@ void LoadMapList(const std::string &Name) {
         return;
     std::vector<uint8_t> bytes;
     const std::string path = NativePath(MapListFolder() + Name + MapListExtension);
-    if (!FileExists(path) || !ReadWholeFile(path, bytes))
+    // No more than the largest list the game writes: what lies beyond could never be taken.
+    const TBoundedRead read = ReadBoundedFile(path, MaxMapListFileSize, bytes);
+    if (read == TBoundedRead::Missing || read == TBoundedRead::Failed)
         return;
+    if (read == TBoundedRead::Cut)
+        std::fprintf(stderr, "The play list %s is larger than any list the game writes: only its first %zu bytes "
+                             "are read\n",
+                     path.c_str(), MaxMapListFileSize);
     ReadMapListBytes(bytes.data(), bytes.size());
 }
 

@@ -16,6 +16,9 @@ struct TPlayListEntry {
 };
 
 constexpr int PlayListCapacity = 100;
+// The largest ".MapList" file the game writes: the entry count, the scroll position, and a full list of
+// entries, each a repeat count and a name of at most 255 characters.
+constexpr size_t MaxMapListFileSize = 2 + 2 + PlayListCapacity * (2 + 1 + 255);
 // Names longer than this cannot travel in a game start.
 constexpr size_t GameStartNameLength = 29;
 

@@ -29,6 +29,8 @@ namespace {
 constexpr int ColumnStep = 44;
 constexpr int RowCapacity = 7;
 constexpr TClipRect ResultsClipRect{210, 35, 760, 390};
+// A row's name stays inside the left column's panel.
+constexpr int RowHeadWidth = 158;
 constexpr float StripAcceleration = 0.15f, MaxScrollSpeed = 25.0f;
 
 bool InLeftStrip() {
@@ -156,7 +158,8 @@ void DrawStripArrows() {
 void RowHead(int i, const std::string &name, const std::string &hero, bool computer) {
     const auto y0 = static_cast<int16_t>(75 + ColumnStep * i);
     DrawText(std::to_string(i + 1) + ":", 17, y0, MenuTextR, MenuTextG, MenuTextB, 255);
-    DrawText(name, 17, static_cast<int16_t>(y0 + 12), MenuTextR, MenuTextG, MenuTextB, 255);
+    DrawText(FitTextToWidth(name, RowHeadWidth), 17, static_cast<int16_t>(y0 + 12), MenuTextR, MenuTextG,
+             MenuTextB, 255);
     DrawText(hero, 17, static_cast<int16_t>(y0 + 26), MenuTextR, MenuTextG, MenuTextB, MenuDimAlpha);
     DrawSprite(SetMenu, computer ? 30 : 31, 38, static_cast<int16_t>(y0 + 5), MenuTextR, MenuTextG, MenuTextB,
                255, 0);

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "data/map_data.h"
 #include "media/sound.h"
+#include "media/sound_catalogue.h"
 
 std::string MusicTracks[MusicWorldCount][MusicTrackSlots];
 uint16_t MusicTrackCounts[MusicWorldCount] = {};
@@ -31,6 +32,21 @@ constexpr TStreamSizes SmallStream = {100000, 40000, 176400, 4};
 // The loaded map's world, or -1 for a number outside the table.
 int32_t MusicWorld() {
     return WorldNumber < MusicWorldCount ? static_cast<int32_t>(WorldNumber) : -1;
+}
+
+// A track that did not start: the file is missing, damaged, or (a pak) holds no such track.
+void ReportMusicFailure(const std::string &kind, const std::string &file, const std::string &track) {
+    switch (SoundSystem->LastError) {
+    case SoundErrFileNotFound:
+        ReportSoundFile(kind, file, "is missing: the game plays without music");
+        break;
+    case 0:
+        ReportSoundFile(kind, file, "is damaged: it holds no " + track);
+        break;
+    default:
+        ReportSoundFile(kind, file, "is damaged: " + track + " cannot be played");
+        break;
+    }
 }
 
 } // namespace
@@ -63,12 +79,22 @@ void PlayMusic(const std::string &Name, bool Large) {
     r.Volume = 100;
     SetMusicVolume(MusicVolume);
     const TStreamSizes &s = Large ? LargeStream : SmallStream;
-    if (SoundsFromPaks)
-        MusicHandle = SoundSystem->LoadSoundFromPak(MusicPakName, MusicPakIndex(Name), r, 1, s.InitialRead,
-                                                    s.ChunkSize, s.BufferBytes, s.Parts, 1);
-    else
-        MusicHandle = SoundSystem->LoadStreamedSound(SoundsDir + "Music\\" + Name + ".ogg", r, 1, s.InitialRead,
-                                                     s.ChunkSize, s.BufferBytes, s.Parts, 1);
+    SoundSystem->LastError = 0;
+    if (SoundsFromPaks) {
+        const int32_t index = MusicPakIndex(Name);
+        MusicHandle = SoundSystem->LoadSoundFromPak(MusicPakName, index, r, 1, s.InitialRead, s.ChunkSize,
+                                                    s.BufferBytes, s.Parts, 1);
+        // A name the archive does not list has no entry by design: that track is simply not heard.
+        if (MusicHandle < 0 && index >= 0)
+            ReportMusicFailure("Music pak", MusicPakName,
+                               "track " + std::to_string(index) + " (\"" + LowerAscii(Name) + "\")");
+    } else {
+        const std::string file = SoundsDir + "Music\\" + Name + ".ogg";
+        MusicHandle = SoundSystem->LoadStreamedSound(file, r, 1, s.InitialRead, s.ChunkSize, s.BufferBytes,
+                                                     s.Parts, 1);
+        if (MusicHandle < 0)
+            ReportMusicFailure("Music file", file, "its music");
+    }
 }
 
 void NextMusicTrack() {
@@ -113,7 +139,13 @@ bool ApplyMusicStyle() {
 }
 
 void MusicTick() {
-    if (!SoundOn() || TransitionActive || (InMenu && MenuState == MenuScreenWorldIntro))
+    if (!SoundOn())
+        return;
+    // Lost pages are heard as a gap or a jump, a file cut short as an early end: said once.
+    if (const TSound *s = SoundSystem->FindSound(MusicHandle); s != nullptr && s->StreamDamaged)
+        ReportSoundFile(SoundsFromPaks ? "Music pak" : "Music file", s->FileName,
+                        "is damaged: track \"" + s->Name + "\" cannot be read whole");
+    if (TransitionActive || (InMenu && MenuState == MenuScreenWorldIntro))
         return;
     if (MusicVolume == 0 || VideoPlaying)
         StopMusic();

@@ -1,14 +1,17 @@
 #include "media/sound_catalogue.h"
 
 #include "core/ascii_case.h"
+#include "core/err_sites.h"
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "media/sound.h"
 #include "media/sound_engine.h"
 #include "media/sound_time.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 TMenuSounds MenuSounds;
 TEffectSounds EffectSounds;
@@ -16,6 +19,26 @@ TBeastSounds BeastSounds;
 THeroSounds HeroSounds;
 std::string SoundsDir;
 uint8_t SoundsFromPaks = UsePaks;
+std::vector<std::string> SoundFileReports;
+
+namespace {
+std::set<std::string> ReportedSoundFiles;
+} // namespace
+
+void ReportSoundFile(const std::string &Kind, const std::string &GamePath, const std::string &Problem) {
+    const std::string path = NativePath(GamePath);
+    if (!ReportedSoundFiles.insert(path).second)
+        return;
+    const std::string line = Kind + " " + path + " " + Problem;
+    ReportError(line);
+    SoundFileReports.push_back(line);
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void ClearSoundFileReports() {
+    ReportedSoundFiles.clear();
+    SoundFileReports.clear();
+}
 
 TEffectSounds::TEffectSounds() {
     std::fill(&HeroVoices[0][0][0], &HeroVoices[0][0][0] + sizeof HeroVoices / sizeof(int32_t), -1);
@@ -207,6 +230,40 @@ std::vector<TCatalogueName> HeroNames() {
     return names;
 }
 
+// The sound archive's sounds, each prepared; what cannot be prepared is removed. A missing or damaged
+// archive, and its sounds that cannot be played, are said.
+void LoadSoundPakSounds(const std::string &pak) {
+    SoundSystem->LastError = 0;
+    SoundSystem->LoadSoundPak(pak);
+    const int32_t loadError = SoundSystem->LastError;
+    std::vector<TSound> &items = SoundSystem->SoundList.Items;
+    std::vector<std::string> unplayable;
+    for (size_t i = items.size(); i-- > 0;) {
+        const bool logos = LowerAscii(items[i].Name) == "logos";
+        if (!SoundSystem->PrepareSound(&items[i], logos ? LogosBufferBytes : EffectBufferBytes,
+                                       logos ? LogosParts : EffectParts)) {
+            unplayable.insert(unplayable.begin(), "\"" + items[i].Name + "\"");
+            SoundSystem->RemoveSound(&items[i]);
+        }
+    }
+    if (loadError == SoundErrFileNotFound) {
+        ReportSoundFile("Sound pak", pak, "is missing: the game plays without its sounds");
+    } else if (loadError == SoundErrArchive) {
+        ReportSoundFile("Sound pak", pak,
+                        "is damaged (its header, its directory or a sound does not fit the file): " +
+                            (items.empty() ? std::string("the game plays without its sounds")
+                                           : "only " + std::to_string(items.size()) +
+                                                 " of its sounds can be played"));
+    } else if (!unplayable.empty()) {
+        std::string names;
+        for (const std::string &name : unplayable)
+            names += (names.empty() ? "" : ", ") + name;
+        ReportSoundFile("Sound pak", pak,
+                        "is damaged: " + std::to_string(unplayable.size()) + " of its sounds cannot be played (" +
+                            names + ")");
+    }
+}
+
 void LoadNames(const std::vector<TCatalogueName> &names) {
     for (const TCatalogueName &c : names)
         LoadSound(SoundsDir + c.Name, SoundGroupEffects, *c.Handle);
@@ -223,14 +280,24 @@ std::vector<TCatalogueName> CatalogueNames() {
 }
 
 void SoundsInit() {
+    StartSoundEngine();
+    LoadSoundCatalogue();
+}
+
+void StartSoundEngine() {
     std::string error;
     std::unique_ptr<AudioDevice> device = OpenGameAudioDevice(&error);
     if (!device)
         std::fprintf(stderr, "Sound: %s\n", error.c_str());
-    SoundsInit(std::move(device));
+    StartSoundEngine(std::move(device));
 }
 
 void SoundsInit(std::unique_ptr<AudioDevice> Device) {
+    StartSoundEngine(std::move(Device));
+    LoadSoundCatalogue();
+}
+
+void StartSoundEngine(std::unique_ptr<AudioDevice> Device) {
     SoundsDir = DataPath + "Sounds\\";
     InitMusicTable();
     // The handles were ids of the engine that the new one replaces: they are loaded again.
@@ -250,16 +317,13 @@ void SoundsInit(std::unique_ptr<AudioDevice> Device) {
     SoundSystem->SetSoundGroupVolume(100);
     SoundSystem->SetMusicGroupVolume(MusicVolume);
     SoundVolume = static_cast<int16_t>(SoundSystem->GetMasterVolume());
-    if (SoundsFromPaks) {
-        SoundSystem->LoadSoundPak(PakPath + "03");
-        std::vector<TSound> &items = SoundSystem->SoundList.Items;
-        for (size_t i = items.size(); i-- > 0;) {
-            const bool logos = LowerAscii(items[i].Name) == "logos";
-            if (!SoundSystem->PrepareSound(&items[i], logos ? LogosBufferBytes : EffectBufferBytes,
-                                           logos ? LogosParts : EffectParts))
-                SoundSystem->RemoveSound(&items[i]);
-        }
-    }
+}
+
+void LoadSoundCatalogue() {
+    if (!SoundSystem)
+        return;
+    if (SoundsFromPaks)
+        LoadSoundPakSounds(PakPath + "03");
     if (SoundEnabled) {
         LoadMenuSounds();
         LoadGameSounds();

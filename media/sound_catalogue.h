@@ -124,6 +124,11 @@ const THeroSoundSet &HeroSoundSet(int32_t heroClass);
 void SoundsInit();
 // The same over a given device (nullptr: none).
 void SoundsInit(std::unique_ptr<AudioDevice> Device);
+// SoundsInit in its two parts: the engine over the device (what the intro's sound needs), then the sound
+// archive and the catalogue (nothing without an engine).
+void StartSoundEngine();
+void StartSoundEngine(std::unique_ptr<AudioDevice> Device);
+void LoadSoundCatalogue();
 // Whether the catalogue comes from the sound archive (the game always runs from paks; tests may load
 // the loose files instead).
 extern uint8_t SoundsFromPaks;
@@ -138,6 +143,14 @@ void LoadGameSounds();
 void LoadHeroSounds();
 // True for the chat phrases and the boost announcements.
 bool IsVoiceSound(int32_t Handle);
+
+// A sound or music pak (or loose music file) that is missing or damaged is said once on the terminal,
+// naming the file and what is wrong, and kept in the error-site trail: otherwise the game would only be
+// silent, or play noise, without a word. `Kind` starts the line ("Sound pak", "Music pak", ...).
+void ReportSoundFile(const std::string &Kind, const std::string &GamePath, const std::string &Problem);
+// The lines said so far, one per file (tests read them; ClearSoundFileReports forgets them).
+extern std::vector<std::string> SoundFileReports;
+void ClearSoundFileReports();
 
 // Every sound name of the catalogue, in loading order (tests and tools list them).
 struct TCatalogueName {

@@ -456,8 +456,10 @@ uint32_t TSounds::ReadStreamChunk(TSound &s) {
     }
     s.LoadedBytes += got;
     s.BytesLeft -= got;
-    if (got < want)
+    if (got < want) {
         s.BytesLeft = 0; // the file is shorter than it said: play what there is
+        s.StreamDamaged = 1;
+    }
     return got;
 }
 
@@ -510,6 +512,7 @@ bool TSounds::DecodeOggPackets(int32_t id) {
                 break; // the end of the data
             if (page < 0) {
                 LastError = SoundErrDecoder; // the part stays as it was; the next refill goes on
+                s->StreamDamaged = 1;
                 return true;
             }
             d.Vorbis.PageIn();
@@ -523,6 +526,7 @@ bool TSounds::DecodeOggPackets(int32_t id) {
             }
             if (r < 0) {
                 LastError = SoundErrDecoder;
+                s->StreamDamaged = 1;
                 return true;
             }
             d.Vorbis.DecodePacket();

@@ -101,6 +101,11 @@ bool TSounds::PrepareSound(TSound *s, uint32_t bufferBytes, uint32_t parts) {
             f.SamplesPerSec = U32At(s->Data, 24);
             f.BitsPerSample = U16At(s->Data, 34);
         }
+        // A buffer of no bytes cannot be made (the sound would take a voice and play nothing).
+        if (s->SampleBytes == 0) {
+            LastError = SoundErrBuffer;
+            return false;
+        }
         const AudioFormat format{f.Channels, f.BitsPerSample, f.SamplesPerSec};
         s->Buffer = device_->CreateVoice(format, s->Data.data() + s->HeaderSize, s->SampleBytes);
         if (s->Buffer == 0) {

@@ -141,6 +141,9 @@ struct alignas(64) TSound {
     std::string FileName;
     uint32_t FileOffset = 0;
     uint32_t ReadInterval = 1;
+    // A page or packet of the stream was lost (its bytes are damaged), or its file ended before its
+    // directory said: the owner says so once.
+    uint8_t StreamDamaged = 0;
     std::unique_ptr<TOggDecoder, TOggDecoderDeleter> Decoder; // open while a stream plays
 };
 static_assert(offsetof(TSound, Params) + sizeof(TSoundParams) <= 64);

@@ -7,6 +7,7 @@
 #include "core/main_loop.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "core/startup_timeline.h"
 #include "frontend/menu.h"
 #include "frontend/menu_widgets.h"
 #include "frontend/texts.h"
@@ -168,6 +169,7 @@ void PlayVideo(uint16_t Number) {
         ReleaseOpenGL();
     if (GameWindowExists())
         CreateRenderingContext();
+    MarkStartupStage("drawing context");
     const std::string path = NativePath(file);
     if (file.empty() || !FileExists(path)) {
         std::fprintf(stderr, "Video %u is missing (%s): skipped\n", Number, path.c_str());
@@ -178,14 +180,17 @@ void PlayVideo(uint16_t Number) {
     VideoPlayer = new TVideo(&VideoPanel);
     VideoPlayer->OnFinish = &Video_Finish;
     VideoPlayer->Open(path);
+    MarkStartupStage("video opened");
     if (VideoPlayer->ErrorCode != 0) {
         std::fprintf(stderr, "Video %s cannot be played (%s): skipped\n", path.c_str(),
                      VideoPlayer->ErrorText().c_str());
         VideoFinished();
         return;
     }
-    if (Number == 5 && DXImageList1.empty())
+    if (Number == 5 && DXImageList1.empty()) {
         LoadSubtitlePictures();
+        MarkStartupStage("subtitle pictures");
+    }
     StartPending = true;
     StartWaitMs = Number == 5 ? IntroStartWaitMs : EndingStartWaitMs;
 }
@@ -197,6 +202,7 @@ void RunVideoClock(int32_t Milliseconds) {
             StartPending = false;
             if (VideoPlayer != nullptr && VideoPlayer->PlayInRect(0, 0, 800, 420))
                 Subtitle_Timer.SetEnabled(true);
+            MarkStartupStage("the video's wait over: it starts");
         }
     } else if (VideoPlayer != nullptr) {
         VideoPlayer->Advance(Milliseconds);
@@ -227,6 +233,8 @@ void SkipVideo() {
 
 void VideoFinished() {
     SetErrSite(SiteVideoFinished);
+    // What the start-up had left to load while the intro played (all of it when there was no intro).
+    FinishGameStartup();
     Subtitle_Timer.SetEnabled(false);
     Panel2.Visible = false;
     VideoPlaying = 0;
@@ -250,6 +258,7 @@ void VideoFinished() {
             }
         }
         ReloadMenuFont(false);
+        MarkStartupEnd("menu font, textures and scene");
         StartLogos();
     } else if (CurrentVideo >= 6 && CurrentVideo <= 12) {
         SetupOpenGL();
@@ -302,6 +311,7 @@ void DrawVideoScreen() {
     gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SetMenuDrawingSpace();
+    const bool picture = VideoPanel.Visible && VideoPlayer != nullptr && VideoPlayer->PictureNumber() >= 0;
     if (VideoPanel.Visible && VideoPlayer != nullptr)
         VideoPlayer->Paint();
     if (Panel2.Visible) {
@@ -313,6 +323,8 @@ void DrawVideoScreen() {
     }
     BoundTexture = -1;
     SwapGameWindow();
+    if (picture)
+        MarkFirstPicture("the video's first picture shown");
 }
 
 void FreeVideoPlayer() {

@@ -21,6 +21,19 @@ bool MakeDirs(const std::string &path);    // creates the whole chain
 bool DeleteFile(const std::string &path);
 int64_t FileSize(const std::string &path); // -1 when missing
 bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &out);
+// Reading a file the player or another program may have written, up to a limit: the files the game
+// keeps small (saved heroes, play lists) are read no further than the largest the game writes, however
+// large the file on disk has become, so a damaged or hostile file costs neither time nor memory.
+enum class TBoundedRead {
+    Read,     // the whole file is in `Out`
+    Cut,      // the file holds more than the limit: `Out` holds its first Limit bytes
+    Missing,  // no regular file at the path
+    Failed,   // the file could not be read
+};
+
+// Reads at most Limit bytes of the regular file at Path (a Linux path) into Out. Only a regular file is
+// opened, and without waiting, so a pipe or a device put in its place cannot hold the game up.
+TBoundedRead ReadBoundedFile(const std::string &Path, size_t Limit, std::vector<uint8_t> &Out);
 // Lists the plain files of a folder (names only), sorted by name.
 std::vector<std::string> ListFiles(const std::string &dir);
 

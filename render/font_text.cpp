@@ -10,8 +10,20 @@
 int32_t GlyphTriangles = 0;
 
 namespace {
+// A character the font has no glyph for is drawn and measured as the stand-in.
+uint8_t Glyph(uint8_t c) { return CharGlyph[FontShownChar(c)]; }
+int Width(uint8_t c) { return CharWidths[FontShownChar(c)]; }
+
 int Advance(uint8_t c) {
-    return c == ' ' ? FontBlankAdvance : CharWidths[c] - 4;
+    return c == ' ' ? FontBlankAdvance : Width(c) - 4;
+}
+
+// The text as it is drawn (FontShownText): the text itself, or the shown copy made in `scratch`.
+const std::string &Shown(const std::string &text, std::string &scratch) {
+    if (!FontTextIsUtf8(text))
+        return text;
+    scratch = FontShownText(text);
+    return scratch;
 }
 
 void RecordText(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -31,10 +43,11 @@ void RecordText(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t 
 // Draws the text glyph by glyph from the pen position.
 void DrawRun(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     RecordText(text, pen, y, r, g, b, a);
-    for (char ch : text) {
+    std::string scratch;
+    for (char ch : Shown(text, scratch)) {
         auto c = static_cast<uint8_t>(ch);
         if (c != ' ')
-            DrawGlyph(CharGlyph[c], static_cast<int16_t>(pen), y, r, g, b, a);
+            DrawGlyph(Glyph(c), static_cast<int16_t>(pen), y, r, g, b, a);
         pen += Advance(c);
     }
 }
@@ -42,10 +55,11 @@ void DrawRun(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, 
 void DrawRunClipped(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
                     const TClipRect &clip) {
     RecordText(text, pen, y, r, g, b, a);
-    for (char ch : text) {
+    std::string scratch;
+    for (char ch : Shown(text, scratch)) {
         auto c = static_cast<uint8_t>(ch);
         if (c != ' ')
-            DrawGlyphClipped(CharGlyph[c], static_cast<int16_t>(pen), y, r, g, b, a, clip);
+            DrawGlyphClipped(Glyph(c), static_cast<int16_t>(pen), y, r, g, b, a, clip);
         pen += Advance(c);
     }
 }
@@ -86,13 +100,15 @@ std::string TrimTrailingBlanks(const std::string &s) {
 }
 } // namespace
 
-int16_t TextWidth(const std::string &Text) {
+int16_t TextWidth(const std::string &TextIn) {
+    std::string scratch;
+    const std::string &Text = Shown(TextIn, scratch);
     int width = 0;
     for (size_t i = 0; i < Text.size(); ++i) {
         auto c = static_cast<uint8_t>(Text[i]);
         // The last glyph counts its whole width: nothing follows it to overlap.
         if (i + 1 == Text.size() && c != ' ')
-            width += CharWidths[c];
+            width += Width(c);
         else
             width += Advance(c);
     }
@@ -177,8 +193,10 @@ void DrawTextCenteredMark(const std::string &Text, int16_t X, int16_t Y, uint8_t
         DrawRun("~", start - 15, Y, Red, Green, Blue, Alpha);
 }
 
-void DrawTextTail(const std::string &Text, int16_t X, int16_t Y, int16_t MaxWidth, uint8_t Red, uint8_t Green,
-                  uint8_t Blue, uint8_t Alpha, bool CaretOn) {
+void DrawTextTail(const std::string &TextIn, int16_t X, int16_t Y, int16_t MaxWidth, uint8_t Red,
+                  uint8_t Green, uint8_t Blue, uint8_t Alpha, bool CaretOn) {
+    std::string scratch;
+    const std::string &Text = Shown(TextIn, scratch);
     int sum = 0;
     size_t tailStart = Text.size();
     while (tailStart > 0) {
@@ -246,10 +264,12 @@ bool DrawTextCenteredHoverSel(const std::string &Text, int16_t X, int16_t Y, uin
     return Clicked(hovered);
 }
 
-bool DrawTextFit(const std::string &Text, int16_t X, int16_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
+bool DrawTextFit(const std::string &TextIn, int16_t X, int16_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
                  uint8_t HotAlpha, uint8_t Alpha, int32_t MaxWidth) {
-    if (Text.empty())
+    if (TextIn.empty())
         return false;
+    std::string scratch;
+    const std::string &Text = Shown(TextIn, scratch);
     int width = TextWidth(Text);
     bool hovered = InHoverBox(X, width < MaxWidth ? width : MaxWidth, Y);
     std::string shown = Text;
@@ -267,6 +287,26 @@ bool DrawTextFit(const std::string &Text, int16_t X, int16_t Y, uint8_t Red, uin
     return hovered;
 }
 
+std::string FitTextToWidth(const std::string &TextIn, int32_t MaxWidth) {
+    if (TextWidth(TextIn) <= MaxWidth)
+        return TextIn;
+    // A UTF-8 text is cut as it is shown, never inside one of its letters.
+    std::string scratch;
+    const std::string &Text = Shown(TextIn, scratch);
+    static const std::string Ellipsis = "...";
+    // A beginning followed by the ellipsis measures the beginning's advances plus the ellipsis' width.
+    const int32_t room = MaxWidth - TextWidth(Ellipsis);
+    if (room < 0)
+        return std::string();
+    size_t n = 0;
+    int32_t advance = 0;
+    while (n < Text.size() && advance + Advance(static_cast<uint8_t>(Text[n])) <= room)
+        advance += Advance(static_cast<uint8_t>(Text[n++]));
+    while (n > 0 && Text[n - 1] == ' ')
+        --n;
+    return Text.substr(0, n) + Ellipsis;
+}
+
 void DrawTextClipped(const std::string &Text, int16_t X, int16_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
                      uint8_t Alpha, const TClipRect &Clip) {
     DrawRunClipped(Text, X, Y, Red, Green, Blue, Alpha, Clip);
@@ -282,9 +322,12 @@ void DrawTextParts(const std::string &Text1, const std::string &Text2, const std
                    bool Flag4, bool Flag5, int16_t X, int16_t Y, uint8_t Red1, uint8_t Green1, uint8_t Blue1,
                    uint8_t Alpha1, uint8_t Red2, uint8_t Green2, uint8_t Blue2, uint8_t Alpha2,
                    uint8_t Lines) {
+    std::string shown[5];
     const std::string *parts[5] = {&Text1, &Text2, &Text3, &Text4, &Text5};
+    for (int k = 0; k < 5; ++k)
+        parts[k] = &Shown(*parts[k], shown[k]);
     const bool flags[5] = {Flag1, Flag2, Flag3, Flag4, Flag5};
-    std::string joined = Text1 + Text2 + Text3 + Text4 + Text5;
+    std::string joined = *parts[0] + *parts[1] + *parts[2] + *parts[3] + *parts[4];
     size_t length = joined.size();
     if (length == 0)
         return;
@@ -324,12 +367,12 @@ void DrawTextParts(const std::string &Text1, const std::string &Text2, const std
                 continue;
             }
             if (flags[k])
-                DrawGlyph(CharGlyph[c], static_cast<int16_t>(pen), static_cast<int16_t>(y), Red1, Green1,
-                          Blue1, Alpha1);
+                DrawGlyph(Glyph(c), static_cast<int16_t>(pen), static_cast<int16_t>(y), Red1, Green1, Blue1,
+                          Alpha1);
             else
-                DrawGlyph(CharGlyph[c], static_cast<int16_t>(pen), static_cast<int16_t>(y), Red2, Green2,
-                          Blue2, Alpha2);
-            pen += CharWidths[c] - 4;
+                DrawGlyph(Glyph(c), static_cast<int16_t>(pen), static_cast<int16_t>(y), Red2, Green2, Blue2,
+                          Alpha2);
+            pen += Advance(c);
         }
     }
 }
@@ -361,7 +404,10 @@ std::string TakeWrappedLine(const std::string &Text, int &Position, int Width) {
 
 namespace {
 void DrawBlock(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
-               const std::string &text, bool centred) {
+               const std::string &textIn, bool centred) {
+    // Wrapped as shown, so that no line starts or ends inside a UTF-8 letter.
+    std::string scratch;
+    const std::string &text = Shown(textIn, scratch);
     const int width = X2 - X1;
     const TClipRect clip{X1, Y1, X2, Y2};
     int position = 1;

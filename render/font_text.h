@@ -14,6 +14,7 @@ constexpr int FontLineHeight = 16;
 // Triangles sent by the glyph routines (two per glyph), for the statistics display.
 extern int32_t GlyphTriangles;
 
+// Every routine here draws and measures a text as FontShownText shows it (a UTF-8 letter as one stand-in).
 int16_t TextWidth(const std::string &Text);
 
 void DrawGlyph(int16_t Frame, int16_t X, int16_t Y, uint8_t Red, uint8_t Green, uint8_t Blue, uint8_t Alpha);
@@ -72,6 +73,12 @@ void DrawTextBlock(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, uint8_t Red, 
                    uint8_t Alpha, const std::string &Text);
 void DrawTextBlockCentered(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, uint8_t Red, uint8_t Green,
                            uint8_t Blue, uint8_t Alpha, const std::string &Text);
+
+// The text as it fits in MaxWidth pixels: whole when it fits, else its longest beginning (without
+// trailing blanks) followed by "..." that fits, or nothing when not even "..." does. Names and numbers
+// that come from files, saves and peers are drawn this way inside their panels. A UTF-8 text that is cut
+// comes back as it is shown (its letters of more than one byte as stand-ins).
+std::string FitTextToWidth(const std::string &Text, int32_t MaxWidth);
 
 // The next line of a word-wrapped block of this width. Position is 1-based into Text and moves past the
 // line taken; an empty result ends the block.

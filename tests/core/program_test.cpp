@@ -205,13 +205,26 @@ TEST(Program, AReadOnlyCopyKeepsItsFilesInTheUsersFolder) {
     EXPECT_FALSE(std::filesystem::exists(app + "game.ini"));
 }
 
-TEST(Program, AMissingDataFolderAndItsPaksAreSaidOnTheTerminal) {
+// Without a data folder the window would stay black and deaf to clicks: the player is told why in a
+// message box (printed on the terminal here, as every box of a run without dialogs), and the game ends.
+TEST(Program, AMissingDataFolderIsSaidInAMessageBoxAndTheGameEnds) {
     TempDir dir; // no data folder beside the program
+    ASSERT_EQ(RunProgram(dir, "--exit-after 5000 --fixed-step --seed 3"), 1) << ReadTextFile(dir.File("run.log"));
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_NE(log.find("Umbrathorn - Duskvorth: No data folder: neither " + dir.File("data/")), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("The game ends now."), std::string::npos) << log;
+    EXPECT_EQ(log.find(" not used: "), std::string::npos) << "nothing is loaded\n" << log;
+}
+
+TEST(Program, MissingPaksAreSaidOnTheTerminal) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("data")); // a data folder without its paks
     ASSERT_EQ(RunProgram(dir, "--exit-after 50 --fixed-step --seed 3"), 0) << ReadTextFile(dir.File("run.log"));
     const std::string log = ReadTextFile(dir.File("run.log"));
-    EXPECT_NE(log.find("No data folder: neither " + dir.File("data/")), std::string::npos) << log;
     for (const char *pak : {"01", "21", "25"})
         EXPECT_NE(log.find("/" + std::string(pak) + " not used: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Sound pak " + dir.File("data/03") + " is missing"), std::string::npos) << log;
 }
 
 TEST(Program, RefusesABadCommandLine) {

@@ -5,6 +5,8 @@
 #include "data/game_graphics.h"
 #include "data/graphics_sets.h"
 #include "data/paks.h"
+#include "frontend/play_list.h"
+#include "media/sound_catalogue.h"
 #include "platform/net_address.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,33 @@ TEST(Startup, LoadsTheStartUpGraphicsFromTheDemoData) {
         EXPECT_GT(GraphicsSets[set].FrameCount, 0u) << set;
     for (int i = 0; i < HeroPaletteCount; ++i)
         EXPECT_NE(HeroPalettes[i], nullptr) << i;
+    CloseDataPaks();
+}
+
+// The first tick loads only what the intro needs; the sound engine comes at the intro's first tick, and
+// the rest waits for its first picture and then comes a piece at a time, or all at once at its end.
+TEST(Startup, TheIntroDoesNotWaitForTheStartUpGraphics) {
+    DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
+    PakPath = DataPath;
+    SoundsFromPaks = 1;
+    // Nothing left from another test: the font's first glyph and the first hero palette.
+    FrameTable[SetFont][0].reset();
+    HeroPalettes[0].reset();
+    PlayList = tCurrent_Map_List{};
+    BeginGameStartup();
+    EXPECT_EQ(GetFrame(SetFont, 0), nullptr);
+    ASSERT_TRUE(GameStartupStep(false)) << "the sound engine, which the intro's sound plays on";
+    EXPECT_FALSE(GameStartupStep(false)) << "the rest waits for the intro's first picture";
+    EXPECT_EQ(GraphicsSets[SetFont].FrameCount, 0u);
+    ASSERT_TRUE(GameStartupStep(true));
+    ASSERT_TRUE(GameStartupStep(true));
+    EXPECT_NE(HeroPalettes[0], nullptr) << "the start-up graphics' first piece";
+    EXPECT_EQ(GetFrame(SetFont, 0), nullptr);
+    FinishGameStartup();
+    EXPECT_FALSE(GameStartupStep(true));
+    EXPECT_NE(GetFrame(SetFont, 0), nullptr);
+    EXPECT_EQ(GraphicsSets[SetShadeMask].FrameCount, 2u);
+    EXPECT_GT(PlayList.Count, 0) << "the last play list";
     CloseDataPaks();
 }
 

@@ -321,13 +321,15 @@ TEST_F(UseTargets, WinningALevelOpensTheNext) {
     struct Case {
         uint8_t level, reached;
         bool tutorial;
-        uint8_t points, nextLevel, nextReached;
+        uint8_t pointsBefore, points, nextLevel, nextReached;
     };
-    const Case cases[] = {{4, 4, false, 4, 5, 5},
-                          {18, 18, false, 5, 19, 19},
-                          {19, 19, false, 0, 19, 20},
-                          {2, 7, false, 0, 2, 7},
-                          {0, 0, true, 0, 0, 0}};
+    const Case cases[] = {{4, 4, false, 0, 4, 5, 5},
+                          {18, 18, false, 0, 5, 19, 19},
+                          {19, 19, false, 0, 0, 19, 20},
+                          {2, 7, false, 0, 0, 2, 7},
+                          {0, 0, true, 0, 0, 0, 0},
+                          // A hand-made save's points stop at the most a hero can hold.
+                          {4, 4, false, MaxHeroPoints - 2, MaxHeroPoints, 5, 5}};
     for (const Case &k : cases) {
         SCOPED_TRACE(testing::Message() << int{k.level} << "/" << int{k.reached});
         FreePlayers();
@@ -344,6 +346,7 @@ TEST_F(UseTargets, WinningALevelOpensTheNext) {
         CurrentSave.Hero = 6;
         CurrentSave.Level = k.level;
         CurrentSave.LevelReached = k.reached;
+        CurrentSave.Points = k.pointsBefore;
         CurrentSave.WorldVideos = 3;
         CheckLevelExit();
         ASSERT_TRUE(LevelOver);

@@ -1,6 +1,7 @@
 #include "core/game_error.h"
 #include "core/game_state.h"
 #include "data/binio.h"
+#include "core/use_targets.h"
 #include "data/saves.h"
 #include "platform/files.h"
 #include "tests/support/temp_dir.h"
@@ -276,6 +277,31 @@ TEST_F(Saves, StoredValuesAreClampedOnLoad) {
     tSP_SaveGame s;
     ASSERT_TRUE(ReadSaveFile(SavePath("00.save"), s));
     EXPECT_EQ(s.Palette, 2);
+}
+
+// Every point the campaign gives is the most a hero can hold: a hand-made save with more (255 strength,
+// speed and points would wrap on the results screen's "Add Point") reads with that many.
+TEST_F(Saves, HandMadePointsAreReadAsTheMostAHeroCanHave) {
+    int campaign = 0;
+    for (int level = 0; level < 20; ++level)
+        campaign += LevelUpPoints(level);
+    EXPECT_EQ(campaign, MaxHeroPoints);
+    const struct {
+        uint8_t stored[3], read[3]; // points, strength, speed
+    } cases[] = {{{255, 255, 255}, {MaxHeroPoints, MaxHeroPoints, MaxHeroPoints}},
+                 {{MaxHeroPoints + 1, MaxHeroPoints, MaxHeroPoints - 1},
+                  {MaxHeroPoints, MaxHeroPoints, MaxHeroPoints - 1}},
+                 {{3, 0, 200}, {3, 0, MaxHeroPoints}}};
+    for (const auto &c : cases) {
+        const std::vector<uint8_t> guarded = {5, 0, 7, c.stored[0], c.stored[1], c.stored[2], 7};
+        WriteRaw("00.save", Payload("Hand", guarded, guarded, {1, 1}));
+        tSP_SaveGame s;
+        ASSERT_TRUE(ReadSaveFile(SavePath("00.save"), s));
+        EXPECT_EQ(s.Points, c.read[0]) << int{c.stored[0]};
+        EXPECT_EQ(s.StrengthPoints, c.read[1]) << int{c.stored[1]};
+        EXPECT_EQ(s.SpeedPoints, c.read[2]) << int{c.stored[2]};
+        EXPECT_EQ(s.LevelReached, 7) << "the rest of the progress stays";
+    }
 }
 
 TEST_F(Saves, ShortOrForeignFilesAreRefusedSkippedAndNeverFound) {

@@ -13,6 +13,7 @@
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/main_loop.h"
+#include "core/players.h"
 #include "core/settings.h"
 #include "data/saves.h"
 #include "frontend/current_save.h"
@@ -310,4 +311,91 @@ TEST_F(HeroScreens, LevelUpPointsAreSpentOnePerPress) {
     LoadSave();
     ASSERT_EQ(SaveGameCount, 1);
     EXPECT_EQ(SaveGames[0].StrengthPoints, 2);
+}
+
+// Spending stops at the most a hero can hold: a hand-made hero with 255 strength once wrapped to a small
+// number on the next "Add Point".
+TEST_F(HeroScreens, LevelUpPointsStopAtTheMostAHeroCanHold) {
+    CurrentSave = Hero("Nia", 5);
+    CurrentSave.Points = 3;
+    CurrentSave.StrengthPoints = MaxHeroPoints - 1;
+    P1Name = "Nia";
+    Show(msLevelResults);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(driver.ClickText("Add Point To Strength"));
+    EXPECT_EQ(CurrentSave.StrengthPoints, MaxHeroPoints);
+    EXPECT_EQ(CurrentSave.Points, 2) << "the point that could not be spent is kept";
+    EXPECT_NE(FindDrawnText("Strength: " + std::to_string(HeroStrengthShown(5) + MaxHeroPoints)), nullptr);
+    ASSERT_TRUE(driver.ClickText("Add Point To Speed"));
+    EXPECT_EQ(CurrentSave.SpeedPoints, 1);
+    EXPECT_EQ(CurrentSave.Points, 1);
+}
+
+namespace {
+// The texts of the last frame centred in the panel Left..Right on the rows Top..Bottom (their Y) that reach
+// outside it.
+std::vector<std::string> TextsOutside(float left, float right, float top, float bottom) {
+    std::vector<std::string> outside;
+    for (const TDrawnItem &item : DrawRecord.Items) {
+        const float centre = item.X + item.W / 2;
+        if (item.Kind == TDrawnItem::KindText && item.Y >= top && item.Y <= bottom && centre >= left &&
+            centre <= right && (item.X < left || item.X + item.W > right))
+            outside.push_back(item.Text);
+    }
+    return outside;
+}
+
+const std::string LongName = [] {
+    std::string name;
+    while (name.size() < 255)
+        name += "Aldric the Unbreakable of the Northern Marches ";
+    return name.substr(0, 255);
+}();
+} // namespace
+
+// A 255-character name (the most a save holds) is cut to its panel, with "..." to say so, on every screen
+// that shows a hero's name.
+TEST_F(HeroScreens, LongHeroNamesStayInsideTheirPanels) {
+    Write(Hero(LongName, 5));
+    Write(Hero("Zo\xC3\xAB", 3)); // a UTF-8 name: its bytes are not in the font
+    Show(msSinglePlayer);
+    ASSERT_TRUE(driver.ClickFrame(7));
+    ASSERT_EQ(MenuState, msSavedHeroes);
+    EXPECT_EQ(TextsOutside(180, 570, 344, 344 + 16 * 7), std::vector<std::string>{});
+    const TDrawnItem *row = nullptr;
+    for (const TDrawnItem &item : DrawRecord.Items)
+        if (item.Kind == TDrawnItem::KindText && item.Text.rfind("Aldric the", 0) == 0)
+            row = &item;
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(row->Text.find("... (Stone Golem)"), std::string::npos) << row->Text;
+    EXPECT_NE(FindDrawnText("Zo\xC3\xAB (Skeleton Warrior)"), nullptr) << "a name that fits is whole";
+
+    ASSERT_TRUE(driver.ClickText(row->Text));
+    ASSERT_EQ(MenuState, msLevels);
+    EXPECT_EQ(P1Name, LongName) << "the hero keeps its whole name";
+    EXPECT_EQ(TextsOutside(410, 760, 340, 470), std::vector<std::string>{});
+
+    PlayerCount = 1;
+    PlayerRecords[0].Name = LongName.substr(0, 31); // a player's name holds no more
+    PlayerRecords[0].HeroClass = 5;
+    Show(msLevelResults);
+    EXPECT_EQ(TextsOutside(315, 485, 469, 469), std::vector<std::string>{});
+    for (const TDrawnItem &item : DrawRecord.Items)
+        if (item.Kind == TDrawnItem::KindText && item.X == 17) {
+            EXPECT_LE(item.X + item.W, 175) << "the results table's first column: " << item.Text;
+        }
+    PlayerCount = 0;
+
+    CurrentSave = Hero(LongName, 5);
+    driver.Key(27);
+    Show(msSinglePlayer);
+    ASSERT_TRUE(driver.ClickFrame(22));
+    ASSERT_EQ(MenuState, msNewHero);
+    P1Name = LongName;
+    driver.Ticks(1);
+    EXPECT_EQ(TextsOutside(505, 690, 358, 358), std::vector<std::string>{}) << "the name's end and the caret";
+    Show(msReplaceHero);
+    EXPECT_EQ(TextsOutside(210, 590, 235, 235), std::vector<std::string>{});
+    Show(msRemoveHero);
+    EXPECT_EQ(TextsOutside(160, 640, 365, 365), std::vector<std::string>{});
 }

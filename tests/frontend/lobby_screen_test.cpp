@@ -153,3 +153,45 @@ TEST_F(LobbyScreens, APlayListIsBuiltSavedAndLoadedThroughTheScreens) {
     ASSERT_TRUE(driver.ClickText("Start Game!"));
     EXPECT_EQ(MenuRequests.GameStarts, 1);
 }
+
+// A play list saved under a long file name is shown cut to the list's panel, with "...", and still
+// loads; the save screen shows the end of such a name where typing goes on.
+TEST_F(LobbyScreens, LongPlayListNamesStayInsideTheirPanel) {
+    const std::string longName = "A very long play list name for the evening tournament with friends and foes";
+    PlayList.Count = 1;
+    PlayList.Entries[0] = {WorldTable[0].Titles[0], WorldTable[0].Files[0], 3, 0, 0};
+    ASSERT_TRUE(SaveMapList(longName));
+    PlayList.Entries[0].Repeat = 1;
+    ASSERT_TRUE(SaveMapList("duel"));
+    PlayList = tCurrent_Map_List{};
+    const auto rowsOutside = [] {
+        std::vector<std::string> outside;
+        for (const TDrawnItem &item : DrawRecord.Items)
+            if (item.Kind == TDrawnItem::KindText && item.Hoverable && item.Y >= 92 && item.Y < 300 &&
+                (item.X < 210 || item.X + item.W > 540))
+                outside.push_back(item.Text);
+        return outside;
+    };
+    ASSERT_TRUE(driver.ClickText("Map Browser"));
+    ASSERT_TRUE(driver.ClickText("Load List..."));
+    ASSERT_EQ(MenuState, msLoadPlayList);
+    EXPECT_EQ(rowsOutside(), std::vector<std::string>{});
+    const TDrawnItem *row = Drawn("A very long");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Text.substr(row->Text.size() - 3), "...");
+    ASSERT_TRUE(driver.ClickText(row->Text));
+    EXPECT_EQ(MenuState, msMapBrowser);
+    ASSERT_EQ(PlayList.Count, 1);
+    EXPECT_EQ(PlayList.Entries[0].Repeat, 3) << "the long-named list is the one loaded";
+
+    ASSERT_TRUE(driver.ClickText("Save List..."));
+    ASSERT_EQ(MenuState, msSavePlayList);
+    EXPECT_EQ(rowsOutside(), std::vector<std::string>{});
+    ASSERT_TRUE(driver.ClickText(Drawn("A very long")->Text));
+    EXPECT_EQ(PlayListSaveName, longName);
+    driver.Ticks(1);
+    for (const TDrawnItem &item : DrawRecord.Items)
+        if (item.Kind == TDrawnItem::KindText && item.Y == 331) {
+            EXPECT_TRUE(item.X >= 255 && item.X + item.W <= 545) << item.Text << " at " << item.X;
+        }
+}

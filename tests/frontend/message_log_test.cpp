@@ -57,6 +57,21 @@ TEST_F(MessageLogTest, MessagesWrapAtTheLineWidthAndKeepEveryCharacter) {
     EXPECT_TRUE(WrapMessageText("").empty());
 }
 
+// A message in UTF-8 wraps as it is shown, each letter of more than one byte one stand-in: no line ends or
+// starts inside a letter (a line cut there would show its half letter as Windows-1250 glyphs).
+TEST_F(MessageLogTest, AUtf8MessageWrapsBetweenItsLetters) {
+    std::string text = "Zo\xC3\xAB:";
+    for (int i = 0; i < 40; ++i)
+        text += " caf\xC3\xA9";
+    const std::vector<std::string> lines = WrapMessageText(text);
+    ASSERT_GE(lines.size(), 2u);
+    std::string joined;
+    for (const std::string &line : lines)
+        joined += line;
+    EXPECT_EQ(joined, FontShownText(text));
+    EXPECT_EQ(joined.substr(0, 9), "Zo?: caf?");
+}
+
 TEST_F(MessageLogTest, ALastCharacterThatStartsALineStaysOnItsOwn) {
     std::string text;
     while (WrapWidth(text + "m") <= MessageLineWidth)

@@ -538,3 +538,49 @@ TEST_F(NetworkScreens, InternetHostRegistersTheGame) {
 }
 
 } // namespace
+
+// What the list service says is shown inside the list's columns: a 255-character name is cut with "...",
+// and numbers of any size stay in their own column.
+TEST_F(NetworkScreens, InternetListKeepsLongNamesAndHugeNumbersInTheirColumns) {
+    std::string longName;
+    while (longName.size() < WebListMaxName)
+        longName += "The Grand Tournament of the Seven Kingdoms ";
+    longName.resize(WebListMaxName);
+    const struct {
+        std::string name;
+        int32_t players, free, ping;
+    } games[] = {{longName, 2147483647, -2147483647 - 1, 2147483647}, {"Short", 7, 5, 35}};
+    GameListCount = 0;
+    for (const auto &g : games) {
+        tInetGame &e = GameList[GameListCount++];
+        e.Name = g.name;
+        e.IP = "127.0.0.1";
+        e.Ping.store(g.ping);
+        e.MaxPlayers = g.players;
+        e.FreeSlots = g.free;
+    }
+    Show(msInternetGames);
+    // Each column's centre and the room it has.
+    const struct {
+        float centre, left, right;
+    } columns[] = {{225, 99, 351}, {400, 355, 445}, {500, 455, 545}, {600, 555, 645}};
+    int texts = 0;
+    for (const TDrawnItem &item : DrawRecord.Items) {
+        if (item.Kind != TDrawnItem::KindText || item.Y < 363 || item.Y > 363 + 16 * 7)
+            continue;
+        ++texts;
+        const float centre = item.X + item.W / 2;
+        const auto *column = &columns[0];
+        for (const auto &c : columns)
+            if (std::abs(c.centre - centre) < std::abs(column->centre - centre))
+                column = &c;
+        EXPECT_TRUE(item.X >= column->left && item.X + item.W <= column->right)
+            << '"' << item.Text << "\" at " << item.X << " wide " << item.W;
+    }
+    EXPECT_EQ(texts, 8);
+    const TDrawnItem *name = Drawn("The Grand Tournament");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->Text.substr(name->Text.size() - 3), "...");
+    EXPECT_NE(DrawnAt("Short", 363 + 16), nullptr);
+    EXPECT_NE(DrawnAt("35", 363 + 16), nullptr);
+}

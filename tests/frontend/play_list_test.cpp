@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/game_state.h"
@@ -151,6 +155,54 @@ TEST_F(PlayLists, NamesThatLeadIntoAnotherFolderAreNeitherSavedNorLoaded) {
     EXPECT_EQ(PlayList.Entries[0].FileName, "MAP01_01.mpk");
     LoadMapList("missing");
     EXPECT_EQ(PlayList.Count, 1);
+}
+
+namespace {
+// Loads the play list in an address space of 512 MB more than the test program takes already; 0 when
+// its two entries came in.
+int LoadWithLittleMemory(const std::string &name) {
+    unsigned long pages = 0;
+    if (std::FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    const rlim_t bytes = rlim_t{pages} * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{512} << 20);
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+    LoadMapList(name);
+    return PlayList.Count == 2 && PlayList.Entries[1].FileName == "MAP01_01.mpk" ? 0 : 1;
+}
+} // namespace
+
+// "Last played" and every play list are read no further than the largest list the game writes: a list
+// grown to gigabytes (a sparse file here) loads its entries, and what lies beyond is never read into
+// memory, which the child proves by running within an address-space limit far below the file's size.
+TEST_F(PlayLists, AHugeListIsReadOnlyAsFarAsAListCanGo) {
+#if defined(DUSKVORTH_SANITIZED)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
+#endif
+    Add(1, "MAP02_04.mpk");
+    Add(0, "MAP01_01.mpk");
+    ASSERT_TRUE(SaveMapList("Huge"));
+    const std::string path = MapListFolder() + "Huge.MapList";
+    ASSERT_EQ(truncate(path.c_str(), off_t{4} << 30), 0);
+    PlayList = tCurrent_Map_List{};
+    EXPECT_EXIT(std::_Exit(LoadWithLittleMemory("Huge")), ::testing::ExitedWithCode(0),
+                "larger than any list the game writes");
+    // A full list of the longest names, its last entry a map of this computer's, is read to its end.
+    PlayList = tCurrent_Map_List{};
+    const std::string name(255, 'x');
+    std::vector<uint8_t> full = File(PlayListCapacity, {});
+    for (int i = 0; i < PlayListCapacity; ++i) {
+        const auto e = Entry(1, i + 1 < PlayListCapacity ? name : "map02_01");
+        full.insert(full.end(), e.begin(), e.end());
+    }
+    ASSERT_EQ(full.size(), MaxMapListFileSize - (255 - 8));
+    ASSERT_TRUE(WriteFileAtomic(MapListFolder() + "Full.MapList", full.data(), full.size()));
+    LoadMapList("Full");
+    ASSERT_EQ(PlayList.Count, 1) << "the last entry, the one map this computer has";
+    EXPECT_EQ(PlayList.Entries[0].FileName, "map02_01.mpk");
 }
 
 TEST_F(PlayLists, ARandomDrawSharesTheGamesAmongItsMaps) {

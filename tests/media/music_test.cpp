@@ -1,12 +1,16 @@
 // The music: which track follows at the end of one, by world and style; the menu's track; what stops the
 // music and what brings it back; a track heard to its end and the next one after it.
+#include "tests/support/sound_fixture.h"
 #include "tests/support/sound_scene.h"
+#include "tools/lib/sound_writers.h"
 
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "data/map_data.h"
 #include "media/sound.h"
+#include "media/sound_catalogue.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +176,58 @@ TEST(Music, TheArchivesNames) {
     EXPECT_EQ(MusicTrackCounts[2], 7);
     EXPECT_EQ(MusicTracks[1][10], "Caves");
     EXPECT_EQ(MusicTracks[3][7], "");
+}
+
+// A music archive that is missing, holds too few tracks, is cut short, or has damaged pages in a track is
+// said once on the terminal, naming the file, however often the music tries it again.
+TEST(Music, AMissingOrDamagedMusicArchiveIsSaidOnce) {
+    std::vector<uint8_t> menuOnly;
+    ASSERT_TRUE(BuildSoundPak({{"menu", ToneOgg(220, 4410), SoundPakOgg, 1, 10}}, menuOnly));
+    const struct {
+        const char *what;
+        std::string said; // after the path
+    } cases[] = {
+        {"missing", " is missing: the game plays without music"},
+        {"too few tracks", " is damaged: it holds no track 1 (\"rocks\")"},
+        {"cut short", " is damaged: track 1 (\"rocks\") cannot be played"},
+        {"damaged pages", " is damaged: track \"rocks\" cannot be read whole"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearSoundFileReports();
+        const std::string what = c.what;
+        TSoundScene scene(what == "damaged pages" ? TSceneDevice::Stepped : TSceneDevice::Fake, 3, 0.25, 2.0);
+        const std::string pak = NativePath(MusicPakName);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadWholeFile(pak, bytes));
+        if (what == "missing") {
+            ASSERT_TRUE(DeleteFile(pak));
+        } else if (what == "too few tracks") {
+            bytes = menuOnly;
+        } else if (what == "cut short") {
+            bytes.resize(8 + 14 * 64 + 100);
+        } else {
+            // Bytes changed in the middle of the second entry's body ("rocks"): its pages fail their checks.
+            const uint32_t offset = bytes[8 + 64 + 56] | bytes[8 + 64 + 57] << 8 | bytes[8 + 64 + 58] << 16 |
+                                    uint32_t{bytes[8 + 64 + 59]} << 24;
+            const uint32_t size = bytes[8 + 64 + 48] | bytes[8 + 64 + 49] << 8 | bytes[8 + 64 + 50] << 16 |
+                                  uint32_t{bytes[8 + 64 + 51]} << 24;
+            for (uint32_t i = offset + size / 2; i < offset + size / 2 + 200; ++i)
+                bytes[i] ^= 0x5A;
+        }
+        if (what != "missing")
+            ASSERT_TRUE(WriteFileAtomic(pak, bytes.data(), bytes.size()));
+        MusicVolume = 55;
+        MusicStyle = MusicStyleScenic; // the Rocks theme, "rocks", the archive's second entry
+        MusicTrackIndex = 6;
+        if (what == "damaged pages")
+            scene.Play(300, 10);
+        else
+            for (int i = 0; i < 5; ++i)
+                scene.Tick();
+        EXPECT_EQ(SoundFileReports, std::vector<std::string>{"Music pak " + pak + c.said});
+    }
+    ClearSoundFileReports();
 }
 
 TEST(Music, ATrackHeardToItsEndIsFollowedByTheNext) {

@@ -7,6 +7,7 @@
 #include "core/debug_form.h"
 #include "core/game_state.h"
 #include "media/sound.h"
+#include "media/sound_catalogue.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -173,3 +174,68 @@ TEST(SoundCatalogue, EveryNameOnceAndWithinTheArchiveLimit) {
 }
 
 } // namespace
+
+namespace {
+// The sounds of an archive whose body of `name` holds no samples (a zero-length WAV image).
+SoundPakEntry EmptyEffect(const std::string &name) {
+    return {name, BuildWavImage({}, 1, 22050), SoundPakWav, 0, 0};
+}
+} // namespace
+
+// An effect of no samples gets no voice: its buffer cannot be made, so the archive's sound is removed and
+// its handle is -1, and nothing starts when it is played.
+TEST(SoundCatalogue, AZeroLengthSoundIsRemovedAndNeverPlays) {
+    ClearSoundFileReports();
+    SoundData data({Effect("Select"), EmptyEffect("Heart")});
+    data.Init();
+    ASSERT_TRUE(SoundSystem);
+    EXPECT_EQ(EffectSounds.Heart, -1);
+    EXPECT_GE(MenuSounds.Select, 0);
+    EXPECT_EQ(SoundSystem->SoundList.Count, 1);
+    EXPECT_EQ(data.Device->VoiceCount(), 1u) << "a voice for Select only";
+}
+
+// A sound archive that is missing or damaged is said once on the terminal, with its path and what is
+// wrong; a whole one is not. (Samples changed inside a WAV body cannot be told from sound: they play.)
+TEST(SoundCatalogue, AMissingOrDamagedSoundArchiveIsSaidOnce) {
+    std::vector<uint8_t> brokenOgg = ToneOgg(300, 20000);
+    for (size_t i = brokenOgg.size() / 2; i < brokenOgg.size() / 2 + 64; ++i)
+        brokenOgg[i] ^= 0x5A;
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(BuildSoundPak({Effect("Select"), Effect("Heart")}, whole));
+    std::vector<uint8_t> badSignature = whole;
+    badSignature[1] ^= 0xFF;
+    std::vector<uint8_t> cutShort(whole.begin(), whole.end() - 100);
+    const struct {
+        const char *what;
+        std::vector<uint8_t> pak; // empty: no archive at all
+        std::string said;         // after the path
+    } cases[] = {
+        {"missing", {}, " is missing: the game plays without its sounds"},
+        {"not an archive", badSignature,
+         " is damaged (its header, its directory or a sound does not fit the file): the game plays without its "
+         "sounds"},
+        {"cut short", cutShort,
+         " is damaged (its header, its directory or a sound does not fit the file): only 1 of its sounds can be "
+         "played"},
+        {"sounds that cannot be played", {}, " is damaged: 2 of its sounds cannot be played (\"Nothing\", \"Heart\")"},
+        {"whole", whole, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearSoundFileReports();
+        SoundData data({Effect("Select"), {"Nothing", brokenOgg, SoundPakOgg, 0, 45}, EmptyEffect("Heart")});
+        const std::string pak = data.Dir.File("03");
+        if (std::string(c.what) == "missing")
+            ASSERT_TRUE(DeleteFile(pak));
+        else if (!c.pak.empty())
+            ASSERT_TRUE(WriteFileAtomic(pak, c.pak.data(), c.pak.size()));
+        data.Init();
+        data.Init(); // a second start-up says nothing new
+        if (c.said.empty())
+            EXPECT_TRUE(SoundFileReports.empty());
+        else
+            EXPECT_EQ(SoundFileReports, std::vector<std::string>{"Sound pak " + pak + c.said});
+    }
+    ClearSoundFileReports();
+}

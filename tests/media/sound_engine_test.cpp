@@ -361,6 +361,20 @@ TEST(SoundErrors, DeviceFailuresSetTheirNumbers) {
     }
 }
 
+// An effect of no samples (a zero-length WAV, or an Ogg image that decodes to nothing) cannot have a
+// buffer: preparing it fails with the buffer error, it takes no voice, and playing it starts nothing.
+TEST(SoundErrors, AnEffectWithoutSamplesGetsNoVoice) {
+    FakeEngine f;
+    std::vector<uint8_t> empty = ToneWav(300, 0);
+    const int32_t id = f.Engine->AddSoundFromMemory(empty, "empty", static_cast<uint32_t>(empty.size()), 0);
+    ASSERT_GE(id, 0);
+    EXPECT_FALSE(f.Engine->PrepareSoundById(id, 0, 0));
+    EXPECT_EQ(f.Engine->LastError, SoundErrBuffer);
+    EXPECT_EQ(f.Device->VoiceCount(), 0u);
+    EXPECT_EQ(f.Engine->PlaySoundExById(id, EffectAt(0, 0)), -1);
+    EXPECT_EQ(f.Device->CountCalls("Play"), 0u);
+}
+
 TEST(SoundStreams, RingSizes) {
     const struct {
         uint32_t bytes, parts;

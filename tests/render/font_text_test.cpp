@@ -37,13 +37,13 @@ protected:
 };
 
 TEST_F(FontText, Widths) {
-    const std::string oAcute2 = "\xF5"; // o with double acute: not in the font
+    const std::string oAcute2 = "\xF5"; // o with double acute: not in the font, measured as the stand-in '?'
     const struct {
         std::string text;
         int width;
     } cases[] = {
-        {"", 0},   {"A", 7},      {"A B", 3 + 10 + 8},     {"A ", 3 + 10}, {"AB", 3 + 8},
-        {" ", 10}, {oAcute2, 20}, {oAcute2 + "A", 16 + 7}, {"CD", 15},
+        {"", 0},   {"A", 7},     {"A B", 3 + 10 + 8},    {"A ", 3 + 10}, {"AB", 3 + 8},
+        {" ", 10}, {oAcute2, 9}, {oAcute2 + "A", 5 + 7}, {"CD", 15},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TextWidth(c.text), c.width) << '"' << c.text << '"';
@@ -294,3 +294,90 @@ TEST_F(FontText, ClippedGlyphKeepsItsProportions) {
     ASSERT_EQ(Recorded.Fans.size(), 2u);
     EXPECT_EQ(Recorded.Fans[1].Vertices[1].X, 20);
 }
+
+// In a text that is not UTF-8, a byte the font has no glyph for (a Windows-1250 letter outside the font,
+// a stray byte of a UTF-8 letter, a control code) is drawn and measured as one stand-in, the question mark, never as the first glyph;
+// the font's own accented letters and the blank keep theirs.
+TEST_F(FontText, BytesWithoutAGlyphShowOneStandInEach) {
+    const int question = FixtureGlyphWidth(82), a = FixtureGlyphWidth(0), eAcute = FixtureGlyphWidth(93);
+    DrawText("A\xC3\xA9\x01 \xE9", 0, 0, 255, 255, 255, 255);
+    EXPECT_EQ(GlyphWidths(), (std::vector<int>{a, question, question, question, eAcute}));
+    EXPECT_EQ(Recorded.Fans.at(1).Vertices.at(0).X, 3) << "after A's advance";
+    EXPECT_EQ(TextWidth("\xC3"), TextWidth("?"));
+    EXPECT_EQ(TextWidth("\xE9"), eAcute + 1);
+    InstallGlRecorder();
+    DrawTextClipped("\xF5", 0, 0, 255, 255, 255, 255, TClipRect{0, 0, 100, 100});
+    EXPECT_EQ(GlyphWidths(), (std::vector<int>{question}));
+}
+
+// A text cut to a width ends in "..." and never reaches past it; a text that fits is left whole, and a
+// width too small for "..." leaves nothing.
+TEST_F(FontText, FitToWidthCutsWithAnEllipsis) {
+    // 'A' advances 3 and is 7 wide; the full stop advances 6 and is 10 wide, so "..." is 22 wide.
+    const int ellipsis = TextWidth("...");
+    const std::string tenA(10, 'A'); // 9 x 3 + 7 = 34 wide
+    const struct {
+        std::string text;
+        int width;
+        std::string fitted;
+    } cases[] = {
+        {tenA, 34, tenA},
+        {tenA, 33, "AAA..."},
+        {tenA, ellipsis + 6, "AA..."},
+        {tenA, ellipsis, "..."},
+        {tenA, ellipsis - 1, ""},
+        {"A  AAAAAAAAAAAA", ellipsis + 24, "A..."}, // no blanks before the ellipsis
+        {"", 0, ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FitTextToWidth(c.text, c.width), c.fitted) << c.text << " in " << c.width;
+        EXPECT_LE(TextWidth(FitTextToWidth(c.text, c.width)), c.width);
+    }
+    // Any text, any width: within the width, and the text itself or a beginning of it with "...".
+    for (int width = 0; width < 120; width += 7) {
+        const std::string text = "Aldric \xC3\xA9 the Brave of the " + tenA;
+        const std::string fitted = FitTextToWidth(text, width);
+        EXPECT_LE(TextWidth(fitted), width);
+        if (fitted != text && !fitted.empty()) {
+            ASSERT_GE(fitted.size(), 3u);
+            EXPECT_EQ(fitted.substr(fitted.size() - 3), "...");
+            // Cut as shown: the UTF-8 letter is one stand-in, never half of its bytes.
+            EXPECT_EQ(FontShownText(text).rfind(fitted.substr(0, fitted.size() - 3), 0), 0u) << fitted;
+        }
+    }
+}
+
+// A name in UTF-8 (a file name, a list service's game) shows each letter of more than one byte as one
+// stand-in, whether or not the font has glyphs for its bytes ("\xC4\x8D" would otherwise draw as two
+// Windows-1250 capitals); text in the game's own encoding, or bytes that are not well-formed UTF-8, keep
+// their glyphs byte by byte.
+TEST_F(FontText, Utf8LettersShowOneStandInEach) {
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"Aldric", "Aldric"},
+        {"Zo\xC3\xAB", "Zo?"},                                 // two bytes
+        {"Ve\xC4\x8D" "ern\xC3\xAD turnaj", "Ve?ern? turnaj"},   // bytes the font has glyphs for
+        {"\xE2\x82\xAC 5", "? 5"},                            // three bytes
+        {"\xF0\x9F\x98\x80!", "?!"},                          // four bytes
+        {"Ve\xE8" "ern\xED turnaj", "Ve\xE8" "ern\xED turnaj"},     // Windows-1250
+        {"A\xC3\xA9\x01 \xE9", "A\xC3\xA9\x01 \xE9"},     // mixed: not UTF-8
+        {"Zo\xC3", "Zo\xC3"},                                  // cut letter
+        {"\xC0\xAF", "\xC0\xAF"},                            // overlong
+        {"\xED\xA0\x80", "\xED\xA0\x80"},                  // surrogate
+        {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},        // beyond U+10FFFF
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FontShownText(c.text), c.shown) << c.text;
+        EXPECT_EQ(TextWidth(c.text), TextWidth(c.shown)) << c.text;
+    }
+    DrawText("Ve\xC4\x8D" "ern\xC3\xAD", 0, 0, 255, 255, 255, 255);
+    const std::vector<int> utf8 = GlyphWidths();
+    InstallGlRecorder();
+    DrawText("Ve?ern?", 0, 0, 255, 255, 255, 255);
+    EXPECT_EQ(utf8, GlyphWidths());
+    // Cut to a width, the shown text is cut, never inside a letter.
+    EXPECT_EQ(FitTextToWidth("\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB", TextWidth("??...")), "??...");
+}
+

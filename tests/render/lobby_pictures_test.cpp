@@ -12,6 +12,7 @@
 #include "frontend/map_browser.h"
 #include "frontend/message_log.h"
 #include "frontend/network_screens.h"
+#include "frontend/play_list.h"
 #include "net/network.h"
 #include "tests/render/menu_picture.h"
 
@@ -64,6 +65,18 @@ TEST_F(LobbyPicture, MapBrowserWithAPlayList) {
     BrowserWorld = 1;
     Show(msMapBrowser, 60, 93 + 16 * 2 + 14);
     Check("map_browser");
+}
+
+// Play lists saved under long names, and one whose name holds UTF-8 bytes, listed inside their panel.
+TEST_F(LobbyPicture, LoadPlayListWithLongNames) {
+    UserDataPath = dir.Path();
+    for (const char *name : {"A very long play list name for the evening tournament with friends",
+                             "Ve\xE8""ern\xED turnaj", "Ve\xC4\x8D""ern\xC3\xAD turnaj", "Short"})
+        ASSERT_TRUE(SaveMapList(name));
+    FileListTop = 0;
+    Show(msLoadPlayList, 700, 580);
+    Check("load_play_list_long_names");
+    UserDataPath.clear();
 }
 
 TEST_F(LobbyPicture, MatchResultsAfterTheSecondMap) {

@@ -151,6 +151,48 @@ TEST_F(HeroPicture, RemoveQuestion) {
     Check("remove_hero");
 }
 
+namespace {
+const std::string LongHeroName = [] {
+    std::string name;
+    while (name.size() < 255)
+        name += "Aldric the Unbreakable of the Northern Marches ";
+    return name.substr(0, 255);
+}();
+} // namespace
+
+// A 255-character name cut to the list's panel, a Windows-1250 name in the font's own letters, and a
+// UTF-8 name whose bytes the font does not have, each shown as one stand-in.
+TEST_F(HeroPicture, SavedHeroesWithLongAndForeignNames) {
+    const struct {
+        std::string name;
+        uint8_t hero;
+    } heroes[] = {{LongHeroName, 5}, {"Vojt\xEC""ch \x8A\x9D""astn\xFD", 2}, {"Zo\xC3\xAB \xC3\x86r\xC3\xB8sk\xC3\xB8""bing", 3}};
+    for (const auto &h : heroes) {
+        tSP_SaveGame save;
+        save.Name = h.name;
+        save.Hero = h.hero;
+        WriteNewSave(save);
+    }
+    LoadSave();
+    Show(msSavedHeroes, 375, 355);
+    Check("saved_heroes_long_names");
+}
+
+TEST_F(HeroPicture, LevelResultsOfAHeroWithALongName) {
+    P1Name = LongHeroName;
+    CurrentSave.Name = LongHeroName;
+    CurrentSave.Points = 2;
+    PlayerCount = 1;
+    PlayerRecords[0].Name = LongHeroName.substr(0, 31);
+    PlayerRecords[0].HeroClass = 4;
+    FrameEvents.clear();
+    FrameEventCount = 0;
+    Show(msLevelResults, 732, 558);
+    Check("level_results_long_name");
+    PlayerCount = 0;
+    PlayerRecords[0] = TPlayerRec{};
+}
+
 TEST_F(HeroPicture, LevelsWithTheLockedOnesDimmed) {
     CurrentSave.LevelReached = 7;
     CurrentSave.Level = 3;

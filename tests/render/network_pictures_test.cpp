@@ -82,4 +82,29 @@ TEST_F(NetworkPicture, InternetGamesWithTheirPings) {
     Check("internet_games");
 }
 
+// Names and numbers as a list service may send them: each stays inside its column.
+TEST_F(NetworkPicture, InternetGamesWithLongNamesAndHugeNumbers) {
+    std::string longName;
+    while (longName.size() < WebListMaxName)
+        longName += "The Grand Tournament of the Seven Kingdoms ";
+    longName.resize(WebListMaxName);
+    const struct {
+        std::string name;
+        int32_t players, free, ping;
+    } games[] = {{longName, 2147483647, -2147483647 - 1, 2147483647},
+                 {"Zo\xC3\xAB's caf\xC3\xA9", 7, 5, 35},
+                 {"Night Run", 6, 5, 120}};
+    for (const auto &g : games) {
+        tInetGame &e = GameList[GameListCount++];
+        e.Name = g.name;
+        e.MaxPlayers = g.players;
+        e.FreeSlots = g.free;
+        e.Ping.store(g.ping);
+    }
+    MaxPing = 0;
+    Show(msInternetGames, 700, 580);
+    Check("internet_games_long_names");
+    MaxPing = 400;
+}
+
 } // namespace
