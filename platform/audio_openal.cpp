@@ -1075,15 +1075,20 @@ private:
     int64_t horizon_ = 0;
 };
 
-std::unique_ptr<OpenAlDevice> MakeDevice(ALCdevice *device, bool loopback, uint32_t rate,
+// `limiter`: whether the library's output limiter keeps the mix within full scale. The system's output
+// always has it (as the library gives every device that it opens for output), so that many sounds at once
+// are held down smoothly instead of clipping.
+std::unique_ptr<OpenAlDevice> MakeDevice(ALCdevice *device, bool loopback, uint32_t rate, bool limiter,
                                          std::string *error) {
     std::vector<ALCint> attrs = {ALC_FREQUENCY, static_cast<ALCint>(rate), ALC_MONO_SOURCES,
                                  MonoSources,   ALC_STEREO_SOURCES,        StereoSources};
     if (alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE)
         attrs.insert(attrs.end(), {ALC_HRTF_SOFT, ALC_FALSE});
     if (loopback)
-        attrs.insert(attrs.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                                   ALC_FLOAT_SOFT, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+        attrs.insert(attrs.end(),
+                     {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT});
+    if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter") == ALC_TRUE)
+        attrs.insert(attrs.end(), {ALC_OUTPUT_LIMITER_SOFT, limiter ? ALC_TRUE : ALC_FALSE});
     attrs.push_back(0);
     ALCcontext *context = alcCreateContext(device, attrs.data());
     if (context == nullptr) {
@@ -1107,10 +1112,11 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(std::string *error) {
             *error = "no sound device could be opened";
         return nullptr;
     }
-    return MakeDevice(device, false, 44100, error);
+    return MakeDevice(device, false, 44100, true, error);
 }
 
-std::unique_ptr<LoopbackAudioDevice> OpenLoopbackAudioDevice(uint32_t rate, std::string *error) {
+std::unique_ptr<LoopbackAudioDevice> OpenLoopbackAudioDevice(uint32_t rate, std::string *error,
+                                                             LoopbackMix mix) {
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
         if (error != nullptr)
             *error = "OpenAL has no loopback device";
@@ -1125,5 +1131,5 @@ std::unique_ptr<LoopbackAudioDevice> OpenLoopbackAudioDevice(uint32_t rate, std:
             alcCloseDevice(device);
         return nullptr;
     }
-    return MakeDevice(device, true, rate, error);
+    return MakeDevice(device, true, rate, mix == LoopbackMix::AsOutput, error);
 }
