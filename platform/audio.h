@@ -51,6 +51,9 @@ public:
 
     // Starts a voice (a playing voice only takes the new loop flag). False when it cannot play there.
     virtual bool Play(AudioVoice voice, bool loop, AudioPlace place) = 0;
+    // Stops a voice: it counts as stopped at once, and may be started again at once. One that is heard
+    // then fades out over a few milliseconds of the mix instead of being cut in one sample, which clicks
+    // (so does one deleted while it is heard).
     virtual void Stop(AudioVoice voice) = 0;
     // Stops a voice and moves it back to its start, as Stop and then SetPlayCursor(0) do, in one go.
     virtual void StopAtStart(AudioVoice voice) {
