@@ -70,7 +70,9 @@ TEST(DemoSounds, EachSoundIsItsOwnShortAndLoopsHaveNoSeam) {
         int peak = 0;
         for (int16_t v : samples)
             peak = std::max(peak, std::abs(int{v}));
-        EXPECT_GT(peak, 8000) << name << " is too quiet";
+        // Footsteps, heard all the time from every hero, stand well below the rest.
+        const bool step = name.find("_Walk") != std::string::npos;
+        EXPECT_GT(peak, step ? 2000 : 8000) << name << " is too quiet";
         if (loops.count(name) != 0) {
             // The step from the end back to the start is no larger than the loudest step inside.
             int largest = 0;

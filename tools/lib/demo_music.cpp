@@ -329,7 +329,9 @@ std::vector<float> Compose(const TrackStyle &t) {
     }
     if (loops)
         mix.FoldTail(frames);
-    std::vector<float> out = mix.Interleaved(0.7);
+    // Near full scale: the game plays music some decibels below the effects, and a level's fights need
+    // the effects' headroom.
+    std::vector<float> out = mix.Interleaved(0.98);
     if (loops)
         return out;
     // In over half a second, out over the last two (the sound of its last bar, not a silence after it).
