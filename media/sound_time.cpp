@@ -66,7 +66,10 @@ bool SteppedSound() {
 std::unique_ptr<AudioDevice> OpenGameAudioDevice(std::string *error) {
     if (!Stepped)
         return OpenAudioDevice(error);
-    std::unique_ptr<LoopbackAudioDevice> device = OpenLoopbackAudioDevice(SoundRate, error);
+    // Mixed as the system's output mixes, through the sound library's output limiter: a capture is what a
+    // player hears.
+    std::unique_ptr<LoopbackAudioDevice> device =
+        OpenLoopbackAudioDevice(SoundRate, error, LoopbackMix::AsOutput);
     SteppedDevice = device.get();
     if (device && !CapturePath.empty())
         OpenCapture();

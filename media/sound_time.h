@@ -3,8 +3,9 @@
 // the game's steps: each step mixes 441 frames (10 ms at 44100 Hz) and serves the music's stream, as a
 // real-time tick would. Whether a sound still plays, and so everything the game decides on it (a cry
 // that waits for the last one, a bat's wings that start again, the next track), then depends on the
-// steps alone: a run with a given seed, step and input script is the same run with its sound on. The
-// --sound-capture test aid writes what that device mixes to a WAV file.
+// steps alone: a run with a given seed, step and input script is the same run with its sound on. That
+// device mixes as the system's output does (through the sound library's output limiter); the
+// --sound-capture test aid writes what it mixes to a WAV file.
 #pragma once
 
 #include "platform/audio.h"

@@ -51,6 +51,9 @@ public:
 
     // Starts a voice (a playing voice only takes the new loop flag). False when it cannot play there.
     virtual bool Play(AudioVoice voice, bool loop, AudioPlace place) = 0;
+    // Stops a voice: it counts as stopped at once, and may be started again at once. One that is heard
+    // then fades out over a few milliseconds of the mix instead of being cut in one sample, which clicks
+    // (so does one deleted while it is heard).
     virtual void Stop(AudioVoice voice) = 0;
     // Stops a voice and moves it back to its start, as Stop and then SetPlayCursor(0) do, in one go.
     virtual void StopAtStart(AudioVoice voice) {
@@ -102,7 +105,12 @@ public:
     // The library's sources this device holds: those of its voices and those kept for reuse.
     virtual size_t SourceCount() const = 0;
 };
-std::unique_ptr<LoopbackAudioDevice> OpenLoopbackAudioDevice(uint32_t rate, std::string *error = nullptr);
+// How a loopback device finishes its mix: as it is (sums beyond full scale kept, for tests that measure
+// the mix exactly), or through the library's output limiter as the system's output does, so that what it
+// renders is what a player hears (it then comes about a millisecond later).
+enum class LoopbackMix { Raw, AsOutput };
+std::unique_ptr<LoopbackAudioDevice> OpenLoopbackAudioDevice(uint32_t rate, std::string *error = nullptr,
+                                                             LoopbackMix mix = LoopbackMix::Raw);
 
 // Gain factor of a volume in hundredths of a decibel: 10^(v / 2000), 0 at -10000 and below, 1 at 0 and above.
 float GainOfHundredthsDb(int32_t hundredthsDb);

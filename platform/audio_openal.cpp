@@ -13,6 +13,11 @@
 // A stream is a queue of one OpenAL buffer per part. A written part joins the queue in ring order; a
 // part that has played leaves it. When the queue runs dry the source stops by itself: it is started
 // again as soon as the next part is written, and reports playing all the while.
+//
+// A voice stopped or deleted while it is heard is not cut in one sample, which clicks: its source is
+// turned down to silence, which the library does as a ramp over the next block it mixes, and is stopped
+// once that block is mixed (a loopback device mixes the first few milliseconds after a cut as a block of
+// their own). The voice itself counts as stopped at once and goes on with another source.
 #define AL_ALEXT_PROTOTYPES
 #include "platform/audio.h"
 #include "platform/listener_travel.h"
@@ -68,6 +73,12 @@ constexpr size_t MaxPlayingEffects = 224;
 // made and set up anew for the next level's copies.
 constexpr size_t MaxSparesPerBuffer = 64;
 constexpr size_t MaxSpareSources = 512;
+// The ramp of a cut voice on a loopback device; a device that mixes on its own ramps over its next block
+// (some tens of milliseconds at most), and the source is stopped once its clock has passed this margin.
+constexpr uint32_t FadeMilliseconds = 5;
+constexpr int64_t FadeMarginNs = 200'000'000;
+// Sources fading at once: past this many the oldest is cut (only a device that is never mixed gets there).
+constexpr size_t MaxFadingSources = 256;
 
 ALenum AlFormat(const AudioFormat &f) {
     if (f.Channels == 1 && f.Bits == 8)
@@ -120,6 +131,15 @@ struct SharedBuffer {
         if (Id != 0)
             alDeleteBuffers(1, &Id);
     }
+};
+
+// A source cut while it was heard, turned down to silence and stopped once that is mixed.
+struct FadingSource {
+    ALuint Source = 0;
+    std::shared_ptr<SharedBuffer> Samples; // an effect's samples, attached while it fades
+    SpareSource Settings;                  // what the source has, to keep it for reuse after
+    std::vector<ALuint> PartBuffers;       // a stream's buffers, queued on it
+    int64_t SilentAt = 0;                  // the clock (ns) from which it surely is silent
 };
 
 // What is asked of a voice most often, in a table of its own that stays small and near at hand.
@@ -179,6 +199,9 @@ public:
 
     ~OpenAlDevice() override {
         Use();
+        for (FadingSource &f : fading_)
+            DeleteFaded(f);
+        fading_.clear();
         for (std::unique_ptr<Voice> &v : voices_)
             if (v)
                 Release(*v);
@@ -268,12 +291,7 @@ public:
             alDeleteBuffers(static_cast<ALsizei>(parts), v.PartBuffers.data());
             return 0;
         }
-        // Heard as it is, each channel to its own side.
-        alSourcei(v.Source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(v.Source, AL_POSITION, 0, 0, 0);
-        alSourcef(v.Source, AL_ROLLOFF_FACTOR, 0);
-        if (directChannels_)
-            alSourcei(v.Source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+        SetUpStreamSource(v.Source);
         return Add(std::move(v));
     }
 
@@ -298,6 +316,13 @@ public:
         if (v == nullptr)
             return;
         VoiceState &state = states_[static_cast<size_t>(voice)];
+        // One heard now fades out on its source, which the voice leaves behind.
+        if (Heard(*v, state)) {
+            if (v->Stream)
+                FadeStream(*v, state, false);
+            else
+                FadeEffect(*v, state, false, 0);
+        }
         if (!v->Stream && v->Source != 0 && spareSources_ < MaxSpareSources &&
             v->Samples->Spares.size() < MaxSparesPerBuffer) {
             // Kept for the next voice over these samples, silent and at the start.
@@ -374,20 +399,30 @@ public:
         Voice *v = Find(voice);
         if (v == nullptr)
             return;
-        if (v->Stream)
-            v->StreamPlaying = false;
-        v->ServiceKnown = false;
         VoiceState &state = states_[static_cast<size_t>(voice)];
-        const bool mayPlay = v->Stream || state.Active;
+        // One heard now fades out on its source; the voice goes on, from where it was, on another.
+        if (v->Stream) {
+            const bool faded = Heard(*v, state) && FadeStream(*v, state, true);
+            v->StreamPlaying = false;
+            v->ServiceKnown = false;
+            if (!faded && SourceState(*v) == AL_PLAYING)
+                alSourcePause(v->Source);
+            return;
+        }
+        const bool mayPlay = state.Active;
+        const bool heard = mayPlay && Heard(*v, state);
+        ALint offset = 0;
+        if (heard)
+            alGetSourcei(v->Source, AL_BYTE_OFFSET, &offset);
         SetActive(static_cast<size_t>(voice), false);
         state.SurelyPlaysUntil = 0;
+        if (heard && FadeEffect(*v, state, true, static_cast<uint32_t>(std::max(offset, 0))))
+            return;
         // A paused source keeps its place, as a stopped sound of the game does until it is rewound. An
         // active effect is paused without asking (pausing one that has ended leaves it as it is).
-        if (!v->Stream && mayPlay) {
+        if (mayPlay) {
             alSourcePause(v->Source);
             v->PlaysFrom = -1;
-        } else if (mayPlay && SourceState(*v) == AL_PLAYING) {
-            alSourcePause(v->Source);
         }
     }
 
@@ -405,11 +440,15 @@ public:
         // not active and neither paused nor given a place is there already.
         VoiceState &state = states_[static_cast<size_t>(voice)];
         const bool rewind = state.Active || v->PlaysFrom != 0;
+        const bool heard = state.Active && Heard(*v, state);
         // The earliest end of the others is still what it was, unless it was this one's.
         if (state.Active && state.SurelyPlaysUntil <= horizon_)
             horizonKnown_ = false;
         SetActive(static_cast<size_t>(voice), false);
         state.SurelyPlaysUntil = 0;
+        // One heard now fades out on its source; the voice waits at its start on another.
+        if (heard && FadeEffect(*v, state, true, 0))
+            return;
         if (rewind) {
             alSourceRewind(v->Source);
             v->PlaysFrom = 0;
@@ -466,6 +505,9 @@ public:
             return 0;
         ALint offset = 0;
         if (!v->Stream) {
+            // One stopped while it was heard waits on another source, at the place it was given.
+            if (!states_[static_cast<size_t>(voice)].Active && v->PlaysFrom > 0)
+                return static_cast<uint32_t>(v->PlaysFrom);
             const ALint state = SourceState(*v);
             if (state != AL_PLAYING && state != AL_PAUSED)
                 return 0;
@@ -589,6 +631,8 @@ public:
 
     void Commit() override {
         Use();
+        if (!fading_.empty() && !loopback_)
+            EndFades(false);
         clockHeld_ = false;
         const bool listenerMoved = !(pendingListener_ == listener_);
         const Vec3 listenerWas = listener_;
@@ -631,20 +675,29 @@ public:
             std::memset(out, 0, frames * 2 * sizeof(float));
             return;
         }
-        alcRenderSamplesSOFT(device_, out, static_cast<ALCsizei>(frames));
+        size_t mixed = 0;
+        if (!fading_.empty()) {
+            // The voices cut since the last mix ramp down over its first few milliseconds, then stop.
+            mixed = std::min(frames, fadeFrames_);
+            alcRenderSamplesSOFT(device_, out, static_cast<ALCsizei>(mixed));
+            EndFades(true);
+        }
+        if (mixed < frames)
+            alcRenderSamplesSOFT(device_, out + 2 * mixed, static_cast<ALCsizei>(frames - mixed));
         clockValid_ = false;
     }
 
     size_t SourceCount() const override {
-        size_t n = spareSources_;
+        size_t n = spareSources_ + fading_.size();
         for (const std::unique_ptr<Voice> &v : voices_)
             n += v && v->Source != 0 ? 1 : 0;
         return n;
     }
 
     // Once after the context exists.
-    void Setup() {
+    void Setup(uint32_t rate) {
         Use();
+        fadeFrames_ = std::max<size_t>(1, size_t{rate} * FadeMilliseconds / 1000);
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         deferredUpdates_ = alIsExtensionPresent("AL_SOFT_deferred_updates") == AL_TRUE;
         directChannels_ = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
@@ -727,22 +780,9 @@ private:
     // An effect voice over `v.Samples` that is to have the 3-D settings v.Pending and the volume `gain`.
     // Nothing is sent to a kept source until the voice starts, and then only what differs.
     AudioVoice AddEffect(Voice &&v, float gain) {
-        std::vector<SpareSource> &spares = v.Samples->Spares;
         SpareSource source;
-        if (!spares.empty()) {
-            source = spares.back();
-            spares.pop_back();
-            --spareSources_;
-        } else {
-            alGetError();
-            alGenSources(1, &source.Source);
-            if (alGetError() != AL_NO_ERROR)
-                return 0;
-            alSourcei(source.Source, AL_BUFFER, static_cast<ALint>(v.Samples->Id));
-            ApplyPlacement(source.Source, v.Pending, v.Pending, true);
-            source.Applied = v.Pending;
-            source.Gain = -1; // not known: sent at the start
-        }
+        if (!TakeSource(*v.Samples, v.Pending, source))
+            return 0;
         v.Source = source.Source;
         v.Looping = source.Looping;
         v.AppliedPitch = source.Pitch;
@@ -753,6 +793,176 @@ private:
         state.AppliedGain = source.Gain;
         MarkPending(static_cast<size_t>(id));
         return id;
+    }
+
+    // A source over `samples` for a voice that is to have the placement `want`: one kept for reuse, with the
+    // settings it was left with, or a new one given `want`. False when the library has none to give.
+    bool TakeSource(SharedBuffer &samples, const Placement &want, SpareSource &out) {
+        if (!samples.Spares.empty()) {
+            out = samples.Spares.back();
+            samples.Spares.pop_back();
+            --spareSources_;
+            return true;
+        }
+        out = SpareSource{};
+        alGetError();
+        alGenSources(1, &out.Source);
+        if (alGetError() != AL_NO_ERROR)
+            return false;
+        alSourcei(out.Source, AL_BUFFER, static_cast<ALint>(samples.Id));
+        ApplyPlacement(out.Source, want, want, true);
+        out.Applied = want;
+        out.Gain = -1; // not known: sent at the start
+        return true;
+    }
+
+    // A stream's source is heard as it is, each channel to its own side.
+    void SetUpStreamSource(ALuint source) {
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(source, AL_POSITION, 0, 0, 0);
+        alSourcef(source, AL_ROLLOFF_FACTOR, 0);
+        if (directChannels_)
+            alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+    }
+
+    // Whether a voice is heard now, so that stopping it at once would click.
+    bool Heard(Voice &v, VoiceState &state) {
+        if (v.Source == 0 || state.AppliedGain == 0.0f || master_ <= -10000)
+            return false;
+        if (v.Stream)
+            return v.StreamPlaying && !v.Queue.empty() && SourceState(v) == AL_PLAYING;
+        if (!state.Active)
+            return false;
+        if (deviceClock_ && ReadClock() < state.SurelyPlaysUntil)
+            return true;
+        return SourceState(v) == AL_PLAYING;
+    }
+
+    // Turns a source down to silence and keeps it until that is mixed.
+    void StartFade(FadingSource &&f) {
+        if (fading_.size() >= MaxFadingSources) {
+            DeleteFaded(fading_.front());
+            fading_.erase(fading_.begin());
+        }
+        alSourcef(f.Source, AL_GAIN, 0.0f);
+        f.Settings.Gain = 0.0f;
+        f.SilentAt = (deviceClock_ ? ReadClock() : CoarseNanoseconds()) + FadeMarginNs;
+        fading_.push_back(std::move(f));
+    }
+
+    // Hands an effect's source, heard now, to the fading ones. With `replace` the voice goes on with another
+    // source over its samples, which plays from byte `from` when the voice starts again. False, with
+    // nothing changed, when the library has no other source to give: the voice is then cut as before.
+    bool FadeEffect(Voice &v, VoiceState &state, bool replace, uint32_t from) {
+        const Placement want = state.PendingChange ? v.Pending : state.Applied;
+        SpareSource next;
+        if (replace && !TakeSource(*v.Samples, want, next))
+            return false;
+        FadingSource f;
+        f.Source = v.Source;
+        f.Samples = v.Samples;
+        f.Settings = {v.Source, state.Applied, 0.0f, v.AppliedPitch, v.Looping};
+        StartFade(std::move(f));
+        v.Source = state.Source = next.Source;
+        if (!replace)
+            return true;
+        v.Looping = next.Looping;
+        v.AppliedPitch = next.Pitch;
+        state.Applied = next.Applied;
+        state.AppliedGain = next.Gain;
+        v.Pending = want;
+        MarkPending(static_cast<size_t>(v.Id));
+        from -= from % v.Format.FrameBytes();
+        if (from > 0 && from < v.SampleBytes)
+            alSourcei(next.Source, AL_BYTE_OFFSET, static_cast<ALint>(from));
+        else
+            from = 0;
+        v.PlaysFrom = from;
+        return true;
+    }
+
+    // The same for a stream: its source fades out with the buffers queued on it. With `replace` the stream
+    // goes on with a new source and new buffers; the parts it had queued wait to be heard again, from the
+    // start of the one it was in.
+    bool FadeStream(Voice &v, VoiceState &state, bool replace) {
+        std::vector<ALuint> buffers;
+        ALuint source = 0;
+        if (replace) {
+            buffers.assign(v.Parts, 0);
+            alGetError();
+            alGenBuffers(static_cast<ALsizei>(v.Parts), buffers.data());
+            if (alGetError() != AL_NO_ERROR)
+                return false;
+            alGenSources(1, &source);
+            if (alGetError() != AL_NO_ERROR) {
+                alDeleteBuffers(static_cast<ALsizei>(v.Parts), buffers.data());
+                return false;
+            }
+            SetUpStreamSource(source);
+        }
+        // The parts heard already are not heard again.
+        ALint processed = 0;
+        alGetSourcei(v.Source, AL_BUFFERS_PROCESSED, &processed);
+        const size_t played = std::min(v.Queue.size(), static_cast<size_t>(std::max(processed, 0)));
+        v.Queue.erase(v.Queue.begin(), v.Queue.begin() + static_cast<ptrdiff_t>(played));
+        FadingSource f;
+        f.Source = v.Source;
+        f.PartBuffers = std::move(v.PartBuffers);
+        StartFade(std::move(f));
+        v.Source = state.Source = source;
+        v.PartBuffers = std::move(buffers);
+        for (const uint32_t part : v.Queue)
+            v.Written[part] = true;
+        if (!v.Queue.empty())
+            v.NextToQueue = v.Queue.front();
+        v.Queue.clear();
+        v.ServiceKnown = false;
+        v.CursorKnown = false;
+        if (!replace)
+            return true;
+        state.AppliedGain = -1;
+        UpdateGain(state);
+        v.AppliedPitch = 1.0f;
+        if (static_cast<float>(v.Pitch) != 1.0f) {
+            alSourcef(source, AL_PITCH, static_cast<float>(v.Pitch));
+            v.AppliedPitch = static_cast<float>(v.Pitch);
+        }
+        return true;
+    }
+
+    // Stops the sources that have faded out: all of them (a loopback device has just mixed their ramp), or
+    // those whose margin the clock has passed. An effect's source is kept for reuse where there is room.
+    void EndFades(bool all) {
+        const int64_t now = all ? 0 : deviceClock_ ? ReadClock() : CoarseNanoseconds();
+        size_t kept = 0;
+        for (size_t i = 0; i < fading_.size(); ++i) {
+            FadingSource &f = fading_[i];
+            if (!all && now < f.SilentAt) {
+                if (kept != i)
+                    fading_[kept] = std::move(f);
+                ++kept;
+                continue;
+            }
+            if (f.Samples && spareSources_ < MaxSpareSources &&
+                f.Samples->Spares.size() < MaxSparesPerBuffer) {
+                alSourceRewind(f.Source);
+                f.Samples->Spares.push_back(f.Settings);
+                ++spareSources_;
+            } else {
+                DeleteFaded(f);
+            }
+        }
+        fading_.resize(kept);
+    }
+
+    void DeleteFaded(FadingSource &f) {
+        alSourceStop(f.Source);
+        alSourcei(f.Source, AL_BUFFER, 0);
+        alDeleteSources(1, &f.Source);
+        if (!f.PartBuffers.empty())
+            alDeleteBuffers(static_cast<ALsizei>(f.PartBuffers.size()), f.PartBuffers.data());
+        f.PartBuffers.clear();
+        f.Samples.reset();
     }
 
     // What an effect that did not play was given since (3-D settings, volume, pitch), sent as it starts:
@@ -1053,6 +1263,8 @@ private:
     bool clockHeld_ = false;  // from the start of a sound frame's passes to its commit: not read again
     bool directChannels_ = false;
     int32_t master_ = 0;
+    std::vector<FadingSource> fading_; // in the order they were cut
+    size_t fadeFrames_ = 220;
     Vec3 listener_, pendingListener_;
     // When the active effects' muting is due to be looked at again.
     TListenerTravel<size_t> muteRechecks_;
@@ -1075,15 +1287,20 @@ private:
     int64_t horizon_ = 0;
 };
 
-std::unique_ptr<OpenAlDevice> MakeDevice(ALCdevice *device, bool loopback, uint32_t rate,
+// `limiter`: whether the library's output limiter keeps the mix within full scale. The system's output
+// always has it (as the library gives every device that it opens for output), so that many sounds at once
+// are held down smoothly instead of clipping.
+std::unique_ptr<OpenAlDevice> MakeDevice(ALCdevice *device, bool loopback, uint32_t rate, bool limiter,
                                          std::string *error) {
     std::vector<ALCint> attrs = {ALC_FREQUENCY, static_cast<ALCint>(rate), ALC_MONO_SOURCES,
                                  MonoSources,   ALC_STEREO_SOURCES,        StereoSources};
     if (alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE)
         attrs.insert(attrs.end(), {ALC_HRTF_SOFT, ALC_FALSE});
     if (loopback)
-        attrs.insert(attrs.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                                   ALC_FLOAT_SOFT, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+        attrs.insert(attrs.end(),
+                     {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT});
+    if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter") == ALC_TRUE)
+        attrs.insert(attrs.end(), {ALC_OUTPUT_LIMITER_SOFT, limiter ? ALC_TRUE : ALC_FALSE});
     attrs.push_back(0);
     ALCcontext *context = alcCreateContext(device, attrs.data());
     if (context == nullptr) {
@@ -1094,7 +1311,7 @@ std::unique_ptr<OpenAlDevice> MakeDevice(ALCdevice *device, bool loopback, uint3
         return nullptr;
     }
     auto d = std::make_unique<OpenAlDevice>(device, context, loopback);
-    d->Setup();
+    d->Setup(rate);
     return d;
 }
 
@@ -1107,10 +1324,11 @@ std::unique_ptr<AudioDevice> OpenAudioDevice(std::string *error) {
             *error = "no sound device could be opened";
         return nullptr;
     }
-    return MakeDevice(device, false, 44100, error);
+    return MakeDevice(device, false, 44100, true, error);
 }
 
-std::unique_ptr<LoopbackAudioDevice> OpenLoopbackAudioDevice(uint32_t rate, std::string *error) {
+std::unique_ptr<LoopbackAudioDevice> OpenLoopbackAudioDevice(uint32_t rate, std::string *error,
+                                                             LoopbackMix mix) {
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
         if (error != nullptr)
             *error = "OpenAL has no loopback device";
@@ -1125,5 +1343,5 @@ std::unique_ptr<LoopbackAudioDevice> OpenLoopbackAudioDevice(uint32_t rate, std:
             alcCloseDevice(device);
         return nullptr;
     }
-    return MakeDevice(device, true, rate, error);
+    return MakeDevice(device, true, rate, mix == LoopbackMix::AsOutput, error);
 }

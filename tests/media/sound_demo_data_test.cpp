@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -69,7 +70,9 @@ TEST(DemoSounds, EachSoundIsItsOwnShortAndLoopsHaveNoSeam) {
         int peak = 0;
         for (int16_t v : samples)
             peak = std::max(peak, std::abs(int{v}));
-        EXPECT_GT(peak, 8000) << name << " is too quiet";
+        // Footsteps, heard all the time from every hero, stand well below the rest.
+        const bool step = name.find("_Walk") != std::string::npos;
+        EXPECT_GT(peak, step ? 2000 : 8000) << name << " is too quiet";
         if (loops.count(name) != 0) {
             // The step from the end back to the start is no larger than the loudest step inside.
             int largest = 0;
@@ -101,6 +104,38 @@ TEST(DemoMusic, FourteenTracksOfTwentyToSixtySeconds) {
         EXPECT_EQ(f.Engine->FindSound(id), nullptr);
     }
     EXPECT_EQ(f.Engine->LoadSoundFromPak(DemoData + "02", 14, r, 1, 100000, 40000, 176400, 4, 1), -1);
+}
+
+// The menu's track plays again as soon as it ends: the loop holds no silence, neither inside the track
+// nor where its end meets its start.
+TEST(DemoMusic, TheMenuTrackLoopsWithoutASilence) {
+    TSounds engine(std::make_unique<FakeAudioDevice>());
+    engine.LoadSoundPak(DemoData + "02");
+    TSound *menu = nullptr;
+    for (TSound &s : engine.SoundList.Items)
+        if (s.Name == "menu")
+            menu = &s;
+    ASSERT_NE(menu, nullptr);
+    TWaveFormat format;
+    ASSERT_TRUE(engine.DecodeWholeOgg(menu, format));
+    ASSERT_EQ(format.Channels, 2);
+    std::vector<int16_t> samples(menu->SampleBytes / 2);
+    std::memcpy(samples.data(), menu->Data.data() + 44, samples.size() * 2);
+    // Windows of 10 ms, silent below -60 dB of full scale; a silence at the end goes on at the start.
+    const size_t window = 2 * format.SamplesPerSec / 100;
+    std::vector<bool> silent;
+    for (size_t at = 0; at + window <= samples.size(); at += window) {
+        double power = 0;
+        for (size_t i = at; i < at + window; ++i)
+            power += static_cast<double>(samples[i]) * samples[i];
+        silent.push_back(std::sqrt(power / window) < 32768 * 0.001);
+    }
+    size_t longest = 0, run = 0;
+    for (size_t k = 0; k < 2 * silent.size(); ++k) {
+        run = silent[k % silent.size()] ? run + 1 : 0;
+        longest = std::max(longest, std::min(run, silent.size()));
+    }
+    EXPECT_LT(longest * 10, 50u) << "ms of silence";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -297,6 +298,109 @@ TEST(SoundHeard, ChangesReachTheMixAtTheStartOrAtTheCommit) {
     }
 }
 
+// The largest step between two samples of the left channel, from `last` (the sample before) on.
+float LargestStep(const std::vector<float> &stereo, float last) {
+    float largest = 0;
+    for (size_t i = 0; i < stereo.size(); i += 2) {
+        largest = std::max(largest, std::fabs(stereo[i] - last));
+        last = stereo[i];
+    }
+    return largest;
+}
+
+// The loudest sample of the left channel from frame `from` on.
+float PeakFrom(const std::vector<float> &stereo, size_t from) {
+    float peak = 0;
+    for (size_t i = 2 * from; i < stereo.size(); i += 2)
+        peak = std::max(peak, std::fabs(stereo[i]));
+    return peak;
+}
+
+// A voice stopped while it is heard fades out over a few milliseconds of the mix instead of falling to
+// silence in one sample, which clicks: an effect or a stream, stopped where it is, set back to its start
+// or deleted with what it belongs to. To its owner it stops at once, and it can be started again at once.
+TEST(SoundHeard, AVoiceCutWhileHeardFadesOutOverAFewMilliseconds) {
+    enum class TCut { Stop, StopAtStart, Delete };
+    for (const bool stream : {false, true}) {
+        for (const TCut cut : {TCut::Stop, TCut::StopAtStart, TCut::Delete}) {
+            const char *how =
+                cut == TCut::Stop ? "stopped" : cut == TCut::StopAtStart ? "stopped at its start" : "deleted";
+            SCOPED_TRACE(std::string(stream ? "a stream, " : "an effect, ") + how);
+            std::string error;
+            std::unique_ptr<LoopbackAudioDevice> device = OpenLoopbackAudioDevice(Rate, &error);
+            ASSERT_TRUE(device) << error;
+            // A constant level, so that any step in the output is the cut's.
+            AudioFormat format;
+            format.Channels = stream ? 2 : 1;
+            format.Rate = Rate;
+            const std::vector<int16_t> level(Rate / 10 * format.Channels, 16384);
+            const uint32_t bytes = static_cast<uint32_t>(level.size() * 2);
+            const auto fill = [&](AudioVoice v) {
+                for (uint32_t part = 0; part < 4; ++part)
+                    ASSERT_TRUE(device->WriteStreamPart(v, part, level.data()));
+            };
+            AudioVoice v = 0;
+            if (stream) {
+                v = device->CreateStream(format, bytes, 4);
+                fill(v);
+            } else {
+                v = device->CreateVoice(format, level.data(), bytes);
+                device->SetPlaced(v, false);
+                device->Commit();
+            }
+            ASSERT_NE(v, 0);
+            ASSERT_TRUE(device->Play(v, true, AudioPlace::Software));
+            std::vector<float> out(2 * (Rate / 20));
+            device->Render(out.data(), Rate / 20);
+            const float heard = out[out.size() - 2];
+            ASSERT_GT(heard, 0.1f);
+
+            if (cut == TCut::Delete)
+                device->DeleteVoice(v);
+            else if (cut == TCut::Stop)
+                device->Stop(v);
+            else
+                device->StopAtStart(v);
+            if (cut != TCut::Delete)
+                EXPECT_FALSE(device->IsPlaying(v)) << "still plays for its owner";
+            device->Render(out.data(), Rate / 20);
+            // A ramp of 5 ms falls by 1/220 of the level a sample.
+            EXPECT_LT(LargestStep(out, heard), heard / 50) << "cut in one step";
+            EXPECT_GT(std::fabs(out[2 * (Rate / 500)]), heard / 4) << "not heard 2 ms after the cut";
+            EXPECT_EQ(PeakFrom(out, Rate / 100), 0.0f) << "heard 10 ms after the cut";
+            if (cut == TCut::Delete)
+                continue;
+            if (stream && cut == TCut::StopAtStart)
+                fill(v);
+            ASSERT_TRUE(device->Play(v, true, AudioPlace::Software));
+            device->Render(out.data(), Rate / 20);
+            // Started from its start it is heard at once; from within it (where it was stopped) the library
+            // fades it in over the block it mixes first.
+            if (stream || cut == TCut::StopAtStart)
+                EXPECT_NEAR(out[2], heard, heard / 100) << "not heard again at once";
+            EXPECT_NEAR(out[out.size() - 2], heard, heard / 100) << "not heard again at its level";
+        }
+    }
+}
+
+// At a level's end every sound is stopped at once: the mix fades out instead of falling silent in one
+// sample.
+TEST(SoundHeard, EverySoundStoppedAtOnceFadesOut) {
+    Loopback l;
+    for (int k = 0; k < 12; ++k) {
+        const int32_t id = l.Add(ToneWav(110 + 37 * k, Rate, 1, Rate, 0.15));
+        ASSERT_EQ(l.Engine->PlaySoundExById(id, Plain()), id);
+    }
+    l.Engine->CommitListener();
+    const std::vector<float> before = l.Render(Rate / 20);
+    const float within = LargestStep(before, before[0]);
+    l.Engine->StopAll();
+    const std::vector<float> after = l.Render(Rate / 20);
+    EXPECT_LE(LargestStep(after, before[before.size() - 2]), within)
+        << "a step larger than any of the sounds";
+    EXPECT_EQ(PeakFrom(after, Rate / 100), 0.0f);
+}
+
 TEST(SoundHeard, MinusSixHundredTwoHundredthsOfADecibelHalvesTheAmplitude) {
     Loopback l;
     const int32_t loud = l.Add(ToneWav(440, Rate * 2, 1, Rate));
@@ -346,6 +450,7 @@ TEST(SoundHeard, EachOfSeveralDevicesHearsOnlyItsOwnSounds) {
         EXPECT_NEAR(Period(low->Render(Rate / 8)), 100, 0.5) << round;
         EXPECT_LT(Rms(quiet.Render(Rate / 8), 0), 1e-6) << round;
         low->Engine->StopAll();
+        low->Render(Rate / 100); // what was cut fades out
         EXPECT_LT(Rms(low->Render(Rate / 8), 0), 1e-6) << round;
         EXPECT_GT(Rms(high.Render(Rate / 8), 0), 0.05) << round;
     }
@@ -497,7 +602,8 @@ TEST(SoundHeard, ACopyOnASourceLeftByAnotherSoundsAsAsked) {
 }
 
 // A track asked to start again while it plays (or played again after it was stopped) is heard from its
-// first sample at once, as it was the first time: nothing of the old ring and no silence comes first.
+// first sample at once, as it was the first time: nothing of the old ring and no silence comes first. The
+// old one only fades out over the first 5 ms (it was cut while heard).
 TEST(SoundHeard, ATrackStartedAgainIsHeardFromItsFirstSample) {
     const std::vector<uint8_t> ogg = ToneOgg(330, Rate);
     const std::vector<int16_t> whole = DecodeWhole(ogg);
@@ -509,13 +615,19 @@ TEST(SoundHeard, ATrackStartedAgainIsHeardFromItsFirstSample) {
         if (stopFirst)
             l.Engine->StopSoundById(id);
         const std::vector<float> out = StreamTrack(l, id, Rate / 10, Rate / 10, 0, 0, IfPlayingRestart);
+        const size_t fade = 2 * (Rate / 200);
         size_t firstDiffer = out.size();
-        for (size_t i = 0; i < out.size() && i < whole.size(); ++i)
+        for (size_t i = fade; i < out.size() && i < whole.size(); ++i)
             if (std::lround(out[i] * 32768.0f) != whole[i]) {
                 firstDiffer = i;
                 break;
             }
         EXPECT_EQ(firstDiffer, out.size()) << "differs from frame " << firstDiffer / 2;
+        // Before: the track from its start, and what is left of the old one fading.
+        for (size_t i = 0; i < fade; ++i)
+            ASSERT_NEAR(out[i] * 32768.0f, whole[i],
+                        0.6 * 32768 * (1.0 - static_cast<double>(i / 2) / (fade / 2)) + 1)
+                << "frame " << i / 2;
     }
 }
 

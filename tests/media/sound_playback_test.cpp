@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -243,6 +244,30 @@ TEST(SoundPlayback, TheMasterVolumeAppliesAtOnce) {
     const double quarter = Rms(scene.Play(10));
     EXPECT_GT(full, 0.05);
     EXPECT_NEAR(quarter / full, std::pow(10.0, PercentToHundredthsDb(25) / 2000.0), 0.02);
+}
+
+// The fixed-step run's own device, which --sound-capture records, mixes as the system's output does:
+// through the sound library's output limiter, which holds many loud sounds at once within full scale
+// where a mix without it goes beyond (and a 16-bit file clips).
+TEST(SoundPlayback, TheSteppedDeviceHoldsALoudMixWithinFullScale) {
+    TSoundScene scene(TSceneDevice::Stepped);
+    scene.AddPlayer(1, 0, 1000, 1000);
+    TSoundParams r;
+    r.Frequency = r.Volume = 100;
+    r.NoPositioning = 1;
+    // Twenty tones of half full scale at once: their sum goes far beyond it.
+    int started = 0;
+    for (size_t i = 0; i < SoundSystem->SoundList.Items.size() && started < 20; ++i) {
+        TSound &sound = SoundSystem->SoundList.Items[i];
+        if (sound.Group == SoundGroupEffects && SoundSystem->PlaySoundEx(&sound, r) >= 0)
+            ++started;
+    }
+    ASSERT_EQ(started, 20);
+    float peak = 0;
+    for (const float v : scene.Play(20))
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.5f);
+    EXPECT_LE(peak, 1.0f);
 }
 
 } // namespace

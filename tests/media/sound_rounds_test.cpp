@@ -57,10 +57,11 @@ TEST(SoundRounds, TheSourcesHeldStayBoundedLevelAfterLevel) {
         held.push_back(device->SourceCount());
     }
     // Beside the loaded sounds' own, only sources kept for copies to come: a few for each sound that had
-    // copies at once.
+    // copies at once, and one for each sound that was stopped while it was heard (it faded out on a source
+    // of its own, kept for reuse after).
     EXPECT_GT(held[0], loaded);
     for (size_t level = 0; level < held.size(); ++level)
-        EXPECT_LE(held[level], loaded + 48) << "level " << level;
+        EXPECT_LE(held[level], loaded + 64) << "level " << level;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // measure_sound FILE.wav [WINDOW_SECONDS]: the level of a recorded mix (16-bit PCM or 32-bit float WAV,
-// as OpenAL's wave writer makes them), window by window and over the whole file, in dB of full scale.
+// as OpenAL's wave writer makes them), window by window and over the whole file, in dB of full scale;
+// then the frames at full scale (clipped) and the loudness of the whole.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "data/binio.h"
 #include "platform/files.h"
+#include "tools/lib/mix_measure.h"
 
 namespace {
 
@@ -107,5 +109,22 @@ int main(int argc, char **argv) {
     std::printf("not silent: %.2f s of %.2f s, rms %.1f dB, peak %.1f dB\n",
                 static_cast<double>(heardFrames) / rate, static_cast<double>(frames) / rate, Db(rms),
                 Db(totalPeak));
+    std::vector<int16_t> pcm;
+    std::vector<float> floats;
+    MixMeasure m;
+    if (pcm16) {
+        pcm.resize(frames * channels);
+        std::memcpy(pcm.data(), data, pcm.size() * 2);
+        m = MeasureMix(pcm.data(), frames, channels, rate);
+    } else {
+        floats.resize(frames * channels);
+        std::memcpy(floats.data(), data, floats.size() * 4);
+        m = MeasureMix(floats.data(), frames, channels, rate);
+    }
+    std::printf("clipped frames: %zu of %zu (%.3f %%), the worst second from %zu s: %zu\n", m.ClippedFrames,
+                m.Frames, frames == 0 ? 0.0 : 100.0 * static_cast<double>(m.ClippedFrames) / frames,
+                m.WorstSecond, m.WorstSecondClipped);
+    std::printf("loudness: %.1f dB (K-weighted, gated), rms %.1f dB, peak %.2f dB\n", m.LoudnessDb, m.RmsDb,
+                m.PeakDb);
     return 0;
 }

@@ -24,7 +24,7 @@ const std::vector<int> MajorPenta = {0, 2, 4, 7, 9};
 
 struct TrackStyle {
     const char *Name;
-    double Seconds;
+    double Seconds; // at least: a track is whole bars long
     double Bpm;
     int Root; // MIDI note of the bass's root
     const std::vector<int> *Scale;
@@ -64,6 +64,15 @@ struct Stereo {
             L[i] += s.S[i] * l;
             R[i] += s.S[i] * r;
         }
+    }
+    // Adds what lies past `frames` to the start, and keeps `frames`.
+    void FoldTail(size_t frames) {
+        for (size_t i = frames; i < L.size(); ++i) {
+            L[i - frames] += L[i];
+            R[i - frames] += R[i];
+        }
+        L.resize(std::min(frames, L.size()));
+        R.resize(L.size());
     }
     std::vector<float> Interleaved(double peak) const {
         float top = 0;
@@ -143,7 +152,9 @@ Plan PlanOf(const TrackStyle &t) {
     p.Beat = 60.0 / t.Bpm;
     p.Bar = 4 * p.Beat;
     p.Eighth = p.Beat / 2;
-    p.Bars = static_cast<int>(t.Seconds / p.Bar);
+    // Whole bars, and as many as it takes: a track that ended with a part of a bar of nothing would be
+    // heard as a silence before the next track, or before the menu's track starts again.
+    p.Bars = static_cast<int>(std::ceil(t.Seconds / p.Bar - 1e-9));
     p.Progression = progressions[r.Below(5)];
     const double rest = t.Style == Kind::Caves ? 0.6 : t.Style == Kind::Prisons ? 0.5 : 0.25;
     p.MotifA = Motif(r, rest, 7, 14);
@@ -273,10 +284,13 @@ void RenderDrums(const TrackStyle &t, const Plan &p, int b, Signal &s, SynthRand
 
 std::vector<float> Compose(const TrackStyle &t) {
     const Plan p = PlanOf(t);
-    const size_t frames = static_cast<size_t>(t.Seconds * Rate);
-    Stereo mix(frames);
+    // The menu's track starts again as soon as it ends: what its last bar rings on past its end is heard
+    // over its start, as one bar rings into the next, and it neither fades in nor out.
+    const bool loops = t.Style == Kind::Menu;
+    const size_t frames = static_cast<size_t>(p.Bars * p.Bar * Rate), tail = loops ? Rate : 0;
+    Stereo mix(frames + tail);
     // One part at a time through one buffer.
-    Signal part(Rate, t.Seconds);
+    Signal part(Rate, static_cast<double>(frames + tail) / Rate);
     SynthRandom drips(SeedOf(t.Name) + 1);
     const struct {
         Part Which;
@@ -313,8 +327,14 @@ std::vector<float> Compose(const TrackStyle &t) {
             LowPass(part, 1200);
         mix.Mix(part, pp.Pan, pp.Level);
     }
-    std::vector<float> out = mix.Interleaved(0.7);
-    // In over half a second, out over the last two.
+    if (loops)
+        mix.FoldTail(frames);
+    // Near full scale: the game plays music some decibels below the effects, and a level's fights need
+    // the effects' headroom.
+    std::vector<float> out = mix.Interleaved(0.98);
+    if (loops)
+        return out;
+    // In over half a second, out over the last two (the sound of its last bar, not a silence after it).
     const size_t in = Rate / 2, fade = 2 * Rate;
     for (size_t i = 0; i < frames; ++i) {
         const double g = std::min({1.0, static_cast<double>(i) / in, static_cast<double>(frames - i) / fade});

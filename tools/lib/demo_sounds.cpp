@@ -15,6 +15,21 @@ Signal Blank(double seconds) {
     return Signal(Rate, seconds);
 }
 
+// Levels in dB of a group of sounds against the rest, whose peaks stand at about -2 dB of full scale. A
+// level mixes up to 25 voices at once; the sounds heard most often together (every hero's cries in a
+// fight, every hero's footsteps, the beasts) stand lower, so that such a mix keeps within full scale while
+// it sounds about as loud as before.
+constexpr double CryLevelDb = -7;
+constexpr double StepLevelDb = -16;
+constexpr double BeastLevelDb = -4;
+
+Signal AtLevel(Signal s, double db) {
+    const float gain = static_cast<float>(std::pow(10.0, db / 20));
+    for (float &v : s.S)
+        v *= gain;
+    return s;
+}
+
 // ---- Building blocks ----
 
 // A dull impact: a falling low tone and a short noise.
@@ -797,9 +812,15 @@ Signal Boost(int hero, int boost, uint32_t seed) {
 std::vector<std::pair<std::string, Signal>> HeroSoundsOf(int h) {
     std::vector<std::pair<std::string, Signal>> out;
     const std::string prefix = std::string("H") + static_cast<char>('0' + h) + "_";
-    auto add = [&](const std::string &suffix, const std::function<Signal(uint32_t)> &make) {
+    auto addAt = [&](double db, const std::string &suffix, const std::function<Signal(uint32_t)> &make) {
         const std::string name = prefix + suffix;
-        out.push_back({name, make(SeedOf(name))});
+        out.push_back({name, AtLevel(make(SeedOf(name)), db)});
+    };
+    auto add = [&](const std::string &suffix, const std::function<Signal(uint32_t)> &make) {
+        addAt(0, suffix, make);
+    };
+    auto cry = [&](const std::string &suffix, const std::function<Signal(uint32_t)> &make) {
+        addAt(CryLevelDb, suffix, make);
     };
     for (int n = 0; n <= 9; ++n)
         for (int v = 0; v < 2; ++v)
@@ -817,26 +838,26 @@ std::vector<std::pair<std::string, Signal>> HeroSoundsOf(int h) {
         const std::string numbers = walks[h][forest];
         for (size_t at = 0; at < numbers.size(); at += 3) {
             const std::string number = numbers.substr(at, 2);
-            add(std::string(forest ? "Walk2 " : "Walk ") + number,
-                [&](uint32_t seed) { return Step(h, forest != 0, std::stoi(number) % 10, seed); });
+            addAt(StepLevelDb, std::string(forest ? "Walk2 " : "Walk ") + number,
+                  [&](uint32_t seed) { return Step(h, forest != 0, std::stoi(number) % 10, seed); });
         }
     }
-    add("Fight", [&](uint32_t seed) { return Shout(h, 'a', 'a', 0.25, 1.35, 0.95, seed); });
-    add("Au", [&](uint32_t seed) { return Shout(h, 'a', 'u', 0.35, 1.45, 1.0, seed); });
+    cry("Fight", [&](uint32_t seed) { return Shout(h, 'a', 'a', 0.25, 1.35, 0.95, seed); });
+    cry("Au", [&](uint32_t seed) { return Shout(h, 'a', 'u', 0.35, 1.45, 1.0, seed); });
     static const std::vector<int> cries[8] = {
         {}, {1, 3, 5}, {}, {1}, {}, {1, 3, 4, 5, 6, 7}, {1, 3, 4, 5, 6, 7}, {}};
     for (int k : cries[h]) {
         static const char *pairs = "aoeaouioeauaeo";
-        add("Au" + std::to_string(k), [&](uint32_t seed) {
+        cry("Au" + std::to_string(k), [&](uint32_t seed) {
             return Shout(h, pairs[2 * (k - 1)], pairs[2 * (k - 1) + 1], 0.25 + 0.04 * k, 1.2 + 0.08 * k, 0.9,
                          seed);
         });
     }
-    add("He", [&](uint32_t seed) { return Shout(h, 'e', 'e', 0.15, 1.2, 1.1, seed); });
-    add("Hee", [&](uint32_t seed) { return Shout(h, 'e', 'i', 0.3, 1.3, 1.5, seed); });
-    add("Heee", [&](uint32_t seed) { return Shout(h, 'e', 'i', 0.7, 1.4, 1.7, seed); });
-    add("Death1", [&](uint32_t seed) { return Shout(h, 'a', 'o', 0.9, 1.3, 0.6, seed); });
-    add("Death2", [&](uint32_t seed) {
+    cry("He", [&](uint32_t seed) { return Shout(h, 'e', 'e', 0.15, 1.2, 1.1, seed); });
+    cry("Hee", [&](uint32_t seed) { return Shout(h, 'e', 'i', 0.3, 1.3, 1.5, seed); });
+    cry("Heee", [&](uint32_t seed) { return Shout(h, 'e', 'i', 0.7, 1.4, 1.7, seed); });
+    cry("Death1", [&](uint32_t seed) { return Shout(h, 'a', 'o', 0.9, 1.3, 0.6, seed); });
+    cry("Death2", [&](uint32_t seed) {
         Signal s = Shout(h, 'o', 'u', 1.0, 1.1, 0.5, seed);
         Thud(s, 0.85 * s.Seconds(), 90, 0.5, seed + 1);
         return Finish(s, 0.85);
@@ -878,9 +899,10 @@ SoundPakEntry WavEntry(const std::string &name, const Signal &s) {
 
 std::vector<SoundPakEntry> DemoSoundEntries() {
     std::vector<SoundPakEntry> entries;
-    for (auto *recipes : {&EffectRecipes, &BeastRecipes})
-        for (const Named &n : recipes())
-            entries.push_back(WavEntry(n.Name, n.Make(SeedOf(n.Name))));
+    for (const Named &n : EffectRecipes())
+        entries.push_back(WavEntry(n.Name, n.Make(SeedOf(n.Name))));
+    for (const Named &n : BeastRecipes())
+        entries.push_back(WavEntry(n.Name, AtLevel(n.Make(SeedOf(n.Name)), BeastLevelDb)));
     entries.push_back(DemoLogosEntry());
     for (int h = 1; h <= 7; ++h)
         for (const auto &[name, signal] : HeroSoundsOf(h))

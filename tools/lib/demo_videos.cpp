@@ -200,10 +200,12 @@ TVideoTexts TextsOf(int number, int height) {
 }
 
 // The sound of one picture's time: a chord per intro chapter with a tick every second, or a tune of
-// the hero's own for an ending. Mono, SoundRate samples a second.
+// the hero's own for an ending. Mono, SoundRate samples a second; `total` samples in all, the last
+// quarter of a second fading out, so that the sound does not stop in one sample where the video ends
+// (nor where the player's last whole part of it ends, a little before).
 class TDemoSound {
 public:
-    explicit TDemoSound(int number) : number_(number) {
+    TDemoSound(int number, int64_t total) : number_(number), total_(total) {
         for (int i = 0; i < TableSize; ++i)
             sine_[i] = std::sin(2.0 * std::numbers::pi * i / TableSize);
     }
@@ -227,6 +229,7 @@ public:
                 const double f = 196.0 * std::pow(2.0, (Steps[(note + hero) % 8] + hero) / 12.0);
                 v = 0.3 * (1.0 - into) * Tone(0, f) + 0.1 * Tone(1, 98.0 * std::pow(2.0, hero / 12.0));
             }
+            v *= std::clamp(static_cast<double>(total_ - sample_) / (SoundRate / 4), 0.0, 1.0);
             out[i] = static_cast<int16_t>(std::clamp(v, -1.0, 1.0) * 32000.0);
         }
     }
@@ -239,6 +242,7 @@ private:
         return sine_[static_cast<int>(phase_[voice] * TableSize) % TableSize];
     }
     int number_;
+    int64_t total_;
     int64_t sample_ = 0;
     double phase_[4] = {};
     double sine_[TableSize];
@@ -272,13 +276,14 @@ bool EncodeDemoClip(int number, int pictures, std::vector<uint8_t> &bytes, std::
         return false;
     }
     const TVideoTexts texts = TextsOf(number, height);
-    TDemoSound sound(number);
+    constexpr int SamplesPerPicture = SoundRate / DemoVideoFramesPerSecond;
+    TDemoSound sound(number, int64_t{pictures} * SamplesPerPicture);
     std::vector<uint8_t> rgb;
     std::vector<int16_t> samples;
     for (int i = 0; i < pictures; ++i) {
         TPicture p(width, height, rgb);
         DrawScene(p, number, i, texts);
-        sound.Next(SoundRate / DemoVideoFramesPerSecond, samples);
+        sound.Next(SamplesPerPicture, samples);
         if (!writer.AddPicture(rgb.data()) || !writer.AddSound(samples.data(), samples.size())) {
             error = writer.Error();
             return false;
