@@ -177,6 +177,45 @@ bool BoxOpaque(const TFrameRec &f, const TAtlasEntry &e, int32_t scale, int32_t 
     return true;
 }
 
+// The texels of the entry's box and of the ring around it (on the page) whose alpha is above 0, whole and
+// in bands of rows; an RGB page has no alpha, so all of them.
+TInkBands InkOf(const TFrameRec &f, const TAtlasEntry &e, int32_t scale, int32_t w, int32_t h, GLenum format,
+                const uint8_t *pixels) {
+    const int64_t fw = int64_t{f.Right} - f.Left + 1, fh = int64_t{f.Bottom} - f.Top + 1;
+    TInkBands ink;
+    if (fw <= 0 || fh <= 0 || pixels == nullptr)
+        return ink;
+    const int64_t x0 = std::max<int64_t>(int64_t{e.X0} - 1, 0), y0 = std::max<int64_t>(int64_t{e.Y0} - 1, 0);
+    const int64_t x1 = std::min<int64_t>(e.X0 + fw * scale / 100 + 1, w),
+                  y1 = std::min<int64_t>(e.Y0 + fh * scale / 100 + 1, h);
+    if (x0 >= x1 || y0 >= y1)
+        return ink;
+    const size_t stride = format == GL_ALPHA ? 1 : 4, at = format == GL_ALPHA ? 0 : 3;
+    const auto box = [](int64_t a, int64_t b, int64_t c, int64_t d) {
+        return TTexelBox{static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(c),
+                         static_cast<int32_t>(d)};
+    };
+    int64_t ix0 = x1, iy0 = y1, ix1 = x0, iy1 = y0;
+    for (int band = 0; band < InkBandCount; ++band) {
+        const int64_t from = y0 + (y1 - y0) * band / InkBandCount, to = y0 + (y1 - y0) * (band + 1) / InkBandCount;
+        int64_t bx0 = x1, by0 = to, bx1 = x0, by1 = from;
+        for (int64_t y = from; y < to; ++y)
+            for (int64_t x = x0; x < x1; ++x)
+                if (format == GL_RGB || pixels[static_cast<size_t>(y * w + x) * stride + at] != 0) {
+                    bx0 = std::min(bx0, x), bx1 = std::max(bx1, x + 1);
+                    by0 = std::min(by0, y), by1 = std::max(by1, y + 1);
+                }
+        if (bx0 < bx1) {
+            ink.Bands[band] = box(bx0, by0, bx1, by1);
+            ix0 = std::min(ix0, bx0), ix1 = std::max(ix1, bx1);
+            iy0 = std::min(iy0, by0), iy1 = std::max(iy1, by1);
+        }
+    }
+    if (ix0 < ix1)
+        ink.Ink = box(ix0, iy0, ix1, iy1);
+    return ink;
+}
+
 // Uploads rows that are not a multiple of four bytes long with a byte-aligned unpack.
 void UploadPage(uint32_t components, int32_t w, int32_t h, GLenum format, const uint8_t *pixels) {
     const int bytesPerPixel = format == GL_ALPHA ? 1 : (format == GL_RGB ? 3 : 4);
@@ -342,9 +381,12 @@ void LoadAtlasPage(ttexturelist &list, const std::string &Name, TAtlasPageLayout
         components = 3;
     }
     std::vector<uint8_t> opaque(placed.size(), 0);
+    std::vector<TInkBands> ink(placed.size());
     for (size_t k = 0; k < placed.size(); ++k)
-        if (const TFrameRec *f = GetFrame(placed[k].Set, placed[k].Frame))
+        if (const TFrameRec *f = GetFrame(placed[k].Set, placed[k].Frame)) {
             opaque[k] = BoxOpaque(*f, page.Entries[placed[k].Entry], scale, w, h, format, pixels.data()) ? 1 : 0;
+            ink[k] = InkOf(*f, page.Entries[placed[k].Entry], scale, w, h, format, pixels.data());
+        }
     UploadPage(components, w, h, format, pixels.data());
 
     int32_t cachedPage = -1;
@@ -377,7 +419,8 @@ void LoadAtlasPage(ttexturelist &list, const std::string &Name, TAtlasPageLayout
         f->InAtlas = 1;
         f->Texture = texture;
         BindFrameGeometry(*f, page.Entries[p.Entry], page);
-        NoteFrameOpacity(*f, opaque[static_cast<size_t>(&p - placed.data())] != 0);
+        const size_t k = static_cast<size_t>(&p - placed.data());
+        NoteFrameOpacity(*f, opaque[k] != 0, ink[k]);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/gl.h"
 #include "render/draw_pass.h"
 #include "render/gl_context.h"
+#include "render/ink_scissor.h"
 #include "render/kept_picture.h"
 #include "world/rivers.h"
 #include "world/terrain_drawing.h"
@@ -46,6 +47,9 @@ constexpr int FogPictureFrame = 1;
 
 // The storage of the scene's floor, taken from the map loader.
 TTakenFloor SceneFloor;
+
+// The scene's drawing space on the window, taken at the start of each drawing.
+TUnitsToWindow SceneWindow;
 
 int32_t VertexRow() {
     return MenuSceneWidth + 1;
@@ -164,15 +168,25 @@ void DrawSceneSwaySprite(const TPlacedFrame &f, uint8_t brightness) {
                 ly = w->From[1] + (w->To[1] - w->From[1]) * e1;
     const float rx = w->From[2] + (w->To[2] - w->From[2]) * e2,
                 ry = w->From[3] + (w->To[3] - w->From[3]) * e2;
+    const float x[4] = {static_cast<float>(b.X0) + lx, static_cast<float>(b.X1) + rx, static_cast<float>(b.X1),
+                        static_cast<float>(b.X0)};
+    const float y[4] = {static_cast<float>(b.Y0) + ly, static_cast<float>(b.Y0) + ry, static_cast<float>(b.Y1),
+                        static_cast<float>(b.Y1)};
+    const float u[4] = {r->U0, r->U1, r->U1, r->U0}, v[4] = {r->V0, r->V0, r->V1, r->V1};
     DrawPass = TDrawPass::SwaySprites;
     Bind(r->Texture);
-    gl.Begin(GL_TRIANGLE_FAN);
-    gl.Color4ub(brightness, brightness, brightness, 255);
-    Corner(static_cast<float>(b.X0) + lx, static_cast<float>(b.Y0) + ly, r->U0, r->V0);
-    Corner(static_cast<float>(b.X1) + rx, static_cast<float>(b.Y0) + ry, r->U1, r->V0);
-    Corner(static_cast<float>(b.X1), static_cast<float>(b.Y1), r->U1, r->V1);
-    Corner(static_cast<float>(b.X0), static_cast<float>(b.Y1), r->U0, r->V1);
-    gl.End();
+    const auto fan = [&] {
+        gl.Begin(GL_TRIANGLE_FAN);
+        gl.Color4ub(brightness, brightness, brightness, 255);
+        for (int k = 0; k < 4; ++k)
+            Corner(x[k], y[k], u[k], v[k]);
+        gl.End();
+    };
+    // With the savings, only the pixels that can show the frame's ink.
+    if (FrameSavings)
+        DrawInkOnly(*r, x, y, u, v, SceneWindow, fan);
+    else
+        fan();
     TriangleCount += 2;
 }
 
@@ -622,6 +636,8 @@ void DrawMenuScene() {
         return;
     UpdateMenuScene();
     ResetSceneVertexLight();
+    if (FrameSavings)
+        SceneWindow = MenuSpaceToWindow();
     if (!FrameSavings) {
         DrawSceneGround();
         for (const TSceneItem &item : CollectSceneItems())
