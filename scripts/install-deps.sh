@@ -18,6 +18,8 @@ PACKAGES=(
     libfreetype-dev fonts-dejavu-core zlib1g-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool
+    # the message box of a window without a desktop (under xvfb) draws with the X core fonts
+    xfonts-base
 )
 
 missing=()
