@@ -188,6 +188,7 @@ void NetworkTick() {
         RebuildLobbyList();
         CheckFreeSlots(freeSlots);
         DrainHostInboxes(freeSlots);
+        SendHeldRelays();
         NetQueueBusy = 0;
         return;
     }
