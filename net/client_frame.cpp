@@ -68,6 +68,13 @@ namespace {
 
 // The most steps one frame makes the client run.
 constexpr int32_t MaxFrameTicks = 100;
+// How far apart two own-player entry numbers may be and still follow one another. A number further from
+// the last one applied, either way, is not taken for the host's count: that frame alone is dropped,
+// unless the next frame goes on from it (the host's count really moved on, while frames were lost).
+constexpr int64_t FrameSequenceWindow = 100;
+// The last entry number found outside the window, to tell one stray frame from a count that moved on.
+uint32_t StraySequence = 0;
+bool StraySeen = false;
 // The frame-statistics samples a client keeps at most.
 constexpr size_t NetStatsSampleCapacity = 100000;
 
@@ -156,14 +163,24 @@ void ApplyStateBytes(TPlayerRec &p, const uint8_t *b, bool OwnPlayer) {
 // Sections 1 and 2. False when the entry is older than the last one applied: the frame stops.
 bool ApplyOwnPlayer(const uint8_t *e, bool LongForm, TFrameState &f) {
     const int slot = f.OwnEntries++;
-    const int32_t seq = static_cast<int32_t>(e[0] | (e[1] << 8) | (e[2] << 16) | (static_cast<uint32_t>(e[3]) << 24));
+    const uint32_t seq = e[0] | (e[1] << 8) | (e[2] << 16) | (static_cast<uint32_t>(e[3]) << 24);
     TPlayerRec *pp = slot < 2 ? LocalPlayer(slot) : nullptr;
     if (pp != nullptr)
         pp->FromServer = 1;
-    if (LastFrameSequence > seq)
+    const int64_t ahead = static_cast<int64_t>(seq) - static_cast<uint32_t>(LastFrameSequence);
+    if (ahead < -FrameSequenceWindow || ahead > FrameSequenceWindow) {
+        const bool goesOn = StraySeen && seq > StraySequence && seq - StraySequence <= FrameSequenceWindow;
+        StraySeen = true;
+        StraySequence = seq;
+        if (!goesOn)
+            return false;
+    } else if (ahead < 0) {
         return false;
-    MaxDroppedFrames = std::max(MaxDroppedFrames, seq - LastFrameSequence - 1);
-    LastFrameSequence = seq;
+    } else {
+        MaxDroppedFrames = std::max<int32_t>(MaxDroppedFrames, static_cast<int32_t>(ahead - 1));
+    }
+    StraySeen = false;
+    LastFrameSequence = static_cast<int32_t>(seq);
     FrameSizeRing[FrameSizeRingIndex] = f.Size;
     FrameSizeRingIndex = (FrameSizeRingIndex + 1) % 30;
     int64_t sum = 0;
@@ -786,6 +803,7 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
 
 void ResetClientFrameState() {
     LastFrameSequence = 0;
+    StraySeen = false;
     MaxFrameSize = 0;
     std::fill(&LastPanelSerials[0][0], &LastPanelSerials[0][0] + 4, uint8_t{0});
 }
