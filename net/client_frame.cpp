@@ -18,6 +18,8 @@
 #include "creatures/beasts.h"
 #include "creatures/ghost.h"
 #include "data/map_data.h"
+#include "frontend/lobby.h"
+#include "frontend/menu.h"
 #include "media/hero_sounds.h"
 #include "media/sound.h"
 #include "media/sound_catalogue.h"
@@ -25,7 +27,7 @@
 #include "net/event_queues.h"
 #include "net/frame_sections.h"
 #include "net/network.h"
-#include "frontend/menu.h"
+#include "net/server_frame.h"
 #include "render/draw_game.h"
 #include "render/gl_context.h"
 #include "render/lights.h"
@@ -56,7 +58,6 @@
 #include "world/water.h"
 #include "world/world_tables.h"
 #include "world/world_tint.h"
-#include "net/server_frame.h"
 
 int32_t LastFrameSequence = 0;
 int32_t FrameSizeRing[30] = {};
@@ -489,7 +490,12 @@ void ApplyLevelOver(std::span<const uint8_t> b) {
     }
     FrameEventCount = static_cast<uint16_t>(FrameEvents.size());
     size_t at = 3 + 8 * events;
+    const int32_t slots = std::min<int32_t>(LobbySlotCount, LobbySlotCapacity);
     for (int32_t p = 0; p < PlayerCount; ++p, at += 10) {
+        if (p < slots) {
+            LobbySlots[p].Ready = b[at + 8] == 1 ? 1 : 0;
+            LobbySlots[p].Connected = b[at + 9] == 1 ? 1 : 0;
+        }
         if (p >= PlayerRecordCapacity)
             continue;
         TPlayerRec &r = PlayerRecords[p];
@@ -502,6 +508,13 @@ void ApplyLevelOver(std::span<const uint8_t> b) {
         PlayerRecords[p].LevelWinner = 0;
     if (ValidPlayer(b[at]))
         PlayerRecords[b[at]].LevelWinner = 1;
+    // The series: the host's next map (shown, never loaded from here) and its counts.
+    const uint8_t nameLength = b[at + 1];
+    PlayList.ServerMapName.assign(reinterpret_cast<const char *>(b.data() + at + 2), nameLength);
+    const uint8_t *counts = b.data() + at + 2 + nameLength;
+    PlayList.GamesRemaining = counts[0];
+    PlayList.GamesPlayed = counts[1];
+    PlayList.TotalGames = counts[2];
 }
 
 void ApplyLevelStart() {

@@ -223,6 +223,50 @@ TEST_F(ServerFrame, LevelOverFrameHasABufferOfItsOwnSize) {
     EXPECT_TRUE(PauseRequested);
 }
 
+// The results tell the clients the host's next map and how far the series has come, and which players
+// are of the host's computer (ready) and of a client's; a client shows what the host sent.
+TEST_F(ServerFrame, TheResultsCarryTheSeriesToTheClient) {
+    const char *maps[] = {"map01_02.mpk", "map02_04.mpk", "map03_01.mpk"};
+    PlayList.Count = 3;
+    for (int i = 0; i < 3; ++i)
+        PlayList.Entries[i] = TPlayListEntry{std::string("Map ") + char('A' + i), maps[i], 1, 0, 0};
+    PlayList.TotalGames = 3;
+    NetClients[0].DpId = 5;
+    LobbySlotCount = 2;
+    struct Case {
+        int16_t Played;
+        std::string Next;
+        uint8_t Left;
+    };
+    const Case cases[] = {{1, "map02_04.mpk", 2}, {2, "map03_01.mpk", 1}, {3, "", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Played);
+        LevelOver = 1;
+        IsServer = 1;
+        PlayList.GamesPlayed = c.Played;
+        const Bytes frame = Build();
+        // The client's own view of the series before the results.
+        PlayList.ServerMapName = "old.mpk";
+        PlayList.GamesPlayed = PlayList.TotalGames = 0;
+        PlayList.GamesRemaining = 9;
+        for (int i = 0; i < 2; ++i)
+            LobbySlots[i].Ready = 7, LobbySlots[i].Connected = 0;
+        ApplyAsClient(frame);
+        EXPECT_EQ(PlayList.ServerMapName, c.Next);
+        EXPECT_EQ(CurrentPlayListMap(), c.Next);
+        EXPECT_EQ(PlayList.GamesRemaining, c.Left);
+        EXPECT_EQ(PlayList.GamesPlayed, c.Played);
+        EXPECT_EQ(PlayList.TotalGames, 3);
+        EXPECT_EQ(LobbySlots[0].Ready, 1) << "the host's player";
+        EXPECT_EQ(LobbySlots[1].Ready, 0) << "the client's player";
+        EXPECT_EQ(LobbySlots[0].Connected, 1);
+        EXPECT_EQ(LobbySlots[1].Connected, 1);
+        PlayList.TotalGames = 3;
+    }
+    PlayList.Count = 0;
+    PlayList.GamesPlayed = PlayList.TotalGames = 0;
+}
+
 TEST_F(ServerFrame, PausedAndLevelStartFramesAreGuaranteed) {
     bool guaranteed = false;
     Build(guaranteed);
