@@ -672,7 +672,11 @@ bool ServerSendFrames(bool LevelStart) {
         tServer_Connection &c = NetClients[i];
         if (!c.Connected)
             continue;
-        if (NetObject->NetSendQueueLength(c.DpId) >= std::clamp(Form2.SpinEdit9, 1, 1000) && !LevelOver)
+        // A client whose link is behind gets fewer but current frames; the frames that start or end a
+        // level go out whatever its queue holds (nothing sends them again: a client left without the
+        // level's start would wait for it for ever).
+        if (NetObject->NetSendQueueLength(c.DpId) >= std::clamp(Form2.SpinEdit9, 1, 1000) && !LevelOver &&
+            !LevelStart)
             continue;
         CountSendRate();
         bool guaranteed = false;
