@@ -44,6 +44,8 @@ constexpr uint8_t R = MenuTextR, G = MenuTextG, B = MenuTextB;
 constexpr int LocalSessionRows = 3, BookRows = 7, ServerRows = 6, GameRows = 8;
 // A name that cannot be chosen: the menu's dim alpha less 35.
 constexpr uint8_t UnavailableAlpha = MenuDimAlpha - 35;
+// Where the reason of a refused join or of a game that could not be hosted is shown.
+constexpr int16_t NoticeY = 290;
 
 void Text(const std::string &text, int16_t x, int16_t y, uint8_t alpha = 255) {
     DrawTextCentered(text, x, y, R, G, B, alpha);
@@ -88,6 +90,7 @@ void ShowLocalList() {
 
 // The join screens' search at an address (typed, from the book, or from the web list).
 void SearchAt(const std::string &address, uint16_t port) {
+    NetStartFailure.clear();
     if (NetObject != nullptr && NetObject->IsClient())
         NetObject->StopSessionSearch();
     if (NetObject == nullptr)
@@ -170,6 +173,7 @@ void ShowJoinedLobby() {
 namespace {
 
 void JoinLocalSession(int index) {
+    NetStartFailure.clear();
     JoinedFromInternetList = 0;
     ClearClientInbox();
     ResetNetFlags();
@@ -384,6 +388,7 @@ void MultiplayerScreen() {
         OneStepNext = 1;
         GoTo(msJoinGame);
     } else if (ScreenButton(FrameBack, 400, 480) || Escape()) {
+        NetStartFailure.clear();
         GoTo(msMainMenu);
     }
 }
@@ -611,9 +616,20 @@ void LeaveNetworkGame() {
     JoinByAddressPending = 0;
 }
 
+void ShowJoinRefused() {
+    if (MenuState != msJoiningInternetGame)
+        return;
+    GoTo(msInternetGames);
+    OneStepNext = 1;
+    JoinedFromInternetList = 0;
+    WebRequestGameList();
+}
+
 void DrawNetworkScreenTop() {
     DrawMenuTitle();
     DrawSprite(SetMenu, 1, 400, 6, 255, 255, 255, 255, 1);
+    if (!NetStartFailure.empty() && MenuState != msVersionMismatch)
+        Text(NetStartFailure, 400, NoticeY);
 }
 
 bool NetworkScreen(uint16_t State) {

@@ -284,6 +284,7 @@ void WriteJoinRequest(bool two) {
 void ClientJoin() {
     SetErrSite(81101);
     NetFrameSize = 0;
+    PlayerListSeen = 0;
     SendMapListCheck();
     SendJoinRequest();
 }
