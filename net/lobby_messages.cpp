@@ -20,6 +20,7 @@
 
 TLobbySettings LobbySettings;
 uint8_t PlayerListSeen = 0;
+int64_t LobbyMessagesInLevel = 0;
 
 namespace {
 
@@ -310,6 +311,9 @@ bool ClientHandleLobbyMessage(const uint8_t *data, size_t size) {
     SetErrSite(81120);
     if (data == nullptr || size < 1)
         return false;
+    if (!InMenu && data[0] != MsgChat && data[0] != MsgServerFrame && NetMessageInfo(data[0]) != nullptr &&
+        (data[0] < MsgFrameBundleFirst || data[0] > MsgFrameBundleLast))
+        ++LobbyMessagesInLevel;
     switch (data[0]) {
     case MsgVersionRefused:
         MenuState = msVersionMismatch;
