@@ -64,6 +64,8 @@ int32_t FrameSizeRing[30] = {};
 int32_t FrameSizeRingIndex = 0;
 int32_t MaxFrameSize = 0;
 uint8_t LastPanelSerials[2][2] = {};
+uint32_t StraySequence = 0;
+uint8_t StraySeen = 0;
 
 namespace {
 
@@ -73,9 +75,6 @@ constexpr int32_t MaxFrameTicks = 100;
 // the last one applied, either way, is not taken for the host's count: that frame alone is dropped,
 // unless the next frame goes on from it (the host's count really moved on, while frames were lost).
 constexpr int64_t FrameSequenceWindow = 100;
-// The last entry number found outside the window, to tell one stray frame from a count that moved on.
-uint32_t StraySequence = 0;
-bool StraySeen = false;
 // The frame-statistics samples a client keeps at most.
 constexpr size_t NetStatsSampleCapacity = 100000;
 
@@ -171,7 +170,7 @@ bool ApplyOwnPlayer(const uint8_t *e, bool LongForm, TFrameState &f) {
     const int64_t ahead = static_cast<int64_t>(seq) - static_cast<uint32_t>(LastFrameSequence);
     if (ahead < -FrameSequenceWindow || ahead > FrameSequenceWindow) {
         const bool goesOn = StraySeen && seq > StraySequence && seq - StraySequence <= FrameSequenceWindow;
-        StraySeen = true;
+        StraySeen = 1;
         StraySequence = seq;
         if (!goesOn)
             return false;
@@ -180,7 +179,7 @@ bool ApplyOwnPlayer(const uint8_t *e, bool LongForm, TFrameState &f) {
     } else {
         MaxDroppedFrames = std::max<int32_t>(MaxDroppedFrames, static_cast<int32_t>(ahead - 1));
     }
-    StraySeen = false;
+    StraySeen = 0;
     LastFrameSequence = static_cast<int32_t>(seq);
     FrameSizeRing[FrameSizeRingIndex] = f.Size;
     FrameSizeRingIndex = (FrameSizeRingIndex + 1) % 30;
@@ -816,7 +815,7 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
 
 void ResetClientFrameState() {
     LastFrameSequence = 0;
-    StraySeen = false;
+    StraySeen = 0;
     MaxFrameSize = 0;
     std::fill(&LastPanelSerials[0][0], &LastPanelSerials[0][0] + 4, uint8_t{0});
 }

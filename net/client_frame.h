@@ -16,6 +16,10 @@ extern int32_t MaxFrameSize;
 // The last serial applied of the panel flashes of slots 0 and 1, for the first and the second local
 // player: each slot keeps its own, so that slot 1's flash written after slot 0's newer one still shows.
 extern uint8_t LastPanelSerials[2][2];
+// The last own-player entry number found too far from the last one applied (when StraySeen): a frame
+// that goes on from it shows that the host's count moved on.
+extern uint32_t StraySequence;
+extern uint8_t StraySeen;
 
 // Clears the sequence, the largest frame and the panel serials (with the other per-game flags).
 void ResetClientFrameState();
