@@ -443,6 +443,19 @@ TEST_F(HostHandling, AClientActsForItsOwnPlayersAlone) {
         EXPECT_EQ(MsgLength > 0, c.Taken) << "a taken request is told to every client";
         FreeNetwork();
     }
+    // The second player counts against the host's own player limit (the host and the client's first
+    // player take two places), not against the most any session holds.
+    const struct {
+        int32_t Limit;
+        uint8_t Taken;
+    } limits[] = {{2, 0}, {3, 1}, {NetMaxPlayers, 1}};
+    for (const auto &l : limits) {
+        SCOPED_TRACE(l.Limit);
+        SetUp();
+        HostMaxPlayers = l.Limit;
+        Handle(twoPlayers);
+        EXPECT_EQ(C().TwoPlayers, l.Taken);
+    }
     // The same request again tells nobody anything new.
     SetUp();
     Handle(twoPlayers);
