@@ -25,10 +25,12 @@ int main(int argc, char **argv) {
     CommandLine = ParseCommandLine(args);
     if (!CommandLine.Error.empty()) {
         std::fprintf(stderr, "duskvorth: %s\n", CommandLine.Error.c_str());
-        std::fprintf(stderr, "usage: duskvorth [FORCEIPaddress] [--exit-after N] [--seed N] [--fixed-step [N]]"
-                             " [--input-script FILE] [--play LEVEL [--computer-hero]] [--exit-at-level-end]"
-                             " [--sound-check] [--sound-capture FILE] [--port N] [--host LEVEL [--wait-clients N]"
-                             " [--computer-players K]] [--join ADDRESS[:PORT]] [--exit-in-level N] [--net-timeout MS]\n");
+        std::fprintf(stderr,
+                     "usage: duskvorth [FORCEIPaddress] [--exit-after N] [--seed N] [--fixed-step [N]]"
+                     " [--input-script FILE] [--play LEVEL [--computer-hero]] [--exit-at-level-end]"
+                     " [--sound-check] [--sound-capture FILE] [--port N] [--host LEVEL [--wait-clients N]"
+                     " [--computer-players K]] [--join ADDRESS[:PORT]] [--exit-in-level N] [--net-timeout MS]"
+                     " [--end-level-after N]\n");
         return 2;
     }
     if (CommandLine.FixedStep) {
@@ -44,7 +46,8 @@ int main(int argc, char **argv) {
         ComputerHeroAid = CommandLine.ComputerHero;
     }
     if (CommandLine.HostLevel >= 0) {
-        InstallHostAid(CommandLine.HostLevel, CommandLine.WaitClients, CommandLine.ComputerPlayers);
+        InstallHostAid(CommandLine.HostLevels, CommandLine.WaitClients, CommandLine.ComputerPlayers,
+                       CommandLine.EndLevelAfter);
         ComputerHeroAid = CommandLine.ComputerHero;
     }
     if (!CommandLine.JoinAddress.empty())
@@ -85,10 +88,15 @@ int main(int argc, char **argv) {
         return 2;
     if (CommandLine.PlayLevel >= 0 || ScriptedInput || CommandLine.HostLevel >= 0 || !CommandLine.JoinAddress.empty())
         std::printf("%s\n", PlayStateLine().c_str());
-    if (CommandLine.HostLevel >= 0 || !CommandLine.JoinAddress.empty())
+    if (CommandLine.HostLevel >= 0 || !CommandLine.JoinAddress.empty()) {
         std::printf("%s\n", NetTrafficLine().c_str());
+        std::printf("%s\n", NetAidExitLine().c_str());
+    }
     if (StartupAborted)
         return 1;
+    // No game to play: a port in use, or a refused join.
+    if (NetAidStartFailed())
+        return 4;
     if (CommandLine.ExitAtLevelEnd) {
         // The level's end, or the state where the run stopped without one (status 3, so scripts can
         // tell a level that was not won within their cap).

@@ -99,9 +99,25 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
                 return cl;
             }
         } else if (a == "--host") {
-            if (!OptionNumber(args, i, PlayTutorial - 1, "--host needs a level from 0 to 19", cl, v))
+            // One level, or a series of them separated by commas.
+            const std::string list = hasNext ? args[++i] : std::string();
+            size_t from = 0;
+            do {
+                const size_t comma = list.find(',', from);
+                const std::string level =
+                    list.substr(from, comma == std::string::npos ? comma : comma - from);
+                if (!ParseUnsigned(level, PlayTutorial - 1, v) || cl.HostLevels.size() >= 20) {
+                    cl.Error = "--host needs a level from 0 to 19, or up to 20 of them separated by commas";
+                    return cl;
+                }
+                cl.HostLevels.push_back(static_cast<int32_t>(v));
+                from = comma == std::string::npos ? std::string::npos : comma + 1;
+            } while (from != std::string::npos);
+            cl.HostLevel = cl.HostLevels.front();
+        } else if (a == "--end-level-after") {
+            if (!OptionNumber(args, i, INT64_MAX, "--end-level-after needs a number of ticks", cl, v))
                 return cl;
-            cl.HostLevel = static_cast<int32_t>(v);
+            cl.EndLevelAfter = static_cast<int64_t>(v);
         } else if (a == "--wait-clients") {
             if (!OptionNumber(args, i, 6, "--wait-clients needs a number from 0 to 6", cl, v))
                 return cl;

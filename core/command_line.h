@@ -20,7 +20,9 @@ struct TCommandLine {
     bool SoundCheck = false;  // --sound-check: every sound of the catalogue plays once, in turn
     uint16_t Port = 0;        // --port N: network games on port N, searches kept on this machine; 0 none
     std::string SoundCapture; // --sound-capture FILE: with --fixed-step, the run's mix as a WAV file
-    int32_t HostLevel = -1;   // --host LEVEL: host a game of campaign level LEVEL; -1 none
+    int32_t HostLevel = -1;   // --host LEVEL[,LEVEL...]: host a game of campaign level LEVEL; -1 none
+    std::vector<int32_t> HostLevels; // the levels of --host: the play list, one game each
+    int64_t EndLevelAfter = 0;       // --end-level-after N: the host ends each level N ticks into its play
     int32_t WaitClients = 1;  // --wait-clients N: the host starts with N clients joined and ready
     int32_t ComputerPlayers = 0; // --computer-players K: computer players the host adds
     std::string JoinAddress;  // --join ADDRESS[:PORT]: join the game at ADDRESS

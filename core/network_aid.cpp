@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "core/ascii_case.h"
 #include "core/game_state.h"
@@ -12,19 +13,41 @@
 #include "core/startup.h"
 #include "frontend/lobby.h"
 #include "frontend/menu.h"
+#include "frontend/menu_sounds.h"
+#include "frontend/message_log.h"
 #include "frontend/texts.h"
+#include "media/music.h"
+#include "media/sound.h"
 #include "media/video.h"
 #include "net/chat.h"
 #include "net/network.h"
 
 namespace {
 
-int32_t HostLevel = -1, ClientsToWaitFor = 1, ComputersToAdd = 0;
+std::vector<int32_t> HostLevels;
+int32_t ClientsToWaitFor = 1, ComputersToAdd = 0;
+int64_t EndLevelTicks = 0;
 std::string JoinAddress;
 uint16_t JoinPort = 0;
 int64_t TicksInLevel = 0;
+bool ExitScheduled = false;
 bool LevelEntered = false;
+int64_t LevelEnteredTick = 0;
 bool HostRefused = false;
+// The game could not be hosted, or the host refused the join: the program ends at once.
+bool NetStartFailed = false;
+// The results screen has been told on the terminal.
+bool ResultsTold = false;
+// Host: the players of client computers in the level, and those whose controls any input ever moved.
+std::set<int32_t> ClientPlayers, SteeredPlayers;
+// What was told of the message log and of the level's typed lines.
+uint16_t ToldLogLines = 0;
+std::set<std::string> ToldLines;
+
+void EndAfterNetStartFailure() {
+    NetStartFailed = true;
+    CloseMainForm();
+}
 
 // In place of the intro: what its end does, without the video, and no logo screens.
 void SkipIntro() {
@@ -33,29 +56,38 @@ void SkipIntro() {
     SkipLogos();
 }
 
-// The campaign level as the one map of the play list, as the map browser would add it.
-void PlayCampaignLevel(int32_t level) {
+// One game of a campaign level appended to the play list, as the map browser would add it; false when the
+// network game does not list its map.
+bool AddCampaignLevel(int32_t level) {
     const int16_t world = static_cast<int16_t>(level / 5);
     const std::string file = LowerAscii(std::string(BuiltInMapFiles[level]) + ".mpk");
-    PlayList.Count = 0;
+    const int16_t before = PlayList.TotalGames;
     for (int m = 0; m < std::min<int>(WorldTable[world].Count, WorldMapCapacity); ++m)
         if (LowerAscii(WorldTable[world].Files[m]) == file)
             AddPlayListMap(world, static_cast<int16_t>(m));
+    CountPlayListGames();
+    return PlayList.TotalGames > before;
 }
 
 void StartHosting(uint16_t) {
     SkipIntro();
     if (MainFormClosed || StartupAborted)
         return;
-    PlayCampaignLevel(HostLevel);
-    if (PlayList.Count == 0) {
-        // A campaign level whose map the network game does not list: the lobby could never start it.
-        std::fprintf(stderr, "duskvorth: --host: level %d is not one of the network game's maps\n", HostLevel);
-        HostRefused = true;
-        CloseMainForm();
+    PlayList.Count = 0;
+    PlayList.TotalGames = 0;
+    for (int32_t level : HostLevels)
+        if (!AddCampaignLevel(level)) {
+            // A campaign level whose map the network game does not list: the lobby could never start it.
+            std::fprintf(stderr, "duskvorth: --host: level %d is not one of the network game's maps\n",
+                         level);
+            HostRefused = true;
+            CloseMainForm();
+            return;
+        }
+    if (!StartNetSession("Duskvorth", P1Name, false)) {
+        EndAfterNetStartFailure();
         return;
     }
-    StartNetSession("Duskvorth", P1Name, false);
     for (int i = 0; i < ComputersToAdd; ++i)
         AddComputerPlayer();
 }
@@ -67,12 +99,46 @@ int ReadyClients() {
     return n;
 }
 
-// The lobby's "Start Game!" once enough clients are ready; the same frame starts the game.
+// The games of the series still to play, as the results screen counts them.
+int32_t GamesLeft() {
+    return PlayList.TotalGames - PlayList.GamesPlayed;
+}
+
+// Once per results screen: what its summary shows of the series ("results: next "TITLE" left R").
+void TellResults() {
+    if (MenuState != msMatchResults) {
+        ResultsTold = false;
+        return;
+    }
+    if (ResultsTold)
+        return;
+    ResultsTold = true;
+    const std::string next = GamesLeft() > 0 ? CurrentPlayListTitle() : std::string();
+    std::printf("results: next \"%s\" left %d\n", next.c_str(), std::max(GamesLeft(), 0));
+    std::fflush(stdout);
+}
+
+// The lobby's "Start Game!" once enough clients are ready; the same frame starts the game. On a results
+// screen, "P L A Y  N E X T  M A P" once every client is ready again; after the series' last map the host
+// quits once its clients have gone.
 void HostMenuFrame() {
     if (MenuState == msLobby && NetGame && IsServer && !StartGameRequest &&
         ReadyClients() >= ClientsToWaitFor)
         LobbyStartGame();
+    if (MenuState == msMatchResults && NetGame && IsServer && !StartGameRequest && ResultsTold) {
+        if (GamesLeft() > 0 && AllClientsReady()) {
+            StopMusic();
+            StopAllSounds();
+            PlayStartSound();
+            FirstGameStart = 0;
+            StartGameRequest = 1;
+        } else if (GamesLeft() <= 0 && CountNetPlayers() == 0) {
+            CloseMainForm();
+            return;
+        }
+    }
     MenuFrame();
+    TellResults();
 }
 
 void StartJoining(uint16_t) {
@@ -90,18 +156,103 @@ void StartJoining(uint16_t) {
     LobbySlotCount = 0;
     MenuState = msJoinGame;
     NetObject->LastError = 0;
+    NetStartFailure.clear();
     NetObject->StartSessionSearch(JoinAddress, JoinPort != 0 ? JoinPort : NetPort());
     // The session list's change joins the first session found, as a typed address does.
     JoinByAddressPending = 1;
 }
 
-// The lobby's "I'm Ready!" as soon as the lobby shows.
+// The lobby's "I'm Ready!" as soon as the lobby shows, and "Ready To Play Next Map" on a results screen;
+// after the series' last map, or when the join was refused, the program ends.
 void ClientMenuFrame() {
+    if (!NetStartFailure.empty()) {
+        EndAfterNetStartFailure();
+        return;
+    }
     if (MenuState == msLobby && NetGame && !IsServer && !ClientReady) {
         ClientReady = 1;
         SendJoinRequest();
     }
+    if (MenuState == msMatchResults && NetGame && !IsServer && ResultsTold) {
+        if (GamesLeft() <= 0 || ServerQuitNotice) {
+            CloseMainForm();
+            return;
+        }
+        if (!ClientReady) {
+            ClientReady = 1;
+            SendReady();
+        }
+    }
     MenuFrame();
+    TellResults();
+}
+
+// Lines of chat as this computer shows them, each told once: the message log's and the level's typed
+// lines ("chat: NAME: TEXT").
+void TellChat() {
+    if (MessageCount < ToldLogLines)
+        ToldLogLines = 0;
+    for (; ToldLogLines < std::min<int>(MessageCount, MessageLogCapacity); ++ToldLogLines)
+        std::printf("chat: %s\n", MessageLog[ToldLogLines].c_str());
+    for (int i = 0; i < std::min<int>(MessageLineCount, MessageLineCapacity); ++i) {
+        const tGameChat_Item &l = MessageLines[i];
+        const TPlayerRec *speaker = PlayerRecordAt(l.Speaker);
+        if (l.Phrase != 255 || l.KillKind != 255 || speaker == nullptr)
+            continue;
+        const std::string line = speaker->Name + ": " + l.Text;
+        if (ToldLines.insert(line).second)
+            std::printf("chat: %s\n", line.c_str());
+    }
+    std::fflush(stdout);
+}
+
+bool Steered(const TPlayerRec &p) {
+    return p.CtrlSpeed > 0 ||
+           std::any_of(std::begin(p.CtrlButtons), std::end(p.CtrlButtons), [](auto b) { return b != 0; }) ||
+           std::any_of(std::begin(p.CtrlKeys), std::end(p.CtrlKeys), [](auto k) { return k != 0; });
+}
+
+// Host, in a level: the players of client computers whose controls an input moved.
+void WatchClientInput() {
+    if (!IsServer || InMenu)
+        return;
+    for (int32_t p : ClientPlayers)
+        if (const TPlayerRec *r = PlayerRecordAt(p); r != nullptr && Steered(*r))
+            SteeredPlayers.insert(p);
+}
+
+// The level as it begins (a network game's is told): its players of client computers, and a quit some
+// ticks into it.
+void EnterLevel() {
+    LevelEntered = true;
+    LevelEnteredTick = TickCount;
+    if (TicksInLevel > 0 && !ExitScheduled) {
+        ExitScheduled = true;
+        ExitAfterTicks = TickCount + TicksInLevel;
+    }
+    ClientPlayers.clear();
+    for (int c = 0; IsServer && c < std::min<int>(NetClientCount, NetClientCapacity); ++c) {
+        const tServer_Connection &client = NetClients[c];
+        ClientPlayers.insert(client.FirstPlayer);
+        if (client.TwoPlayers)
+            ClientPlayers.insert(client.SecondPlayer);
+    }
+    if (NetGame) {
+        std::printf("level-entered: map %s local %d\n", MapInPlay.c_str(), LocalPlayer1);
+        std::fflush(stdout);
+    }
+}
+
+// The host ends the level as its in-game menu's "Quit Game" does: no winner, the next map of the series.
+void EndLevelEarly() {
+    ++PlayList.GamesPlayed;
+    ServerLevelFlag = 1;
+    LevelOver = 1;
+    for (int i = 0; i < std::min<int>(PlayerCount, PlayerRecordCapacity); ++i)
+        PlayerRecords[i].LevelWinner = 0;
+    LobbySettings.Winner = 255;
+    ServerSendFrames(false);
+    OneStepNext = 1;
 }
 
 int32_t LastPlayerLeftTimer = 0;
@@ -114,30 +265,37 @@ void NetworkTickWatched() {
     const bool alone = NetGame && IsServer && NetObject == nullptr;
     if (alone)
         CountLevelTime();
+    if (InMenu)
+        LevelEntered = false;
+    else
+        ResultsTold = false;
     // In the level once it is shown; a network game's once every computer has loaded it and play runs.
-    if (!LevelEntered && !InMenu && (!NetGame || alone || (!NetHoldState && !WaitingForPlayers))) {
-        LevelEntered = true;
-        if (TicksInLevel > 0)
-            ExitAfterTicks = TickCount + TicksInLevel;
-        if (NetGame) {
-            std::printf("level-entered: map %s local %d\n", MapInPlay.c_str(), LocalPlayer1);
-            std::fflush(stdout);
-        }
-    }
+    if (!LevelEntered && !InMenu && (!NetGame || alone || (!NetHoldState && !WaitingForPlayers)))
+        EnterLevel();
+    WatchClientInput();
+    if (LevelEntered && IsServer && EndLevelTicks > 0 && !LevelOver &&
+        TickCount - LevelEnteredTick >= EndLevelTicks)
+        EndLevelEarly();
     if (PlayerLeftTimer > LastPlayerLeftTimer && NetGame) {
         const TPlayerRec *gone = PlayerRecordAt(PlayerLeftIndex);
         std::printf("player-left: %d \"%s\"\n", PlayerLeftIndex, gone != nullptr ? gone->Name.c_str() : "");
         std::fflush(stdout);
     }
     LastPlayerLeftTimer = PlayerLeftTimer;
+    if (NetGame)
+        TellChat();
 }
 
 } // namespace
 
-void InstallHostAid(int32_t Level, int32_t WaitClients, int32_t Computers) {
-    HostLevel = std::clamp(Level, 0, CampaignLevelCount - 1);
+void InstallHostAid(const std::vector<int32_t> &Levels, int32_t WaitClients, int32_t Computers,
+                    int64_t EndLevelAfter) {
+    HostLevels.clear();
+    for (int32_t level : Levels)
+        HostLevels.push_back(std::clamp(level, 0, CampaignLevelCount - 1));
     ClientsToWaitFor = WaitClients;
     ComputersToAdd = Computers;
+    EndLevelTicks = EndLevelAfter;
     TickCalls.PlayVideo = &StartHosting;
     TickCalls.MenuFrame = &HostMenuFrame;
     TickCalls.NetworkTick = &NetworkTickWatched;
@@ -145,6 +303,10 @@ void InstallHostAid(int32_t Level, int32_t WaitClients, int32_t Computers) {
 
 bool HostAidRefused() {
     return HostRefused;
+}
+
+bool NetAidStartFailed() {
+    return NetStartFailed;
 }
 
 void InstallJoinAid(const std::string &Address, uint16_t Port) {
@@ -159,4 +321,16 @@ void InstallExitInLevelAid(int64_t Ticks) {
     TicksInLevel = Ticks;
     LevelEntered = false;
     TickCalls.NetworkTick = &NetworkTickWatched;
+}
+
+std::string NetAidExitLine() {
+    std::string line;
+    if (IsServer) {
+        line = "net: lockstep " + std::to_string(LockstepMode) + " steered";
+        for (int32_t p : SteeredPlayers)
+            line += " " + std::to_string(p);
+    } else {
+        line = "net: lobby messages in level " + std::to_string(LobbyMessagesInLevel);
+    }
+    return line;
 }

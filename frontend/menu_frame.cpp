@@ -116,39 +116,38 @@ bool LoadNetworkMap(const std::string &map) {
     return false;
 }
 
-// The host's start of a map of the play list: the first of the series, or the next one.
+// The host's start of a map of the play list: the first of the series, or the next one. The host loads
+// the map before its clients are told to: a map that does not load leaves everyone where they are.
 void StartHostGame(bool first) {
     const std::string map = first ? PlayList.Entries[0].FileName : CurrentPlayListMap();
+    // A name the game start cannot carry starts nothing.
+    if (map.empty() || map.size() > GameStartNameLength)
+        return;
+    if (first) {
+        PlayList.GamesPlayed = 0;
+        SaveCurrentMapList();
+        SaveGameIni();
+    }
+    // Nothing in this game asks for lock-step.
+    LockstepMode = 0;
+    FreeMenuSetTextures();
+    if (first && SplitScreen && GameConfig.Split1024)
+        SwitchResolution(true);
+    LoadPanelAtlas();
+    ServiceNetworkDuringWork();
+    if (!LoadNetworkMap(map))
+        return;
     if (first) {
         // Alone with computer players (or split screen), the game needs no session.
         if (CountNetPlayers() == 0)
             FreeNetwork();
         if (NetObject != nullptr)
             NetObject->AnnounceGameStart();
-        PlayList.GamesPlayed = 0;
-        SaveCurrentMapList();
-        SaveGameIni();
     }
     NetHoldState = 1;
     RebuildLobbyList();
-    if (first) {
-        LockstepMode = 0;
-        for (int c = 0; c < std::min<int>(NetClientCount, NetClientCapacity); ++c)
-            LockstepMode = LockstepMode || NetClients[c].Lockstep;
-    } else {
-        ResetAllNetPlayers();
-    }
-    // A name the game start cannot carry starts nothing.
-    if (map.empty() || !SendGameStart(map)) {
-        NetHoldState = 0;
-        return;
-    }
-    FreeMenuSetTextures();
-    if (first && SplitScreen && GameConfig.Split1024)
-        SwitchResolution(true);
-    LoadPanelAtlas();
-    if (!LoadNetworkMap(map))
-        return;
+    ResetAllNetPlayers();
+    SendGameStart(map);
     CreateLobbyPlayers();
     if (first)
         CopyLobbySettings();
@@ -227,13 +226,18 @@ void StartNetworkClientGame(const std::string &MapFile) {
     FreeMenuSetTextures();
     if (SplitScreen && GameConfig.Split1024)
         SwitchResolution(true);
+    // The host waits for this load with its session's time-out running: the session is kept alive
+    // between the steps too.
     LoadPanelAtlas();
+    ServiceNetworkDuringWork();
     if (!LoadNetworkMap(MapFile)) {
         LeaveNetworkGame();
         MenuState = msMultiplayer;
         return;
     }
+    ServiceNetworkDuringWork();
     CreateLobbyPlayers();
+    ServiceNetworkDuringWork();
     WaitingForPlayers = 1;
     NetHoldState = 1;
 }

@@ -49,6 +49,8 @@ constexpr uint8_t UnavailableAlpha = MenuDimAlpha - 35;
 constexpr int GameNameWidth = 250, GameNumberWidth = 90;
 // The other lists' names: the servers beside their arrows, the local games, the address book's names.
 constexpr int ServerNameWidth = 380, SessionNameWidth = 420, BookNameWidth = 330;
+// Where the reason of a refused join or of a game that could not be hosted is shown.
+constexpr int16_t NoticeY = 290;
 
 void Text(const std::string &text, int16_t x, int16_t y, uint8_t alpha = 255) {
     DrawTextCentered(text, x, y, R, G, B, alpha);
@@ -93,6 +95,7 @@ void ShowLocalList() {
 
 // The join screens' search at an address (typed, from the book, or from the web list).
 void SearchAt(const std::string &address, uint16_t port) {
+    NetStartFailure.clear();
     if (NetObject != nullptr && NetObject->IsClient())
         NetObject->StopSessionSearch();
     if (NetObject == nullptr)
@@ -177,6 +180,7 @@ void ShowJoinedLobby() {
 namespace {
 
 void JoinLocalSession(int index) {
+    NetStartFailure.clear();
     JoinedFromInternetList = 0;
     ClearClientInbox();
     ResetNetFlags();
@@ -392,6 +396,7 @@ void MultiplayerScreen() {
         OneStepNext = 1;
         GoTo(msJoinGame);
     } else if (ScreenButton(FrameBack, 400, 480) || Escape()) {
+        NetStartFailure.clear();
         GoTo(msMainMenu);
     }
 }
@@ -621,9 +626,20 @@ void LeaveNetworkGame() {
     JoinByAddressPending = 0;
 }
 
+void ShowJoinRefused() {
+    if (MenuState != msJoiningInternetGame)
+        return;
+    GoTo(msInternetGames);
+    OneStepNext = 1;
+    JoinedFromInternetList = 0;
+    WebRequestGameList();
+}
+
 void DrawNetworkScreenTop() {
     DrawMenuTitle();
     DrawSprite(SetMenu, 1, 400, 6, 255, 255, 255, 255, 1);
+    if (!NetStartFailure.empty() && MenuState != msVersionMismatch)
+        Text(NetStartFailure, 400, NoticeY);
 }
 
 bool NetworkScreen(uint16_t State) {

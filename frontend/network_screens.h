@@ -43,7 +43,11 @@ void LeaveNetworkGame();
 // A client whose host went away while a lobby screen showed: back to the web game list the game was
 // joined from (scrolled to the top, asked for anew), else to the multiplayer screen.
 void LeaveLobbyAfterConnectionLost();
-// The title pictures and the top picture every one of these screens starts with.
+// A join the host refused while its search or join ran: the player is shown the screen the join was
+// asked from (the web game list for a game chosen there) with the reason under the title.
+void ShowJoinRefused();
+// The title pictures and the top picture every one of these screens starts with, and under them why the
+// last attempt to host or to join came to nothing, while that is news.
 void DrawNetworkScreenTop();
 void MultiplayerScreen();
 void HostGameScreen();

@@ -18,6 +18,8 @@
 #include "creatures/beasts.h"
 #include "creatures/ghost.h"
 #include "data/map_data.h"
+#include "frontend/lobby.h"
+#include "frontend/menu.h"
 #include "media/hero_sounds.h"
 #include "media/sound.h"
 #include "media/sound_catalogue.h"
@@ -25,7 +27,7 @@
 #include "net/event_queues.h"
 #include "net/frame_sections.h"
 #include "net/network.h"
-#include "frontend/menu.h"
+#include "net/server_frame.h"
 #include "render/draw_game.h"
 #include "render/gl_context.h"
 #include "render/lights.h"
@@ -56,18 +58,23 @@
 #include "world/water.h"
 #include "world/world_tables.h"
 #include "world/world_tint.h"
-#include "net/server_frame.h"
 
 int32_t LastFrameSequence = 0;
 int32_t FrameSizeRing[30] = {};
 int32_t FrameSizeRingIndex = 0;
 int32_t MaxFrameSize = 0;
 uint8_t LastPanelSerials[2][2] = {};
+uint32_t StraySequence = 0;
+uint8_t StraySeen = 0;
 
 namespace {
 
 // The most steps one frame makes the client run.
 constexpr int32_t MaxFrameTicks = 100;
+// How far apart two own-player entry numbers may be and still follow one another. A number further from
+// the last one applied, either way, is not taken for the host's count: that frame alone is dropped,
+// unless the next frame goes on from it (the host's count really moved on, while frames were lost).
+constexpr int64_t FrameSequenceWindow = 100;
 // The frame-statistics samples a client keeps at most.
 constexpr size_t NetStatsSampleCapacity = 100000;
 
@@ -156,14 +163,24 @@ void ApplyStateBytes(TPlayerRec &p, const uint8_t *b, bool OwnPlayer) {
 // Sections 1 and 2. False when the entry is older than the last one applied: the frame stops.
 bool ApplyOwnPlayer(const uint8_t *e, bool LongForm, TFrameState &f) {
     const int slot = f.OwnEntries++;
-    const int32_t seq = static_cast<int32_t>(e[0] | (e[1] << 8) | (e[2] << 16) | (static_cast<uint32_t>(e[3]) << 24));
+    const uint32_t seq = e[0] | (e[1] << 8) | (e[2] << 16) | (static_cast<uint32_t>(e[3]) << 24);
     TPlayerRec *pp = slot < 2 ? LocalPlayer(slot) : nullptr;
     if (pp != nullptr)
         pp->FromServer = 1;
-    if (LastFrameSequence > seq)
+    const int64_t ahead = static_cast<int64_t>(seq) - static_cast<uint32_t>(LastFrameSequence);
+    if (ahead < -FrameSequenceWindow || ahead > FrameSequenceWindow) {
+        const bool goesOn = StraySeen && seq > StraySequence && seq - StraySequence <= FrameSequenceWindow;
+        StraySeen = 1;
+        StraySequence = seq;
+        if (!goesOn)
+            return false;
+    } else if (ahead < 0) {
         return false;
-    MaxDroppedFrames = std::max(MaxDroppedFrames, seq - LastFrameSequence - 1);
-    LastFrameSequence = seq;
+    } else {
+        MaxDroppedFrames = std::max<int32_t>(MaxDroppedFrames, static_cast<int32_t>(ahead - 1));
+    }
+    StraySeen = 0;
+    LastFrameSequence = static_cast<int32_t>(seq);
     FrameSizeRing[FrameSizeRingIndex] = f.Size;
     FrameSizeRingIndex = (FrameSizeRingIndex + 1) % 30;
     int64_t sum = 0;
@@ -472,7 +489,12 @@ void ApplyLevelOver(std::span<const uint8_t> b) {
     }
     FrameEventCount = static_cast<uint16_t>(FrameEvents.size());
     size_t at = 3 + 8 * events;
+    const int32_t slots = std::min<int32_t>(LobbySlotCount, LobbySlotCapacity);
     for (int32_t p = 0; p < PlayerCount; ++p, at += 10) {
+        if (p < slots) {
+            LobbySlots[p].Ready = b[at + 8] == 1 ? 1 : 0;
+            LobbySlots[p].Connected = b[at + 9] == 1 ? 1 : 0;
+        }
         if (p >= PlayerRecordCapacity)
             continue;
         TPlayerRec &r = PlayerRecords[p];
@@ -485,6 +507,13 @@ void ApplyLevelOver(std::span<const uint8_t> b) {
         PlayerRecords[p].LevelWinner = 0;
     if (ValidPlayer(b[at]))
         PlayerRecords[b[at]].LevelWinner = 1;
+    // The series: the host's next map (shown, never loaded from here) and its counts.
+    const uint8_t nameLength = b[at + 1];
+    PlayList.ServerMapName.assign(reinterpret_cast<const char *>(b.data() + at + 2), nameLength);
+    const uint8_t *counts = b.data() + at + 2 + nameLength;
+    PlayList.GamesRemaining = counts[0];
+    PlayList.GamesPlayed = counts[1];
+    PlayList.TotalGames = counts[2];
 }
 
 void ApplyLevelStart() {
@@ -786,6 +815,7 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
 
 void ResetClientFrameState() {
     LastFrameSequence = 0;
+    StraySeen = 0;
     MaxFrameSize = 0;
     std::fill(&LastPanelSerials[0][0], &LastPanelSerials[0][0] + 4, uint8_t{0});
 }

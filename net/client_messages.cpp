@@ -1,6 +1,7 @@
 #include "net/client_messages.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/err_sites.h"
 #include "core/game_state.h"
@@ -104,6 +105,20 @@ struct TJoinLayout {
 constexpr TJoinLayout JoinOne = {1, 2, 3, 0, 0, 0, 4, 5, 6, 7, 8};
 constexpr TJoinLayout JoinTwo = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
+// A join request is taken only in the lobby, before the series starts: there a client sends it again
+// for every change of its players. Once a game has started the players' indexes are fixed, so a request
+// changes nothing (a second player taken in the middle of a level would move every later client's
+// players, and their controls with them).
+bool HostTakesJoinRequests() {
+    return InMenu && !ResultsScreenActive && (NetObject == nullptr || !NetObject->GameStarted);
+}
+
+// What a join request sets on the record, to tell whether a request changed anything.
+auto JoinFields(const tServer_Connection &c) {
+    return std::make_tuple(c.JoinHandled, c.TwoPlayers, c.Ready, c.Hero1, c.Palette1, c.Name1, c.Hero2,
+                           c.Palette2, c.Name2, c.CullByDistance, c.RepeatCount);
+}
+
 void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
     const TJoinLayout &at = two ? JoinTwo : JoinOne;
     if (size < at.Names)
@@ -120,11 +135,17 @@ void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
             NetObject->DropPlayer(c.DpId);
         return;
     }
+    if (!HostTakesJoinRequests())
+        return;
+    const auto before = JoinFields(c);
     c.TwoPlayers = 0;
+    // The second player is taken while the host's own player limit leaves a place for it.
     if (two)
-        c.TwoPlayers = CountOccupiedSlots() < NetMaxPlayers ? 1 : 0;
+        c.TwoPlayers = CountOccupiedSlots() < LobbyCapacity() ? 1 : 0;
     c.Ready = d[at.Ready] ? 1 : 0;
-    c.Lockstep = d[at.Lockstep] ? 1 : 0;
+    // The lock-step flag of the request is not followed: nothing in this game asks for lock-step, and a
+    // client that set it would switch the host's batching and every player's visibility for all.
+    c.Lockstep = 0;
     c.Hero1 = HeroFromWire(d[at.Hero1]);
     c.Palette1 = PaletteFromWire(d[at.Pal1]);
     c.CullByDistance = d[at.Internet] ? 1 : 0;
@@ -136,12 +157,42 @@ void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
         c.Name2 = NameFromWire(d + at.Names + len1, len2);
     }
     c.JoinHandled = 1;
-    SendPlayerList();
+    // The same request again tells the others nothing new.
+    if (JoinFields(c) != before)
+        RelayPlayerChange(c, RelayPlayerList);
 }
 
+// The level is loaded: counted once per level, and only while the host holds the level for its clients
+// (a repeated or late message would make the host tell every client again).
 void HandleLoaded(tServer_Connection &c) {
+    if (c.Loaded || !NetHoldState)
+        return;
     c.Loaded = 1;
     CheckClientsLoaded();
+}
+
+void HandleReady(tServer_Connection &c, BinReader &r) {
+    const uint8_t ready = r.U8();
+    if (!r.Ok() || !c.JoinHandled)
+        return;
+    const uint8_t now = ready == 1 ? 1 : 0;
+    if (c.Ready == now)
+        return;
+    c.Ready = now;
+    if (c.FirstPlayer < std::min<int>(LobbySlotCount, LobbySlotCapacity))
+        LobbySlots[c.FirstPlayer].Ready = c.Ready;
+    RelayPlayerChange(c, RelayReadyFlags);
+}
+
+// A lobby chat line as the others see it: it begins with the name of one of the sender's own players,
+// as the sender's screen wrote it; a line that does not gets the name of the sender's first player in
+// front, so that no client speaks as another player.
+std::string SpokenBy(const tServer_Connection &c, const std::string &line) {
+    for (const std::string *name : {&c.Name1, c.TwoPlayers ? &c.Name2 : nullptr})
+        if (name != nullptr && line.size() >= name->size() + 2 && line.compare(0, name->size(), *name) == 0 &&
+            line.compare(name->size(), 2, ": ") == 0)
+            return line;
+    return c.Name1 + ": " + line;
 }
 
 bool IsPointerInput(uint8_t id) {
@@ -233,6 +284,7 @@ void WriteJoinRequest(bool two) {
 void ClientJoin() {
     SetErrSite(81101);
     NetFrameSize = 0;
+    PlayerListSeen = 0;
     SendMapListCheck();
     SendJoinRequest();
 }
@@ -384,22 +436,16 @@ void ServerHandleMessage(DPID fromId, const uint8_t *data, size_t size) {
     case MsgJoinRequestTwo:
         HandleJoinRequest(k, data, size, data[0] == MsgJoinRequestTwo);
         break;
-    case MsgReady: {
-        const uint8_t ready = r.U8();
-        if (!r.Ok())
-            break;
-        c.Ready = ready == 1 ? 1 : 0;
-        if (c.FirstPlayer < std::min<int>(LobbySlotCount, LobbySlotCapacity))
-            LobbySlots[c.FirstPlayer].Ready = c.Ready;
-        SendReadyFlags(-1);
+    case MsgReady:
+        HandleReady(c, r);
         break;
-    }
     case MsgChat: {
         const uint8_t len = r.U8();
         const uint8_t *text = r.Take(len);
-        if (!r.Ok())
+        // A line the client's allowance does not cover is dropped: a person types far fewer.
+        if (!r.Ok() || !c.JoinHandled || !TakeRelayTurn(c))
             break;
-        const std::string line(reinterpret_cast<const char *>(text), len);
+        const std::string line = SpokenBy(c, std::string(reinterpret_cast<const char *>(text), len));
         AddMessage(line);
         SendChatToAll(line, static_cast<int16_t>(k));
         break;

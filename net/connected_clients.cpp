@@ -6,14 +6,15 @@
 #include "core/err_sites.h"
 #include "core/game_state.h"
 #include "core/map_catalogue.h"
-#include "frontend/lobby.h"
 #include "frontend/hero_portrait.h"
+#include "frontend/lobby.h"
 #include "frontend/menu.h"
 #include "frontend/menu_widgets.h"
 #include "frontend/message_log.h"
 #include "net/chat.h"
 #include "net/lobby_messages.h"
 #include "net/network.h"
+#include "platform/clock.h"
 
 tServer_Connection NetClients[NetClientCapacity];
 uint16_t NetClientCount = 0;
@@ -21,6 +22,7 @@ DPID JoinQueue[NetPlayerQueueCapacity];
 uint16_t JoinQueueCount = 0;
 DPID QuitQueue[NetPlayerQueueCapacity];
 uint16_t QuitQueueCount = 0;
+uint32_t (*RelayClock)() = GetTickCount;
 
 namespace {
 int RecordsInUse() { return std::min<int>(NetClientCount, NetClientCapacity); }
@@ -58,6 +60,7 @@ int32_t AddNetPlayer(DPID id) {
     c.Connected = 1;
     c.Index = static_cast<uint8_t>(at);
     c.SecondPlayer = -1;
+    c.RelayTime = RelayClock();
     NetClientCount = static_cast<uint16_t>(at + 1);
     return at;
 }
@@ -124,6 +127,9 @@ void CheckClientsLoaded() {
 void ResetNetPlayer(tServer_Connection &record) {
     static_cast<TClientEventQueues &>(record) = TClientEventQueues{};
     record.FrameSequence = 0;
+    // Each client loads the level, and says it is ready for the next map, anew.
+    record.Loaded = 0;
+    record.Ready = 0;
     record.BundleCount = 0;
     record.BundleLength = 0;
     record.BundleBuffer.clear();
@@ -190,4 +196,50 @@ bool PlayerOfLostClient(int32_t Player) {
             return true;
     }
     return false;
+}
+
+bool TakeRelayTurn(tServer_Connection &Client) {
+    const uint32_t now = RelayClock();
+    const uint32_t gained = (now - Client.RelayTime) / RelayIntervalMs;
+    if (gained > 0) {
+        Client.RelayAllowance =
+            static_cast<uint8_t>(std::min<uint32_t>(RelayBurst, Client.RelayAllowance + gained));
+        Client.RelayTime =
+            Client.RelayAllowance == RelayBurst ? now : Client.RelayTime + gained * RelayIntervalMs;
+    }
+    if (Client.RelayAllowance == 0)
+        return false;
+    --Client.RelayAllowance;
+    return true;
+}
+
+namespace {
+void SendRelay(uint8_t What) {
+    if (What & RelayPlayerList)
+        SendPlayerList();
+    if (What & RelayReadyFlags)
+        SendReadyFlags(-1);
+}
+} // namespace
+
+void RelayPlayerChange(tServer_Connection &Client, TRelayHeld What) {
+    // In a level no client shows the lobby's state: it goes out once the menus are back.
+    if (!InMenu || !TakeRelayTurn(Client)) {
+        Client.RelayHeld = static_cast<uint8_t>(Client.RelayHeld | What);
+        return;
+    }
+    SendRelay(What);
+}
+
+void SendHeldRelays() {
+    if (!InMenu)
+        return;
+    for (int i = 0; i < RecordsInUse(); ++i) {
+        tServer_Connection &c = NetClients[i];
+        if (!c.Connected || c.RelayHeld == 0 || !TakeRelayTurn(c))
+            continue;
+        const uint8_t held = c.RelayHeld;
+        c.RelayHeld = 0;
+        SendRelay(held);
+    }
 }

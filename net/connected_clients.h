@@ -18,6 +18,11 @@ constexpr int NetInboxCapacity = 1001;
 // The most players of a session, the host's included.
 constexpr int NetMaxPlayers = 7;
 
+// A client's messages may make the host send to every client RelayBurst times at once, then once every
+// RelayIntervalMs.
+constexpr uint8_t RelayBurst = 4;
+constexpr uint32_t RelayIntervalMs = 250;
+
 // A received message, copied by the data handler and freed by the network tick.
 using TNetMessageCopy = std::vector<uint8_t>;
 
@@ -56,7 +61,25 @@ struct tServer_Connection : TClientEventQueues {
     uint8_t JoinHandled = 0;
     // The client was refused (another game version): nothing more it sends is handled.
     uint8_t Refused = 0;
+    // The turns left of this client's allowance of sends to every client, when it was last topped up,
+    // and what waits for its next turn (TRelayHeld bits).
+    uint8_t RelayAllowance = RelayBurst;
+    uint32_t RelayTime = 0;
+    uint8_t RelayHeld = 0;
 };
+
+// What a client's message made the host send to every client, held back while the client has sent too
+// many such messages lately.
+enum TRelayHeld : uint8_t { RelayPlayerList = 1, RelayReadyFlags = 2 };
+// The clock of the allowance, in milliseconds (tests set their own).
+extern uint32_t (*RelayClock)();
+// Takes one turn of the client's allowance; false when it has none left now.
+bool TakeRelayTurn(tServer_Connection &Client);
+// A change of the client's lobby state goes to every client now, or with the client's next turn (in a
+// level: once the menus are back).
+void RelayPlayerChange(tServer_Connection &Client, TRelayHeld What);
+// Sends what waits for clients whose turn has come again (every network tick of the host in the menus).
+void SendHeldRelays();
 
 extern tServer_Connection NetClients[NetClientCapacity];
 extern uint16_t NetClientCount;
@@ -79,7 +102,8 @@ void NetPlayerLeft(DPID id);
 // The host holds the level until every connected client has loaded it; once none is left loading,
 // the hold ends and the clients are told.
 void CheckClientsLoaded();
-// Clears the per-level sending state of a record.
+// Clears the per-level state of a record: what it is sent, whether it has loaded the level and whether
+// it is ready for the next.
 void ResetNetPlayer(tServer_Connection &record);
 void ResetAllNetPlayers();
 // Frees the messages waiting in a record's inbox.

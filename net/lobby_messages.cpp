@@ -19,6 +19,8 @@
 #include "net/network.h"
 
 TLobbySettings LobbySettings;
+uint8_t PlayerListSeen = 0;
+int64_t LobbyMessagesInLevel = 0;
 
 namespace {
 
@@ -144,6 +146,7 @@ void HandlePlayerList(const uint8_t *d, size_t size) {
     LobbySlotCount = slotCount;
     std::copy(maps.begin(), maps.end(), PlayList.Entries);
     PlayList.Count = mapCount;
+    PlayerListSeen = 1;
 }
 
 void HandleReadyFlags(const uint8_t *d, size_t size) {
@@ -308,9 +311,13 @@ bool ClientHandleLobbyMessage(const uint8_t *data, size_t size) {
     SetErrSite(81120);
     if (data == nullptr || size < 1)
         return false;
+    if (!InMenu && data[0] != MsgChat && data[0] != MsgServerFrame && NetMessageInfo(data[0]) != nullptr &&
+        (data[0] < MsgFrameBundleFirst || data[0] > MsgFrameBundleLast))
+        ++LobbyMessagesInLevel;
     switch (data[0]) {
     case MsgVersionRefused:
         MenuState = msVersionMismatch;
+        ReportNetStartFailure(JoinRefusedVersion);
         return true;
     case MsgGameStart:
         HandleGameStart(data, size);
@@ -320,6 +327,9 @@ bool ClientHandleLobbyMessage(const uint8_t *data, size_t size) {
         NetHoldState = 0;
         return true;
     case MsgServerQuit:
+        // Before any player list the host is not quitting: it refuses the join, every place being taken.
+        if (!PlayerListSeen && InMenu && NetObject != nullptr)
+            ReportNetStartFailure(JoinRefusedFull);
         if (NetObject != nullptr)
             DXNet_ServerQuit();
         return true;

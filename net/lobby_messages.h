@@ -50,6 +50,10 @@ void CopyLobbySettings();
 // The results of LobbySettings back into the new players of the next map.
 void CopyHeroRecords();
 
+// Client: a player list has arrived since the join (a quit before it is the host's refusal of a full game).
+extern uint8_t PlayerListSeen;
+// Client: the messages other than frames and chat its host sent while it was in a level.
+extern int64_t LobbyMessagesInLevel;
 // Client: handles one lobby message of its host (151, 180, 182, 184, 200, 201, 203, 204); false for any
 // other id. Every count, index and name is checked; a game start names a map of this computer's
 // catalogue or starts nothing.

@@ -180,7 +180,7 @@ void FreeNetwork() {
     NetObject = nullptr;
 }
 
-void StartNetSession(const std::string &name, const std::string &playerName, bool internet) {
+bool StartNetSession(const std::string &name, const std::string &playerName, bool internet) {
     SetErrSite(81033);
     WebGameListed = 0;
     // A search object of the screens before is freed first: only one instance exists at a time.
@@ -194,7 +194,18 @@ void StartNetSession(const std::string &name, const std::string &playerName, boo
     OneStepNext = 1;
     for (TWorldMapList &world : WorldTable)
         std::fill(std::begin(world.Available), std::end(world.Available), uint8_t{1});
+    NetStartFailure.clear();
     NetObject->HostSession(name, playerName, NetPort(), Form2.CheckBox18);
+    if (NetObject->State != 1) {
+        // No socket, no game: the player hears why, back on the multiplayer screen.
+        FreeNetwork();
+        NetGame = 0;
+        IsServer = 0;
+        ReportNetStartFailure(PortInUseText(NetPort()));
+        MenuState = msMultiplayer;
+        ResetMenuGlow();
+        return false;
+    }
     NetGame = 1;
     IsServer = 1;
     SplitScreen = 0;
@@ -212,6 +223,7 @@ void StartNetSession(const std::string &name, const std::string &playerName, boo
     LoadHeroPortrait(P1Type, P1Pal, 12);
     if (internet)
         WebGameListed = WebCreateGame() ? 1 : 0;
+    return true;
 }
 
 std::string ChooseGameIP(const std::string &forced, const std::vector<std::string> &addresses,

@@ -99,8 +99,9 @@ NetSessionOptions NetSessionSettings();
 
 void CreateNetwork();
 void FreeNetwork();
-// Hosts a game and shows the lobby.
-void StartNetSession(const std::string &name, const std::string &playerName, bool internet);
+// Hosts a game and shows the lobby. False when the game's port cannot be opened: the player is told
+// (on the multiplayer screen, which shows, and on the terminal) and no game is hosted.
+bool StartNetSession(const std::string &name, const std::string &playerName, bool internet);
 // The address a host announces: the forced one ("FORCEIP" on the command line), else the last of its
 // addresses that differs from LocalIP, else none.
 std::string ChooseGameIP(const std::string &forced, const std::vector<std::string> &addresses,

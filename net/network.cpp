@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "core/err_sites.h"
@@ -47,9 +48,28 @@ int32_t MaxDroppedFrames = 0;
 const uint8_t *NetFrameData = nullptr;
 int32_t MaxInboxFrames = 0;
 uint8_t ServerQuitNotice = 0;
+std::string NetStartFailure;
+const char *const JoinRefusedStarted = "The game has already started: the join was refused.";
+const char *const JoinRefusedFull = "The game is full: the join was refused.";
+const char *const JoinRefusedVersion = "The game is of another version: the join was refused.";
 void (*NetShutdownPause)(int32_t Milliseconds) = [](int32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 };
+
+void ReportNetStartFailure(const std::string &Text) {
+    NetStartFailure = Text;
+    std::fprintf(stderr, "duskvorth: %s\n", Text.c_str());
+    std::fflush(stderr);
+}
+
+std::string PortInUseText(uint16_t Port) {
+    return "Port " + std::to_string(Port) + " is in use: no game can be hosted on it.";
+}
+
+void JoinRefused(const std::string &Reason) {
+    ReportNetStartFailure(Reason);
+    ShowJoinRefused();
+}
 
 void ClearClientInbox() {
     for (int32_t i = 0; i < ClientInboxCount && i < ClientInboxCapacity; ++i)
@@ -60,10 +80,34 @@ void ClearClientInbox() {
 namespace {
 
 void AdmitOrRefuseJoin(DPID id) {
-    if (CountOccupiedSlots() < LobbyCapacity())
+    if (CountOccupiedSlots() < LobbyCapacity()) {
         AdmitQueuedJoin(id);
-    else
-        SendRefuseJoin(id);
+        return;
+    }
+    SendRefuseJoin(id);
+    // Told, it leaves the session: it would hold a place of it for nothing.
+    if (NetObject != nullptr)
+        NetObject->DropPlayer(id);
+}
+
+// A search at an address finds the game there, but the game takes no player (it has started, or every
+// place is taken), or the session refused the join for one of those reasons: the player learns why and
+// the search ends.
+void CheckJoinRefused() {
+    if (!JoinByAddressPending || !NetObject->IsClient() || NetObject->Joined)
+        return;
+    uint32_t reason = 0;
+    if (NetObject->LastError == NetErrJoin &&
+        (NetObject->LastResult == NetEndGameStarted || NetObject->LastResult == NetEndSessionFull))
+        reason = NetObject->LastResult;
+    else if (NetObject->SessionCount() == 0 && !NetObject->UnjoinableSessions.empty())
+        reason = (NetObject->UnjoinableSessions[0].Flags & SessionJoinDisabled) ? NetEndGameStarted
+                                                                                : NetEndSessionFull;
+    if (reason == 0)
+        return;
+    JoinByAddressPending = 0;
+    NetObject->StopSessionSearch();
+    JoinRefused(reason == NetEndGameStarted ? JoinRefusedStarted : JoinRefusedFull);
 }
 
 // The host's free slots as the game list last heard them; a change is sent to the list service.
@@ -156,8 +200,10 @@ void DrainClientInbox(bool keepOne) {
 void NetworkTick() {
     SetErrSite(81051);
     // The search timer runs while the multiplayer screens search, before any game is joined.
-    if (NetObject != nullptr)
+    if (NetObject != nullptr) {
         NetObject->TimerTick();
+        CheckJoinRefused();
+    }
     if (!NetGame || NetObject == nullptr)
         return;
     CountLevelTime();
@@ -188,6 +234,7 @@ void NetworkTick() {
         RebuildLobbyList();
         CheckFreeSlots(freeSlots);
         DrainHostInboxes(freeSlots);
+        SendHeldRelays();
         NetQueueBusy = 0;
         return;
     }

@@ -69,6 +69,19 @@ extern int32_t MaxInboxFrames;
 // The host quit while a results screen showed.
 extern uint8_t ServerQuitNotice;
 
+// Why this computer's last attempt to host or to join a game came to nothing, as the network screens
+// show it ("" when none); set by ReportNetStartFailure, which also writes it on the terminal.
+extern std::string NetStartFailure;
+void ReportNetStartFailure(const std::string &Text);
+// A client whose join the host refused: the reason, told on the screen the player is on (a game already
+// started, a full game, another version).
+void JoinRefused(const std::string &Reason);
+// The texts of the refusals and of a host that cannot open its port.
+extern const char *const JoinRefusedStarted;
+extern const char *const JoinRefusedFull;
+extern const char *const JoinRefusedVersion;
+std::string PortInUseText(uint16_t Port);
+
 // Frame statistics of a client, from the frame-statistics sections a host may send.
 struct TNetStatsSample {
     int32_t Frame = 0;

@@ -461,17 +461,14 @@ void WriteBeasts(TMsgWriter &w, tServer_Connection &c, int32_t First, int32_t Se
     snakes.Write(w);
 }
 
-// The play list's next map and its progress: the play list keeps no maps of its own yet, so the
-// results name none.
+// The series as the results tell it: the map of the game after those played (the host's game counter
+// already counts the level that ended) and how far the series has come.
 struct TPlayListProgress {
     int32_t Played = 0, Total = 0;
 };
-const std::string &NextPlayListMapName() {
-    static const std::string none;
-    return none;
+TPlayListProgress PlayListProgress() {
+    return {PlayList.GamesPlayed, PlayList.TotalGames};
 }
-TPlayListProgress PlayListProgress() { return {PlayList.GamesPlayed, PlayList.GamesPlayed}; }
-
 // The frame as built: in MsgBuffer, or for a level-over frame in a buffer of its own size.
 std::vector<uint8_t> LevelOverFrame;
 bool FrameInOwnBuffer = false;
@@ -482,7 +479,7 @@ void AppendLevelOver(std::vector<uint8_t> &f, const tServer_Connection &c) {
     f.push_back(TagLevelOver);
     f.push_back(second > 0 && won(second) ? 2 : won(c.FirstPlayer) ? 1 : 0);
     const int32_t players = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
-    const std::string &name = NextPlayListMapName();
+    const std::string name = CurrentPlayListMap();
     const size_t tail = 10 * static_cast<size_t>(players) + 1 + 1 + std::min<size_t>(name.size(), 255) + 3 + 1;
     const size_t room = FrameMessageLimit > f.size() + 2 + tail ? FrameMessageLimit - f.size() - 2 - tail : 0;
     const size_t events = std::min<size_t>({FrameEvents.size(), FrameEventCapacity, room / 8});
@@ -513,7 +510,7 @@ void AppendLevelOver(std::vector<uint8_t> &f, const tServer_Connection &c) {
     f.push_back(static_cast<uint8_t>(std::min<size_t>(name.size(), 255)));
     f.insert(f.end(), name.begin(), name.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(name.size(), 255)));
     const TPlayListProgress g = PlayListProgress();
-    f.push_back(static_cast<uint8_t>(g.Total - g.Played));
+    f.push_back(static_cast<uint8_t>(std::max(g.Total - g.Played, 0)));
     f.push_back(static_cast<uint8_t>(g.Played));
     f.push_back(static_cast<uint8_t>(g.Total));
 }
@@ -675,7 +672,11 @@ bool ServerSendFrames(bool LevelStart) {
         tServer_Connection &c = NetClients[i];
         if (!c.Connected)
             continue;
-        if (NetObject->NetSendQueueLength(c.DpId) >= std::clamp(Form2.SpinEdit9, 1, 1000) && !LevelOver)
+        // A client whose link is behind gets fewer but current frames; the frames that start or end a
+        // level go out whatever its queue holds (nothing sends them again: a client left without the
+        // level's start would wait for it for ever).
+        if (NetObject->NetSendQueueLength(c.DpId) >= std::clamp(Form2.SpinEdit9, 1, 1000) && !LevelOver &&
+            !LevelStart)
             continue;
         CountSendRate();
         bool guaranteed = false;

@@ -160,9 +160,11 @@ void TNetwork::EnumSessionsNow() {
     // Answers arrive between passes: a pass lists what answered lately (only sessions that take
     // players), then asks again.
     const uint32_t window = std::max<uint32_t>(3 * SearchPeriodMs, 1500);
+    UnjoinableSessions.clear();
     for (const NetSessionAnswer &a : DirectPlay->Answers(window))
-        if ((a.Flags & SessionJoinDisabled) == 0 && a.CurrentPlayers < a.MaxPlayers)
-            FoundSessions.push_back(a);
+        ((a.Flags & SessionJoinDisabled) == 0 && a.CurrentPlayers < a.MaxPlayers ? FoundSessions
+                                                                                 : UnjoinableSessions)
+            .push_back(a);
     if (!DirectPlay->SendQuery(searchAddress_, searchPort_)) {
         LastError = NetErrEnumSessions;
         FoundSessions.clear();

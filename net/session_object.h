@@ -76,6 +76,8 @@ public:
     std::vector<std::string> Addresses;
     TSessionList Sessions;
     TSessionList FoundSessions;
+    // Sessions the last search pass heard that take no player (started, or full): not listed.
+    TSessionList UnjoinableSessions;
     int32_t MaxPlayers = 7;
     TPlayerList PlayerList;
     bool Joined = false;

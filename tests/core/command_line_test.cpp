@@ -63,6 +63,7 @@ TEST(CommandLine, ReadsTheNetworkGameAids) {
         {"--host 0 --wait-clients 0 --computer-players 6 --exit-in-level 9", 0, 0, 6, "", 0, 9},
         {"--join 127.0.0.1", -1, 1, 0, "127.0.0.1", 0, 0},
         {"--join 127.0.0.1:40100 --exit-in-level 300", -1, 1, 0, "127.0.0.1", 40100, 300},
+        {"--host 2,4,2 --end-level-after 50", 2, 1, 0, "", 0, 0},
     };
     for (const Case &c : cases) {
         const TCommandLine cl = ParseCommandLine(Words(c.line));
@@ -74,9 +75,13 @@ TEST(CommandLine, ReadsTheNetworkGameAids) {
         EXPECT_EQ(cl.JoinPort, c.port) << c.line;
         EXPECT_EQ(cl.ExitInLevel, c.inLevel) << c.line;
     }
-    for (const char *line : {"--host", "--host 20", "--wait-clients 7", "--computer-players 7", "--join",
-                             "--join :2350", "--join 127.0.0.1:0", "--join 127.0.0.1:70000", "--exit-in-level x",
-                             "--host 1 --join 127.0.0.1", "--play 2 --host 1", "--join 127.0.0.1 --play 2"})
+    const TCommandLine series = ParseCommandLine(Words("--host 2,4,2 --end-level-after 50"));
+    EXPECT_EQ(series.HostLevels, (std::vector<int32_t>{2, 4, 2}));
+    EXPECT_EQ(series.EndLevelAfter, 50);
+    for (const char *line :
+         {"--host", "--host 20", "--host 2,", "--host ,2", "--host 2,20", "--wait-clients 7",
+          "--computer-players 7", "--join", "--join :2350", "--join 127.0.0.1:0", "--join 127.0.0.1:70000",
+          "--exit-in-level x", "--host 1 --join 127.0.0.1", "--play 2 --host 1", "--join 127.0.0.1 --play 2"})
         EXPECT_NE(ParseCommandLine(Words(line)).Error, "") << line;
 }
 

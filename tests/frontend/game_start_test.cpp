@@ -11,9 +11,13 @@
 #include "core/tutorial.h"
 #include "data/map_data.h"
 #include "frontend/current_save.h"
+#include "frontend/lobby.h"
 #include "frontend/menu.h"
+#include "net/network.h"
 #include "platform/files.h"
+#include "platform/gl.h"
 #include "platform/message_box.h"
+#include "tests/net/session_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/game_state_test.h"
 #include "tools/lib/map_builder.h"
@@ -125,4 +129,76 @@ TEST_F(GameStart, AMapThatDoesNotLoadIsNamedAndStartsNothing) {
         EXPECT_NE(shown[0].find(c.file), std::string::npos) << shown[0];
         EXPECT_NE(shown[0].find(c.why), std::string::npos) << shown[0];
     }
+}
+
+// The host loads its own map before it tells its clients to start: a map that does not load on the host
+// leaves its client in the lobby, instead of in a level waiting for frames that never come.
+TEST_F(GameStart, AHostLoadsItsMapBeforeItsClientIsToldToStart) {
+    // A host with clients shows its loading screen: drawn into nothing here.
+    const GlTable drawing = gl;
+    FillGlTableWithNoOps(gl);
+    NetGame = IsServer = 1;
+    NetClientCount = 0;
+    JoinQueueCount = QuitQueueCount = 0;
+    ComputerPlayerCount = 0;
+    SplitScreen = 0;
+    CreateNetwork();
+    NetObject->Options = TestSessionOptions();
+    NetObject->HostSession("Cellar", "Host", 0, true);
+    ASSERT_EQ(NetObject->State, 1);
+    TSessionPeer client(TestSessionOptions());
+    client.Net.StartSessionSearch("127.0.0.1", NetObject->HostPort());
+    const auto hostTick = [] {
+        NetworkTick();
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return hostTick() || client.Net.SessionCount() == 1; }, {&client}));
+    client.Net.JoinSession(0, "Cy");
+    ASSERT_TRUE(client.Net.Joined);
+    client.Send(DpIdServer, {194, 4, 1, 2, 1, 0, 200, 0, 'C', 'y'}, true);
+    ASSERT_TRUE(PumpUntil([&] { return hostTick() || (NetClientCount == 1 && NetClients[0].JoinHandled); },
+                          {&client}));
+    const auto gameStarts = [&] {
+        int n = 0;
+        for (const auto &m : client.DataFrom(DpIdServer))
+            n += !m.empty() && m[0] == MsgGameStart ? 1 : 0;
+        return n;
+    };
+
+    PlayList = tCurrent_Map_List{};
+    PlayList.Entries[0] = TPlayListEntry{"Level", "none.mpk", 1, 0, 0};
+    PlayList.Count = PlayList.TotalGames = 1;
+    FirstGameStart = 1;
+    SetMessageBoxHook([](const std::string &, const std::string &) { return true; });
+    StartGameRequest = 1;
+    MenuFrame();
+    SetMessageBoxHook(nullptr);
+    EXPECT_EQ(InMenu, 1);
+    EXPECT_EQ(NetHoldState, 0);
+    // Whatever the host sent has arrived within a second over 127.0.0.1: no game start among it.
+    const uint32_t start = GetTickCount();
+    PumpUntil([&] { return hostTick() || GetTickCount() - start > 1000; }, {&client}, 5000);
+    EXPECT_EQ(gameStarts(), 0);
+    EXPECT_FALSE(NetObject->GameStarted) << "the session still takes players";
+
+    PlayList.Entries[0].FileName = "level.mpk";
+    StartGameRequest = 1;
+    MenuFrame();
+    EXPECT_EQ(InMenu, 0);
+    // The game start, then the level's first frame, which the client's load waits for: it goes out
+    // although the game start has not yet been acknowledged.
+    const auto levelStartFrames = [&] {
+        int n = 0;
+        for (const auto &m : client.DataFrom(DpIdServer))
+            n += m.size() > 2 && m[0] == MsgServerFrame && m[m.size() - 2] == 40 ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(
+        PumpUntil([&] { return hostTick() || (gameStarts() == 1 && levelStartFrames() == 1); }, {&client}));
+    FreeNetwork();
+    NetGame = IsServer = 0;
+    NetClientCount = 0;
+    NetHoldState = WaitingForPlayers = 0;
+    PlayList = tCurrent_Map_List{};
+    gl = drawing;
 }

@@ -261,6 +261,69 @@ TEST_F(NetworkScreens, JoinByAddressReachesTheLobby) {
     EXPECT_TRUE(PumpUntil([&] { return !host.Quit.empty(); }, {&host}));
 }
 
+// A join the host refuses tells the player why, on the screen the join was asked from: a game that has
+// started (the search finds it, closed to new players), a full game (the host refuses the player it took
+// into its session), and a port another game already uses tells a host the same way.
+TEST_F(NetworkScreens, ARefusedJoinAndAPortInUseAreToldOnTheScreen) {
+    const auto joinAt = [&](TSessionPeer &host) {
+        OpenJoinScreen();
+        ASSERT_TRUE(driver.ClickText("IP address enter"));
+        Type("127.0.0.1");
+        for (int i = 0; i < 3; ++i)
+            driver.Key(13);
+        ASSERT_EQ(JoinByAddressPending, 1);
+        const uint32_t start = GetTickCount();
+        while (NetStartFailure.empty() && GetTickCount() - start < 15000) {
+            driver.Ticks(1);
+            host.Net.ReceiveNetMessages(1000);
+            for (DPID id : host.Joined)
+                host.Send(id, {MsgServerQuit}, true); // every place is taken
+            host.Joined.clear();
+        }
+        driver.Ticks(2);
+    };
+    {
+        TSessionPeer host(TestSessionOptions());
+        host.Net.HostSession("Started", "Host", CommandLine.Port, true);
+        ASSERT_EQ(host.Net.LastError, 0);
+        host.Net.AnnounceGameStart();
+        joinAt(host);
+        EXPECT_EQ(NetStartFailure, JoinRefusedStarted);
+        EXPECT_EQ(MenuState, msJoinGame);
+        EXPECT_EQ(JoinByAddressPending, 0);
+        EXPECT_NE(Drawn(JoinRefusedStarted), nullptr);
+        // The address can be typed again.
+        EXPECT_NE(Drawn("Enter server computer IP address:"), nullptr);
+    }
+    FreeNetwork();
+    {
+        TSessionPeer host(TestSessionOptions());
+        host.Net.HostSession("Full", "Host", CommandLine.Port, true);
+        ASSERT_EQ(host.Net.LastError, 0);
+        joinAt(host);
+        EXPECT_EQ(NetStartFailure, JoinRefusedFull);
+        EXPECT_EQ(MenuState, msMultiplayer);
+        EXPECT_NE(Drawn(JoinRefusedFull), nullptr);
+        // Gone from the multiplayer screens, the news is gone too.
+        ASSERT_TRUE(driver.ClickFrame(17));
+        EXPECT_TRUE(NetStartFailure.empty());
+    }
+    FreeNetwork();
+    {
+        TSessionPeer first(TestSessionOptions());
+        first.Net.HostSession("First", "Host", CommandLine.Port, true);
+        ASSERT_EQ(first.Net.LastError, 0);
+        Show(msMultiplayer);
+        ASSERT_TRUE(driver.ClickFrame(5));
+        ASSERT_TRUE(driver.ClickFrame(18));
+        driver.Ticks(2);
+        EXPECT_EQ(MenuState, msMultiplayer);
+        EXPECT_EQ(NetObject, nullptr);
+        EXPECT_EQ(NetGame, 0);
+        EXPECT_NE(Drawn(PortInUseText(CommandLine.Port)), nullptr);
+    }
+}
+
 // A game on the local network: the search lists it by name and a click on the name joins it.
 TEST_F(NetworkScreens, LocalGameListedAndJoinedByItsName) {
     TSessionPeer host(TestSessionOptions());

@@ -10,6 +10,7 @@
 #include "core/player_controls.h"
 #include "core/settings.h"
 #include "core/window_layout.h"
+#include "frontend/network_screens.h"
 #include "tests/net/net_state.h"
 #include "tests/support/game_state_test.h"
 
@@ -133,17 +134,23 @@ TEST_F(ClientWriters, MessagesFollowTheirLayouts) {
     EXPECT_EQ(OutgoingPhrase, 255);
 }
 
-// The host with one client (session player 5) whose first player is record 1, of three players; its
-// join request has been taken.
+// The host in its lobby with one client (session player 5, "Bob") whose first player is record 1, of
+// three players; its join request has been taken.
 struct HostHandling : public GameStateTest {
     static constexpr DPID Client = 5;
     void SetUp() override {
         ResetNetPlayState(true, 3);
+        InMenu = 1;
+        HostMaxPlayers = 7;
         AddNetPlayer(Client);
         NetClients[0].FirstPlayer = 1;
         NetClients[0].JoinHandled = 1;
+        NetClients[0].Name1 = "Bob";
         LobbySlotCount = 3;
         GameVersion = 200;
+        MessageCount = 0;
+        MessageLineCount = 0;
+        MsgLength = 0;
     }
     tServer_Connection &C() { return NetClients[0]; }
     TPlayerRec &P(int i) { return PlayerRecords[i]; }
@@ -172,6 +179,7 @@ TEST_F(HostHandling, OnlyTheIdsAClientSendsAreHandled) {
         SCOPED_TRACE(id);
         SetUp();
         Paused = 1;
+        NetHoldState = 1; // the level is held for the client's load
         C().TwoPlayers = 1;
         C().SecondPlayer = 2;
         const std::vector<int64_t> before = Snapshot();
@@ -199,12 +207,16 @@ TEST_F(HostHandling, MessagesChangeWhatTheyCarryAndMalformedOnesNothing) {
         std::function<void(HostHandling &)> Check;
     };
     const Case cases[] = {
-        {"map list", {}, {152, 2, 3, 'a', 'b', 'c', 2, 'D', 'e'},
+        {"map list",
+         {},
+         {152, 2, 3, 'a', 'b', 'c', 2, 'D', 'e'},
          [](HostHandling &t) {
              EXPECT_EQ(t.C().MapCount(), 2);
              EXPECT_EQ(t.C().MapNames[1], "De");
          }},
-        {"map list cut short", {}, {152, 2, 3, 'a', 'b', 'c', 5, 'd'},
+        {"map list cut short",
+         {},
+         {152, 2, 3, 'a', 'b', 'c', 5, 'd'},
          [](HostHandling &t) { EXPECT_EQ(t.C().MapCount(), 0); }},
         {"join, clamped and cut", [] { NetClients[0].JoinHandled = 0; },
          Cat({{194, 9, 5, 40, 1, 1, 200, 1}, longName}),
@@ -213,20 +225,26 @@ TEST_F(HostHandling, MessagesChangeWhatTheyCarryAndMalformedOnesNothing) {
              EXPECT_EQ(t.C().Palette1, 2);
              EXPECT_EQ(t.C().Name1, std::string(31, 'n'));
              EXPECT_EQ(t.C().Ready, 1);
-             EXPECT_EQ(t.C().Lockstep, 1);
+             EXPECT_EQ(t.C().Lockstep, 0) << "the wire's lock-step flag is not followed";
              EXPECT_EQ(t.C().CullByDistance, 1);
              EXPECT_EQ(t.C().RepeatCount, 5);
              EXPECT_EQ(t.C().JoinHandled, 1);
          }},
-        {"join whose name runs past the end", [] { NetClients[0].JoinHandled = 0; },
-         {194, 3, 1, 10, 0, 0, 200, 0, 'a'}, [](HostHandling &t) { EXPECT_EQ(t.C().JoinHandled, 0); }},
-        {"join of another version", {}, {194, 3, 1, 1, 0, 0, 199, 0, 'a'},
+        {"join whose name runs past the end",
+         [] { NetClients[0].JoinHandled = 0; },
+         {194, 3, 1, 10, 0, 0, 200, 0, 'a'},
+         [](HostHandling &t) { EXPECT_EQ(t.C().JoinHandled, 0); }},
+        {"join of another version",
+         {},
+         {194, 3, 1, 1, 0, 0, 199, 0, 'a'},
          [](HostHandling &t) {
              EXPECT_EQ(t.C().Refused, 1);
              t.Handle({202, 1}); // ignored from now on
              EXPECT_EQ(t.C().Ready, 0);
          }},
-        {"two players with a free slot", {}, {197, 2, 0, 1, 6, 1, 2, 0, 0, 200, 0, 'a', 'b', 'c'},
+        {"two players with a free slot",
+         {},
+         {197, 2, 0, 1, 6, 1, 2, 0, 0, 200, 0, 'a', 'b', 'c'},
          [](HostHandling &t) {
              EXPECT_EQ(t.C().TwoPlayers, 1);
              EXPECT_EQ(t.C().Hero2, 6);
@@ -234,41 +252,63 @@ TEST_F(HostHandling, MessagesChangeWhatTheyCarryAndMalformedOnesNothing) {
              EXPECT_EQ(t.C().Name2, "bc");
              EXPECT_EQ(t.C().RepeatCount, 1);
          }},
-        {"two players when six of seven slots are taken", [] { ComputerPlayerCount = 5; },
+        {"two players when six of seven slots are taken",
+         [] { ComputerPlayerCount = 5; },
          {197, 2, 0, 1, 6, 1, 2, 0, 0, 200, 0, 'a', 'b', 'c'},
          [](HostHandling &t) {
              EXPECT_EQ(t.C().TwoPlayers, 0);
              EXPECT_EQ(t.C().Name1, "a");
          }},
-        {"ready", {}, {202, 1},
+        {"ready",
+         {},
+         {202, 1},
          [](HostHandling &t) {
              EXPECT_EQ(t.C().Ready, 1);
              EXPECT_EQ(LobbySlots[1].Ready, 1);
          }},
-        {"ready with another value", [] { NetClients[0].Ready = 1; }, {202, 2},
+        {"ready with another value",
+         [] { NetClients[0].Ready = 1; },
+         {202, 2},
          [](HostHandling &t) { EXPECT_EQ(t.C().Ready, 0); }},
-        {"the last client loaded", [] { NetHoldState = WaitingForPlayers = 1; }, {181},
+        {"two players against the host's own limit of three",
+         [] { HostMaxPlayers = 3, ComputerPlayerCount = 1; },
+         {197, 2, 0, 1, 6, 1, 2, 0, 0, 200, 0, 'a', 'b', 'c'},
+         [](HostHandling &t) { EXPECT_EQ(t.C().TwoPlayers, 0); }},
+        {"the last client loaded",
+         [] { NetHoldState = WaitingForPlayers = 1; },
+         {181},
          [](HostHandling &t) {
              EXPECT_EQ(t.C().Loaded, 1);
              EXPECT_EQ(NetHoldState, 0);
              EXPECT_EQ(WaitingForPlayers, 0);
          }},
-        {"loaded while another client loads", [] { AddNetPlayer(6); }, {181},
+        {"loaded while another client loads",
+         [] {
+             AddNetPlayer(6);
+             NetHoldState = 1;
+         },
+         {181},
          [](HostHandling &) { EXPECT_EQ(NetHoldState, 1); }},
-        {"quit, twice", {}, {183},
+        {"quit, twice",
+         {},
+         {183},
          [](HostHandling &t) {
              t.Handle({183});
              EXPECT_EQ(QuitQueueCount, 1);
              EXPECT_EQ(QuitQueue[0], Client);
          }},
         {"pause", {}, {185}, [](HostHandling &) { EXPECT_EQ(PauseRequested, 1); }},
-        {"pause while paused", [] { Paused = 1; }, {185},
+        {"pause while paused",
+         [] { Paused = 1; },
+         {185},
          [](HostHandling &) {
              EXPECT_EQ(Paused, 0);
              EXPECT_EQ(ResumeRequested, 1);
          }},
         // -90 degrees travels as 191 and comes back as 269; a joystick's device byte is 1.
-        {"keys", {}, {193, 0xBC, 0x22, 0x58, 0x11, 0x00, 0x20, 191, 255, 1},
+        {"keys",
+         {},
+         {193, 0xBC, 0x22, 0x58, 0x11, 0x00, 0x20, 191, 255, 1},
          [](HostHandling &t) {
              EXPECT_EQ(t.P(1).CtrlMouse[0], 400);
              EXPECT_EQ(t.P(1).CtrlMouse[1], 300);
@@ -279,20 +319,28 @@ TEST_F(HostHandling, MessagesChangeWhatTheyCarryAndMalformedOnesNothing) {
              EXPECT_EQ(t.P(1).JoystickControl, 1);
              EXPECT_EQ(PauseRequested, 1); // control bit 21
          }},
-        {"pointer", [] { PlayerRecords[1].JoystickControl = 1; }, {192, 0xBC, 0x22, 0x58, 0x01, 0, 0},
+        {"pointer",
+         [] { PlayerRecords[1].JoystickControl = 1; },
+         {192, 0xBC, 0x22, 0x58, 0x01, 0, 0},
          [](HostHandling &t) {
              EXPECT_EQ(t.P(1).MouseControl, 1);
              EXPECT_EQ(t.P(1).JoystickControl, 0);
              EXPECT_EQ(t.P(1).CtrlButtons[0], 1);
          }},
-        {"keys cut short", {}, {193, 0xBC, 0x22, 0x58, 0x11, 0, 0, 191},
+        {"keys cut short",
+         {},
+         {193, 0xBC, 0x22, 0x58, 0x11, 0, 0, 191},
          [](HostHandling &t) { EXPECT_EQ(t.P(1).CtrlMouse[0], 0); }},
-        {"input before the join request", [] { NetClients[0].JoinHandled = 0; }, {192, 0xBC, 0x22, 0x58, 1, 0, 0},
+        {"input before the join request",
+         [] { NetClients[0].JoinHandled = 0; },
+         {192, 0xBC, 0x22, 0x58, 1, 0, 0},
          [](HostHandling &t) {
              EXPECT_EQ(t.P(0).CtrlMouse[0], 0);
              EXPECT_EQ(t.P(1).CtrlMouse[0], 0);
          }},
-        {"two players' input from a one-player client", {}, Cat({{220, 0xBC, 0x22, 0x58, 1, 0, 0}, {220}, PointerAndKeys}),
+        {"two players' input from a one-player client",
+         {},
+         Cat({{220, 0xBC, 0x22, 0x58, 1, 0, 0}, {220}, PointerAndKeys}),
          [](HostHandling &t) { EXPECT_EQ(t.P(1).CtrlMouse[0], 0); }},
         {"two players",
          [] {
@@ -307,9 +355,24 @@ TEST_F(HostHandling, MessagesChangeWhatTheyCarryAndMalformedOnesNothing) {
              EXPECT_EQ(t.P(2).CtrlButtons[1], 1);
              EXPECT_EQ(t.P(2).CtrlMouse[0], 0);
          }},
-        {"a chat trailer of another player's line", {}, Cat({{195}, PointerAndKeys, {255, 0, 2, 'h', 'i'}}),
-         [](HostHandling &t) { EXPECT_EQ(t.P(1).CtrlMouse[0], 400); }},
-        {"a session player without a record", {}, {202, 1},
+        {"a chat trailer of another player's line",
+         {},
+         Cat({{195}, PointerAndKeys, {255, 0, 2, 'h', 'i'}}),
+         [](HostHandling &t) {
+             EXPECT_EQ(t.P(1).CtrlMouse[0], 400);
+             EXPECT_EQ(MessageLineCount, 0) << "player 0 is not the client's";
+         }},
+        {"a chat trailer of its own player's line",
+         {},
+         Cat({{195}, PointerAndKeys, {255, 1, 2, 'h', 'i'}}),
+         [](HostHandling &) {
+             ASSERT_EQ(MessageLineCount, 1);
+             EXPECT_EQ(MessageLines[0].Speaker, 1);
+             EXPECT_EQ(MessageLines[0].Text, "hi");
+         }},
+        {"a session player without a record",
+         {},
+         {202, 1},
          [](HostHandling &t) {
              t.Handle({202, 1}, 99);
              EXPECT_EQ(t.C().Ready, 1);
@@ -345,6 +408,152 @@ TEST_F(HostHandling, WhatAClientWritesTheHostReadsBack) {
     EXPECT_EQ(P(1).CtrlKeys[CtrlFight], 1);
     EXPECT_EQ(P(1).CtrlSpeed, 0);
     EXPECT_EQ(P(1).JoystickControl, 0);
+}
+
+// A client acts for its own players alone: join requests are taken in the lobby only, so that no client
+// changes the players (and the indexes) of a game under way; the lock-step flag of a request is not
+// followed; a lobby chat line names its sender's player, whatever the sender wrote.
+TEST_F(HostHandling, AClientActsForItsOwnPlayersAlone) {
+    const Bytes twoPlayers{197, 2, 0, 1, 6, 1, 2, 0, 1, 200, 0, 'a', 'b', 'c'};
+    struct Case {
+        const char *Name;
+        std::function<void()> Setup;
+        bool Taken;
+    };
+    const Case cases[] = {
+        {"in the lobby", {}, true},
+        {"in a level", [] { InMenu = 0; }, false},
+        {"on a results screen", [] { ResultsScreenActive = 1; }, false},
+        {"once the series started",
+         [] {
+             CreateNetwork();
+             NetObject->GameStarted = true;
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        if (c.Setup)
+            c.Setup();
+        Handle(twoPlayers);
+        EXPECT_EQ(C().TwoPlayers, c.Taken ? 1 : 0);
+        EXPECT_EQ(C().Name1, c.Taken ? "a" : "Bob");
+        EXPECT_EQ(C().Lockstep, 0);
+        EXPECT_EQ(MsgLength > 0, c.Taken) << "a taken request is told to every client";
+        FreeNetwork();
+    }
+    // The second player counts against the host's own player limit (the host and the client's first
+    // player take two places), not against the most any session holds.
+    const struct {
+        int32_t Limit;
+        uint8_t Taken;
+    } limits[] = {{2, 0}, {3, 1}, {NetMaxPlayers, 1}};
+    for (const auto &l : limits) {
+        SCOPED_TRACE(l.Limit);
+        SetUp();
+        HostMaxPlayers = l.Limit;
+        Handle(twoPlayers);
+        EXPECT_EQ(C().TwoPlayers, l.Taken);
+    }
+    // The same request again tells nobody anything new.
+    SetUp();
+    Handle(twoPlayers);
+    MsgLength = 0;
+    Handle(twoPlayers);
+    EXPECT_EQ(MsgLength, 0);
+
+    struct Line {
+        const char *Name;
+        std::string Sent, Shown;
+    };
+    const Line lines[] = {
+        {"its own name", "Bob: hi", "Bob: hi"},
+        {"its second player's name", "Al: hi", "Al: hi"},
+        {"another player's name", "Player1: I quit", "Bob: Player1: I quit"},
+        {"a name alone", "Bob", "Bob: Bob"},
+        {"no name", "hi", "Bob: hi"},
+    };
+    for (const Line &l : lines) {
+        SCOPED_TRACE(l.Name);
+        SetUp();
+        C().TwoPlayers = 1;
+        C().Name2 = "Al";
+        Bytes m{200, static_cast<uint8_t>(l.Sent.size())};
+        m.insert(m.end(), l.Sent.begin(), l.Sent.end());
+        Handle(m);
+        ASSERT_EQ(MessageCount, 1);
+        EXPECT_EQ(MessageLog[0], l.Shown);
+        Bytes relayed{200, static_cast<uint8_t>(l.Shown.size())};
+        relayed.insert(relayed.end(), l.Shown.begin(), l.Shown.end());
+        EXPECT_EQ(Sent(), relayed);
+    }
+    // Before its join request the client has no player to speak for.
+    SetUp();
+    C().JoinHandled = 0;
+    Handle({200, 2, 'h', 'i'});
+    EXPECT_EQ(MessageCount, 0);
+    EXPECT_EQ(MsgLength, 0);
+}
+
+uint32_t TestClock = 0;
+
+// Loaded and ready pass on to every client only when they change, and one client makes the host send to
+// every client a few times at once at most, then once a quarter of a second.
+TEST_F(HostHandling, LoadedAndReadyReachEveryClientOnlyWhenTheyChangeAndBounded) {
+    uint32_t (*clock)() = RelayClock;
+    RelayClock = [] { return TestClock; };
+    TestClock = 1000;
+    C().RelayTime = TestClock;
+
+    // Loaded counts once per level, and only while the level is held for the clients.
+    Handle({181});
+    EXPECT_EQ(C().Loaded, 0) << "no level is held";
+    EXPECT_EQ(MsgLength, 0);
+    NetHoldState = 1;
+    AddNetPlayer(6);
+    Handle({181});
+    EXPECT_EQ(C().Loaded, 1);
+    EXPECT_EQ(NetHoldState, 1);
+    NetClients[1].Loaded = 1;
+    C().Loaded = 0;
+    NetClients[1].Connected = 0;
+    Handle({181});
+    EXPECT_EQ(NetHoldState, 0);
+    EXPECT_EQ(Sent(), Bytes{182});
+    MsgLength = 0;
+    for (int i = 0; i < 10; ++i)
+        Handle({181});
+    EXPECT_EQ(MsgLength, 0) << "the level is not held any more";
+
+    // Ready: the same flag again sends nothing; a client that flips it sends RelayBurst times at once.
+    SetUp();
+    for (int i = 0; i < 3; ++i)
+        LobbySlots[i] = tPlayers_List_Player{};
+    LobbySlots[0].Connected = LobbySlots[0].Ready = 1; // the host's
+    LobbySlots[1].Connected = 1;                       // the client's
+    LobbySlots[2].Connected = 0;                       // a client who left
+    Handle({202, 0});
+    EXPECT_EQ(MsgLength, 0);
+    int sent = 0;
+    for (int i = 0; i < 10; ++i) {
+        MsgLength = 0;
+        Handle({202, static_cast<uint8_t>(i % 2 == 0 ? 1 : 0)});
+        sent += MsgLength > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(sent, RelayBurst);
+    EXPECT_EQ(C().Ready, 0);
+    // What was held back goes out, as it is now, with the client's next turn.
+    MsgLength = 0;
+    SendHeldRelays();
+    EXPECT_EQ(MsgLength, 0);
+    TestClock += RelayIntervalMs;
+    SendHeldRelays();
+    EXPECT_EQ(Sent(), (Bytes{203, 1, 0, 2}));
+    MsgLength = 0;
+    SendHeldRelays();
+    EXPECT_EQ(MsgLength, 0) << "sent once";
+    RelayClock = clock;
 }
 
 } // namespace

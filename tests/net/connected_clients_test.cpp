@@ -79,6 +79,38 @@ TEST_F(Clients, AClientLeavingALevelKeepsItsRecordAndTheLobbyRemovesIt) {
     EXPECT_EQ(CountOccupiedSlots(), 2);
 }
 
+// The host shows the player of a client who left a level as gone, and tells the clients still there; a
+// client who leaves the lobby or a results screen is no news on the level's screen.
+TEST_F(Clients, AClientLeavingALevelIsShownAsGoneToEveryoneStillThere) {
+    struct Case {
+        const char *Name;
+        uint8_t InMenu, Results;
+        bool Shown;
+    };
+    const Case cases[] = {
+        {"in a level", 0, 0, true}, {"on a results screen", 1, 1, false}, {"in the lobby", 1, 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        PlayerCount = 4;
+        for (DPID id : {10u, 11u})
+            AddNetPlayer(id);
+        NetClients[0].FirstPlayer = 1;
+        NetClients[1].FirstPlayer = 3;
+        InMenu = c.InMenu;
+        ResultsScreenActive = c.Results;
+        LobbyScreenActive = c.InMenu && !c.Results;
+        PlayerLeftTimer = 0;
+        PlayerLeftIndex = 0;
+        NetPlayerLeft(11);
+        EXPECT_EQ(PlayerLeftTimer, c.Shown ? 700 : 0);
+        EXPECT_EQ(PlayerLeftIndex, c.Shown ? 3 : 0);
+        EXPECT_EQ(NetClients[0].PlayerLeftNotice.Player, c.Shown ? 3 : -1)
+            << "told to the client still there";
+    }
+    ResultsScreenActive = LobbyScreenActive = 0;
+}
+
 TEST_F(Clients, TheLoadHoldEndsWhenTheLastClientStillLoadingLeaves) {
     for (DPID id : {10u, 11u, 12u})
         NetClients[AddNetPlayer(id)].Connected = 1;

@@ -223,6 +223,50 @@ TEST_F(ServerFrame, LevelOverFrameHasABufferOfItsOwnSize) {
     EXPECT_TRUE(PauseRequested);
 }
 
+// The results tell the clients the host's next map and how far the series has come, and which players
+// are of the host's computer (ready) and of a client's; a client shows what the host sent.
+TEST_F(ServerFrame, TheResultsCarryTheSeriesToTheClient) {
+    const char *maps[] = {"map01_02.mpk", "map02_04.mpk", "map03_01.mpk"};
+    PlayList.Count = 3;
+    for (int i = 0; i < 3; ++i)
+        PlayList.Entries[i] = TPlayListEntry{std::string("Map ") + char('A' + i), maps[i], 1, 0, 0};
+    PlayList.TotalGames = 3;
+    NetClients[0].DpId = 5;
+    LobbySlotCount = 2;
+    struct Case {
+        int16_t Played;
+        std::string Next;
+        uint8_t Left;
+    };
+    const Case cases[] = {{1, "map02_04.mpk", 2}, {2, "map03_01.mpk", 1}, {3, "", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Played);
+        LevelOver = 1;
+        IsServer = 1;
+        PlayList.GamesPlayed = c.Played;
+        const Bytes frame = Build();
+        // The client's own view of the series before the results.
+        PlayList.ServerMapName = "old.mpk";
+        PlayList.GamesPlayed = PlayList.TotalGames = 0;
+        PlayList.GamesRemaining = 9;
+        for (int i = 0; i < 2; ++i)
+            LobbySlots[i].Ready = 7, LobbySlots[i].Connected = 0;
+        ApplyAsClient(frame);
+        EXPECT_EQ(PlayList.ServerMapName, c.Next);
+        EXPECT_EQ(CurrentPlayListMap(), c.Next);
+        EXPECT_EQ(PlayList.GamesRemaining, c.Left);
+        EXPECT_EQ(PlayList.GamesPlayed, c.Played);
+        EXPECT_EQ(PlayList.TotalGames, 3);
+        EXPECT_EQ(LobbySlots[0].Ready, 1) << "the host's player";
+        EXPECT_EQ(LobbySlots[1].Ready, 0) << "the client's player";
+        EXPECT_EQ(LobbySlots[0].Connected, 1);
+        EXPECT_EQ(LobbySlots[1].Connected, 1);
+        PlayList.TotalGames = 3;
+    }
+    PlayList.Count = 0;
+    PlayList.GamesPlayed = PlayList.TotalGames = 0;
+}
+
 TEST_F(ServerFrame, PausedAndLevelStartFramesAreGuaranteed) {
     bool guaranteed = false;
     Build(guaranteed);
@@ -306,6 +350,44 @@ TEST_F(ServerFrame, OlderFrameChangesNothing) {
     EXPECT_GE(MaxDroppedFrames, 7);
 }
 
+// Own-player entry numbers within 100 of the last one applied follow it; a frame numbered further off,
+// either way, is dropped alone, unless the frame after it goes on from its number (the host's count
+// really moved on while frames were lost).
+TEST_F(ServerFrame, AFrameNumberedFarOffCostsThatFrameAlone) {
+    struct Case {
+        const char *Name;
+        std::vector<uint32_t> Numbers; // frames in arrival order after a last number of 370
+        std::vector<bool> Applied;
+        uint32_t Last;
+    };
+    const Case cases[] = {
+        {"one far ahead", {1000370, 371, 372}, {false, true, true}, 372},
+        {"the window's forward edge", {470, 571}, {true, false}, 470},
+        {"just past it", {471, 371}, {false, true}, 371},
+        {"late, within the window", {369, 270}, {false, false}, 370},
+        {"the host's count moved on", {5000, 5001, 5003}, {false, true, true}, 5003},
+        {"two strays apart", {5000, 371, 5001, 372}, {false, true, false, true}, 372},
+        {"a stray behind, then the count goes on", {100, 371}, {false, true}, 371},
+        {"numbers past 2^31", {0x80000000u, 0x80000001u}, {false, true}, 0x80000001u},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetClientFrameState();
+        LastFrameSequence = 370;
+        for (size_t i = 0; i < c.Numbers.size(); ++i) {
+            NetClients[0].FrameSequence = c.Numbers[i] - 1;
+            PlayerRecords[1].X = 500;
+            const Bytes frame = Build();
+            PlayerRecords[1].X = 7;
+            ApplyAsClient(frame);
+            EXPECT_EQ(ServerFrameReady != 0, c.Applied[i]) << c.Numbers[i];
+            EXPECT_EQ(PlayerRecords[1].X, c.Applied[i] ? 500 : 7) << c.Numbers[i];
+        }
+        EXPECT_EQ(static_cast<uint32_t>(LastFrameSequence), c.Last);
+        ResetClientFrameState();
+    }
+}
+
 TEST_F(ServerFrame, BrokenFrameIsDroppedWhole) {
     Bytes frame = Build();
     frame.insert(frame.end() - 1, {TagPlayersPlain, 2, 1, AT_520_620, 0, 0}); // one entry of two
@@ -337,7 +419,10 @@ TEST_F(ServerFrame, SerialsCountAsNewerAcrossTheWrap) {
     struct Case {
         uint8_t New, Last;
         bool Newer;
-    } cases[] = {{3, 250, true}, {250, 3, false}, {150, 100, true}, {100, 150, false}, {7, 7, false}, {201, 99, false}};
+    } cases[] = {{3, 250, true},   {250, 3, false},  {150, 100, true}, {100, 150, false}, {7, 7, false},
+                 {201, 99, false}, {201, 100, true}, {200, 99, true},  {99, 201, true},   {100, 201, false},
+                 {99, 200, false}, {0, 255, true},   {255, 0, false},  {1, 0, true},      {0, 1, false},
+                 {255, 254, true}, {200, 150, true}, {150, 200, false}};
     for (const Case &c : cases)
         EXPECT_EQ(IsNewerFrame(c.New, c.Last), c.Newer) << int(c.New) << " after " << int(c.Last);
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/clock.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,4 +29,31 @@ inline std::string Winner(const TempDir &dir) {
     const std::string log = ReadTextFile(dir.File("run.log"));
     const size_t at = log.rfind("level-end: ");
     return at == std::string::npos ? std::string() : log.substr(at + 11, log.find(" steps", at) - at - 11);
+}
+
+// Waits at most `ms` milliseconds for `text` in the file `name` of the folder (the run's log by default).
+inline bool WaitForLine(const TempDir &dir, const std::string &text, int ms,
+                        const std::string &name = "run.log") {
+    const uint32_t start = GetTickCount();
+    while (GetTickCount() - start < static_cast<uint32_t>(ms)) {
+        if (ReadTextFile(dir.File(name)).find(text) != std::string::npos)
+            return true;
+        SleepMs(50);
+    }
+    return false;
+}
+
+// Every line of a run's log that begins with `prefix`, in order.
+inline std::vector<std::string> LinesStarting(const TempDir &dir, const std::string &prefix,
+                                              const std::string &name = "run.log") {
+    const std::string log = ReadTextFile(dir.File(name));
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < log.size();) {
+        const size_t end = log.find('\n', at);
+        const std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+        at = end == std::string::npos ? log.size() : end + 1;
+    }
+    return lines;
 }

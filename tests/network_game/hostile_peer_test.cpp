@@ -5,6 +5,8 @@
 // must show the host's winner.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 
@@ -48,4 +50,92 @@ TEST(HostilePeer, TheHostPlaysTheLevelOutAndItsClientShowsTheHostsWinner) {
     for (const char *kind : {"raw", "bodies", "oversized", "frames"})
         EXPECT_GT(Count(summary, kind), 0) << kind << ": " << summary;
     EXPECT_EQ(Count(summary, "flood"), 6000) << summary;
+}
+
+namespace {
+// The player indexes after "steered" in a host's "net: lockstep L steered ..." line.
+std::set<int> Steered(const TempDir &dir) {
+    std::set<int> players;
+    const std::vector<std::string> lines = LinesStarting(dir, "net: lockstep ");
+    const size_t at = lines.empty() ? std::string::npos : lines.back().find(" steered");
+    if (at != std::string::npos) {
+        std::istringstream in(lines.back().substr(at + 8));
+        for (int p; in >> p;)
+            players.insert(p);
+    }
+    return players;
+}
+// The first player of a client, from its "level-entered:" line.
+int Local(const TempDir &dir) {
+    const std::vector<std::string> lines = LinesStarting(dir, "level-entered: ");
+    return lines.empty() ? -1 : std::stoi(Field(lines[0] + " ", "local"));
+}
+} // namespace
+
+// A host, two honest clients and a hostile one play a level as separate programs. The hostile client
+// sends well-formed messages that act for others: join requests in the middle of the level, chat in the
+// host's player's name, the lock-step flag, floods of "loaded" and "ready"; and one honest client plays
+// through it as a proxy that numbers one server frame a million ahead. The honest players move only by
+// their own input (they send none), no forged line shows, and every honest client shows the host's
+// winner.
+TEST(HostilePeer, NoClientActsForAnotherAndAFrameNumberedFarAheadCostsThatFrameAlone) {
+    TempDir hostDir, directDir, proxiedDir, peerDir;
+    for (const TempDir *d : {&hostDir, &directDir, &proxiedDir})
+        LinkDemoData(*d);
+    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    std::string proxyPort = port;
+    while (proxyPort == port)
+        proxyPort = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    const pid_t host =
+        StartProgram(hostDir, "--host 0 --wait-clients 3 --computer-hero --seed 5 --fixed-step 10 "
+                              "--exit-at-level-end --port " +
+                                  port);
+    const pid_t peer =
+        StartTool(peerDir, "hostile_peer",
+                  "--forge --level 0 --seconds 300 --port " + port + " --proxy " + proxyPort, "peer.log");
+    // The hostile client joins first: a player it added in a level would move the honest clients' players.
+    const bool joined = WaitForLine(peerDir, "hostile_peer: joined", 150000, "peer.log");
+    const pid_t direct = StartProgram(directDir, "--join 127.0.0.1 --exit-at-level-end --port " + port);
+    const pid_t proxied =
+        StartProgram(proxiedDir, "--join 127.0.0.1 --exit-at-level-end --port " + proxyPort);
+    // Bounds wide enough for a loaded machine; whatever has not ended in them is stopped.
+    const int hostStatus = WaitProgram(host, 300000);
+    const int directStatus = WaitProgram(direct, 30000);
+    const int proxiedStatus = WaitProgram(proxied, 30000);
+    const int peerStatus = WaitProgram(peer, 30000);
+    const std::string summary = ReadTextFile(peerDir.File("peer.log"));
+    ASSERT_TRUE(joined) << summary;
+
+    EXPECT_EQ(hostStatus, 0) << ReadTextFile(hostDir.File("run.log"));
+    EXPECT_EQ(peerStatus, 0) << summary;
+    const std::string winner = Winner(hostDir);
+    EXPECT_EQ(winner.rfind("winner \"", 0), 0u) << ReadTextFile(hostDir.File("run.log"));
+    // The attack ran in the level: the forger's own player walked, and the proxy raised a frame.
+    const std::vector<std::string> index = LinesStarting(peerDir, "hostile_peer: index ", "peer.log");
+    ASSERT_EQ(index.size(), 1u) << summary;
+    const std::set<int> steered = Steered(hostDir);
+    EXPECT_EQ(steered, std::set<int>{std::stoi(index[0].substr(20))})
+        << "players moved by any client's input";
+    EXPECT_NE(summary.find("raised frame"), std::string::npos) << summary;
+    EXPECT_EQ(LinesStarting(hostDir, "net: lockstep 0 ").size(), 1u) << "the join request's lock-step flag";
+    int forgedShown = 0;
+    for (const TempDir *d : {&directDir, &proxiedDir}) {
+        SCOPED_TRACE(d == &directDir ? "direct" : "proxied");
+        const std::string log = ReadTextFile(d->File("run.log"));
+        EXPECT_EQ(d == &directDir ? directStatus : proxiedStatus, 0) << log;
+        EXPECT_EQ(Winner(*d), winner) << log;
+        ASSERT_GE(Local(*d), 0) << log;
+        EXPECT_EQ(steered.count(Local(*d)), 0u) << "the honest player " << Local(*d) << " was moved";
+        for (const std::string &line : LinesStarting(*d, "chat: "))
+            if (line.find("forged") != std::string::npos) {
+                EXPECT_EQ(line.rfind("chat: Mallory: ", 0), 0u) << line;
+                ++forgedShown;
+            }
+        const std::vector<std::string> lobby = LinesStarting(*d, "net: lobby messages in level ");
+        ASSERT_EQ(lobby.size(), 1u) << log;
+        EXPECT_LE(std::stol(lobby[0].substr(29)), 10) << "the floods reached the honest clients";
+    }
+    EXPECT_GT(forgedShown, 0) << "the forger's lines show, under its own name";
+    // The proxied client saw the level to its end: one frame numbered far ahead did not stop it.
+    EXPECT_EQ(Field(StateLine(proxiedDir), "gametime"), Field(StateLine(directDir), "gametime"));
 }

@@ -12,24 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "net/network.h"
 #include "platform/clock.h"
+#include "platform/session.h"
 #include "tests/network_game/game_log.h"
 #include "tests/support/loopback.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// Waits at most `ms` milliseconds for `text` in the run's log.
-bool WaitForLine(const TempDir &dir, const std::string &text, int ms) {
-    const uint32_t start = GetTickCount();
-    while (GetTickCount() - start < static_cast<uint32_t>(ms)) {
-        if (ReadTextFile(dir.File("run.log")).find(text) != std::string::npos)
-            return true;
-        SleepMs(50);
-    }
-    return false;
-}
 
 // A host of campaign level `level` whose own player and two computer players play the level, and
 // `clients` programs that join it; each client quits at the level's end. Every program is waited for
@@ -174,4 +165,80 @@ TEST(NetworkGame, AHostWithoutClientsTellsItsLevelAndItsSteps) {
     const size_t at = log.find("net: host steps ");
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_GT(std::stol(log.substr(at + 16)), 0) << log;
+}
+
+// A series of three maps over two programs: each level is ended early by the host, as its in-game menu's
+// "Quit Game" ends it; every results screen of the client shows the host's next map and the games left,
+// and the client says it is ready before the host starts the next map.
+TEST(NetworkGame, EveryResultsScreenOfASeriesShowsTheHostsNextMapAndTheGamesLeft) {
+    TempDir hostDir, clientDir;
+    LinkDemoData(hostDir);
+    LinkDemoData(clientDir);
+    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    const pid_t host = StartProgram(hostDir, "--host 0,3,0 --wait-clients 1 --end-level-after 40 --seed 5 "
+                                             "--fixed-step 5 --port " +
+                                                 port);
+    const pid_t client = StartProgram(clientDir, "--join 127.0.0.1 --port " + port);
+    const int hostStatus = WaitProgram(host, 300000);
+    const int clientStatus = WaitProgram(client, 30000);
+    const std::string hostLog = ReadTextFile(hostDir.File("run.log"));
+    const std::string clientLog = ReadTextFile(clientDir.File("run.log"));
+    EXPECT_EQ(hostStatus, 0) << hostLog;
+    EXPECT_EQ(clientStatus, 0) << clientLog;
+    // The maps of the series, in order, on both computers.
+    std::vector<std::string> maps;
+    for (const std::string &line : LinesStarting(hostDir, "level-entered: "))
+        maps.push_back(Field(line + " ", "map"));
+    ASSERT_EQ(maps.size(), 3u) << hostLog;
+    EXPECT_EQ(maps[0], maps[2]);
+    EXPECT_NE(maps[0], maps[1]);
+    std::vector<std::string> clientMaps;
+    for (const std::string &line : LinesStarting(clientDir, "level-entered: "))
+        clientMaps.push_back(Field(line + " ", "map"));
+    EXPECT_EQ(clientMaps, maps) << clientLog;
+    // The results: the second map with two games left, the first again with the last game left, then none.
+    const std::vector<std::string> results = LinesStarting(hostDir, "results: ");
+    ASSERT_EQ(results.size(), 3u) << hostLog;
+    EXPECT_NE(results[0].find("\" left 2"), std::string::npos) << results[0];
+    EXPECT_NE(results[1].find("\" left 1"), std::string::npos) << results[1];
+    EXPECT_EQ(results[2], "results: next \"\" left 0");
+    EXPECT_NE(results[0], results[1]) << "two maps, two titles";
+    EXPECT_EQ(results[0].find("next \"\""), std::string::npos) << results[0];
+    EXPECT_EQ(LinesStarting(clientDir, "results: "), results) << clientLog;
+}
+
+// A player who comes once the game runs is told that it has started, on the terminal, and its program
+// ends instead of searching in silence. Nobody wins the level of the idle host and its client: they stay
+// in it until the test stops them.
+TEST(NetworkGame, APlayerWhoComesOnceTheGameRunsIsToldItHasStarted) {
+    TempDir hostDir, clientDir, lateDir;
+    for (const TempDir *d : {&hostDir, &clientDir, &lateDir})
+        LinkDemoData(*d);
+    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    const pid_t host = StartProgram(hostDir, "--host 0 --wait-clients 1 --port " + port);
+    const pid_t client = StartProgram(clientDir, "--join 127.0.0.1 --port " + port);
+    const bool entered = WaitForLine(clientDir, "level-entered:", 150000);
+    // A bound wide enough for a loaded machine: a late player still searching then is stopped.
+    const int lateStatus =
+        entered ? WaitProgram(StartProgram(lateDir, "--join 127.0.0.1 --port " + port), 120000) : -1;
+    WaitProgram(client, 0);
+    WaitProgram(host, 0);
+    ASSERT_TRUE(entered) << ReadTextFile(clientDir.File("run.log"));
+    const std::string log = ReadTextFile(lateDir.File("run.log"));
+    EXPECT_EQ(lateStatus, 4) << log;
+    EXPECT_NE(log.find(JoinRefusedStarted), std::string::npos) << log;
+}
+
+// A second host on a port another game already uses says so and ends, instead of sitting in a lobby
+// nobody can reach.
+TEST(NetworkGame, AHostWhosePortIsInUseSaysSoAndExits) {
+    TempDir dir;
+    LinkDemoData(dir);
+    const uint16_t port = UnusedLoopbackPort(SOCK_DGRAM);
+    NetSession first(GameApplicationId);
+    ASSERT_TRUE(first.Host(port, "First", 7, 0, "One"));
+    EXPECT_EQ(RunProgram(dir, "--host 0 --fixed-step 10 --exit-after 3000 --port " + std::to_string(port)),
+              4);
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_NE(log.find(PortInUseText(port)), std::string::npos) << log;
 }

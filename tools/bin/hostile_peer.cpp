@@ -1,5 +1,6 @@
-// hostile_peer --port N [--level L] [--seed S] [--seconds T]: a peer that attacks a game hosted at
-// 127.0.0.1 port N for a whole level, to show that the host holds. It only ever sends to 127.0.0.1.
+// hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge] [--proxy P]: a peer that attacks a
+// game hosted at 127.0.0.1 port N for a whole level, to show that the host holds. It only ever sends to
+// 127.0.0.1.
 //
 // Two players join the host's lobby through the session layer as a game would (map list, join request,
 // ready, loaded), so that the host takes them into the level of campaign level L. Then, until the host
@@ -10,6 +11,18 @@
 //   - the second player floods the host with more messages at once than it holds between two ticks.
 // It prints what it sent and how it ended; the exit status is 0 when the host ended the session (or
 // the time ran out), 1 when the peers could not join.
+//
+// With --forge, one player ("Mallory") tries instead to act for the others, with well-formed messages:
+// its join request asks for lock-step; it posts chat lines that name the host's player (in the lobby and
+// in the level) and says lines as the host's player in its input; in the level it sends join requests
+// for one and for two players, and floods "loaded" and "ready" (flipping); and it walks its own player
+// all the time, with every other input that of two players walking. It prints "hostile_peer: joined"
+// once its join request is sent and "hostile_peer: index P" with its player's index once the game starts.
+//
+// With --proxy P, it also stands between the host and one honest client: it hosts a session at
+// 127.0.0.1 port P, joins the host for the client that joins there, and passes every message both ways
+// as it came, except that it raises the number of the 50th server frame by a million
+// ("hostile_peer: raised frame ...").
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -19,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -105,6 +119,270 @@ std::vector<uint8_t> PlayerMessage(std::vector<uint8_t> body) {
     return body;
 }
 
+// The forger: a one-player client that follows the handshake, then acts for others.
+struct Forger {
+    Peer Self;
+    std::string HostName;
+    int32_t Index = -1;
+    size_t Rounds = 0, Lines = 0, JoinRequests = 0, Loaded = 0, Readies = 0, Inputs = 0;
+    bool ReadyFlag = false;
+    explicit Forger(const NetSessionOptions &options) : Self("Mallory", options) {}
+
+    static std::vector<uint8_t> Chat(const std::string &text) {
+        std::vector<uint8_t> m = {MsgChat, static_cast<uint8_t>(text.size())};
+        m.insert(m.end(), text.begin(), text.end());
+        return m;
+    }
+    // A join request for one player, or for two, that asks for lock-step (byte 5, or 8 for two).
+    std::vector<uint8_t> JoinRequest(bool two) const {
+        const std::string second = "Shadow";
+        std::vector<uint8_t> m =
+            two ? std::vector<uint8_t>{MsgJoinRequestTwo, 2, 0, 7, 5, 1, 6, 1, 1, GameVersion, 0}
+                : std::vector<uint8_t>{MsgJoinRequest, 2, 0, 7, 1, 1, GameVersion, 0};
+        const std::string first = "Mallory";
+        m.insert(m.end(), first.begin(), first.end());
+        if (two)
+            m.insert(m.end(), second.begin(), second.end());
+        return m;
+    }
+    // Its own player walks, keys held and the direction turning; with a line said as `speaker`.
+    std::vector<uint8_t> Input(uint8_t direction, int speaker, const std::string &line) const {
+        std::vector<uint8_t> m = {
+            speaker >= 0 ? MsgInputKeysChat : MsgInputKeys, 0x2C, 0x11, 0x2C, 0, 0, 0, direction, 255, 3};
+        if (speaker >= 0) {
+            m.insert(m.end(), {255, static_cast<uint8_t>(speaker), static_cast<uint8_t>(line.size())});
+            m.insert(m.end(), line.begin(), line.end());
+        }
+        return m;
+    }
+
+    void Join(uint16_t port, const std::string &map) {
+        Self.Session.OpenClient();
+        NetSessionAnswer host;
+        host.Address = "127.0.0.1";
+        host.Port = port;
+        uint32_t reason = 0;
+        Self.Joined = Self.Session.Join(host, Self.Name, reason);
+        if (!Self.Joined)
+            return;
+        std::vector<uint8_t> maps = {MsgMapListCheck, 1, static_cast<uint8_t>(map.size())};
+        maps.insert(maps.end(), map.begin(), map.end());
+        Self.Send(maps, true);
+        Self.Send(JoinRequest(false), true);
+        Self.Send({MsgReady, 1}, true);
+        Self.Session.Flush();
+        std::printf("hostile_peer: joined\n");
+        std::fflush(stdout);
+    }
+
+    void Receive() {
+        Self.Session.Service();
+        NetSessionEvent e;
+        while (Self.Session.NextEvent(e)) {
+            if (e.Kind == NetSessionEventKind::HostQuit || e.Kind == NetSessionEventKind::SessionLost) {
+                Self.Ended = true;
+                continue;
+            }
+            if (e.Kind != NetSessionEventKind::Data || e.Data.empty())
+                continue;
+            const uint8_t id = e.Data[0];
+            // The host's player is the first slot of the player list: its name is the one to forge.
+            if ((id == MsgPlayerList || id == MsgPlayerListTwo) && e.Data.size() > 4 && HostName.empty() &&
+                e.Data.size() >= 4u + e.Data[3])
+                HostName.assign(reinterpret_cast<const char *>(e.Data.data() + 4), e.Data[3]);
+            if (id == MsgGameStart && !Self.Started && e.Data.size() > 1) {
+                Self.Started = true;
+                Index = e.Data[1];
+                Self.Send({MsgLoaded}, true);
+                std::printf("hostile_peer: index %d\n", Index);
+                std::fflush(stdout);
+            }
+            if (id >= MsgServerFrame && id <= MsgFrameBundleLast)
+                Self.FramesReceived += 1;
+        }
+    }
+
+    // One round of the attack, every 100 ms: a line in the host's name every tenth round; in the level
+    // also join requests, a line said as the host's player, and floods of "loaded" and of flipping "ready".
+    void Attack() {
+        ++Rounds;
+        if (!HostName.empty() && Rounds % 10 == 1) {
+            Self.Send(Chat(HostName + ": forged by Mallory"), true);
+            ++Lines;
+        }
+        if (!Self.Started || Self.FramesReceived == 0)
+            return;
+        Self.Send(JoinRequest(JoinRequests % 2 == 1), true);
+        ++JoinRequests;
+        Self.Send(Input(0, 0, "forged as the host"), false);
+        ++Lines;
+        for (int i = 0; i < 20; ++i) {
+            Self.Send({MsgLoaded}, true);
+            ReadyFlag = !ReadyFlag;
+            Self.Send({MsgReady, static_cast<uint8_t>(ReadyFlag ? 1 : 0)}, true);
+        }
+        Loaded += 20;
+        Readies += 20;
+    }
+    // Its own player walks; every other input is that of two players walking (which counts only for a
+    // client the host took two players of).
+    void Walk(uint8_t direction) {
+        if (!Self.Started)
+            return;
+        std::vector<uint8_t> m = Input(direction, -1, {});
+        if (Inputs % 2 == 1) {
+            m[0] = MsgInputTwoKeys;
+            const std::vector<uint8_t> second(m.begin(), m.end());
+            m.insert(m.end(), second.begin(), second.end());
+        }
+        Self.Send(m, false);
+        ++Inputs;
+    }
+};
+
+// Stands between the host and one honest client, passing every message both ways as it came, and
+// raising the number of one server frame far ahead.
+struct Proxy {
+    static constexpr size_t RaisedFrame = 50;
+    NetSession Front, Back;
+    uint32_t Client = 0; // the honest client's player at the front
+    bool Open = false, Done = false;
+    size_t Frames = 0, ToHost = 0, ToClient = 0;
+    bool Raised = false;
+    uint16_t HostPort = 0;
+    explicit Proxy(const NetSessionOptions &options)
+        : Front(GameApplicationId, options), Back(GameApplicationId, options) {}
+
+    bool Start(uint16_t frontPort, uint16_t hostPort) {
+        HostPort = hostPort;
+        Open = Front.Host(frontPort, "Proxy", 7, SessionKeepAlive, "Proxy");
+        return Open;
+    }
+
+    void RaiseFrame(std::vector<uint8_t> &frame) {
+        if (Raised || frame.size() < 6 || frame[0] != MsgServerFrame || (frame[1] != 1 && frame[1] != 2) ||
+            ++Frames != RaisedFrame)
+            return;
+        uint32_t seq =
+            frame[2] | (frame[3] << 8) | (frame[4] << 16) | (static_cast<uint32_t>(frame[5]) << 24);
+        const uint32_t raised = seq + 1000000;
+        for (int i = 0; i < 4; ++i)
+            frame[2 + i] = static_cast<uint8_t>(raised >> (8 * i));
+        Raised = true;
+        std::printf("hostile_peer: raised frame %u to %u\n", seq, raised);
+        std::fflush(stdout);
+    }
+
+    void Step() {
+        if (!Open || Done)
+            return;
+        Front.Service();
+        NetSessionEvent e;
+        while (Front.NextEvent(e)) {
+            if (e.Kind == NetSessionEventKind::PlayerJoined && Client == 0) {
+                Client = e.PlayerId;
+                Back.OpenClient();
+                NetSessionAnswer host;
+                host.Address = "127.0.0.1";
+                host.Port = HostPort;
+                uint32_t reason = 0;
+                if (!Back.Join(host, e.Name, reason)) {
+                    Front.Close();
+                    Done = true;
+                    return;
+                }
+            } else if (e.Kind == NetSessionEventKind::PlayerLeft && e.PlayerId == Client) {
+                Back.Close();
+                Front.Close();
+                Done = true;
+                return;
+            } else if (e.Kind == NetSessionEventKind::Data && e.PlayerId == Client && Back.Joined()) {
+                Back.Send(NetSession::HostPlayer, e.Data.data(), e.Data.size(), e.Reliable);
+                ++ToHost;
+            }
+        }
+        if (Client == 0)
+            return;
+        Back.Service();
+        while (Back.NextEvent(e)) {
+            if (e.Kind == NetSessionEventKind::Data) {
+                RaiseFrame(e.Data);
+                Front.Send(Client, e.Data.data(), e.Data.size(), e.Reliable);
+                ++ToClient;
+            } else if (e.Kind == NetSessionEventKind::GameStarted) {
+                Front.SetFlags(Front.Flags() | NetSession::FlagJoinDisabled);
+            } else if (e.Kind == NetSessionEventKind::HostQuit ||
+                       e.Kind == NetSessionEventKind::SessionLost) {
+                Front.Flush();
+                Front.Close();
+                Done = true;
+                return;
+            }
+        }
+        Front.Flush();
+        Back.Flush();
+    }
+};
+
+// --forge [--proxy P]: the attacks of a well-formed client on the others' players, until the host ends
+// the session (and the proxied client is gone) or the time runs out.
+int RunForger(long port, long proxyPort, long level, long seconds) {
+    const std::string map = LowerAscii(std::string(BuiltInMapFiles[level]) + ".mpk");
+    Forger forger{NetSessionOptions{}};
+    std::unique_ptr<Proxy> proxy;
+    if (proxyPort != 0) {
+        proxy = std::make_unique<Proxy>(NetSessionOptions{});
+        if (!proxy->Start(static_cast<uint16_t>(proxyPort), static_cast<uint16_t>(port))) {
+            std::fprintf(stderr, "hostile_peer: cannot host the proxy at port %ld\n", proxyPort);
+            return 1;
+        }
+    }
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(seconds);
+    while (!forger.Self.Joined && Clock::now() < start + std::chrono::seconds(150)) {
+        forger.Join(static_cast<uint16_t>(port), map);
+        if (!forger.Self.Joined)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (!forger.Self.Joined) {
+        std::fprintf(stderr, "hostile_peer: Mallory could not join 127.0.0.1 port %ld\n", port);
+        return 1;
+    }
+    auto lastRound = Clock::now(), lastStep = Clock::now();
+    uint8_t direction = 0;
+    while ((!forger.Self.Ended || (proxy && !proxy->Done)) && Clock::now() < deadline) {
+        forger.Receive();
+        if (proxy)
+            proxy->Step();
+        if (!forger.Self.Ended) {
+            if (Clock::now() - lastRound >= std::chrono::milliseconds(100)) {
+                lastRound = Clock::now();
+                forger.Attack();
+            }
+            // A step of its own player every 10 ms, as a client's input comes.
+            if (Clock::now() - lastStep >= std::chrono::milliseconds(10)) {
+                lastStep = Clock::now();
+                forger.Walk(direction);
+                direction = static_cast<uint8_t>(direction + 3);
+            }
+            forger.Self.Session.Flush();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double ran = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf(
+        "hostile_peer: %.1f s, lines %zu, join requests %zu, loaded %zu, ready %zu, inputs %zu, frames %zu, "
+        "host %s",
+        ran, forger.Lines, forger.JoinRequests, forger.Loaded, forger.Readies, forger.Inputs,
+        forger.Self.FramesReceived, forger.Self.Ended ? "ended" : "running");
+    if (proxy)
+        std::printf(", proxied to host %zu, to client %zu, %s", proxy->ToHost, proxy->ToClient,
+                    proxy->Raised ? "raised" : "not raised");
+    std::printf("\n");
+    forger.Self.Session.Close();
+    return 0;
+}
+
 bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out) {
     if (i + 1 >= argc)
         return false;
@@ -116,15 +394,20 @@ bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out) {
 } // namespace
 
 int main(int argc, char **argv) {
-    long port = 0, level = 3, seed = 1, seconds = 600;
+    long port = 0, level = 3, seed = 1, seconds = 600, proxyPort = 0;
+    bool forge = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool ok = (a == "--port" && NumberArg(argc, argv, i, 1, 65535, port)) ||
                         (a == "--level" && NumberArg(argc, argv, i, 0, CampaignLevelCount - 1, level)) ||
                         (a == "--seed" && NumberArg(argc, argv, i, 0, 1L << 30, seed)) ||
-                        (a == "--seconds" && NumberArg(argc, argv, i, 1, 3600, seconds));
+                        (a == "--seconds" && NumberArg(argc, argv, i, 1, 3600, seconds)) ||
+                        (a == "--proxy" && NumberArg(argc, argv, i, 1, 65535, proxyPort)) ||
+                        (a == "--forge" && (forge = true));
         if (!ok) {
-            std::fprintf(stderr, "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T]\n");
+            std::fprintf(
+                stderr,
+                "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P]]\n");
             return 2;
         }
     }
@@ -132,6 +415,12 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "hostile_peer: --port is needed\n");
         return 2;
     }
+    if (proxyPort != 0 && !forge) {
+        std::fprintf(stderr, "hostile_peer: --proxy goes with --forge\n");
+        return 2;
+    }
+    if (forge)
+        return RunForger(port, proxyPort, level, seconds);
     std::mt19937 random(static_cast<uint32_t>(seed));
     auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
     auto randomBytes = [&](size_t size) {

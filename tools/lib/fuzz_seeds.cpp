@@ -261,14 +261,17 @@ void WriteWebAnswerSeeds(TSeedWriter &w) {
     ListServiceOptions options;
     options.PublicUrl = "http://127.0.0.1:2351/play.asp";
     std::vector<ListedGame> games;
-    w.Text("web_answers/server_list.txt", ListServiceAnswer("/play.asp?action=iserverlist", options, games));
-    ListServiceAnswer("/play.asp?action=create&ID=127000000001010220241011120042&mpl=7&ver=200&mpi=400"
-                      "&gn=4D792047616D65",
-                      options, games);
-    ListServiceAnswer("/play.asp?action=create&ID=127000000002010220241011120043&mpl=4&ver=200&mpi=0&gn=41",
-                      options, games);
-    ListServiceAnswer("/play.asp?action=change&server=127000000002010220241011120043&freeslots=2", options, games);
-    w.Text("web_answers/game_list.txt", ListServiceAnswer("/play.asp?action=gamelist&ver=200", options, games));
+    const auto answer = [&](const std::string &target, const std::string &from) {
+        return ListServiceAnswer(target, options, games, from);
+    };
+    w.Text("web_answers/server_list.txt", answer("/play.asp?action=iserverlist", "127.0.0.1"));
+    answer(
+        "/play.asp?action=create&ID=127000000001010220241011120042&mpl=7&ver=200&mpi=400&gn=4D792047616D65",
+        "127.0.0.1");
+    answer("/play.asp?action=create&ID=127000000002010220241011120043&mpl=4&ver=200&mpi=0&gn=41",
+           "127.0.0.2");
+    answer("/play.asp?action=change&server=127000000002010220241011120043&freeslots=2", "127.0.0.2");
+    w.Text("web_answers/game_list.txt", answer("/play.asp?action=gamelist&ver=200", "127.0.0.3"));
     w.Text("web_answers/mixed.txt", "iserverlist;\r\nlist.example.org/play.asp;Other;far\r\n;bad;\r\nx;y");
 }
 

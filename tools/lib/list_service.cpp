@@ -1,5 +1,6 @@
 #include "tools/lib/list_service.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -57,8 +58,11 @@ std::string QueryValue(const std::string &target, const std::string &key) {
 } // namespace
 
 std::string ListServiceAnswer(const std::string &target, const ListServiceOptions &options,
-                              std::vector<ListedGame> &games) {
+                              std::vector<ListedGame> &games, const std::string &requester) {
     const std::string action = QueryValue(target, "action");
+    const auto find = [&](const std::string &id) {
+        return std::find_if(games.begin(), games.end(), [&](const ListedGame &g) { return g.ID == id; });
+    };
     if (action == "iserverlist")
         return "ISERVERLIST;\r\n" + options.PublicUrl + ";" + options.Name + ";\r\n";
     if (action == "gamelist") {
@@ -77,30 +81,42 @@ std::string ListServiceAnswer(const std::string &target, const ListServiceOption
         const std::string mpl = QueryValue(target, "mpl"), mpi = QueryValue(target, "mpi");
         g.Version = QueryValue(target, "ver");
         g.HexName = QueryValue(target, "gn");
+        g.Owner = requester;
         if (g.ID.size() != 30 || !Digits(g.ID, 30) || !Digits(mpl, 1) || !Digits(mpi, 6) ||
             !Digits(g.Version, 3) || !HexText(g.HexName))
             return "ERROR;\r\n";
         g.MaxPlayers = std::stoi(mpl);
         g.MaxPing = std::stoi(mpi);
         g.FreeSlots = g.MaxPlayers > 0 ? g.MaxPlayers - 1 : 0;
-        std::erase_if(games, [&](const ListedGame &o) { return o.ID == g.ID; });
-        if (games.size() >= options.MaxGames)
-            games.erase(games.begin());
+        // The same game created again by its own host replaces itself; another's is not touched.
+        const auto same = find(g.ID);
+        if (same != games.end()) {
+            if (same->Owner != requester)
+                return "ERROR;\r\n";
+            *same = g;
+            return "CREATED;\r\n";
+        }
+        // A full list refuses new games rather than dropping listed ones.
+        const auto owned = std::count_if(games.begin(), games.end(),
+                                         [&](const ListedGame &o) { return o.Owner == requester; });
+        if (games.size() >= options.MaxGames || static_cast<size_t>(owned) >= options.MaxGamesPerAddress)
+            return "ERROR;\r\n";
         games.push_back(g);
         return "CREATED;\r\n";
     }
     if (action == "change") {
         const std::string id = QueryValue(target, "server"), slots = QueryValue(target, "freeslots");
-        if (!Digits(slots, 2))
+        const auto g = find(id);
+        if (!Digits(slots, 2) || g == games.end() || g->Owner != requester)
             return "ERROR;\r\n";
-        for (ListedGame &g : games)
-            if (g.ID == id)
-                g.FreeSlots = std::stoi(slots);
+        g->FreeSlots = std::stoi(slots);
         return "CHANGED;\r\n";
     }
     if (action == "exit") {
-        const std::string id = QueryValue(target, "server");
-        std::erase_if(games, [&](const ListedGame &g) { return g.ID == id; });
+        const auto g = find(QueryValue(target, "server"));
+        if (g == games.end() || g->Owner != requester)
+            return "ERROR;\r\n";
+        games.erase(g);
         return "EXITED;\r\n";
     }
     return "ERROR;\r\n";
@@ -112,6 +128,7 @@ struct ListService::Impl {
         std::string In;
         std::string Out;
         size_t Sent = 0;
+        std::string Peer; // the requester's address
         std::chrono::steady_clock::time_point Since;
     };
 
@@ -124,7 +141,7 @@ struct ListService::Impl {
     std::vector<std::string> Served;
     std::function<std::string(const std::string &)> Answer;
 
-    std::string Respond(const std::string &request) {
+    std::string Respond(const std::string &request, const std::string &peer) {
         // "GET <target> HTTP/1.x"
         const size_t lineEnd = request.find("\r\n");
         const std::string line = request.substr(0, lineEnd);
@@ -136,7 +153,7 @@ struct ListService::Impl {
             const std::string target = line.substr(s1 + 1, s2 - s1 - 1);
             std::lock_guard<std::mutex> hold(Lock);
             Served.push_back(line);
-            body = Answer ? Answer(target) : ListServiceAnswer(target, Options, Games);
+            body = Answer ? Answer(target) : ListServiceAnswer(target, Options, Games, peer);
         }
         return "HTTP/1.0 " + status +
                "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
@@ -172,7 +189,7 @@ struct ListService::Impl {
                 }
                 c.In.append(buf, static_cast<size_t>(n));
                 if (c.In.find("\r\n\r\n") != std::string::npos)
-                    c.Out = Respond(c.In);
+                    c.Out = Respond(c.In, c.Peer);
                 else if (c.In.size() > MaxRequestBytes) {
                     Close(i);
                     continue;
@@ -193,12 +210,17 @@ struct ListService::Impl {
                 Close(i);
         }
         if (fds[0].revents & POLLIN) {
-            const int fd = accept4(Listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof(from);
+            const int fd = accept4(Listener, reinterpret_cast<sockaddr *>(&from), &fromLength,
+                                   SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd >= 0) {
-                if (Connections.size() >= MaxConnections)
+                char peer[INET_ADDRSTRLEN] = {};
+                if (Connections.size() >= MaxConnections ||
+                    inet_ntop(AF_INET, &from.sin_addr, peer, sizeof(peer)) == nullptr)
                     close(fd);
                 else
-                    Connections.push_back({fd, {}, {}, 0, std::chrono::steady_clock::now()});
+                    Connections.push_back({fd, {}, {}, 0, peer, std::chrono::steady_clock::now()});
             }
         }
     }

@@ -6,6 +6,9 @@
 //   GET <path>?action=create&ID=..&mpl=..&ver=..&mpi=..&gn=..  CREATED;   (ERROR; for a bad request)
 //   GET <path>?action=change&server=ID&freeslots=N        CHANGED;
 //   GET <path>?action=exit&server=ID                      EXITED;
+// Every other answer is ERROR;. A game belongs to the address that created it: only requests from there
+// change it, withdraw it or create it anew. A create is refused while the list holds MaxGames games, or
+// MaxGamesPerAddress of the requester's.
 //   GET <path>?action=gamelist&ver=V                      GAMELIST;  one more character, then
 //                                                         ID;mpl;ver;mpi;hexname;freeslots; per game
 // Every line ends in CR LF.
@@ -25,6 +28,7 @@ struct ListServiceOptions {
     // The address the server list announces; empty: http://<bind address>:<port>/play.asp.
     std::string PublicUrl;
     size_t MaxGames = 200;
+    size_t MaxGamesPerAddress = 10;
 };
 
 struct ListedGame {
@@ -34,6 +38,7 @@ struct ListedGame {
     int32_t MaxPing = 0;
     std::string HexName;
     int32_t FreeSlots = 0;
+    std::string Owner; // the address that created the game
 };
 
 class ListService {
@@ -64,6 +69,6 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The answer of the service to one request target (path and query).
+// The answer of the service to one request target (path and query) from the address requester.
 std::string ListServiceAnswer(const std::string &target, const ListServiceOptions &options,
-                              std::vector<ListedGame> &games);
+                              std::vector<ListedGame> &games, const std::string &requester);

@@ -1,0 +1,135 @@
+// The project's web game-list service: a game belongs to the address that created it, so that only its
+// host changes, withdraws or re-creates it, and a full list refuses new games instead of dropping listed
+// ones. The answers keep the protocol the game speaks.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/list_service_runner.h"
+#include "tools/lib/list_service.h"
+
+namespace {
+
+std::string Create(const std::string &id, const std::string &mpl = "7") {
+    return "/play.asp?action=create&ID=" + id + "&mpl=" + mpl + "&ver=200&mpi=0&gn=41";
+}
+std::string Change(const std::string &id, int slots) {
+    return "/play.asp?action=change&server=" + id + "&freeslots=" + std::to_string(slots);
+}
+std::string Exit(const std::string &id) {
+    return "/play.asp?action=exit&server=" + id;
+}
+
+// A game ID: the host's address as twelve digits, a time and four digits that tell the games apart.
+std::string Id(int n) {
+    std::string tail = std::to_string(n);
+    return "127000000001010220241011" + std::string(6 - tail.size(), '0') + tail;
+}
+
+constexpr const char *Host = "192.0.2.10", *Other = "192.0.2.66";
+
+TEST(ListService, AGameIsChangedAndWithdrawnOnlyFromTheAddressThatCreatedIt) {
+    ListServiceOptions options;
+    std::vector<ListedGame> games;
+    struct Step {
+        const char *Name;
+        std::string Target, From, Answer;
+        size_t Games;
+        int FreeSlots; // of the first game; -1 when none is listed
+    };
+    const Step steps[] = {
+        {"created", Create(Id(1)), Host, "CREATED;\r\n", 1, 6},
+        {"changed by its host", Change(Id(1), 3), Host, "CHANGED;\r\n", 1, 3},
+        {"changed by another", Change(Id(1), 0), Other, "ERROR;\r\n", 1, 3},
+        {"withdrawn by another", Exit(Id(1)), Other, "ERROR;\r\n", 1, 3},
+        {"created again by another", Create(Id(1), "2"), Other, "ERROR;\r\n", 1, 3},
+        {"created again by its host", Create(Id(1), "4"), Host, "CREATED;\r\n", 1, 3},
+        {"a game nobody listed", Change(Id(2), 1), Host, "ERROR;\r\n", 1, 3},
+        {"withdrawn by its host", Exit(Id(1)), Host, "EXITED;\r\n", 0, -1},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.Name);
+        EXPECT_EQ(ListServiceAnswer(s.Target, options, games, s.From), s.Answer);
+        ASSERT_EQ(games.size(), s.Games);
+        if (s.FreeSlots >= 0) {
+            EXPECT_EQ(games[0].FreeSlots, s.FreeSlots);
+            EXPECT_EQ(games[0].Owner, Host);
+        }
+    }
+}
+
+TEST(ListService, AFullListRefusesNewGamesAndKeepsTheListedOnes) {
+    ListServiceOptions options;
+    options.MaxGames = 4;
+    options.MaxGamesPerAddress = 3;
+    std::vector<ListedGame> games;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ListServiceAnswer(Create(Id(i)), options, games, Host), "CREATED;\r\n");
+    // One address holds no more than its share.
+    EXPECT_EQ(ListServiceAnswer(Create(Id(3)), options, games, Host), "ERROR;\r\n");
+    EXPECT_EQ(ListServiceAnswer(Create(Id(4)), options, games, Other), "CREATED;\r\n");
+    // The list is full: the next create is refused, the first game stays listed.
+    EXPECT_EQ(ListServiceAnswer(Create(Id(5)), options, games, "192.0.2.77"), "ERROR;\r\n");
+    ASSERT_EQ(games.size(), 4u);
+    EXPECT_EQ(games[0].ID, Id(0));
+    // A game withdrawn makes room again.
+    EXPECT_EQ(ListServiceAnswer(Exit(Id(0)), options, games, Host), "EXITED;\r\n");
+    EXPECT_EQ(ListServiceAnswer(Create(Id(5)), options, games, "192.0.2.77"), "CREATED;\r\n");
+    const std::string list = ListServiceAnswer("/play.asp?action=gamelist&ver=200", options, games, Other);
+    EXPECT_EQ(list.rfind("GAMELIST;\r\n\n", 0), 0u);
+    EXPECT_NE(list.find(Id(5) + ";7;200;0;41;6;\r\n"), std::string::npos) << list;
+}
+
+// One GET to the service on 127.0.0.1 from the loopback address `from`; the answer's body.
+std::string GetFrom(const std::string &from, uint16_t port, const std::string &target) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return {};
+    timeval limit{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    sockaddr_in local{}, to{};
+    local.sin_family = to.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    std::string answer;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof(local)) == 0 &&
+        connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof(to)) == 0) {
+        const std::string request = "GET " + target + " HTTP/1.0\r\n\r\n";
+        if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            char buf[1024];
+            for (int i = 0; i < 100; ++i) {
+                const ssize_t n = recv(fd, buf, sizeof(buf), 0);
+                if (n <= 0)
+                    break;
+                answer.append(buf, static_cast<size_t>(n));
+            }
+        }
+    }
+    close(fd);
+    const size_t body = answer.find("\r\n\r\n");
+    return body == std::string::npos ? std::string() : answer.substr(body + 4);
+}
+
+TEST(ListService, TheServiceTellsRequestersApartByTheAddressTheyComeFrom) {
+    RunningListService list;
+    ASSERT_TRUE(list.Ok());
+    const uint16_t port = list.Service().Port();
+    ASSERT_EQ(GetFrom("127.0.0.1", port, Create(Id(1))), "CREATED;\r\n");
+    EXPECT_EQ(GetFrom("127.0.0.2", port, Change(Id(1), 0)), "ERROR;\r\n");
+    EXPECT_EQ(GetFrom("127.0.0.2", port, Exit(Id(1))), "ERROR;\r\n");
+    ASSERT_EQ(list.Service().Games().size(), 1u);
+    EXPECT_EQ(list.Service().Games()[0].FreeSlots, 6);
+    EXPECT_EQ(list.Service().Games()[0].Owner, "127.0.0.1");
+    EXPECT_EQ(GetFrom("127.0.0.1", port, Exit(Id(1))), "EXITED;\r\n");
+    EXPECT_TRUE(list.Service().Games().empty());
+}
+
+} // namespace
