@@ -28,18 +28,6 @@ namespace {
 
 constexpr float CarriedItemManaFactor = 3.0f; // entry 3 of the decision parameters
 
-int32_t Players() {
-    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
-}
-
-const TPlayerRec *Rec(int32_t i) {
-    return i >= 0 && i < Players() ? &PlayerRecords[i] : nullptr;
-}
-
-bool InPlay(const TPlayerRec &p) {
-    return !p.IsOut && !p.Teleporting;
-}
-
 bool ModeIn(int16_t mode, std::initializer_list<int16_t> modes) {
     return std::find(modes.begin(), modes.end(), mode) != modes.end();
 }
@@ -181,7 +169,7 @@ void AiRefreshContainerMemory(int32_t Player) {
 }
 
 uint16_t AiChooseManaPoint(int32_t Player, float &Distance) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     uint16_t best = 65535;
     if (p == nullptr)
         return best;
@@ -199,7 +187,7 @@ uint16_t AiChooseManaPoint(int32_t Player, float &Distance) {
 
 bool AiChooseDropPoint(int32_t Player, int32_t &X, int32_t &Y, int32_t &Floor, int32_t MaxBagDistance,
                        int32_t MaxPickupDistance, bool &IsBag) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr)
         return false;
     float best = 0;
@@ -248,7 +236,7 @@ bool AiChooseDropPoint(int32_t Player, int32_t &X, int32_t &Y, int32_t &Floor, i
 }
 
 bool AiChooseSearchContainer(int32_t Player, int32_t &Container, int32_t &Distance) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr)
         return false;
     bool found = false;
@@ -266,7 +254,7 @@ bool AiChooseSearchContainer(int32_t Player, int32_t &Container, int32_t &Distan
 }
 
 bool AiChooseKeyDoor(int32_t Player, int32_t &Door, int32_t &Side) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr)
         return false;
     bool found = false;
@@ -299,7 +287,7 @@ bool AiChooseKeyDoor(int32_t Player, int32_t &Door, int32_t &Side) {
 }
 
 bool AiChooseDoorOrExit(int32_t Player, bool &IsExit) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr || ModeIn(p->AiState.AiGoal.Mode, {AiModeFightBack, AiModeLeaveLane}))
         return false;
     int32_t door = -1;
@@ -334,7 +322,7 @@ bool AiNeedsKeys(int32_t Player) {
 }
 
 bool CanAffordExit(int32_t Player) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr || ExitGate.Floor < 0 || ExitGate.Floor > 255)
         return false;
     std::vector<uint16_t> nodes;
@@ -346,7 +334,7 @@ bool CanAffordExit(int32_t Player) {
 }
 
 void AiHideItems(int32_t Player) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr || p->InventoryCount < 1)
         return;
     ForNearContainers(*p, true, [&](int32_t c, int32_t distance) {
@@ -357,7 +345,7 @@ void AiHideItems(int32_t Player) {
 }
 
 bool AiRecoverHiddenItems(int32_t Player) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr || p->AiState.AiHideRecords.empty())
         return false;
     bool set = false;
@@ -382,8 +370,8 @@ bool AiRecoverHiddenItems(int32_t Player) {
 }
 
 bool AiChooseSafetySwitch(int32_t Player, int32_t &Switch) {
-    const TPlayerRec *pp = Rec(Player);
-    if (pp == nullptr || !pp->IsComputer || !InPlay(*pp) ||
+    const TPlayerRec *pp = GamePlayerAt(Player);
+    if (pp == nullptr || !pp->IsComputer || !PlayerPresent(*pp) ||
         ModeIn(pp->AiState.AiGoal.Mode, {AiModeFightBack, AiModeSafetySwitch, AiModeEvade, AiModeLeaveLane}))
         return false;
     const TPlayerRec &p = *pp;
@@ -426,7 +414,7 @@ bool AiChooseSafetySwitch(int32_t Player, int32_t &Switch) {
 }
 
 bool AiChooseTrapSwitch(int32_t Player, int32_t &Switch) {
-    const TPlayerRec *pp = Rec(Player);
+    const TPlayerRec *pp = GamePlayerAt(Player);
     if (pp == nullptr)
         return false;
     const TPlayerRec &p = *pp;
@@ -503,12 +491,12 @@ bool AiChooseTrapSwitch(int32_t Player, int32_t &Switch) {
 
 bool AiChooseKeyCarrier(int32_t Player, int32_t &Target) {
     TPlayerRec *pp = PlayerRecordAt(Player);
-    if (pp == nullptr || Player >= Players())
+    if (pp == nullptr || Player >= PlayersInGame())
         return false;
     TPlayerRec &p = *pp;
     if (TutorialMode && TutorialStep == 35 && !NetGame && Player == 1) {
-        const TPlayerRec *hero = Rec(0);
-        if (hero != nullptr && InPlay(*hero)) {
+        const TPlayerRec *hero = GamePlayerAt(0);
+        if (hero != nullptr && PlayerPresent(*hero)) {
             Target = 0;
             return true;
         }
@@ -517,7 +505,7 @@ bool AiChooseKeyCarrier(int32_t Player, int32_t &Target) {
     if (HasKeyItems(Player) || HasAllRequiredItems(Player) || p.IsOut || p.InventoryCount > 0 || AiHidden(p))
         return false;
     std::vector<int32_t> candidates;
-    for (int32_t j = 0; j < std::min(Players(), 7); ++j)
+    for (int32_t j = 0; j < std::min(PlayersInGame(), 7); ++j)
         if (j != Player && p.AiState.AiSuspects[j].Suspect && PlayerInViewMargin(j, Player, -50))
             candidates.push_back(j);
     if (candidates.size() == 1) {
@@ -540,7 +528,7 @@ bool AiChooseKeyCarrier(int32_t Player, int32_t &Target) {
 
 void AiDecide(int32_t Player) {
     TPlayerRec *pp = AiPlayer(Player);
-    if (pp == nullptr || Player >= Players())
+    if (pp == nullptr || Player >= PlayersInGame())
         return;
     TPlayerRec &p = *pp;
     TAiState &ai = p.AiState;
@@ -561,7 +549,7 @@ void AiDecide(int32_t Player) {
     if (ai.BlockedByPlayer) {
         ai.BlockedByPlayer = 0;
         ai.MoveBlocked = 0;
-        const TPlayerRec *b = Rec(ai.Blocker);
+        const TPlayerRec *b = GamePlayerAt(ai.Blocker);
         if (b == nullptr)
             return;
         const bool human = !b->IsComputer;
@@ -587,8 +575,8 @@ void AiDecide(int32_t Player) {
         if (!atPoint && !PlayerNearRoute(Player, 150) && !ai.StepRefused && p.Mana > 19) {
             AiUseTurbo(Player);
         } else if (atPoint) {
-            const TPlayerRec *a = Rec(ai.Attacker);
-            if (a != nullptr && InPlay(*a) && a->Floor == p.Floor && std::abs(a->X - p.X) <= 200 &&
+            const TPlayerRec *a = GamePlayerAt(ai.Attacker);
+            if (a != nullptr && PlayerPresent(*a) && a->Floor == p.Floor && std::abs(a->X - p.X) <= 200 &&
                 std::abs(a->Y - p.Y) <= 200)
                 SetAiGoal(Player, Goal(AiModeFightBack, ai.Attacker));
             else

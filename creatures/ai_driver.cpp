@@ -35,14 +35,6 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr int16_t StuckCheckSteps = 50;
 constexpr int16_t ChaseReplanCalls = 50;
 
-int32_t PlayersInTable() {
-    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
-}
-
-bool InPlay(const TPlayerRec &p) {
-    return !p.IsOut && !p.Teleporting;
-}
-
 void StartPass() {
     if (SysInfo != nullptr)
         SysInfo->StartMeasure();
@@ -90,7 +82,7 @@ void AskUse(TPlayerRec &p, int32_t target, uint16_t kind) {
 void StepTowardBeast(int32_t player, TPlayerRec &p) {
     const TCastBeast *nearest = nullptr;
     int64_t best = 0;
-    for (int32_t j = 0; j < PlayersInTable(); ++j) {
+    for (int32_t j = 0; j < PlayersInGame(); ++j) {
         if (j == player)
             continue;
         for (const TCastBeast *b = PlayerRecords[j].CastBeasts; b != nullptr; b = b->Next) {
@@ -312,8 +304,8 @@ void AiPlanRoute(int32_t Player, bool KeepRoute) {
     case AiModeFightBack:
         p.WalkingToUse = 0;
         if (!keep) {
-            const TPlayerRec *t = PlayerRecordAt(g.Target);
-            if (t == nullptr || g.Target >= PlayersInTable() || !InPlay(*t)) {
+            const TPlayerRec *t = GamePlayerAt(g.Target);
+            if (t == nullptr || !PlayerPresent(*t)) {
                 SetAiGoal(Player, TAiGoal{}, false);
                 ai.ManaTimer = 0;
             } else {
@@ -368,7 +360,7 @@ void AiPlanRoute(int32_t Player, bool KeepRoute) {
             keep = false;
         }
         if (!keep) {
-            const TPlayerRec *t = g.Target < PlayersInTable() ? PlayerRecordAt(g.Target) : nullptr;
+            const TPlayerRec *t = GamePlayerAt(g.Target);
             if (t == nullptr || AiHidden(*t)) {
                 AiStop(Player);
                 g.Mode = AiModeIdle;
@@ -420,7 +412,7 @@ void AiPlanRoute(int32_t Player, bool KeepRoute) {
 
 void AiFollowPath(int32_t Player) {
     TPlayerRec *pp = AiPlayer(Player);
-    if (pp == nullptr || !InPlay(*pp))
+    if (pp == nullptr || !PlayerPresent(*pp))
         return;
     TPlayerRec &p = *pp;
     TAiState &ai = p.AiState;
@@ -470,7 +462,7 @@ void AiFollowPath(int32_t Player) {
 
 void AiUnstick(int32_t Player) {
     TPlayerRec *pp = AiPlayer(Player);
-    if (pp == nullptr || !InPlay(*pp))
+    if (pp == nullptr || !PlayerPresent(*pp))
         return;
     TPlayerRec &p = *pp;
     TAiState &ai = p.AiState;
@@ -554,12 +546,12 @@ void UpdateAiPlayers() {
     StartPass();
     AiTauntCooldown = static_cast<int16_t>(std::max<int32_t>(AiTauntCooldown - FrameTicks, 0));
     TickItemBagNews();
-    for (int32_t i = 0; i < PlayersInTable(); ++i)
+    for (int32_t i = 0; i < PlayersInGame(); ++i)
         if (PlayerRecords[i].IsComputer) {
             EnsureNearestContainerLists();
             break;
         }
-    for (int32_t i = 0; i < PlayersInTable(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         TPlayerRec &p = PlayerRecords[i];
         if (!p.IsComputer)
             continue;
@@ -571,8 +563,8 @@ void UpdateAiPlayers() {
         p.MouseControl = 0;
         p.FacingAngle = AiWaypointAngle(i, p.Waypoint[0], p.Waypoint[1]);
         if (p.AiState.HitByPlayer) {
-            const TPlayerRec *a = p.AiState.Attacker < PlayersInTable() ? PlayerRecordAt(p.AiState.Attacker) : nullptr;
-            if (a == nullptr || !InPlay(*a))
+            const TPlayerRec *a = GamePlayerAt(p.AiState.Attacker);
+            if (a == nullptr || !PlayerPresent(*a))
                 p.AiState.HitByPlayer = 0;
         }
         DropRetakenHideRecords(i);
@@ -585,14 +577,14 @@ void UpdateAiPlayers() {
 
 void AiThink() {
     StartPass();
-    for (int32_t i = 0; i < PlayersInTable(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         AiUnstick(i);
         AiFollowPath(i);
         AiUseKeyStep(i);
         AiRefreshContainerMemory(i);
         AiUseStep(i);
         TPlayerRec &p = PlayerRecords[i];
-        if (!p.IsComputer || !InPlay(p))
+        if (!p.IsComputer || !PlayerPresent(p))
             continue;
         AiCheckGoal(i);
         AiTurboStep(i);
