@@ -12,7 +12,7 @@
 #include "world/light_sampling.h"
 #include "world/world_tables.h"
 
-std::vector<TQuadLightColor> QuadLightColors(101);
+std::vector<TQuadLightColor> QuadLightColors(QuadLightColorsAtStart);
 int32_t QuadLightCount = 0;
 
 namespace {
