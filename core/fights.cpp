@@ -44,14 +44,6 @@ constexpr float KillReward = 50, TutorialKillReward = 100;
 constexpr int16_t KillRewardDelay = 150;
 constexpr int32_t BoltReach = 33;
 
-int PlayersInPlay() {
-    return std::min<int>(PlayerCount, PlayerRecordCapacity);
-}
-
-bool ValidPlayer(int32_t player) {
-    return player >= 0 && player < PlayersInPlay();
-}
-
 int HeroIndex(const TPlayerRec &p) {
     return std::clamp<int>(p.HeroClass, 1, HeroClassCount);
 }
@@ -210,7 +202,7 @@ void AddGameEvent(int32_t player, uint8_t kind, int32_t other) {
 
 void HandleFight(uint16_t player) {
     SetErrSite(1681);
-    if (!ValidPlayer(player))
+    if (!PlayerIndexInGame(player))
         return;
     TPlayerRec &p = PlayerRecords[player];
     // A hero that died earlier in this tick (drained while holding the fight key) starts nothing.
@@ -261,7 +253,7 @@ void StepAttack(uint16_t player, uint8_t &stopped, int32_t) {
 
 void LandMeleeHit(uint16_t attacker) {
     SetErrSite(1683);
-    if (!ValidPlayer(attacker))
+    if (!PlayerIndexInGame(attacker))
         return;
     const TPlayerRec &a = PlayerRecords[attacker];
     if (Vaporized(a))
@@ -269,7 +261,7 @@ void LandMeleeHit(uint16_t attacker) {
     const double angle = Direction16(a.FacingDir16) * 22.5 * Pi / 180.0;
     const double reach = HeroReach[HeroIndex(a)];
     const double hitX = a.ExactX + reach * std::sin(angle), hitY = a.ExactY - reach * std::cos(angle);
-    for (int v = 0; v < PlayersInPlay(); ++v) {
+    for (int v = 0; v < PlayersInGame(); ++v) {
         TPlayerRec &victim = PlayerRecords[v];
         if (v == attacker || victim.IsOut || Vaporized(victim) || victim.Floor != a.Floor ||
             std::hypot(victim.ExactX - hitX, victim.ExactY - hitY) >= BlowRadius)
@@ -299,10 +291,10 @@ void LandMeleeHit(uint16_t attacker) {
 void DamagePlayer(int32_t victim, int32_t attacker, bool knock, float amount, bool directionGiven,
                   bool painVariant, uint8_t cause, bool onlyWhenIdle, bool hitSound) {
     SetErrSite(1684);
-    if (!ValidPlayer(victim))
+    if (!PlayerIndexInGame(victim))
         return;
     TPlayerRec &p = PlayerRecords[victim];
-    if (p.IsOut || p.Teleporting)
+    if (!PlayerPresent(p))
         return;
     if (InTutorial() && victim == 0 && attacker == 1)
         amount *= 0.769231f;
@@ -315,7 +307,7 @@ void DamagePlayer(int32_t victim, int32_t attacker, bool knock, float amount, bo
     else
         CheckPlayerDeath(v, GameEventKilled, attacker, cause, attacker);
 
-    const bool byPlayer = ValidPlayer(attacker);
+    const bool byPlayer = PlayerIndexInGame(attacker);
     const bool shock = byPlayer && !painVariant && PlayerRecords[attacker].HeroClass == HeroMagician;
     // One pain cry for every hurt; a blow by another hero adds the victim's hit cry.
     PlayHeroPain(static_cast<int16_t>(victim));
@@ -337,7 +329,7 @@ void DamagePlayer(int32_t victim, int32_t attacker, bool knock, float amount, bo
 void KnockBackPlayer(uint16_t player, int32_t direction, bool shock, float angle, bool hard,
                      int32_t durationMultiplier, bool fightAllowed) {
     SetErrSite(1685);
-    if (!ValidPlayer(player))
+    if (!PlayerIndexInGame(player))
         return;
     TPlayerRec &p = PlayerRecords[player];
     if (p.KnockBack || p.IsOut)
@@ -365,13 +357,13 @@ void KnockBackPlayer(uint16_t player, int32_t direction, bool shock, float angle
 
 void CheckPlayerDeath(uint16_t player, uint8_t kind, int32_t killer, uint8_t cause, int32_t notice) {
     SetErrSite(1686);
-    if (ValidPlayer(player) && PlayerRecords[player].Mana <= 0 && !PlayerRecords[player].IsOut)
+    if (PlayerIndexInGame(player) && PlayerRecords[player].Mana <= 0 && !PlayerRecords[player].IsOut)
         PlayerDies(player, 0, kind, killer, cause, notice);
 }
 
 void PlayerDies(uint16_t player, int32_t mode, uint8_t kind, int32_t killer, uint8_t cause, int32_t notice) {
     SetErrSite(1687);
-    if (!ValidPlayer(player) || PlayerRecords[player].IsOut)
+    if (!PlayerIndexInGame(player) || PlayerRecords[player].IsOut)
         return;
     if (mode == -1) {
         KillPlayer(player, 0, kind, killer);
@@ -381,20 +373,20 @@ void PlayerDies(uint16_t player, int32_t mode, uint8_t kind, int32_t killer, uin
         return;
     KillPlayer(player, mode, kind, killer);
     AddKillNotice(cause, static_cast<int8_t>(player), static_cast<int8_t>(notice));
-    const bool byOther = kind == GameEventKilled && ValidPlayer(killer) && killer != player;
+    const bool byOther = kind == GameEventKilled && PlayerIndexInGame(killer) && killer != player;
     AiOnPlayerKilled(player, byOther ? killer : -1, cause, notice);
 }
 
 void KillPlayer(uint16_t player, int32_t mode, uint8_t kind, int32_t killer) {
     SetErrSite(1688);
-    if (!ValidPlayer(player))
+    if (!PlayerIndexInGame(player))
         return;
     TPlayerRec &p = PlayerRecords[player];
-    if (p.IsOut || p.Teleporting)
+    if (!PlayerPresent(p))
         return;
     p.Mana = 0;
     // A kill by nobody (or by the victim itself) is an ordinary death in the log and credits nobody.
-    const bool byOther = ValidPlayer(killer) && killer != player;
+    const bool byOther = PlayerIndexInGame(killer) && killer != player;
     if (kind == GameEventKilled && !byOther)
         kind = GameEventDeath;
     if (kind == GameEventKilled) {
@@ -449,7 +441,7 @@ void ApplyRemoteHeroAction(const uint8_t *message, size_t size) {
         return;
     const int32_t player = message[0] >> 4, mode = message[0] & 15;
     const uint8_t floor = message[3];
-    if (!ValidPlayer(player) || floor >= MapLayerCount)
+    if (!PlayerIndexInGame(player) || floor >= MapLayerCount)
         return;
     TPlayerRec &p = PlayerRecords[player];
     RemovePlayerObjects(player);
@@ -478,7 +470,7 @@ void ApplyRemoteHeroAction(const uint8_t *message, size_t size) {
 
 bool NearPointOfInterest(uint16_t player) {
     SetErrSite(1690);
-    if (!ValidPlayer(player))
+    if (!PlayerIndexInGame(player))
         return false;
     const TPlayerRec &p = PlayerRecords[player];
     for (int i = 0; i < PoolCount(); ++i) {
@@ -486,7 +478,7 @@ bool NearPointOfInterest(uint16_t player) {
         if (!WithinPool(pool, p.X, p.Y, p.Floor))
             continue;
         // A pool shared with another living player refills nobody.
-        for (int o = 0; o < PlayersInPlay(); ++o)
+        for (int o = 0; o < PlayersInGame(); ++o)
             if (o != player && !PlayerRecords[o].IsOut &&
                 WithinPool(pool, PlayerRecords[o].X, PlayerRecords[o].Y, pool.Floor))
                 return false;
@@ -497,7 +489,7 @@ bool NearPointOfInterest(uint16_t player) {
 
 bool FindPointOfInterest(uint16_t player) {
     SetErrSite(1691);
-    if (!ValidPlayer(player))
+    if (!PlayerIndexInGame(player))
         return false;
     return NearPointOfInterestAt(PlayerRecords[player].X, PlayerRecords[player].Y, PlayerRecords[player].Floor);
 }
@@ -527,7 +519,7 @@ void DrainMana(TPlayerRec &p) {
 
 void TickRespawn(uint16_t player) {
     SetErrSite(1694);
-    if (!ValidPlayer(player))
+    if (!PlayerIndexInGame(player))
         return;
     TPlayerRec &p = PlayerRecords[player];
     p.DeathTimer += FrameTicks;
@@ -577,7 +569,7 @@ void TickRespawn(uint16_t player) {
 
 void TickDeadBody(uint16_t player) {
     SetErrSite(1695);
-    if (!ValidPlayer(player))
+    if (!PlayerIndexInGame(player))
         return;
     TPlayerRec &p = PlayerRecords[player];
     if (!p.Dying) {
@@ -607,7 +599,7 @@ void TickDeadBody(uint16_t player) {
 
 void RefillAtManaPool(uint16_t player) {
     SetErrSite(1696);
-    if (!ValidPlayer(player))
+    if (!PlayerIndexInGame(player))
         return;
     TPlayerRec &p = PlayerRecords[player];
     const bool local = IsLocalPlayer(player);
@@ -644,7 +636,7 @@ void RefillAtManaPool(uint16_t player) {
 
 void CheckRockFall(uint16_t player) {
     SetErrSite(1697);
-    if (!ValidPlayer(player))
+    if (!PlayerIndexInGame(player))
         return;
     const TPlayerRec &p = PlayerRecords[player];
     if (p.IsOut || InWalkQuadsAt(p.Floor, static_cast<float>(p.ExactX), static_cast<float>(p.ExactY)))
@@ -657,7 +649,7 @@ void CheckRockFall(uint16_t player) {
 
 void FlickerLightning() {
     SetErrSite(1698);
-    for (int i = 0; i < PlayersInPlay(); ++i) {
+    for (int i = 0; i < PlayersInGame(); ++i) {
         TPlayerRec &p = PlayerRecords[i];
         if (p.HeroClass == HeroMagician && p.LightningActive && p.LightningFlicker >= 5) {
             p.LightningFlicker = 0;

@@ -42,14 +42,6 @@ constexpr int16_t CastSteps = 100, CastHoldAt = 49, CastBeastEvery = 25;
 constexpr int16_t ThrowSteps = 50, ThrowRecharge = 70, ThrowAimUntil = 38, ThrowLeaves = 28;
 constexpr int32_t RingSteps = 100, RingRecharge = 130, RingBursts = 70;
 
-int PlayersInPlay() {
-    return std::min<int>(PlayerCount, PlayerRecordCapacity);
-}
-
-bool ValidPlayer(int32_t player) {
-    return player >= 0 && player < PlayersInPlay();
-}
-
 int32_t Direction16(int32_t d) {
     return ((d % 16) + 16) % 16;
 }
@@ -112,7 +104,7 @@ void StepCast(uint16_t player, TPlayerRec &p, int32_t d) {
 void AimThrow(TPlayerRec &p) {
     if (p.IsComputer) {
         const int32_t target = p.AiState.GolemTarget;
-        if (ValidPlayer(target)) {
+        if (PlayerIndexInGame(target)) {
             // Beyond the target, so that the stones roll through it.
             const TPlayerRec &t = PlayerRecords[target];
             p.ThrowTarget[0] = p.X + static_cast<int32_t>(1.4 * (t.X - p.X));
@@ -373,14 +365,14 @@ bool StepSkillFrame(uint16_t player) {
 
 void UseHeroItems() {
     SetErrSite(1702);
-    for (int i = 0; i < PlayersInPlay(); ++i) {
+    for (int i = 0; i < PlayersInGame(); ++i) {
         TPlayerRec &p = PlayerRecords[i];
         if (FindPointOfInterest(static_cast<uint16_t>(i))) {
             if (AnyItemPress(p))
                 Refuse(i);
             continue;
         }
-        if (p.IsOut || p.Teleporting)
+        if (!PlayerPresent(p))
             continue;
         if (p.HeroClass == HeroMagician && p.SpecialActive) {
             if (AnyItemPress(p))

@@ -9,6 +9,9 @@
 // The mana price of the items: bomb, (unused), fire trap, mana sucker, magnet, teleport; all but the
 // bomb's sit at their panel slot. An item needs strictly more mana than its price.
 extern const float HeroItemCosts[6];
+// The entries of HeroItemCosts.
+constexpr int ItemCostBomb = 0, ItemCostFireTrap = 2, ItemCostManaSucker = 3, ItemCostMagnet = 4,
+              ItemCostTeleportExit = 5;
 
 // Kinds of hero objects for CanPlaceHeroObject.
 constexpr int32_t HeroObjectBomb = 2;

@@ -57,9 +57,32 @@ bool IsLocalPlayer(int32_t player);
 // Starts a player's teleport transition from where it stands to (x, y) at ground height `height` on `floor`.
 void StartTeleportTransition(TPlayerRec &p, int32_t x, int32_t y, int32_t height, int32_t floor);
 
-// The record of a player index, nullptr outside the table.
+// The record of a player index, nullptr outside the table (whether or not the game has that player).
 inline TPlayerRec *PlayerRecordAt(int32_t player) {
     return player >= 0 && player < PlayerRecordCapacity ? &PlayerRecords[player] : nullptr;
+}
+
+// The players of the game: PlayerCount, as far as the table holds them. Every walk over the players
+// runs below this.
+inline int32_t PlayersInGame() {
+    return PlayerCount < PlayerRecordCapacity ? PlayerCount : PlayerRecordCapacity;
+}
+
+// Whether an index (a target, an attacker, an owner, a message's player) names a player of the game,
+// whatever that player's state.
+inline bool PlayerIndexInGame(int32_t player) {
+    return player >= 0 && player < PlayersInGame();
+}
+
+// The record of a player of the game, nullptr for any other index.
+inline TPlayerRec *GamePlayerAt(int32_t player) {
+    return PlayerIndexInGame(player) ? &PlayerRecords[player] : nullptr;
+}
+
+// Whether the player stands in the level now: neither out (dead, or gone from the level) nor inside a
+// teleport or respawn transition. Only such a player can be met, hit or chased.
+inline bool PlayerPresent(const TPlayerRec &p) {
+    return !p.IsOut && !p.Teleporting;
 }
 
 // Level-up points: each adds a fixed fraction of the current value.

@@ -4,7 +4,6 @@
 #include "core/settings.h"
 #include "render/lights.h"
 #include "world/emitter_dust.h"
-#include "world/trees.h"
 
 #include <cmath>
 
@@ -50,8 +49,9 @@ void InitWindowLayout() {
     ViewPortWidth = 720;
     ViewPortHeight = 534;
     InitDirectionTables();
+    // The ease table is all the forest's swaying plants need from here: their records are made with each
+    // map (data/placed_objects.cpp) and moved by TickSwayAnims.
     InitEaseTable();
-    BuildTrees();
     BuildDustMeshes();
     BuildLightRamp();
     ViewRect = {0, 0, 720, 534};

@@ -32,14 +32,6 @@ constexpr int32_t StrikeLead = 3;
 constexpr int32_t GhostKind = 5;
 constexpr int32_t BombFireReach = 20;
 
-int32_t PlayersInTable() {
-    return std::clamp<int32_t>(PlayerCount, 0, PlayerRecordCapacity);
-}
-
-bool InPlay(const TPlayerRec &p) {
-    return !p.IsOut && !p.Teleporting;
-}
-
 bool KnockedBack(const TPlayerRec &p) {
     return p.KnockBack != 0;
 }
@@ -49,7 +41,7 @@ bool Opponent(int32_t self, int32_t j) {
     if (j == self)
         return false;
     const TPlayerRec &o = PlayerRecords[j];
-    return InPlay(o) && o.Floor == PlayerRecords[self].Floor && !AiHidden(o);
+    return PlayerPresent(o) && o.Floor == PlayerRecords[self].Floor && !AiHidden(o);
 }
 
 // Direction 0..15 (0 up, clockwise) from a vector, each sixteenth centred on its direction.
@@ -65,11 +57,11 @@ int32_t Direction16Toward(double dx, double dy) {
 // MaxDistance, with a free line of flight to it and around it; -1 when there is none.
 int32_t SkillTarget(int32_t self, int32_t minDistance, int32_t maxDistance) {
     const TPlayerRec &p = PlayerRecords[self];
-    for (int32_t j = 0; j < PlayersInTable(); ++j) {
+    for (int32_t j = 0; j < PlayersInGame(); ++j) {
         if (j == self)
             continue;
         const TPlayerRec &o = PlayerRecords[j];
-        if (!InPlay(o) || o.TurboTime > 0 || o.Floor != p.Floor)
+        if (!PlayerPresent(o) || o.TurboTime > 0 || o.Floor != p.Floor)
             continue;
         if (o.HeroClass == AiHeroMagician && (o.SpecialActive || p.SpecialActive))
             continue;
@@ -119,7 +111,7 @@ void SpecialMagician(int32_t i, TPlayerRec &p) {
     if (AnyPlayerInView(i) && ai.AiGoal.Mode == AiModeContainer && ai.AiGoal.Aux == AiUseHide)
         hide = true;
     if (!hide && p.InventoryCount > 0) {
-        for (int32_t j = 0; j < PlayersInTable() && !hide; ++j) {
+        for (int32_t j = 0; j < PlayersInGame() && !hide; ++j) {
             if (j == i || !PlayerInView(j, i))
                 continue;
             const float d = PlayerWalkDistance(i, j);
@@ -240,7 +232,7 @@ void AiTurboStep(int32_t Player) {
         return;
     TPlayerRec &p = *pp;
     const TAiState &ai = p.AiState;
-    if (!InPlay(p) || p.Attacking || ai.StepRefused || p.UsingContainer || p.Mana < 15)
+    if (!PlayerPresent(p) || p.Attacking || ai.StepRefused || p.UsingContainer || p.Mana < 15)
         return;
     if (ai.AiGoal.Mode == AiModeEvade && AiInBombFire(Player))
         return;
@@ -290,7 +282,7 @@ void AiBombStep(int32_t Player) {
     if (ai.BombCooldown >= 1 || ai.StepRefused || p.Mana < 10 || !p.Moving || p.InWater || p.Teleporting ||
         p.UsingContainer || p.Attacking || p.IsOut || AiSkipS(Player, 200, 150, 80))
         return;
-    for (int32_t j = 0; j < PlayersInTable(); ++j) {
+    for (int32_t j = 0; j < PlayersInGame(); ++j) {
         if (!Opponent(Player, j))
             continue;
         const TPlayerRec &o = PlayerRecords[j];
@@ -310,7 +302,7 @@ void AiBombStep(int32_t Player) {
 
 void AiStrike(int32_t Index, int32_t Direction) {
     TPlayerRec *p = AiPlayer(Index);
-    if (p == nullptr || p->Attacking || !InPlay(*p))
+    if (p == nullptr || p->Attacking || !PlayerPresent(*p))
         return;
     p->Moving = 0;
     if (p->AiDifficulty == AiEasy)
@@ -329,7 +321,7 @@ void AiFightStep(int32_t Player) {
         return;
     TPlayerRec &p = *pp;
     const TAiState &ai = p.AiState;
-    if (p.Attacking || !InPlay(p) || (p.KnockBack && !p.KnockFightAllowed) || ai.HurtByWorld ||
+    if (p.Attacking || !PlayerPresent(p) || (p.KnockBack && !p.KnockFightAllowed) || ai.HurtByWorld ||
         DangerAt(p.X, p.Y, p.Floor))
         return;
     if (ai.AiGoal.Mode == AiModeRefillMana && !PlayerNearRoute(Player, 100))
@@ -339,7 +331,7 @@ void AiFightStep(int32_t Player) {
     if (p.HeroClass == AiHeroSkeletonWarrior && p.InventoryCount > 0 && !NearManaPoint(Player, 180) &&
         ai.AiGoal.Mode != AiModeChaseCarrier && ai.AiGoal.Mode != AiModeFightBack)
         return;
-    for (int32_t j = 0; j < PlayersInTable(); ++j) {
+    for (int32_t j = 0; j < PlayersInGame(); ++j) {
         if (!Opponent(Player, j))
             continue;
         const TPlayerRec &o = PlayerRecords[j];

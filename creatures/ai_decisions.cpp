@@ -6,6 +6,7 @@
 #include "core/fights.h"
 #include "core/game_state.h"
 #include "core/geometry.h"
+#include "core/hero_skills.h"
 #include "core/players.h"
 #include "core/random.h"
 #include "core/tutorial.h"
@@ -25,20 +26,6 @@
 #include "world/world_tables.h"
 
 namespace {
-
-constexpr float CarriedItemManaFactor = 3.0f; // entry 3 of the decision parameters
-
-int32_t Players() {
-    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
-}
-
-const TPlayerRec *Rec(int32_t i) {
-    return i >= 0 && i < Players() ? &PlayerRecords[i] : nullptr;
-}
-
-bool InPlay(const TPlayerRec &p) {
-    return !p.IsOut && !p.Teleporting;
-}
 
 bool ModeIn(int16_t mode, std::initializer_list<int16_t> modes) {
     return std::find(modes.begin(), modes.end(), mode) != modes.end();
@@ -181,7 +168,7 @@ void AiRefreshContainerMemory(int32_t Player) {
 }
 
 uint16_t AiChooseManaPoint(int32_t Player, float &Distance) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     uint16_t best = 65535;
     if (p == nullptr)
         return best;
@@ -199,7 +186,7 @@ uint16_t AiChooseManaPoint(int32_t Player, float &Distance) {
 
 bool AiChooseDropPoint(int32_t Player, int32_t &X, int32_t &Y, int32_t &Floor, int32_t MaxBagDistance,
                        int32_t MaxPickupDistance, bool &IsBag) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr)
         return false;
     float best = 0;
@@ -248,7 +235,7 @@ bool AiChooseDropPoint(int32_t Player, int32_t &X, int32_t &Y, int32_t &Floor, i
 }
 
 bool AiChooseSearchContainer(int32_t Player, int32_t &Container, int32_t &Distance) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr)
         return false;
     bool found = false;
@@ -266,7 +253,7 @@ bool AiChooseSearchContainer(int32_t Player, int32_t &Container, int32_t &Distan
 }
 
 bool AiChooseKeyDoor(int32_t Player, int32_t &Door, int32_t &Side) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr)
         return false;
     bool found = false;
@@ -299,7 +286,7 @@ bool AiChooseKeyDoor(int32_t Player, int32_t &Door, int32_t &Side) {
 }
 
 bool AiChooseDoorOrExit(int32_t Player, bool &IsExit) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr || ModeIn(p->AiState.AiGoal.Mode, {AiModeFightBack, AiModeLeaveLane}))
         return false;
     int32_t door = -1;
@@ -334,7 +321,7 @@ bool AiNeedsKeys(int32_t Player) {
 }
 
 bool CanAffordExit(int32_t Player) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr || ExitGate.Floor < 0 || ExitGate.Floor > 255)
         return false;
     std::vector<uint16_t> nodes;
@@ -346,7 +333,7 @@ bool CanAffordExit(int32_t Player) {
 }
 
 void AiHideItems(int32_t Player) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr || p->InventoryCount < 1)
         return;
     ForNearContainers(*p, true, [&](int32_t c, int32_t distance) {
@@ -357,7 +344,7 @@ void AiHideItems(int32_t Player) {
 }
 
 bool AiRecoverHiddenItems(int32_t Player) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr || p->AiState.AiHideRecords.empty())
         return false;
     bool set = false;
@@ -382,8 +369,8 @@ bool AiRecoverHiddenItems(int32_t Player) {
 }
 
 bool AiChooseSafetySwitch(int32_t Player, int32_t &Switch) {
-    const TPlayerRec *pp = Rec(Player);
-    if (pp == nullptr || !pp->IsComputer || !InPlay(*pp) ||
+    const TPlayerRec *pp = GamePlayerAt(Player);
+    if (pp == nullptr || !pp->IsComputer || !PlayerPresent(*pp) ||
         ModeIn(pp->AiState.AiGoal.Mode, {AiModeFightBack, AiModeSafetySwitch, AiModeEvade, AiModeLeaveLane}))
         return false;
     const TPlayerRec &p = *pp;
@@ -426,7 +413,7 @@ bool AiChooseSafetySwitch(int32_t Player, int32_t &Switch) {
 }
 
 bool AiChooseTrapSwitch(int32_t Player, int32_t &Switch) {
-    const TPlayerRec *pp = Rec(Player);
+    const TPlayerRec *pp = GamePlayerAt(Player);
     if (pp == nullptr)
         return false;
     const TPlayerRec &p = *pp;
@@ -503,12 +490,12 @@ bool AiChooseTrapSwitch(int32_t Player, int32_t &Switch) {
 
 bool AiChooseKeyCarrier(int32_t Player, int32_t &Target) {
     TPlayerRec *pp = PlayerRecordAt(Player);
-    if (pp == nullptr || Player >= Players())
+    if (pp == nullptr || Player >= PlayersInGame())
         return false;
     TPlayerRec &p = *pp;
     if (TutorialMode && TutorialStep == 35 && !NetGame && Player == 1) {
-        const TPlayerRec *hero = Rec(0);
-        if (hero != nullptr && InPlay(*hero)) {
+        const TPlayerRec *hero = GamePlayerAt(0);
+        if (hero != nullptr && PlayerPresent(*hero)) {
             Target = 0;
             return true;
         }
@@ -517,7 +504,7 @@ bool AiChooseKeyCarrier(int32_t Player, int32_t &Target) {
     if (HasKeyItems(Player) || HasAllRequiredItems(Player) || p.IsOut || p.InventoryCount > 0 || AiHidden(p))
         return false;
     std::vector<int32_t> candidates;
-    for (int32_t j = 0; j < std::min(Players(), 7); ++j)
+    for (int32_t j = 0; j < std::min(PlayersInGame(), 7); ++j)
         if (j != Player && p.AiState.AiSuspects[j].Suspect && PlayerInViewMargin(j, Player, -50))
             candidates.push_back(j);
     if (candidates.size() == 1) {
@@ -538,174 +525,266 @@ bool AiChooseKeyCarrier(int32_t Player, int32_t &Target) {
     return found;
 }
 
-void AiDecide(int32_t Player) {
-    TPlayerRec *pp = AiPlayer(Player);
-    if (pp == nullptr || Player >= Players())
-        return;
-    TPlayerRec &p = *pp;
+namespace {
+
+// The steps of AiDecide, in the order it takes them: each looks at one kind of goal on its own timer and
+// sets it when the player should take it up. A later step may replace the goal an earlier one set.
+
+// A use, a swing or a knock-back runs: nothing is decided until it is over.
+bool BusyWithAction(const TPlayerRec &p) {
+    return p.UsingContainer || p.Attacking || p.KnockBack;
+}
+
+// An evasion that ran into something ends: back to the goal before it.
+void EndBlockedEvasion(int32_t player, TPlayerRec &p) {
     TAiState &ai = p.AiState;
     TAiGoal &g = ai.AiGoal;
-    // 1. Nothing while a use, a swing or a knock-back runs.
-    if (p.UsingContainer || p.Attacking || p.KnockBack)
+    if (!ai.MoveBlocked || g.Mode != AiModeEvade)
         return;
-    // 2. The end of an evasion.
-    if (ai.MoveBlocked && g.Mode == AiModeEvade) {
-        ai.BlockedByPlayer = 0;
-        ai.MoveBlocked = 0;
-        PopAiGoal(Player);
-        if (g.Mode == AiModeEvade)
-            g.Mode = AiModeIdle;
-        AiPlanRoute(Player, false);
-    }
-    // 3. Blocked by a player.
-    if (ai.BlockedByPlayer) {
-        ai.BlockedByPlayer = 0;
-        ai.MoveBlocked = 0;
-        const TPlayerRec *b = Rec(ai.Blocker);
-        if (b == nullptr)
-            return;
-        const bool human = !b->IsComputer;
-        const bool evade = human || AiHidden(*b) ||
-                           (p.HeroClass == AiHeroSkeletonWarrior && p.InventoryCount > 0 && !NearManaPoint(Player, 180));
-        if (evade) {
-            if (human && Random(3) < 2)
-                AiTaunt(Player, 6);
-            if (!(g.Mode == AiModeChaseCarrier && g.Target == ai.Blocker)) {
-                TAiGoal e = Goal(AiModeEvade);
-                e.X = C16(p.X + Random(200) - 100);
-                e.Y = C16(p.Y + Random(200) - 100);
-                SetAiGoal(Player, e);
-            }
-        }
-    }
-    // 4.
+    ai.BlockedByPlayer = 0;
+    ai.MoveBlocked = 0;
+    PopAiGoal(player);
     if (g.Mode == AiModeEvade)
-        return;
-    // 5. Hit while refilling.
-    if (!p.IsOut && ai.HitByPlayer && g.Mode == AiModeRefillMana) {
-        const bool atPoint = FindPointOfInterest(static_cast<uint16_t>(Player));
-        if (!atPoint && !PlayerNearRoute(Player, 150) && !ai.StepRefused && p.Mana > 19) {
-            AiUseTurbo(Player);
-        } else if (atPoint) {
-            const TPlayerRec *a = Rec(ai.Attacker);
-            if (a != nullptr && InPlay(*a) && a->Floor == p.Floor && std::abs(a->X - p.X) <= 200 &&
-                std::abs(a->Y - p.Y) <= 200)
-                SetAiGoal(Player, Goal(AiModeFightBack, ai.Attacker));
-            else
-                ai.HitByPlayer = 0;
+        g.Mode = AiModeIdle;
+    AiPlanRoute(player, false);
+}
+
+// A player in the way is evaded to a random point within 100 units, unless it is the carrier being
+// chased, when it is a human (taunted two times in three), a hidden player, or anyone at all for a
+// Skeleton Warrior that carries items and is not near a mana point. False when the blocker is no player
+// of the game: nothing more is decided then.
+bool EvadeBlockingPlayer(int32_t player, TPlayerRec &p) {
+    TAiState &ai = p.AiState;
+    const TAiGoal &g = ai.AiGoal;
+    if (!ai.BlockedByPlayer)
+        return true;
+    ai.BlockedByPlayer = 0;
+    ai.MoveBlocked = 0;
+    const TPlayerRec *b = GamePlayerAt(ai.Blocker);
+    if (b == nullptr)
+        return false;
+    const bool human = !b->IsComputer;
+    const bool evade =
+        human || AiHidden(*b) ||
+        (p.HeroClass == AiHeroSkeletonWarrior && p.InventoryCount > 0 && !NearManaPoint(player, 180));
+    if (evade) {
+        if (human && Random(3) < 2)
+            AiTaunt(player, 6);
+        if (!(g.Mode == AiModeChaseCarrier && g.Target == ai.Blocker)) {
+            TAiGoal e = Goal(AiModeEvade);
+            e.X = C16(p.X + Random(200) - 100);
+            e.Y = C16(p.Y + Random(200) - 100);
+            SetAiGoal(player, e);
         }
     }
-    // 6. Mana.
+    return true;
+}
+
+// Hit on the way to a mana point: a turbo away when the route is clear; at the point, the attacker is
+// fought back while it stays within 200 units on the same floor, else the hit is forgotten.
+void AnswerHitWhileRefilling(int32_t player, TPlayerRec &p) {
+    TAiState &ai = p.AiState;
+    if (p.IsOut || !ai.HitByPlayer || ai.AiGoal.Mode != AiModeRefillMana)
+        return;
+    const bool atPoint = FindPointOfInterest(static_cast<uint16_t>(player));
+    if (!atPoint && !PlayerNearRoute(player, 150) && !ai.StepRefused && p.Mana > 19) {
+        AiUseTurbo(player);
+    } else if (atPoint) {
+        const TPlayerRec *a = GamePlayerAt(ai.Attacker);
+        if (a != nullptr && PlayerPresent(*a) && a->Floor == p.Floor && std::abs(a->X - p.X) <= 200 &&
+            std::abs(a->Y - p.Y) <= 200)
+            SetAiGoal(player, Goal(AiModeFightBack, ai.Attacker));
+        else
+            ai.HitByPlayer = 0;
+    }
+}
+
+// Whether to go and refill mana: when the nearest mana point is close and mana below 80, or the mana is
+// less than the walk there needs; with a turbo when the point is close and free. No mana point: stop.
+void DecideManaRefill(int32_t player, TPlayerRec &p) {
+    TAiState &ai = p.AiState;
+    const TAiGoal &g = ai.AiGoal;
     bool doorOrExit = false;
-    if (!p.IsOut && !ModeIn(g.Mode, {AiModeRefillMana, AiModeFightBack, AiModeChaseCarrier, AiModeLeaveLane}) &&
-        !(g.Mode == AiModeContainer && g.Aux == AiUseHide) && !(g.Mode == AiModeExit && CanAffordExit(Player)) &&
-        !AiChooseDoorOrExit(Player, doorOrExit) && Due(ai.ManaTimer, 200, 10) && p.ManaFlowDelay < 1 &&
-        !p.ManaFlowActive && p.ManaFlowAmount <= 0.5f) {
-        float distance = 0;
-        const uint16_t point = AiChooseManaPoint(Player, distance);
-        if (point == 65535) {
-            AiStop(Player);
-        } else {
-            float needed = ManaNeededForWalk(Player, distance);
-            if (p.InventoryCount > 0)
-                needed += std::min(10, 3 * p.InventoryCount) * CarriedItemManaFactor;
-            if ((distance < 200 && p.Mana < 80) || p.Mana < needed) {
-                SetAiGoal(Player, Goal(AiModeRefillMana, point));
-                ai.HideTimer = 0;
-                const TPointOfInterest &m = PointsOfInterest[point];
-                if (distance < 200 && p.Mana > 10 && !PlayerNear(m.Floor, m.X, m.Y, 200, Player) && !ai.StepRefused) {
-                    AiUseTurbo(Player);
-                    ai.HideTimer = static_cast<int16_t>(100 + Random(10));
-                }
-            }
-        }
-    }
-    // 7. Hide before refilling or dying.
-    if (!p.IsOut && g.Mode != AiModeLeaveLane && AiGateA(Player, 500, 800) &&
-        ((g.Mode == AiModeRefillMana && p.HeroClass != AiHeroStoneGolem && p.HeroClass != AiHeroKnight) ||
-         (g.Mode != AiModeRefillMana && p.Mana < 15)) &&
-        Due(ai.HideTimer, 50, 10) && !FindPointOfInterest(static_cast<uint16_t>(Player)) && !AnyPlayerInView(Player)) {
-        float distance = 0;
-        const bool reachable = AiChooseManaPoint(Player, distance) != 65535 &&
-                               ManaNeededForWalk(Player, distance) < p.Mana;
-        if (reachable || (g.Mode != AiModeRefillMana && p.Mana < 15))
-            AiHideItems(Player);
-    }
-    // 8. Pick up bags and boosts.
-    if (!ModeIn(g.Mode, {AiModeFightBack, AiModePickUp, AiModeExit, AiModeChaseCarrier, AiModeLeaveLane}) &&
-        !(g.Mode == AiModeContainer && g.Aux == AiUseHide) && Due(ai.PickupTimer, 100, 10)) {
-        const bool close = g.Mode == AiModeRefillMana || (g.Mode == AiModeContainer && g.Aux == AiUseTakeBack);
-        int32_t x = 0, y = 0, floor = 0;
-        bool isBag = false;
-        if (AiGateM(Player, 200, 100, 150) &&
-            AiChooseDropPoint(Player, x, y, floor, close ? 300 : 10000, close ? 150 : 5000, isBag)) {
-            TAiGoal pick = Goal(AiModePickUp, isBag ? 0 : 1);
-            pick.X = C16(x);
-            pick.Y = C16(y);
-            pick.Floor = C16(floor);
-            SetAiGoal(Player, pick);
-        }
-    }
-    // 9. Take hidden items back.
-    if (!ModeIn(g.Mode, {AiModeRefillMana, AiModeFightBack, AiModePickUp, AiModeChaseCarrier, AiModeSafetySwitch,
-                         AiModeEvade, AiModeTrapSwitch, AiModeLeaveLane}) &&
-        Due(ai.RecoverTimer, 100, 10) && g.Mode != AiModeContainer && AiRecoverHiddenItems(Player))
+    if (p.IsOut || ModeIn(g.Mode, {AiModeRefillMana, AiModeFightBack, AiModeChaseCarrier, AiModeLeaveLane}) ||
+        (g.Mode == AiModeContainer && g.Aux == AiUseHide) ||
+        (g.Mode == AiModeExit && CanAffordExit(player)) || AiChooseDoorOrExit(player, doorOrExit) ||
+        !Due(ai.ManaTimer, 200, 10) || p.ManaFlowDelay >= 1 || p.ManaFlowActive ||
+        !(p.ManaFlowAmount <= 0.5f))
         return;
-    // 10. A door or the exit.
-    if (Due(ai.ExitTimer, 100, 10)) {
-        bool isExit = false;
-        if (AiChooseDoorOrExit(Player, isExit)) {
-            if (isExit) {
-                SetAiGoal(Player, Goal(AiModeExit));
-            } else if (p.Mana > 70) {
-                ai.KeyDoorTimer = 0;
-                PushAiGoal(Player);
-                g = Goal(AiModeIdle);
-            }
+    float distance = 0;
+    const uint16_t point = AiChooseManaPoint(player, distance);
+    if (point == 65535) {
+        AiStop(player);
+        return;
+    }
+    float needed = ManaNeededForWalk(player, distance);
+    // A carrier wants more in hand: the price of a mana sucker for each unit of its load (3 units an item,
+    // 10 at most).
+    if (p.InventoryCount > 0)
+        needed += std::min(10, 3 * p.InventoryCount) * HeroItemCosts[ItemCostManaSucker];
+    if ((distance < 200 && p.Mana < 80) || p.Mana < needed) {
+        SetAiGoal(player, Goal(AiModeRefillMana, point));
+        ai.HideTimer = 0;
+        const TPointOfInterest &m = PointsOfInterest[point];
+        if (distance < 200 && p.Mana > 10 && !PlayerNear(m.Floor, m.X, m.Y, 200, player) && !ai.StepRefused) {
+            AiUseTurbo(player);
+            ai.HideTimer = static_cast<int16_t>(100 + Random(10));
         }
     }
-    // 11. The door of a carried item.
-    if (Due(ai.KeyDoorTimer, 100, 10) &&
-        !ModeIn(g.Mode, {AiModeRefillMana, AiModeFightBack, AiModePickUp, AiModeUnlockDoor, AiModeChaseCarrier,
-                         AiModeSafetySwitch, AiModeEvade, AiModeTrapSwitch, AiModeLeaveLane}) &&
-        !(g.Mode == AiModeContainer && (g.Aux == AiUseHide || g.Aux == AiUseTakeBack)) && HasNonKeyItem(Player)) {
-        int32_t c = 0, distance = 0;
-        const bool searchFirst = AiNeedsKeys(Player) && AiChooseSearchContainer(Player, c, distance) && distance < 300;
-        int32_t door = 0, side = 0;
-        if (!searchFirst && AiChooseKeyDoor(Player, door, side))
-            SetAiGoal(Player, Goal(AiModeUnlockDoor, door, side));
+}
+
+// Whether to hide the carried items first, unseen, before a refill (not the Stone Golem or the Knight)
+// or when mana runs out.
+void DecideHideItems(int32_t player, TPlayerRec &p) {
+    TAiState &ai = p.AiState;
+    const TAiGoal &g = ai.AiGoal;
+    if (p.IsOut || g.Mode == AiModeLeaveLane || !AiGateA(player, 500, 800) ||
+        !((g.Mode == AiModeRefillMana && p.HeroClass != AiHeroStoneGolem && p.HeroClass != AiHeroKnight) ||
+          (g.Mode != AiModeRefillMana && p.Mana < 15)) ||
+        !Due(ai.HideTimer, 50, 10) || FindPointOfInterest(static_cast<uint16_t>(player)) ||
+        AnyPlayerInView(player))
+        return;
+    float distance = 0;
+    const bool reachable =
+        AiChooseManaPoint(player, distance) != 65535 && ManaNeededForWalk(player, distance) < p.Mana;
+    if (reachable || (g.Mode != AiModeRefillMana && p.Mana < 15))
+        AiHideItems(player);
+}
+
+// Whether to pick up a bag or a boost: near ones only while refilling or taking items back.
+void DecidePickUp(int32_t player, TPlayerRec &p) {
+    TAiState &ai = p.AiState;
+    const TAiGoal &g = ai.AiGoal;
+    if (ModeIn(g.Mode, {AiModeFightBack, AiModePickUp, AiModeExit, AiModeChaseCarrier, AiModeLeaveLane}) ||
+        (g.Mode == AiModeContainer && g.Aux == AiUseHide) || !Due(ai.PickupTimer, 100, 10))
+        return;
+    const bool close = g.Mode == AiModeRefillMana || (g.Mode == AiModeContainer && g.Aux == AiUseTakeBack);
+    int32_t x = 0, y = 0, floor = 0;
+    bool isBag = false;
+    if (AiGateM(player, 200, 100, 150) &&
+        AiChooseDropPoint(player, x, y, floor, close ? 300 : 10000, close ? 150 : 5000, isBag)) {
+        TAiGoal pick = Goal(AiModePickUp, isBag ? 0 : 1);
+        pick.X = C16(x);
+        pick.Y = C16(y);
+        pick.Floor = C16(floor);
+        SetAiGoal(player, pick);
     }
-    // 12. Search a container.
-    if (AiNeedsKeys(Player) && Due(ai.SearchTimer, 100, 10) && g.Mode == AiModeIdle) {
-        int32_t c = 0, distance = 0;
-        if (AiChooseSearchContainer(Player, c, distance) &&
-            !(distance < 100 && PlayerNear(p.Floor, p.X, p.Y, 100, Player)))
-            SetAiGoal(Player, Goal(AiModeContainer, c, -1, AiUseSearch));
+}
+
+// Whether to take hidden items back from their container; true when it set that goal, which ends the
+// decisions of this tick.
+bool DecideTakeBack(int32_t player, TPlayerRec &p) {
+    TAiState &ai = p.AiState;
+    const TAiGoal &g = ai.AiGoal;
+    return !ModeIn(g.Mode, {AiModeRefillMana, AiModeFightBack, AiModePickUp, AiModeChaseCarrier,
+                            AiModeSafetySwitch, AiModeEvade, AiModeTrapSwitch, AiModeLeaveLane}) &&
+           Due(ai.RecoverTimer, 100, 10) && g.Mode != AiModeContainer && AiRecoverHiddenItems(player);
+}
+
+// Whether to head for the exit, or, with mana to spare, to leave the goal for the door of the level's
+// key: the goal is kept to come back to, and the door is chosen by the next step at once.
+void DecideDoorOrExit(int32_t player, TPlayerRec &p) {
+    TAiState &ai = p.AiState;
+    bool isExit = false;
+    if (!Due(ai.ExitTimer, 100, 10) || !AiChooseDoorOrExit(player, isExit))
+        return;
+    if (isExit) {
+        SetAiGoal(player, Goal(AiModeExit));
+    } else if (p.Mana > 70) {
+        ai.KeyDoorTimer = 0;
+        PushAiGoal(player);
+        ai.AiGoal = Goal(AiModeIdle);
     }
-    // 13. A switch that disarms a danger on the route.
-    if (Due(ai.SafetySwitchTimer, 50, 10)) {
-        int32_t s = 0;
-        if (AiChooseSafetySwitch(Player, s)) {
-            SetAiGoal(Player, Goal(AiModeSafetySwitch, s));
-            ai.AiUseCounter = static_cast<int16_t>(15 + Random(15));
-        }
+}
+
+// Whether to unlock the door of a carried item, unless a container worth searching for keys is close.
+void DecideKeyDoor(int32_t player, TPlayerRec &p) {
+    TAiState &ai = p.AiState;
+    const TAiGoal &g = ai.AiGoal;
+    if (!Due(ai.KeyDoorTimer, 100, 10) ||
+        ModeIn(g.Mode, {AiModeRefillMana, AiModeFightBack, AiModePickUp, AiModeUnlockDoor, AiModeChaseCarrier,
+                        AiModeSafetySwitch, AiModeEvade, AiModeTrapSwitch, AiModeLeaveLane}) ||
+        (g.Mode == AiModeContainer && (g.Aux == AiUseHide || g.Aux == AiUseTakeBack)) ||
+        !HasNonKeyItem(player))
+        return;
+    int32_t c = 0, distance = 0;
+    const bool searchFirst =
+        AiNeedsKeys(player) && AiChooseSearchContainer(player, c, distance) && distance < 300;
+    int32_t door = 0, side = 0;
+    if (!searchFirst && AiChooseKeyDoor(player, door, side))
+        SetAiGoal(player, Goal(AiModeUnlockDoor, door, side));
+}
+
+// Whether an idle player that needs keys searches a container, unless another player stands close by
+// a container that close.
+void DecideSearch(int32_t player, TPlayerRec &p) {
+    TAiState &ai = p.AiState;
+    if (!AiNeedsKeys(player) || !Due(ai.SearchTimer, 100, 10) || ai.AiGoal.Mode != AiModeIdle)
+        return;
+    int32_t c = 0, distance = 0;
+    if (AiChooseSearchContainer(player, c, distance) &&
+        !(distance < 100 && PlayerNear(p.Floor, p.X, p.Y, 100, player)))
+        SetAiGoal(player, Goal(AiModeContainer, c, -1, AiUseSearch));
+}
+
+// Whether to press a switch that disarms a danger on the route.
+void DecideSafetySwitch(int32_t player, TPlayerRec &p) {
+    TAiState &ai = p.AiState;
+    int32_t s = 0;
+    if (Due(ai.SafetySwitchTimer, 50, 10) && AiChooseSafetySwitch(player, s)) {
+        SetAiGoal(player, Goal(AiModeSafetySwitch, s));
+        ai.AiUseCounter = static_cast<int16_t>(15 + Random(15));
     }
-    // 14. A switch that fires a trap.
+}
+
+// Whether to press a switch that fires a trap on another player.
+void DecideTrapSwitch(int32_t player, TPlayerRec &p) {
+    TAiState &ai = p.AiState;
+    int32_t s = 0;
     if (Due(ai.TrapSwitchTimer, 70, 10) &&
-        !ModeIn(g.Mode, {AiModeFightBack, AiModePickUp, AiModeSafetySwitch, AiModeEvade, AiModeTrapSwitch,
-                         AiModeLeaveLane})) {
-        int32_t s = 0;
-        if (AiChooseTrapSwitch(Player, s)) {
-            SetAiGoal(Player, Goal(AiModeTrapSwitch, s));
-            ai.AiUseCounter = static_cast<int16_t>(20 + Random(20));
-        }
+        !ModeIn(ai.AiGoal.Mode, {AiModeFightBack, AiModePickUp, AiModeSafetySwitch, AiModeEvade,
+                                 AiModeTrapSwitch, AiModeLeaveLane}) &&
+        AiChooseTrapSwitch(player, s)) {
+        SetAiGoal(player, Goal(AiModeTrapSwitch, s));
+        ai.AiUseCounter = static_cast<int16_t>(20 + Random(20));
     }
-    // 15. A key carrier.
-    if (Due(ai.CarrierTimer, 100, 10) && AiGateM(Player, 500, 200, 400) &&
+}
+
+// Whether to chase a player believed to carry keys.
+void DecideChaseCarrier(int32_t player, TPlayerRec &p) {
+    TAiState &ai = p.AiState;
+    const TAiGoal &g = ai.AiGoal;
+    int32_t target = 0;
+    if (Due(ai.CarrierTimer, 100, 10) && AiGateM(player, 500, 200, 400) &&
         !ModeIn(g.Mode, {AiModeExit, AiModeSafetySwitch, AiModeTrapSwitch, AiModeLeaveLane}) &&
-        !(g.Mode == AiModeRefillMana && FindPointOfInterest(static_cast<uint16_t>(Player)))) {
-        int32_t target = 0;
-        if (AiChooseKeyCarrier(Player, target))
-            SetAiGoal(Player, Goal(AiModeChaseCarrier, target));
-    }
+        !(g.Mode == AiModeRefillMana && FindPointOfInterest(static_cast<uint16_t>(player))) &&
+        AiChooseKeyCarrier(player, target))
+        SetAiGoal(player, Goal(AiModeChaseCarrier, target));
+}
+
+} // namespace
+
+void AiDecide(int32_t Player) {
+    TPlayerRec *pp = AiPlayer(Player);
+    if (pp == nullptr || Player >= PlayersInGame())
+        return;
+    TPlayerRec &p = *pp;
+    if (BusyWithAction(p))
+        return;
+    EndBlockedEvasion(Player, p);
+    // An evasion, begun now or before, runs its course before anything else is weighed.
+    if (!EvadeBlockingPlayer(Player, p) || p.AiState.AiGoal.Mode == AiModeEvade)
+        return;
+    AnswerHitWhileRefilling(Player, p);
+    DecideManaRefill(Player, p);
+    DecideHideItems(Player, p);
+    DecidePickUp(Player, p);
+    if (DecideTakeBack(Player, p))
+        return;
+    DecideDoorOrExit(Player, p);
+    DecideKeyDoor(Player, p);
+    DecideSearch(Player, p);
+    DecideSafetySwitch(Player, p);
+    DecideTrapSwitch(Player, p);
+    DecideChaseCarrier(Player, p);
 }

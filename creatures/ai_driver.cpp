@@ -35,14 +35,6 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr int16_t StuckCheckSteps = 50;
 constexpr int16_t ChaseReplanCalls = 50;
 
-int32_t PlayersInTable() {
-    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
-}
-
-bool InPlay(const TPlayerRec &p) {
-    return !p.IsOut && !p.Teleporting;
-}
-
 void StartPass() {
     if (SysInfo != nullptr)
         SysInfo->StartMeasure();
@@ -86,11 +78,11 @@ void AskUse(TPlayerRec &p, int32_t target, uint16_t kind) {
     p.ActiveUseKind = kind;
 }
 
-// Mode 11: a step of 10 units toward the nearest beast another Beast Master cast, or a random way.
+// Bitten: a step of 10 units toward the nearest beast another Beast Master cast, or a random way.
 void StepTowardBeast(int32_t player, TPlayerRec &p) {
     const TCastBeast *nearest = nullptr;
     int64_t best = 0;
-    for (int32_t j = 0; j < PlayersInTable(); ++j) {
+    for (int32_t j = 0; j < PlayersInGame(); ++j) {
         if (j == player)
             continue;
         for (const TCastBeast *b = PlayerRecords[j].CastBeasts; b != nullptr; b = b->Next) {
@@ -118,7 +110,7 @@ void StepTowardBeast(int32_t player, TPlayerRec &p) {
     p.FacingAngle = AiWaypointAngle(player, x, y);
 }
 
-// Mode 4: the container's approach (the best one when Sub is negative) and the use asked for there.
+// A container goal: the container's approach (the best one when Sub is negative) and the use asked for there.
 void PlanContainer(int32_t player, TPlayerRec &p, bool keep) {
     TAiGoal &g = p.AiState.AiGoal;
     const int32_t c = g.Target;
@@ -147,7 +139,7 @@ void PlanContainer(int32_t player, TPlayerRec &p, bool keep) {
     }
 }
 
-// Modes 8 and 10: the switch's walk point and the use asked for there.
+// A safety or trap switch goal: the switch's walk point and the use asked for there.
 void PlanSwitch(int32_t player, TPlayerRec &p, bool keep) {
     const int32_t s = p.AiState.AiGoal.Target;
     if (keep)
@@ -259,157 +251,217 @@ void ResetAiTimers(int32_t Player) {
     ai.TrickTimer = 0;
 }
 
+namespace {
+
+// The routes of AiPlanRoute, one for each kind of goal. With `keep` the route walked so far stays, unless
+// the goal's own count says it is time for a new one.
+
+// Idle: a walk to a random walk point (nowhere in a level without walk points).
+void PlanWander(int32_t player, TPlayerRec &p, bool keep) {
+    p.WalkingToUse = 0;
+    if (keep)
+        return;
+    if (WalkPointCount == 0) {
+        AiStop(player);
+        return;
+    }
+    const int32_t n = std::min<int32_t>(static_cast<int32_t>(WalkPointCount), WalkPointTableSize);
+    const TWalkPoint &w = WalkPoints[Random(n)];
+    AiWalkTo(player, w.Floor, w.X, w.Y);
+}
+
+// A refill: at the mana point, a dodge from a bomb that burns the player, or waiting there until the mana
+// is full; on the way, the walk to the point, given up for a long walk with mana to spare.
+void PlanManaRefill(int32_t player, TPlayerRec &p, bool keep) {
+    TAiState &ai = p.AiState;
+    TAiGoal &g = ai.AiGoal;
+    p.WalkingToUse = 0;
+    const bool atPoint = FindPointOfInterest(static_cast<uint16_t>(player));
+    if (atPoint && ai.HurtByWorld && AiDodgeBomb(player)) {
+        TAiGoal dodge;
+        dodge.Mode = AiModeDodge;
+        dodge.X = static_cast<int16_t>(p.PathGoal[0]);
+        dodge.Y = static_cast<int16_t>(p.PathGoal[1]);
+        dodge.Floor = static_cast<int16_t>(p.PathGoal[2]);
+        SetAiGoal(player, dodge, false);
+    } else if (atPoint && NearPointOfInterest(static_cast<uint16_t>(player))) {
+        if (p.Mana >= 99) {
+            SetAiGoal(player, TAiGoal{}, false);
+            ai.RecoverTimer = 0;
+        }
+    } else if (keep) {
+        return;
+    } else if (g.Target >= 0 && g.Target < PointOfInterestCount &&
+               static_cast<size_t>(g.Target) < PointsOfInterest.size()) {
+        const TPointOfInterest &m = PointsOfInterest[static_cast<size_t>(g.Target)];
+        if (AiWalkTo(player, m.Floor, m.X, m.Y) && p.PathLength > 300 && p.Mana > 80)
+            g.Mode = AiModeIdle;
+    } else {
+        AiStop(player);
+        g.Mode = AiModeIdle;
+    }
+}
+
+// Fighting back: the walk to the attacker while it is present; a walk longer than 60 units goes back to
+// the refill the fight interrupted, if any. An attacker gone ends the fight.
+void PlanFightBack(int32_t player, TPlayerRec &p, bool keep) {
+    TAiState &ai = p.AiState;
+    p.WalkingToUse = 0;
+    if (keep)
+        return;
+    const TPlayerRec *t = GamePlayerAt(ai.AiGoal.Target);
+    if (t == nullptr || !PlayerPresent(*t)) {
+        SetAiGoal(player, TAiGoal{}, false);
+        ai.ManaTimer = 0;
+        return;
+    }
+    AiWalkTo(player, t->Floor, t->X, t->Y);
+    if (p.PathLength > 60 && ai.AiSavedGoal.Mode == AiModeRefillMana) {
+        PopAiGoal(player);
+        AiPlanRoute(player, false);
+    }
+}
+
+// A pick-up: the walk to the bag or boost; in the rocks, to a bag or one of the points 2 units around it.
+void PlanPickUp(int32_t player, TPlayerRec &p, bool keep) {
+    const TAiGoal &g = p.AiState.AiGoal;
+    p.WalkingToUse = 0;
+    if (keep)
+        return;
+    if (WorldNumber == 3 && g.Target == 0) {
+        static const int8_t around[9][2] = {{0, 0}, {2, 0},  {-2, 0}, {0, 2},  {0, -2},
+                                            {2, 2}, {2, -2}, {-2, 2}, {-2, -2}};
+        for (const auto &d : around)
+            if (AiWalkTo(player, g.Floor, g.X + d[0], g.Y + d[1]))
+                break;
+    } else {
+        AiWalkTo(player, g.Floor, g.X, g.Y);
+    }
+}
+
+// Unlocking: the walk to the chosen side of the door.
+void PlanDoorSide(int32_t player, TPlayerRec &p, bool keep) {
+    TAiGoal &g = p.AiState.AiGoal;
+    p.WalkingToUse = 0;
+    if (keep)
+        return;
+    if (g.Target >= 0 && g.Target < DoorCount && (g.Sub == 0 || g.Sub == 1)) {
+        const TDoor &d = Doors[g.Target];
+        const TMapPoint16 &a = g.Sub == 0 ? d.SideA : d.SideB;
+        AiWalkTo(player, d.Floor, a.X, a.Y);
+    } else {
+        AiStop(player);
+        g.Mode = AiModeIdle;
+    }
+}
+
+// Leaving the level: the walk to the exit gate.
+void PlanExit(int32_t player, TPlayerRec &p, bool keep) {
+    p.WalkingToUse = 0;
+    if (!keep)
+        AiWalkTo(player, ExitGate.Floor, ExitGate.TargetX, ExitGate.TargetY);
+}
+
+// A chase: a new walk to the carrier every ChaseReplanCalls plannings (it moves), with a turbo when it is
+// far; a carrier gone or hidden ends the chase for a while.
+void PlanChase(int32_t player, TPlayerRec &p, bool keep) {
+    TAiState &ai = p.AiState;
+    TAiGoal &g = ai.AiGoal;
+    p.WalkingToUse = 0;
+    ai.ChaseCounter = static_cast<int16_t>(ai.ChaseCounter - 1);
+    if (ai.ChaseCounter <= 0) {
+        ai.ChaseCounter = ChaseReplanCalls;
+        keep = false;
+    }
+    if (keep)
+        return;
+    const TPlayerRec *t = GamePlayerAt(g.Target);
+    if (t == nullptr || AiHidden(*t)) {
+        AiStop(player);
+        g.Mode = AiModeIdle;
+        ai.CarrierTimer = 200;
+    } else if (AiWalkTo(player, t->Floor, t->X, t->Y) && p.HeroClass != AiHeroSkeletonWarrior &&
+               p.PathLength > 100) {
+        AiUseTurbo(player);
+    }
+}
+
+// An evasion: straight to the evasion point, with no route and no use.
+void PlanEvasion(TPlayerRec &p, bool keep) {
+    if (keep)
+        return;
+    p.WalkingToUse = 0;
+    p.UsingContainer = 0;
+    SetWaypoint(p, p.AiState.AiGoal.X, p.AiState.AiGoal.Y, p.Floor);
+    p.AiState.PathCount = 0;
+    p.PathEntry = -1;
+}
+
+// Bitten: every 50 plannings a new step toward the nearest cast beast, for Target periods.
+void PlanBitten(int32_t player, TPlayerRec &p, bool keep) {
+    TAiGoal &g = p.AiState.AiGoal;
+    g.Sub = static_cast<int16_t>(g.Sub - 1);
+    if (g.Sub < 1)
+        keep = false;
+    if (keep)
+        return;
+    g.Sub = 50;
+    g.Target = static_cast<int16_t>(g.Target - 1);
+    if (g.Target < 0) {
+        AiStop(player);
+        g.Mode = AiModeIdle;
+    } else {
+        StepTowardBeast(player, p);
+    }
+}
+
+} // namespace
+
 void AiPlanRoute(int32_t Player, bool KeepRoute) {
     TPlayerRec *pp = AiPlayer(Player);
     if (pp == nullptr || pp->Attacking)
         return;
     TPlayerRec &p = *pp;
-    TAiState &ai = p.AiState;
-    TAiGoal &g = ai.AiGoal;
-    bool keep = KeepRoute && !ai.MoveBlocked;
+    const TAiGoal &g = p.AiState.AiGoal;
+    const bool keep = KeepRoute && !p.AiState.MoveBlocked;
     switch (g.Mode) {
     case AiModeIdle:
-        p.WalkingToUse = 0;
-        if (!keep) {
-            // A level without walk points has nowhere to wander to.
-            if (WalkPointCount == 0) {
-                AiStop(Player);
-                break;
-            }
-            const int32_t n = std::min<int32_t>(static_cast<int32_t>(WalkPointCount), WalkPointTableSize);
-            const TWalkPoint &w = WalkPoints[Random(n)];
-            AiWalkTo(Player, w.Floor, w.X, w.Y);
-        }
+        PlanWander(Player, p, keep);
         break;
-    case AiModeRefillMana: {
-        p.WalkingToUse = 0;
-        const bool atPoint = FindPointOfInterest(static_cast<uint16_t>(Player));
-        if (atPoint && ai.HurtByWorld && AiDodgeBomb(Player)) {
-            TAiGoal dodge;
-            dodge.Mode = AiModeDodge;
-            dodge.X = static_cast<int16_t>(p.PathGoal[0]);
-            dodge.Y = static_cast<int16_t>(p.PathGoal[1]);
-            dodge.Floor = static_cast<int16_t>(p.PathGoal[2]);
-            SetAiGoal(Player, dodge, false);
-        } else if (atPoint && NearPointOfInterest(static_cast<uint16_t>(Player))) {
-            if (p.Mana >= 99) {
-                SetAiGoal(Player, TAiGoal{}, false);
-                ai.RecoverTimer = 0;
-            }
-        } else if (!keep) {
-            if (g.Target >= 0 && g.Target < PointOfInterestCount &&
-                static_cast<size_t>(g.Target) < PointsOfInterest.size()) {
-                const TPointOfInterest &m = PointsOfInterest[static_cast<size_t>(g.Target)];
-                if (AiWalkTo(Player, m.Floor, m.X, m.Y) && p.PathLength > 300 && p.Mana > 80)
-                    g.Mode = AiModeIdle;
-            } else {
-                AiStop(Player);
-                g.Mode = AiModeIdle;
-            }
-        }
+    case AiModeRefillMana:
+        PlanManaRefill(Player, p, keep);
         break;
-    }
     case AiModeFightBack:
-        p.WalkingToUse = 0;
-        if (!keep) {
-            const TPlayerRec *t = PlayerRecordAt(g.Target);
-            if (t == nullptr || g.Target >= PlayersInTable() || !InPlay(*t)) {
-                SetAiGoal(Player, TAiGoal{}, false);
-                ai.ManaTimer = 0;
-            } else {
-                AiWalkTo(Player, t->Floor, t->X, t->Y);
-                if (p.PathLength > 60 && ai.AiSavedGoal.Mode == AiModeRefillMana) {
-                    PopAiGoal(Player);
-                    AiPlanRoute(Player, false);
-                }
-            }
-        }
+        PlanFightBack(Player, p, keep);
         break;
     case AiModePickUp:
-        p.WalkingToUse = 0;
-        if (!keep) {
-            if (WorldNumber == 3 && g.Target == 0) {
-                static const int8_t around[9][2] = {{0, 0},  {2, 0},  {-2, 0}, {0, 2},  {0, -2},
-                                                    {2, 2},  {2, -2}, {-2, 2}, {-2, -2}};
-                for (const auto &d : around)
-                    if (AiWalkTo(Player, g.Floor, g.X + d[0], g.Y + d[1]))
-                        break;
-            } else {
-                AiWalkTo(Player, g.Floor, g.X, g.Y);
-            }
-        }
+        PlanPickUp(Player, p, keep);
         break;
     case AiModeContainer:
         PlanContainer(Player, p, keep);
         break;
     case AiModeUnlockDoor:
-        p.WalkingToUse = 0;
-        if (!keep) {
-            if (g.Target >= 0 && g.Target < DoorCount && (g.Sub == 0 || g.Sub == 1)) {
-                const TDoor &d = Doors[g.Target];
-                const TMapPoint16 &a = g.Sub == 0 ? d.SideA : d.SideB;
-                AiWalkTo(Player, d.Floor, a.X, a.Y);
-            } else {
-                AiStop(Player);
-                g.Mode = AiModeIdle;
-            }
-        }
+        PlanDoorSide(Player, p, keep);
         break;
     case AiModeExit:
-        p.WalkingToUse = 0;
-        if (!keep)
-            AiWalkTo(Player, ExitGate.Floor, ExitGate.TargetX, ExitGate.TargetY);
+        PlanExit(Player, p, keep);
         break;
-    case AiModeChaseCarrier: {
-        p.WalkingToUse = 0;
-        ai.ChaseCounter = static_cast<int16_t>(ai.ChaseCounter - 1);
-        if (ai.ChaseCounter <= 0) {
-            ai.ChaseCounter = ChaseReplanCalls;
-            keep = false;
-        }
-        if (!keep) {
-            const TPlayerRec *t = g.Target < PlayersInTable() ? PlayerRecordAt(g.Target) : nullptr;
-            if (t == nullptr || AiHidden(*t)) {
-                AiStop(Player);
-                g.Mode = AiModeIdle;
-                ai.CarrierTimer = 200;
-            } else if (AiWalkTo(Player, t->Floor, t->X, t->Y) && p.HeroClass != AiHeroSkeletonWarrior &&
-                       p.PathLength > 100) {
-                AiUseTurbo(Player);
-            }
-        }
+    case AiModeChaseCarrier:
+        PlanChase(Player, p, keep);
         break;
-    }
     case AiModeSafetySwitch:
     case AiModeTrapSwitch:
         PlanSwitch(Player, p, keep);
         break;
     case AiModeEvade:
-        if (!keep) {
-            p.WalkingToUse = 0;
-            p.UsingContainer = 0;
-            SetWaypoint(p, g.X, g.Y, p.Floor);
-            p.AiState.PathCount = 0;
-            p.PathEntry = -1;
-        }
+        PlanEvasion(p, keep);
         break;
     case AiModeBitten:
-        g.Sub = static_cast<int16_t>(g.Sub - 1);
-        if (g.Sub < 1)
-            keep = false;
-        if (!keep) {
-            g.Sub = 50;
-            g.Target = static_cast<int16_t>(g.Target - 1);
-            if (g.Target < 0) {
-                AiStop(Player);
-                g.Mode = AiModeIdle;
-            } else {
-                StepTowardBeast(Player, p);
-            }
-        }
+        PlanBitten(Player, p, keep);
         break;
     case AiModeLeaveLane:
     case AiModeDodge:
+        // Out of a launcher's lane, away from a bomb: the walk to the goal's point on the player's floor.
         if (!keep)
             AiWalkTo(Player, p.Floor, g.X, g.Y);
         break;
@@ -420,7 +472,7 @@ void AiPlanRoute(int32_t Player, bool KeepRoute) {
 
 void AiFollowPath(int32_t Player) {
     TPlayerRec *pp = AiPlayer(Player);
-    if (pp == nullptr || !InPlay(*pp))
+    if (pp == nullptr || !PlayerPresent(*pp))
         return;
     TPlayerRec &p = *pp;
     TAiState &ai = p.AiState;
@@ -470,7 +522,7 @@ void AiFollowPath(int32_t Player) {
 
 void AiUnstick(int32_t Player) {
     TPlayerRec *pp = AiPlayer(Player);
-    if (pp == nullptr || !InPlay(*pp))
+    if (pp == nullptr || !PlayerPresent(*pp))
         return;
     TPlayerRec &p = *pp;
     TAiState &ai = p.AiState;
@@ -554,12 +606,12 @@ void UpdateAiPlayers() {
     StartPass();
     AiTauntCooldown = static_cast<int16_t>(std::max<int32_t>(AiTauntCooldown - FrameTicks, 0));
     TickItemBagNews();
-    for (int32_t i = 0; i < PlayersInTable(); ++i)
+    for (int32_t i = 0; i < PlayersInGame(); ++i)
         if (PlayerRecords[i].IsComputer) {
             EnsureNearestContainerLists();
             break;
         }
-    for (int32_t i = 0; i < PlayersInTable(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         TPlayerRec &p = PlayerRecords[i];
         if (!p.IsComputer)
             continue;
@@ -571,8 +623,8 @@ void UpdateAiPlayers() {
         p.MouseControl = 0;
         p.FacingAngle = AiWaypointAngle(i, p.Waypoint[0], p.Waypoint[1]);
         if (p.AiState.HitByPlayer) {
-            const TPlayerRec *a = p.AiState.Attacker < PlayersInTable() ? PlayerRecordAt(p.AiState.Attacker) : nullptr;
-            if (a == nullptr || !InPlay(*a))
+            const TPlayerRec *a = GamePlayerAt(p.AiState.Attacker);
+            if (a == nullptr || !PlayerPresent(*a))
                 p.AiState.HitByPlayer = 0;
         }
         DropRetakenHideRecords(i);
@@ -585,14 +637,14 @@ void UpdateAiPlayers() {
 
 void AiThink() {
     StartPass();
-    for (int32_t i = 0; i < PlayersInTable(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         AiUnstick(i);
         AiFollowPath(i);
         AiUseKeyStep(i);
         AiRefreshContainerMemory(i);
         AiUseStep(i);
         TPlayerRec &p = PlayerRecords[i];
-        if (!p.IsComputer || !InPlay(p))
+        if (!p.IsComputer || !PlayerPresent(p))
             continue;
         AiCheckGoal(i);
         AiTurboStep(i);

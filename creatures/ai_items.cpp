@@ -33,10 +33,6 @@ constexpr float FireTrapCost = 3.0f, SuckerCost = 3.0f, MagnetCost = 10.0f, Tele
 constexpr int8_t SlotFireTrap = 2, SlotSucker = 3, SlotMagnet = 4, SlotTeleport = 5;
 constexpr float FireTrapWalk = 500.0f;
 
-bool InPlay(const TPlayerRec &p) {
-    return !p.IsOut && !p.Teleporting;
-}
-
 bool HeldByMagnet(const TPlayerRec &p) {
     return p.MagnetOwner != 255;
 }
@@ -366,7 +362,7 @@ void AiUseStep(int32_t Player) {
 
 void AiUseKeyStep(int32_t Player) {
     TPlayerRec *pp = AiPlayer(Player);
-    if (pp == nullptr || !InPlay(*pp) || pp->AiState.AiGoal.Mode != AiModeUnlockDoor)
+    if (pp == nullptr || !PlayerPresent(*pp) || pp->AiState.AiGoal.Mode != AiModeUnlockDoor)
         return;
     TPlayerRec &p = *pp;
     TAiState &ai = p.AiState;

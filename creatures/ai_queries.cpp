@@ -26,20 +26,8 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-const TPlayerRec *Rec(int32_t i) {
-    return i >= 0 && i < std::min<int32_t>(PlayerCount, PlayerRecordCapacity) ? &PlayerRecords[i] : nullptr;
-}
-
-int32_t Players() {
-    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
-}
-
 int Hero(const TPlayerRec &p) {
     return std::clamp<int>(p.HeroClass, 0, 7);
-}
-
-bool InPlay(const TPlayerRec &p) {
-    return !p.IsOut && !p.Teleporting;
 }
 
 bool InBox(int32_t x, int32_t y, const TPlayerRec &b, int32_t margin) {
@@ -95,28 +83,28 @@ bool PlayerInView(int32_t A, int32_t B) {
 }
 
 bool PlayerInViewMargin(int32_t A, int32_t B, int32_t Margin) {
-    const TPlayerRec *a = Rec(A), *b = Rec(B);
+    const TPlayerRec *a = GamePlayerAt(A), *b = GamePlayerAt(B);
     if (a == nullptr || b == nullptr)
         return false;
-    if ((a->HeroClass == AiHeroMagician && a->SpecialActive) || a->Floor != b->Floor || !InPlay(*a))
+    if ((a->HeroClass == AiHeroMagician && a->SpecialActive) || a->Floor != b->Floor || !PlayerPresent(*a))
         return false;
     return InBox(a->X, a->Y, *b, Margin);
 }
 
 bool PointInView(int32_t X, int32_t Y, int32_t Floor, int32_t B) {
-    const TPlayerRec *b = Rec(B);
+    const TPlayerRec *b = GamePlayerAt(B);
     return b != nullptr && b->Floor == Floor && InBox(X, Y, *b, 0);
 }
 
 bool AnyPlayerInView(int32_t B) {
-    for (int32_t a = 0; a < Players(); ++a)
+    for (int32_t a = 0; a < PlayersInGame(); ++a)
         if (a != B && PlayerInView(a, B))
             return true;
     return false;
 }
 
 float PlayerWalkDistance(int32_t A, int32_t B) {
-    const TPlayerRec *a = Rec(A), *b = Rec(B);
+    const TPlayerRec *a = GamePlayerAt(A), *b = GamePlayerAt(B);
     if (a == nullptr || b == nullptr)
         return -1.0f;
     std::vector<uint16_t> nodes;
@@ -128,21 +116,21 @@ float PlayerWalkDistance(int32_t A, int32_t B) {
 }
 
 float ManaNeededForWalk(int32_t Player, float Distance) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     return Distance * HeroAiFactor[p != nullptr ? Hero(*p) : 0] * 4 + 20;
 }
 
 float ManaNeededForExit(int32_t Player, float Distance) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     return Distance * HeroAiFactor[p != nullptr ? Hero(*p) : 0] + 10;
 }
 
 namespace {
 
 template <typename F> bool AnyPlayerNear(int32_t Floor, int32_t X, int32_t Y, int32_t Radius, int32_t Except, F extra) {
-    for (int32_t i = 0; i < Players(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         const TPlayerRec &o = PlayerRecords[i];
-        if (i == Except || !InPlay(o) || AiHidden(o) || o.Floor != Floor)
+        if (i == Except || !PlayerPresent(o) || AiHidden(o) || o.Floor != Floor)
             continue;
         const int64_t dx = o.X - X, dy = o.Y - Y;
         if (std::abs(dx) <= Radius && std::abs(dy) <= Radius &&
@@ -165,7 +153,7 @@ bool PlayerNearInLine(int32_t Floor, int32_t X, int32_t Y, int32_t Radius, int32
 }
 
 float FacingDifference(int32_t A, int32_t B) {
-    const TPlayerRec *a = Rec(A), *b = Rec(B);
+    const TPlayerRec *a = GamePlayerAt(A), *b = GamePlayerAt(B);
     if (a == nullptr || b == nullptr)
         return 0;
     float d = std::fabs(a->FacingAngle - b->FacingAngle);
@@ -177,7 +165,7 @@ float FacingDifference(int32_t A, int32_t B) {
 }
 
 bool NearManaPoint(int32_t Player, int32_t Radius) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr)
         return false;
     const size_t n = std::min<size_t>(PointOfInterestCount, PointsOfInterest.size());
@@ -199,7 +187,7 @@ bool DangerAt(int32_t X, int32_t Y, int32_t Floor) {
 }
 
 bool HitsPlayerBox(int32_t Player, int32_t Floor, int32_t X, int32_t Y, int32_t Z, int32_t Margin) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     return p != nullptr && p->Floor == Floor && InBox(X, Y - Z, *p, Margin);
 }
 
@@ -210,7 +198,7 @@ bool HitsPlayerBoxes(int32_t I, int32_t J, int32_t Floor, int32_t X, int32_t Y, 
 }
 
 void PredictPosition(int32_t Index, int32_t Steps, int32_t &Floor, int32_t &X, int32_t &Y) {
-    const TPlayerRec *pp = Rec(Index);
+    const TPlayerRec *pp = GamePlayerAt(Index);
     if (pp == nullptr)
         return;
     const TPlayerRec &p = *pp;
@@ -236,7 +224,7 @@ void PredictPosition(int32_t Index, int32_t Steps, int32_t &Floor, int32_t &X, i
 }
 
 bool FindStrikeDirection(int32_t Player, int32_t X, int32_t Y, int32_t &Direction) {
-    const TPlayerRec *pp = Rec(Player);
+    const TPlayerRec *pp = GamePlayerAt(Player);
     if (pp == nullptr)
         return false;
     const TPlayerRec &p = *pp;
@@ -264,13 +252,13 @@ void AiMarkObjectSeen(int32_t Magnet) {
         return;
     TMagnet &m = Magnets[static_cast<size_t>(Magnet)];
     for (int32_t i = 0; i < 8; ++i) {
-        const TPlayerRec *p = Rec(i);
+        const TPlayerRec *p = GamePlayerAt(i);
         m.SeenBy[i] = p != nullptr && p->IsComputer && PointInView(m.X, m.Y, m.Floor, i) ? 1 : 0;
     }
 }
 
 void AiSpotMagnets(int32_t Player) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr || !p->IsComputer || p->VisionTime < 1 || Player >= 8)
         return;
     const size_t n = std::min<size_t>(static_cast<size_t>(std::max(MagnetCount, 0)), Magnets.size());
@@ -282,7 +270,7 @@ void AiSpotMagnets(int32_t Player) {
 }
 
 void AiNoteMagnetCatch(int32_t Player) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr || Player >= 8)
         return;
     const size_t n = std::min<size_t>(static_cast<size_t>(std::max(MagnetCount, 0)), Magnets.size());
@@ -355,11 +343,11 @@ bool SafePathExists(int32_t X0, int32_t Y0, int32_t Floor0, int32_t X1, int32_t 
 }
 
 bool PathCrossesTrap(int32_t Player, int32_t Trap) {
-    const TPlayerRec *pp = Rec(Player);
+    const TPlayerRec *pp = GamePlayerAt(Player);
     if (Trap < 0 || Trap >= TrapCount || Trap >= TrapCapacity || pp == nullptr)
         return false;
     const TPlayerRec &p = *pp;
-    if (!InPlay(p) || !p.Moving || p.KnockBack || p.Attacking)
+    if (!PlayerPresent(p) || !p.Moving || p.KnockBack || p.Attacking)
         return false;
     std::vector<uint16_t> nodes;
     int16_t count = 0;
@@ -385,12 +373,12 @@ bool RouteCrossesTrap(int32_t X0, int32_t Y0, int32_t Floor0, int32_t X1, int32_
 }
 
 bool RouteCrossesLane(int32_t Player, int32_t Launcher) {
-    const TPlayerRec *pp = Rec(Player);
+    const TPlayerRec *pp = GamePlayerAt(Player);
     if (pp == nullptr || Launcher < 0 || static_cast<uint32_t>(Launcher) >= EmitterCount ||
         Launcher >= EmitterTableSize)
         return false;
     const TPlayerRec &p = *pp;
-    if (!InPlay(p) || p.Attacking || p.KnockBack || p.UsingContainer || !p.Moving)
+    if (!PlayerPresent(p) || p.Attacking || p.KnockBack || p.UsingContainer || !p.Moving)
         return false;
     std::vector<uint16_t> nodes;
     int16_t count = 0;
@@ -424,11 +412,11 @@ bool ManaPointReachableAvoiding(int32_t Floor, int32_t X, int32_t Y, int32_t Tra
 }
 
 bool PlayerOnRoute(int32_t Other, int32_t Ai, int32_t Distance) {
-    const TPlayerRec *op = Rec(Other), *ap = Rec(Ai);
+    const TPlayerRec *op = GamePlayerAt(Other), *ap = GamePlayerAt(Ai);
     if (op == nullptr || ap == nullptr)
         return false;
     const TPlayerRec &o = *op, &a = *ap;
-    if (!InPlay(o) || o.Floor != a.Floor)
+    if (!PlayerPresent(o) || o.Floor != a.Floor)
         return false;
     const int64_t dx = o.X - a.X, dy = o.Y - a.Y;
     if ((std::abs(dx) >= Distance && std::abs(dy) >= Distance) ||
@@ -459,7 +447,7 @@ bool PlayerOnRoute(int32_t Other, int32_t Ai, int32_t Distance) {
 }
 
 bool PlayerNearRoute(int32_t Ai, int32_t Distance) {
-    for (int32_t o = 0; o < Players(); ++o)
+    for (int32_t o = 0; o < PlayersInGame(); ++o)
         if (o != Ai && PlayerOnRoute(o, Ai, Distance))
             return true;
     return false;
@@ -480,9 +468,9 @@ bool SwitchWouldHurt(int32_t Switch, int32_t Player) {
     if (s->Master != 65535 && s->Master < SwitchCount)
         s = &Switches[s->Master];
     for (const TSwitchTarget &t : s->Targets) {
-        for (int32_t i = 0; i < Players(); ++i) {
+        for (int32_t i = 0; i < PlayersInGame(); ++i) {
             const TPlayerRec &o = PlayerRecords[i];
-            if (i == Player || !InPlay(o))
+            if (i == Player || !PlayerPresent(o))
                 continue;
             if (IsTrapTargetKind(t.Kind) && t.Index < TrapCount && t.Index < TrapCapacity &&
                 Traps[t.Index].Floor == o.Floor && InTrapBox(Traps[t.Index], o.X, o.Y))
@@ -541,7 +529,7 @@ bool HasOwnSucker(int32_t Container, int32_t Player) {
 }
 
 bool AiDodgeBomb(int32_t Player) {
-    const TPlayerRec *pp = Rec(Player);
+    const TPlayerRec *pp = GamePlayerAt(Player);
     if (pp == nullptr || pp->AiState.AiGoal.Mode == AiModeDodge)
         return false;
     const TPlayerRec &p = *pp;

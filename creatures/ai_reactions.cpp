@@ -23,16 +23,8 @@ constexpr int16_t TauntPause = 500;
 constexpr int32_t BagNewsSteps = 3000;
 constexpr int32_t BombKeepOff = 61;
 
-int32_t PlayersInTable() {
-    return std::clamp<int32_t>(PlayerCount, 0, PlayerRecordCapacity);
-}
-
-bool ValidPlayer(int32_t i) {
-    return i >= 0 && i < PlayersInTable();
-}
-
 bool IsComputer(int32_t i) {
-    return ValidPlayer(i) && PlayerRecords[i].IsComputer;
+    return PlayerIndexInGame(i) && PlayerRecords[i].IsComputer;
 }
 
 // A chance of n in d: one draw below d that falls below n (the "2/3" of a taunt).
@@ -172,10 +164,10 @@ void AiTaunt(int32_t Player, int32_t Phrase) {
 }
 
 void AiOnPlayerKilled(int32_t Victim, int32_t Killer, int32_t Cause, int32_t Owner) {
-    if (!ValidPlayer(Victim))
+    if (!PlayerIndexInGame(Victim))
         return;
     TPlayerRec &v = PlayerRecords[Victim];
-    const bool killerValid = ValidPlayer(Killer);
+    const bool killerValid = PlayerIndexInGame(Killer);
     if (v.IsComputer && v.HeroClass == AiHeroOrc)
         v.AiState.FootstepsTimer = 0;
     if (killerValid) {
@@ -209,7 +201,7 @@ void AiOnPlayerKilled(int32_t Victim, int32_t Killer, int32_t Cause, int32_t Own
         v.AiState.AiGoal.Mode = AiModeIdle;
         PushAiGoal(Victim);
     }
-    for (int32_t c = 0; c < PlayersInTable(); ++c) {
+    for (int32_t c = 0; c < PlayersInGame(); ++c) {
         TPlayerRec &cp = PlayerRecords[c];
         if (c == Victim || !cp.IsComputer || cp.AiState.AiGoal.Mode != AiModeChaseCarrier ||
             cp.AiState.AiGoal.Target != Victim)
@@ -221,7 +213,7 @@ void AiOnPlayerKilled(int32_t Victim, int32_t Killer, int32_t Cause, int32_t Own
         AiPlanRoute(c, false);
         PushAiGoal(c);
     }
-    if ((Cause == 4 || Cause == 6) && Owner >= 1 && Owner < PlayersInTable() && Owner != Victim &&
+    if ((Cause == 4 || Cause == 6) && Owner >= 1 && Owner < PlayersInGame() && Owner != Victim &&
         PlayerRecords[Owner].IsComputer && Owner < PlayerSlotCount) {
         for (auto bag = ItemBags.rbegin(); bag != ItemBags.rend(); ++bag) {
             if (bag->Owner == Victim) {
@@ -243,12 +235,12 @@ void AiOnBitten(int16_t Index) {
 }
 
 void AiOnKeysTaken(int32_t Picker, int32_t X, int32_t Y, int32_t Floor, int32_t Owner) {
-    if (!ValidPlayer(Picker))
+    if (!PlayerIndexInGame(Picker))
         return;
     const bool humanPicker = !PlayerRecords[Picker].IsComputer;
-    if (!humanPicker && ValidPlayer(Owner) && !PlayerRecords[Owner].IsComputer && Chance(2, 3))
+    if (!humanPicker && PlayerIndexInGame(Owner) && !PlayerRecords[Owner].IsComputer && Chance(2, 3))
         AiTaunt(Picker, 9);
-    for (int32_t c = 0; c < PlayersInTable(); ++c) {
+    for (int32_t c = 0; c < PlayersInGame(); ++c) {
         if (c == Picker)
             continue;
         if (humanPicker) {
@@ -279,7 +271,7 @@ bool AiSuspectVisiblePlayers(int32_t Player) {
     if (p == nullptr)
         return false;
     bool any = false;
-    for (int32_t j = 0; j < PlayersInTable(); ++j) {
+    for (int32_t j = 0; j < PlayersInGame(); ++j) {
         if (j != Player && PlayerInView(j, Player)) {
             Suspect(*p, j);
             any = true;
@@ -289,7 +281,7 @@ bool AiSuspectVisiblePlayers(int32_t Player) {
 }
 
 void AiDropPointGoal(int32_t X, int32_t Y, int32_t Floor) {
-    for (int32_t c = 0; c < PlayersInTable(); ++c) {
+    for (int32_t c = 0; c < PlayersInGame(); ++c) {
         TPlayerRec &p = PlayerRecords[c];
         const TAiGoal &g = p.AiState.AiGoal;
         if (!p.IsComputer || g.Mode != AiModePickUp || g.X != X || g.Y != Y || g.Floor != Floor)
@@ -353,9 +345,9 @@ void DropRetakenHideRecords(int32_t Player) {
 }
 
 void AiSuspectContainerOpener(int32_t Player, int32_t Container) {
-    if (!ValidPlayer(Player))
+    if (!PlayerIndexInGame(Player))
         return;
-    for (int32_t c = 0; c < PlayersInTable(); ++c) {
+    for (int32_t c = 0; c < PlayersInGame(); ++c) {
         TPlayerRec &cp = PlayerRecords[c];
         if (c == Player || !cp.IsComputer || !HasHideRecord(c, Container) || !PlayerInView(Player, c))
             continue;
@@ -367,7 +359,7 @@ void AiSuspectContainerOpener(int32_t Player, int32_t Container) {
 
 void TickItemBagNews() {
     int32_t computers = 0;
-    for (int32_t i = 0; i < PlayersInTable(); ++i)
+    for (int32_t i = 0; i < PlayersInGame(); ++i)
         computers += PlayerRecords[i].IsComputer ? 1 : 0;
     for (TItemBag &bag : ItemBags) {
         bag.AiTimer += FrameTicks;
@@ -378,7 +370,7 @@ void TickItemBagNews() {
             continue;
         // The k-th computer player in index order hears of it.
         int32_t k = Random(computers);
-        for (int32_t i = 0; i < PlayersInTable(); ++i) {
+        for (int32_t i = 0; i < PlayersInGame(); ++i) {
             if (!PlayerRecords[i].IsComputer)
                 continue;
             if (k-- == 0) {

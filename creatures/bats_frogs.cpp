@@ -28,10 +28,6 @@ int32_t Mod(int32_t v, int32_t n) {
     return ((v % n) + n) % n;
 }
 
-bool ValidPlayer(int32_t p) {
-    return p >= 0 && p < PlayerCount && p < PlayerRecordCapacity;
-}
-
 TBeastRec *BeastAt(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= Beasts.size())
         return nullptr;
@@ -63,7 +59,7 @@ void BatArrived(int32_t index, TBeastRec &b) {
     const int16_t reachedX = f.NextX, reachedY = f.NextY;
     if (b.Attacking) {
         b.Attacking = 0;
-        if (ValidPlayer(b.TargetPlayer))
+        if (PlayerIndexInGame(b.TargetPlayer))
             BeastBite(b.TargetPlayer, BeastBat);
         PlanBatFlight(index);
     }
@@ -180,13 +176,13 @@ bool BatPickTarget(int32_t Index) {
     if (bp == nullptr || Random(5) < 3)
         return false;
     TBeastRec &b = *bp;
-    const int32_t count = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+    const int32_t count = PlayersInGame();
     const int32_t start = Random(PlayerCount);
     for (int32_t k = 0; k < count; ++k) {
         const int32_t i = (start + k) % count;
         const TPlayerRec &p = PlayerRecords[i];
         const int32_t dx = std::abs(p.X - b.X), dy = std::abs(p.Y - b.Y);
-        if (p.Floor != b.Floor || dx > 100 || dy > 100 || dx < 10 || dy < 10 || p.IsOut || p.Teleporting)
+        if (p.Floor != b.Floor || dx > 100 || dy > 100 || dx < 10 || dy < 10 || !PlayerPresent(p))
             continue;
         b.TargetPlayer = static_cast<int16_t>(i);
         return true;
@@ -211,7 +207,7 @@ void BatThink(int32_t Index) {
         f.SpeedAcc -= static_cast<float>(n);
         b.Anim = (b.Anim + 1) % 20;
         if (b.Attacking) {
-            const bool valid = ValidPlayer(b.TargetPlayer);
+            const bool valid = PlayerIndexInGame(b.TargetPlayer);
             if (valid) {
                 const TPlayerRec &p = PlayerRecords[b.TargetPlayer];
                 f.NextX = static_cast<int16_t>(p.X);
@@ -260,7 +256,7 @@ void PlanFrogJump(int32_t Index, bool Force, bool Sideways) {
     int16_t t = -1;
     if (!Force && !Sideways && Random(3) == 1)
         t = BeastPickTarget(Index);
-    if (t < 0 || !ValidPlayer(t)) {
+    if (t < 0 || !PlayerIndexInGame(t)) {
         b.Timer = 50;
         b.Anim = 0;
         int32_t base;
@@ -337,7 +333,7 @@ void FrogThink(int32_t Index) {
             b.Anim = Random(100);
             if (b.Attacking) {
                 b.Attacking = 0;
-                if (ValidPlayer(b.TargetPlayer))
+                if (PlayerIndexInGame(b.TargetPlayer))
                     BeastBite(b.TargetPlayer, BeastFrog);
                 if (WaterAt(b.Floor, b.X, b.Y - h, area, depth))
                     SplashIn(b, b.X, b.Y - h, area, depth);

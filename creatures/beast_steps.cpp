@@ -29,10 +29,6 @@ int32_t MirrorColumn(int32_t direction) {
     return direction > 4 ? 8 - direction : direction;
 }
 
-bool ValidPlayer(int32_t p) {
-    return p >= 0 && p < PlayerCount && p < PlayerRecordCapacity;
-}
-
 // The whole sub-steps this step gives the beast; the fraction stays in its accumulator.
 int32_t TakeSubSteps(TBeastRec &b) {
     b.SpeedAcc += b.Speed;
@@ -63,7 +59,7 @@ void StartLeap(TBeastRec &b, int16_t t, int32_t sound) {
 // tracks the player and ends on him, in an arc as high as the leap is long. directions is 8 or 16.
 bool LeapSubStep(TBeastRec &b, int32_t directions) {
     b.AttackLeft -= 1;
-    const bool valid = ValidPlayer(b.TargetPlayer);
+    const bool valid = PlayerIndexInGame(b.TargetPlayer);
     if (!valid || PlayerRecords[b.TargetPlayer].Floor != b.Floor)
         b.AttackLeft = 0;
     if (b.AttackLeft > 0) {
@@ -310,7 +306,7 @@ int16_t BeastPickTarget(int32_t Index) {
     if (Index < 0 || static_cast<size_t>(Index) >= Beasts.size())
         return -1;
     TBeastRec &b = Beasts[static_cast<size_t>(Index)];
-    const int32_t count = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+    const int32_t count = PlayersInGame();
     const int32_t start = Random(PlayerCount);
     for (int32_t k = 0; k < count; ++k) {
         const int32_t i = (start + k) % count;

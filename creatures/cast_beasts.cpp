@@ -28,10 +28,6 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr double Degree = Pi / 180.0;
 constexpr float WalkStep = 1.6f;
 
-bool ValidPlayer(int32_t p) {
-    return p >= 0 && p < PlayerCount && p < PlayerRecordCapacity;
-}
-
 // The 8-way direction from (x, y) towards (nx, ny).
 int16_t DirectionTowards(int32_t x, int32_t y, int32_t nx, int32_t ny) {
     const double a = std::atan2(static_cast<double>(ny - y), static_cast<double>(nx - x)) / Degree;
@@ -95,7 +91,7 @@ void BiteAtLanding(TCastBeast &c) {
     if (c.Bitten)
         return;
     c.Bitten = 1;
-    if (!ValidPlayer(c.Target) || IsVaporizedFogWoman(c.Target))
+    if (!PlayerIndexInGame(c.Target) || IsVaporizedFogWoman(c.Target))
         return;
     DamageByBite(c.Target, static_cast<int16_t>(c.Owner), 1.0f, 0);
     AiOnBitten(c.Target);
@@ -116,7 +112,7 @@ bool StepLanded(TCastBeast &c) {
         c.RestTime = 0;
     }
     if (c.Leaping) {
-        if (ValidPlayer(c.Target)) {
+        if (PlayerIndexInGame(c.Target)) {
             c.NextX = static_cast<int16_t>(PlayerRecords[c.Target].X);
             c.NextY = static_cast<int16_t>(PlayerRecords[c.Target].Y);
         }
@@ -188,7 +184,7 @@ void DrawCastSprite(int32_t frame, int32_t mapX, int32_t mapY, int32_t lift, boo
 
 void CastBeast(int16_t Player) {
     SetErrSite(5280);
-    if (!ValidPlayer(Player) || CountCastBeasts(Player) >= MaxCastBeasts)
+    if (!PlayerIndexInGame(Player) || CountCastBeasts(Player) >= MaxCastBeasts)
         return;
     TPlayerRec &p = PlayerRecords[Player];
     auto *c = new TCastBeast;
@@ -226,7 +222,7 @@ int16_t CountCastBeasts(int16_t Player) {
 void UpdateCastBeasts() {
     SetErrSite(5281);
     for (int32_t pass = 0; pass < FrameTicks; ++pass)
-        for (int32_t i = 0; i < std::min<int32_t>(PlayerCount, PlayerRecordCapacity); ++i) {
+        for (int32_t i = 0; i < PlayersInGame(); ++i) {
             if (PlayerRecords[i].HeroClass != HeroBeastMaster)
                 continue;
             for (TCastBeast *c = PlayerRecords[i].CastBeasts; c != nullptr;) {
@@ -262,7 +258,7 @@ void ReleaseCastBeasts(uint16_t Player) {
 
 void KillCastBeastsAt(int32_t Floor, int32_t X, int32_t Y, int16_t Killer, int32_t Reach) {
     SetErrSite(5284);
-    for (int32_t i = 0; i < std::min<int32_t>(PlayerCount, PlayerRecordCapacity); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         TPlayerRec &owner = PlayerRecords[i];
         if (owner.HeroClass != HeroBeastMaster || i == Killer)
             continue;
@@ -282,7 +278,7 @@ bool PlanCastBeastWander(TCastBeast &Beast, bool NearOwnerMayRest) {
     SetErrSite(5285);
     Beast.Path.clear();
     Beast.PathCount = 0;
-    if (!ValidPlayer(Beast.Owner))
+    if (!PlayerIndexInGame(Beast.Owner))
         return false;
     const TPlayerRec &owner = PlayerRecords[Beast.Owner];
     if (!InWalkSpace(Beast.X, Beast.Y, Beast.Floor)) {
@@ -322,7 +318,7 @@ bool PlanCastBeastWander(TCastBeast &Beast, bool NearOwnerMayRest) {
 
 bool CastBeastPickTarget(int16_t Owner, TCastBeast &Beast) {
     SetErrSite(5286);
-    const int32_t count = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+    const int32_t count = PlayersInGame();
     const int32_t start = Random(PlayerCount);
     for (int32_t k = 0; k < count; ++k) {
         const int32_t i = (start + k) % count;
@@ -371,7 +367,7 @@ void DrawCastingBeasts(uint16_t Player, bool Behind) {
 
 void DrawCastBeastsOnGround() {
     SetErrSite(5288);
-    for (int32_t i = 0; i < std::min<int32_t>(PlayerCount, PlayerRecordCapacity); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         if (PlayerRecords[i].HeroClass != HeroBeastMaster)
             continue;
         for (const TCastBeast *c = PlayerRecords[i].CastBeasts; c != nullptr; c = c->Next) {

@@ -26,10 +26,6 @@ int32_t Mod(int32_t v, int32_t n) {
     return ((v % n) + n) % n;
 }
 
-bool ValidPlayer(int32_t p) {
-    return p >= 0 && p < PlayerCount && p < PlayerRecordCapacity;
-}
-
 // A heading in degrees (0 up, 90 right) of the vector (dx, dy), whole degrees in 0..359.
 int32_t HeadingOf(double dx, double dy) {
     return Mod(static_cast<int32_t>(std::atan2(dy, dx) / Degree + 90.0), 360);
@@ -105,7 +101,7 @@ int16_t GhostPickTarget(int32_t Index) {
     if (ghost == nullptr)
         return -1;
     const TBeastRec &b = *ghost;
-    const int32_t count = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+    const int32_t count = PlayersInGame();
     const int32_t start = Random(PlayerCount);
     for (int32_t k = 0; k < count; ++k) {
         const int32_t i = (start + k) % count;
@@ -121,10 +117,10 @@ int16_t GhostPickTarget(int32_t Index) {
 }
 
 bool GhostThreatened(const TBeastRec &Ghost) {
-    if (!ValidPlayer(Ghost.TargetPlayer) || !Ghost.Ghost)
+    if (!PlayerIndexInGame(Ghost.TargetPlayer) || !Ghost.Ghost)
         return false;
     const TPlayerRec &p = PlayerRecords[Ghost.TargetPlayer];
-    if (p.IsOut || p.Teleporting)
+    if (!PlayerPresent(p))
         return true;
     if (!p.Attacking) // no fight swing or special skill under way
         return false;
@@ -151,7 +147,7 @@ void PlanGhostFlight(int32_t Index) {
     g.StartY = static_cast<int32_t>(g.ExactY);
     const int16_t t = Random(3) < 2 ? GhostPickTarget(Index) : -1;
     b.TargetPlayer = b.Attacking ? -1 : t;
-    if (b.TargetPlayer < 0 || !ValidPlayer(b.TargetPlayer)) {
+    if (b.TargetPlayer < 0 || !PlayerIndexInGame(b.TargetPlayer)) {
         b.TargetPlayer = -1;
         const int32_t dist = 100 + Random(150);
         const int32_t h = b.Attacking ? g.TargetAngle + 180 : g.TargetAngle + Random(100) - 50;
@@ -224,7 +220,7 @@ void GhostThink(int32_t Index) {
         PlanGhostFlight(Index);
         b.Attacking = 0;
     }
-    const bool chasing = b.TargetPlayer >= 0 && ValidPlayer(b.TargetPlayer);
+    const bool chasing = b.TargetPlayer >= 0 && PlayerIndexInGame(b.TargetPlayer);
     if (chasing && !b.Attacking) {
         const TPlayerRec &p = PlayerRecords[b.TargetPlayer];
         g.TargetX = p.X;

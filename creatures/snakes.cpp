@@ -28,10 +28,6 @@ int32_t Mod(int32_t v, int32_t n) {
     return ((v % n) + n) % n;
 }
 
-bool ValidPlayer(int32_t p) {
-    return p >= 0 && p < PlayerCount && p < PlayerRecordCapacity;
-}
-
 int32_t WholeDegrees(double dy, double dx) {
     return static_cast<int32_t>(std::atan2(dy, dx) / Degree);
 }
@@ -138,7 +134,7 @@ bool SnakeNextWaypoint(TSnakeBody &Snake, int32_t &X, int32_t &Y) {
 
 bool SnakeCanReach(const TSnakeBody &Snake, int32_t Player) {
     SetErrSite(5292);
-    if (!ValidPlayer(Player))
+    if (!PlayerIndexInGame(Player))
         return false;
     const TPlayerRec &p = PlayerRecords[Player];
     std::vector<uint16_t> nodes;
@@ -162,7 +158,7 @@ bool PlanSnakeArc(TBeastRec &Beast) {
     int32_t wx = 0, wy = 0;
     if (!SnakeNextWaypoint(s, wx, wy)) {
         if (s.Chasing) { // the hunt is over: the bite
-            if (ValidPlayer(s.ChaseTarget))
+            if (PlayerIndexInGame(s.ChaseTarget))
                 BeastBite(s.ChaseTarget, BeastSnake);
             s.Chasing = 0;
         }
@@ -259,7 +255,7 @@ void SnakeThink(int32_t Index) {
 
 void AlertSnakes(int32_t Player, int32_t X, int32_t Y) {
     SetErrSite(5295);
-    if (WorldNumber != ForestWorld || !ValidPlayer(Player) || !CanBeAlarmedBy(PlayerRecords[Player]))
+    if (WorldNumber != ForestWorld || !PlayerIndexInGame(Player) || !CanBeAlarmedBy(PlayerRecords[Player]))
         return;
     TBeastRec *trodden = nullptr;
     for (TBeastRec &b : Beasts) {

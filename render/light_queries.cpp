@@ -12,7 +12,7 @@
 #include "world/light_sampling.h"
 #include "world/world_tables.h"
 
-std::vector<TQuadLightColor> QuadLightColors(101);
+std::vector<TQuadLightColor> QuadLightColors(QuadLightColorsAtStart);
 int32_t QuadLightCount = 0;
 
 namespace {
@@ -36,10 +36,6 @@ int16_t HeroBoxLeft(const TPlayerRec &p) {
 }
 int16_t HeroBoxTop(const TPlayerRec &p) {
     return static_cast<int16_t>(p.Y - ViewY - 94 - p.GroundHeight);
-}
-
-int32_t PlayersInPlay() {
-    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
 }
 
 int32_t MeshQuadCount(const TFrameRec *frame) {
@@ -319,7 +315,7 @@ int16_t SeeThroughAlpha(int16_t X, int16_t Y) {
     int32_t a = 255;
     if (SeeThroughMask == nullptr)
         return 255;
-    for (int32_t i = 0; i < PlayersInPlay(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         const TPlayerRec &p = PlayerRecords[i];
         const int32_t dx = X - HeroBoxLeft(p), dy = Y - HeroBoxTop(p);
         if (dx >= 0 && dx < SeeThroughMaskSize && dy >= 0 && dy < SeeThroughMaskSize)
@@ -334,7 +330,7 @@ bool SpriteOverlapsHero(int16_t X, int16_t Y, const TPlacedFrame *Entry) {
         return false;
     const TFrameRec &f = *Entry->FrameRec;
     const int64_t anchorLine = static_cast<int64_t>(Y) - f.Top + 256 + ViewY;
-    for (int32_t i = 0; i < PlayersInPlay(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         const TPlayerRec &p = PlayerRecords[i];
         if (p.Floor != CurrentFloor)
             continue;
@@ -351,7 +347,7 @@ bool PointBelowHero(int16_t X, int16_t Y, const TPlacedFrame *Entry) {
     SetErrSite(SitePointBelowHero);
     (void)X;
     (void)Entry;
-    for (int32_t i = 0; i < PlayersInPlay(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         const TPlayerRec &p = PlayerRecords[i];
         if (p.Floor == CurrentFloor &&
             static_cast<int64_t>(p.Y) - p.GroundHeight < static_cast<int64_t>(Y) + ViewY)

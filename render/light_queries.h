@@ -3,6 +3,7 @@
 // sprite against the heroes that make an object in front of a hero see-through.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +19,8 @@ struct TQuadLightColor {
 };
 
 // Record q holds sub-quad q of the frame lit last; QuadLightCount records were filled. The buffer grows to
-// the largest mesh lit so far, so a frame of any size is lit whole.
+// the largest mesh lit so far, so a frame of any size is lit whole; it starts with QuadLightColorsAtStart.
+constexpr size_t QuadLightColorsAtStart = 101;
 extern std::vector<TQuadLightColor> QuadLightColors;
 extern int32_t QuadLightCount;
 

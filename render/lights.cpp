@@ -78,10 +78,6 @@ void RefreshCurLights() {
     }
 }
 
-bool ValidPlayer(int32_t p) {
-    return p >= 0 && p < static_cast<int32_t>(std::min<uint16_t>(PlayerCount, PlayerRecordCapacity));
-}
-
 // The Magician's spell light shines while its bolts fly and their flicker phase is on.
 bool SpellShines(const TPlayerRec &p) {
     return p.HeroClass == MagicianClass && p.LightningActive && p.LightningLightOn;
@@ -110,12 +106,10 @@ int32_t Interpolate(int32_t from, int32_t to, int32_t timer) {
 
 // The viewing player's own light, or nothing when his spell light takes its place.
 void AddViewerLight(int32_t player, int32_t intensity, float scale) {
-    if (!ValidPlayer(player))
+    const TPlayerRec *p = GamePlayerAt(player);
+    if (p == nullptr || SpellShines(*p))
         return;
-    const TPlayerRec &p = PlayerRecords[player];
-    if (SpellShines(p))
-        return;
-    AddLight(p.Floor, p.X, p.Y, p.GroundHeight + 50, intensity, 150, 255, 255, 255, scale);
+    AddLight(p->Floor, p->X, p->Y, p->GroundHeight + 50, intensity, 150, 255, 255, 255, scale);
 }
 
 // Every dynamic light of the view, in list order. A client sees its own light in every world, bombs and
@@ -124,8 +118,7 @@ void Gather(int32_t player, bool client) {
     ClearLights();
     if (client || WorldNumber != 2)
         AddViewerLight(player, client ? 155 : 255, client ? 1.6f : 0.8f);
-    const int32_t players = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
-    for (int32_t i = 0; i < players; ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         const TPlayerRec &p = PlayerRecords[i];
         if (SpellShines(p))
             AddLight(p.Floor, p.LightningSource[0], p.LightningSource[1], p.LightningHeight + p.GroundHeight,

@@ -53,10 +53,6 @@ bool OnNetworkClient() {
     return NetGame && !IsServer;
 }
 
-bool ValidPlayer(int32_t player) {
-    return player >= 0 && player < PlayerCount && player < PlayerRecordCapacity;
-}
-
 bool ValidFloor(int32_t floor) {
     return floor >= 0 && static_cast<uint32_t>(floor) < MapLayerCount;
 }
@@ -167,7 +163,7 @@ bool BindPrintTexture() {
 
 void DetectFootsteps(int16_t Player, float &Phase, float Advance) {
     SetErrSite(SiteDetectFootsteps);
-    if (!ValidPlayer(Player))
+    if (!PlayerIndexInGame(Player))
         return;
     const TPlayerRec &p = PlayerRecords[Player];
     const float cycle = p.StrideLength;
@@ -210,7 +206,8 @@ void DetectFootsteps(int16_t Player, float &Phase, float Advance) {
 
 void FootTintAt(int32_t Floor, int32_t X, int32_t Y, int16_t Player, uint8_t Side, bool Both) {
     SetErrSite(SiteFootTintAt);
-    if (X < 0 || Y < 0 || X / 64 > MapMaxX || Y / 64 > MapMaxY || !ValidFloor(Floor) || !ValidPlayer(Player))
+    if (X < 0 || Y < 0 || X / 64 > MapMaxX || Y / 64 > MapMaxY || !ValidFloor(Floor) ||
+        !PlayerIndexInGame(Player))
         return;
     const uint8_t *colour = nullptr;
     uint8_t code = 0;
@@ -268,7 +265,7 @@ void AddFootprintNet(std::span<const uint8_t> Event) {
     if (Event.size() < FootprintEventSize)
         return;
     const int32_t player = Event[10] >> 4;
-    if (!ValidFloor(Event[0]) || !ValidPlayer(player) || Footprints.size() >= FootprintClientCapacity)
+    if (!ValidFloor(Event[0]) || !PlayerIndexInGame(player) || Footprints.size() >= FootprintClientCapacity)
         return;
     TFootprint f;
     f.Floor = Event[0];
@@ -341,7 +338,7 @@ void DrawFootprints() {
 
 void DrawSeenFootprints(int16_t Viewer, uint8_t Alpha) {
     SetErrSite(SiteDrawSeenFootprints);
-    if (!ValidPlayer(Viewer))
+    if (!PlayerIndexInGame(Viewer))
         return;
     const TPlayerRec &viewer = PlayerRecords[Viewer];
     if (viewer.HeroClass != HeroOrc || viewer.TracksAlpha == 0 || Footprints.empty() || !BindPrintTexture())

@@ -44,14 +44,6 @@ constexpr int32_t SiteGetViewRanges = 2820;
 constexpr int32_t SiteDrawMapView = 2821;
 constexpr float DegreesToRadians = 3.14159265358979323846f / 180.0f;
 
-int32_t PlayerLimit() {
-    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
-}
-
-bool ValidPlayer(int16_t p) {
-    return p >= 0 && p < PlayerLimit();
-}
-
 // A placed frame of a cell's lower frames (layers up to 5) and where it lands on the view.
 struct TCellFrame {
     const TPlacedFrame &F;
@@ -90,7 +82,8 @@ bool MarkedContainer(const TPlacedFrame &f, int16_t viewPlayer, int16_t &owner) 
     const uint16_t link = f.ObjectLink();
     if (f.IsMapObject == 0 || link >= std::min<int32_t>(ContainerCount, ContainerCapacity))
         return false;
-    if (!ContainerShownFor(link, viewPlayer) && !(ValidPlayer(viewPlayer) && PlayerRecords[viewPlayer].LookUpLevel > 0))
+    if (!ContainerShownFor(link, viewPlayer) &&
+        !(PlayerIndexInGame(viewPlayer) && PlayerRecords[viewPlayer].LookUpLevel > 0))
         return false;
     const TContainer &c = Containers[link];
     owner = c.SuckerOwnerCount > 0 ? static_cast<int16_t>(c.SuckerOwners[0]) : -1;
@@ -205,7 +198,7 @@ void DrawGroundWorld3(const TViewRanges &r, int16_t viewPlayer) {
     // The depth buffer starts afresh for the solid ground: a single view that does not fade clears only
     // its colour, and a split view's clearing quad has already set its half's depth.
     const bool wait = FrameSavings && !(NetGame && SplitScreen);
-    if (wait && ValidPlayer(viewPlayer) && PlayerRecords[viewPlayer].ViewFade == 255)
+    if (wait && PlayerIndexInGame(viewPlayer) && PlayerRecords[viewPlayer].ViewFade == 255)
         gl.Clear(GL_DEPTH_BUFFER_BIT);
     if (!wait)
         DrawCloudsAndEffectWorld3();
@@ -220,7 +213,7 @@ void DrawGroundWorld3(const TViewRanges &r, int16_t viewPlayer) {
                 DrawScaledGroundFrame(c);
         });
         DrawPass = TDrawPass::Movers;
-        for (int32_t p = 0; p < PlayerLimit(); ++p) {
+        for (int32_t p = 0; p < PlayersInGame(); ++p) {
             const TPlayerRec &pl = PlayerRecords[p];
             if (pl.Dying != 0 && pl.IsOut != 0 && pl.Floor == CurrentFloor && pl.Y / CellSize == cy) {
                 opaque.Finish();
@@ -348,7 +341,7 @@ void DrawMapView(int16_t ViewPlayer) {
     // Shadows and stones fall only where the depth buffer says the ground lies in front.
     DrawPass = TDrawPass::Movers;
     gl.DepthFunc(GL_GEQUAL);
-    for (int32_t p = 0; p < PlayerLimit(); ++p)
+    for (int32_t p = 0; p < PlayersInGame(); ++p)
         DrawPlayerShadow(static_cast<uint16_t>(p));
     DrawProjectiles();
     gl.DepthFunc(GL_ALWAYS);
@@ -366,8 +359,8 @@ void DrawMapView(int16_t ViewPlayer) {
     if (WorldNumber == 2) {
         TickFogLayerWorld2(FogLayerWorld2);
         DrawPass = TDrawPass::Fog;
-        DrawFogLayerWorld2(FogLayerWorld2,
-                           static_cast<uint8_t>(ValidPlayer(ViewPlayer) ? PlayerRecords[ViewPlayer].ViewFade : 255));
+        const TPlayerRec *viewer = GamePlayerAt(ViewPlayer);
+        DrawFogLayerWorld2(FogLayerWorld2, static_cast<uint8_t>(viewer != nullptr ? viewer->ViewFade : 255));
     }
     DrawPass = TDrawPass::Other;
     if (Form2.CheckBox11)

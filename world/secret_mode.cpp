@@ -146,7 +146,8 @@ constexpr TSecretVariant SecretVariants[7] = {{197, 233, 5, 6},   {223, 196, 2, 
 // The gate ornament's offset by world.
 constexpr int32_t GateOrnament[4][2] = {{274, 192}, {233, 192}, {229, 190}, {231, 181}};
 
-bool InPlay() {
+// The secret mode's pictures show: the mode is on and a level, not the menu, is on the screen.
+bool SecretShown() {
     return SecretSetLoaded != 0 && InMenu == 0;
 }
 
@@ -195,7 +196,7 @@ void LoadEffects2Texture() {
 
 void TickSecretEffect() {
     SetErrSite(SiteTickSecretEffect);
-    if (!InPlay() || WorldNumber != 3)
+    if (!SecretShown() || WorldNumber != 3)
         return;
     SecretClock += FrameTicks;
     if (SecretClock > SecretClockWrap)
@@ -204,7 +205,7 @@ void TickSecretEffect() {
 
 void DrawMapEffectWorld3() {
     SetErrSite(SiteDrawMapEffectWorld3);
-    if (!InPlay() || WorldNumber != 3)
+    if (!SecretShown() || WorldNumber != 3)
         return;
     const TSecretPoint *p = PointOf(World3Effects);
     if (p == nullptr)
@@ -216,7 +217,7 @@ void DrawMapEffectWorld3() {
 
 void DrawMapEffectWorld2() {
     SetErrSite(SiteDrawMapEffectWorld2);
-    if (!InPlay() || WorldNumber != 2)
+    if (!SecretShown() || WorldNumber != 2)
         return;
     const TSecretPoint *p = PointOf(World2Effects);
     if (p == nullptr)
@@ -227,7 +228,7 @@ void DrawMapEffectWorld2() {
 
 bool DrawExitGateSecret() {
     SetErrSite(SiteDrawExitGateSecret);
-    if (!InPlay())
+    if (!SecretShown())
         return false;
     const int32_t *at = GateOrnament[WorldNumber <= 3 ? WorldNumber : 0];
     DrawWhite(Effects2(Animated(11)), ExitGate.X + at[0] - ViewX,
@@ -243,7 +244,7 @@ void AddSecretSpriteIf(int32_t Floor, int32_t X, int32_t Y, const char *MapFile,
 
 void AddSecretSprites() {
     SetErrSite(SiteAddSecretSprites);
-    if (!InPlay())
+    if (!SecretShown())
         return;
     for (const TSecretSprite &s : SecretSprites)
         AddSecretSpriteIf(s.Floor == AnyFloor ? CurrentFloor : s.Floor, s.X, s.Y, s.Map, s.Lift, s.Variant, 0,
@@ -252,7 +253,7 @@ void AddSecretSprites() {
 
 void DrawSecretSprite(int32_t X, int32_t Y, int32_t Index, int32_t Sub) {
     SetErrSite(SiteDrawSecretSprite);
-    if (!InPlay() || Sub < 0 || Sub >= 7)
+    if (!SecretShown() || Sub < 0 || Sub >= 7)
         return;
     const TSecretVariant &v = SecretVariants[Sub];
     const int32_t frame = v.Second < 0 ? v.First : Animated(v.First);
@@ -270,7 +271,7 @@ void TriggerSecretFlash(bool Top) {
 
 void DrawSecretFlash(bool Top) {
     SetErrSite(SiteDrawSecretFlash);
-    if (!InPlay())
+    if (!SecretShown())
         return;
     int16_t &t = Top ? SecretFlashTop : SecretFlashBottom;
     t = static_cast<int16_t>(std::clamp<int32_t>(t - FrameTicks, 0, SecretFlashLength));

@@ -1,4 +1,0 @@
-#pragma once
-
-// Builds the swaying trees' shapes, once at start-up.
-void BuildTrees();
