@@ -279,6 +279,4 @@ void ResetGameState() {
     MaxPingText = "400";
     MapListName = "Last played";
     PlayListSaveName = "Game 1";
-    // The tables whose definitions give them a size.
-    QuadLightColors.assign(QuadLightColorsAtStart, TQuadLightColor{});
 }
