@@ -51,12 +51,8 @@ constexpr int HeroMagician = 2, HeroSkeletonWarrior = 3, HeroStoneGolem = 5, Her
 constexpr int TeleportSteps = 100;
 constexpr int FlingSteps = 60;
 
-int PlayersInPlay() {
-    return std::min<int>(PlayerCount, PlayerRecordCapacity);
-}
-
 template <typename F> void ForEachPlayer(F f) {
-    for (int i = 0; i < PlayersInPlay(); ++i)
+    for (int i = 0; i < PlayersInGame(); ++i)
         f(static_cast<uint16_t>(i), PlayerRecords[i]);
 }
 
@@ -66,7 +62,7 @@ int16_t DownBy(int32_t value, int32_t steps) {
 
 // A host's client that left during the level: its heroes die at once, without a kill notice.
 void KillDisconnectedClients() {
-    for (int i = 0; i < PlayersInPlay(); ++i)
+    for (int i = 0; i < PlayersInGame(); ++i)
         if (!PlayerRecords[i].IsOut && PlayerOfLostClient(i))
             PlayerDies(static_cast<uint16_t>(i), -1, 0, i, 0, 0);
 }

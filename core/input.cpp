@@ -14,6 +14,7 @@
 #include "media/video.h"
 #include "net/chat.h"
 #include "platform/window.h"
+#include "platform/keycodes.h"
 
 #include <cstring>
 
@@ -155,7 +156,7 @@ void RescaleTo800(int &x, int &y) {
 
 void StoreMouse(int x, int y) {
     // In a 1024 x 768 split screen the in-game menu and the results screen keep their 800 x 600 layout.
-    if (NetGame && SplitScreen && GameConfig.Split1024 && ((InGameMenu && !InMenu) || (InMenu && MenuState == 9)))
+    if (NetGame && SplitScreen && GameConfig.Split1024 && ((InGameMenu && !InMenu) || (InMenu && MenuState == msMatchResults)))
         RescaleTo800(x, y);
     MouseState.X = static_cast<int16_t>(x);
     MouseState.Y = static_cast<int16_t>(y);
@@ -163,11 +164,13 @@ void StoreMouse(int x, int y) {
 } // namespace
 
 uint16_t MapKeypadKey(uint16_t Key) {
-    static const uint16_t nav[10] = {45, 35, 40, 34, 37, 12, 39, 36, 38, 33};
-    if (Key >= 96 && Key <= 105)
-        return nav[Key - 96];
-    if (Key == 110)
-        return 46;
+    // The keypad's digits 0..9 and its point as the keys they share their caps with.
+    static const uint16_t nav[10] = {vk::Insert, vk::End,   vk::Down, vk::Next, vk::Left,
+                                     vk::Clear,  vk::Right, vk::Home, vk::Up,   vk::Prior};
+    if (Key >= vk::Numpad0 && Key < vk::Numpad0 + 10)
+        return nav[Key - vk::Numpad0];
+    if (Key == vk::Decimal)
+        return vk::Delete;
     return Key;
 }
 
@@ -192,7 +195,7 @@ void ClearKeyTables() {
 
 void FormKeyDown(uint16_t Key, uint8_t Shift) {
     SetErrSite(61);
-    if (Key == 27) {
+    if (Key == vk::Escape) {
         if (LogosRunning && GameConfig.EscSkipsLogos != 0)
             SkipLogos();
         if (VideoPlaying)
@@ -204,17 +207,17 @@ void FormKeyDown(uint16_t Key, uint8_t Shift) {
         return;
     if (ChatInput)
         EditLine(ChatText, 600);
-    if (TutorialMode && Key == 13 && TutorialWaiting)
+    if (TutorialMode && Key == vk::Return && TutorialWaiting)
         TutorialEnterPressed = 1;
     QueueKey(code, 1);
     KeyEventFlag = Shift;
 
     switch (code) {
-    case 27:
+    case vk::Escape:
         if (ChatInput) {
             ChatInput = 0;
         } else if (GameShown() && !InGameMenu) {
-            MenuState = 12;
+            MenuState = msGameOptions;
             InGameMenu = 1;
             LastKey = 0;
             if (NetGame && SplitScreen && GameConfig.Split1024) {
@@ -225,31 +228,31 @@ void FormKeyDown(uint16_t Key, uint8_t Shift) {
             }
         }
         break;
-    case 13:
-    case 9:
-        if (code == 9 && !(NetGame && SplitScreen))
+    case vk::Return:
+    case vk::Tab:
+        if (code == vk::Tab && !(NetGame && SplitScreen))
             break;
         if (!GameShown())
             break;
         if (!ChatInput && (Shift & 4)) {
-            ChatSpeaker = code == 13 ? LocalPlayer1 : LocalPlayer2;
+            ChatSpeaker = code == vk::Return ? LocalPlayer1 : LocalPlayer2;
             ChatInput = 1;
             ChatText.clear();
-        } else if (ChatInput && code == 13) {
+        } else if (ChatInput && code == vk::Return) {
             ChatInput = 0;
             LastKey = 0;
             if (!ChatText.empty())
                 SayChatMessage(-1, ChatText, static_cast<uint8_t>(ChatSpeaker), -1);
             // The Enter that ended the line is no game key.
-            if (KeyEventCount > 0 && KeyEventQueue[KeyEventCount - 1] == 13)
+            if (KeyEventCount > 0 && KeyEventQueue[KeyEventCount - 1] == vk::Return)
                 --KeyEventCount;
-            KeyRawDown[13] = 0;
+            KeyRawDown[vk::Return] = 0;
         }
         break;
-    case 19:
+    case vk::Pause:
         TogglePause();
         break;
-    case 122:
+    case vk::F11:
         SaveScreenshot();
         break;
     default:

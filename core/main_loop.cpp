@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "render/draw_game.h"
 #include "world/world_tint.h"
+#include "platform/keycodes.h"
 
 #include <algorithm>
 #include <exception>
@@ -74,7 +75,7 @@ bool LevelEndAidDone = false;
 
 // Whether the level's results name a winner.
 bool LevelHasWinner() {
-    for (int i = 0; i < std::min<int>(PlayerCount, PlayerRecordCapacity); ++i)
+    for (int i = 0; i < PlayersInGame(); ++i)
         if (PlayerRecords[i].LevelWinner)
             return true;
     return false;
@@ -104,7 +105,7 @@ void LeaveHeldNetGame(bool host) {
     FreeLevelTextures();
     LoadMenuTextures(true);
     StartTransition();
-    MenuState = 20;
+    MenuState = msMultiplayer;
     MenuNeedsInit = 1;
     InMenu = 1;
     TickCalls.MenuFrame();
@@ -172,7 +173,7 @@ bool TickBody() {
     // A network client shows the frames its host sends; it runs no clock of its own.
     if (NetGame && !IsServer && !InMenu) {
         CheckLevelEndAid();
-        if (NetHoldState && LastKey == 27) {
+        if (NetHoldState && LastKey == vk::Escape) {
             LeaveHeldNetGame(false);
             return true;
         }
@@ -213,7 +214,7 @@ bool TickBody() {
 
     // A host waiting for its clients to load: nothing to do but listen.
     if (NetGame && IsServer && NetHoldState && NetClientCount > 0) {
-        if (LastKey == 27) {
+        if (LastKey == vk::Escape) {
             LeaveHeldNetGame(true);
             return true;
         }

@@ -248,7 +248,7 @@ void EndLevelEarly() {
     ++PlayList.GamesPlayed;
     ServerLevelFlag = 1;
     LevelOver = 1;
-    for (int i = 0; i < std::min<int>(PlayerCount, PlayerRecordCapacity); ++i)
+    for (int i = 0; i < PlayersInGame(); ++i)
         PlayerRecords[i].LevelWinner = 0;
     LobbySettings.Winner = 255;
     ServerSendFrames(false);

@@ -72,7 +72,7 @@ std::string PlayStateLine() {
         line += " tutorial " + std::to_string(TutorialStep);
     if (!MapInPlay.empty())
         line += " map " + MapInPlay + " local " + std::to_string(LocalPlayer1);
-    const int count = std::min<int>(PlayerCount, PlayerRecordCapacity);
+    const int count = PlayersInGame();
     for (int i = 0; i < count; ++i) {
         const TPlayerRec &p = PlayerRecords[i];
         char buf[96];

@@ -330,7 +330,7 @@ void DoPlayerActions(uint16_t Which) {
             ReadPlayerControls(LocalPlayer2);
     }
     HandlePhraseKeys();
-    const int count = std::min<int>(PlayerCount, PlayerRecordCapacity);
+    const int count = PlayersInGame();
     for (int i = 0; i < count; ++i) {
         TPlayerRec &p = PlayerRecords[i];
         if (p.IsComputer || (!all && IsLocalPlayer(i)))

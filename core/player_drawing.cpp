@@ -201,7 +201,7 @@ void DrawPlayerShadow(uint16_t Player) {
 
 void DrawPlayersSorted() {
     SetErrSite(1662);
-    const int count = std::min<int>(PlayerCount, PlayerRecordCapacity);
+    const int count = PlayersInGame();
     int order[PlayerRecordCapacity];
     std::iota(order, order + count, 0);
     auto key = [](int i) { return static_cast<int16_t>(PlayerRecords[i].Y); };

@@ -331,7 +331,7 @@ void StepPlayer(uint16_t Player, uint8_t &Stopped, int32_t StepTime) {
 
 void UpdatePlayerAnimations() {
     SetErrSite(1646);
-    const int count = std::min<int>(PlayerCount, PlayerRecordCapacity);
+    const int count = PlayersInGame();
     for (int i = 0; i < count; ++i) {
         TPlayerRec &p = PlayerRecords[i];
         p.FacingDir16 = ((p.FacingDir16 % DirectionCount) + DirectionCount) % DirectionCount;

@@ -65,12 +65,8 @@ constexpr int16_t GateKeyFirst = 100, GateKeyLast = 102;
 constexpr float SuckerBite = 8.0f; // mana each foreign sucker takes from the opener
 constexpr float ManaCap = 100.0f;
 
-int32_t PlayersInTable() {
-    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
-}
-
 TPlayerRec *Player(int32_t player) {
-    return player >= 0 && player < PlayersInTable() ? &PlayerRecords[player] : nullptr;
+    return player >= 0 && player < PlayersInGame() ? &PlayerRecords[player] : nullptr;
 }
 
 TContainer *ContainerAt(int32_t index) {
@@ -358,7 +354,7 @@ bool FindContainerApproach(uint16_t player, int32_t container, int32_t &approach
 
 bool UseSpotTaken(int32_t index, uint16_t kind, int32_t player) {
     SetErrSite(1745);
-    for (int32_t i = 0; i < PlayersInTable(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         const TPlayerRec &o = PlayerRecords[i];
         if (i != player && o.UsingContainer && o.ActiveUseIndex == index && o.ActiveUseKind == kind)
             return true;
@@ -581,14 +577,14 @@ void CheckLevelExit() {
     if (LevelOver)
         return;
     int32_t winner = -1;
-    for (int32_t i = 0; i < PlayersInTable() && winner < 0; ++i) {
+    for (int32_t i = 0; i < PlayersInGame() && winner < 0; ++i) {
         const TPlayerRec &p = PlayerRecords[i];
         if (HitExitGate(p.Floor, p.X, p.Y) && HasKeyItems(i))
             winner = i;
     }
     if (winner < 0)
         return;
-    for (int32_t i = 0; i < PlayersInTable(); ++i)
+    for (int32_t i = 0; i < PlayersInGame(); ++i)
         PlayerRecords[i].LevelWinner = 0;
     LevelOver = 1;
     OneStepNext = 1;
@@ -660,7 +656,7 @@ void EndLevel() {
 
 bool ContainerShownFor(int32_t Container, int32_t Player) {
     if (Container < 0 || Container >= std::min<int32_t>(ContainerCount, ContainerCapacity) || Player < 0 ||
-        Player >= std::min<int32_t>(PlayerCount, PlayerRecordCapacity))
+        Player >= PlayersInGame())
         return false;
     const TContainer &c = Containers[Container];
     if (c.SuckerOwnerCount < 1)

@@ -58,10 +58,6 @@ int32_t DoorCountInTable() {
 int32_t ZoneCountInTable() {
     return std::clamp<int32_t>(ZoneCount, 0, FloorZoneCapacity);
 }
-int32_t PlayersInTable() {
-    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
-}
-
 bool FloorExists(int32_t floor) {
     return floor >= 0 && static_cast<uint32_t>(floor) < MapLayerCount;
 }
@@ -210,7 +206,7 @@ bool PlayerOverlapsOther(int32_t player) {
 
 bool FindPlayerAt(int32_t x, int32_t y, int32_t floor, int32_t except, uint16_t &index) {
     SetErrSite(1549);
-    for (int32_t i = 0; i < PlayersInTable(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         const TPlayerRec &p = PlayerRecords[i];
         if (i == except || p.IsOut || p.Floor != floor)
             continue;

@@ -56,7 +56,7 @@ void LeaveRunningGame() {
         ++PlayList.GamesPlayed;
         ServerLevelFlag = 1;
         LevelOver = 1;
-        for (int i = 0; i < std::min<int>(PlayerCount, PlayerRecordCapacity); ++i)
+        for (int i = 0; i < PlayersInGame(); ++i)
             PlayerRecords[i].LevelWinner = 0;
         ServerSendFrames(false);
         OneStepNext = 1;

@@ -16,6 +16,7 @@
 #include "render/draw_record.h"
 #include "render/font_text.h"
 #include "render/menu_sprites.h"
+#include "platform/keycodes.h"
 
 int16_t MenuGlow[MenuGlowCount] = {};
 uint8_t HeroInfoToggle = 0;
@@ -150,14 +151,16 @@ char KeyToChar(uint16_t Key) {
     static const struct {
         uint16_t Key;
         char Digit;
-    } keypad[] = {{12, '5'}, {33, '9'}, {34, '3'}, {35, '1'}, {36, '7'},
-                  {37, '4'}, {38, '8'}, {39, '6'}, {40, '2'}, {45, '0'}};
+    } keypad[] = {{vk::Clear, '5'}, {vk::Prior, '9'}, {vk::Next, '3'}, {vk::End, '1'}, {vk::Home, '7'},
+                  {vk::Left, '4'},  {vk::Up, '8'},    {vk::Right, '6'}, {vk::Down, '2'}, {vk::Insert, '0'}};
     static const struct {
         uint16_t Key;
         char Plain, Shifted;
-    } signs[] = {{186, ';', ':'}, {187, '=', '+'}, {188, ',', '<'},  {189, '-', '_'}, {190, '.', '>'},
-                 {191, '/', '?'}, {219, '[', '~'}, {220, '\\', '|'}, {221, ']', '~'}, {222, '\'', '"'}};
-    if (Key == 32)
+    } signs[] = {{vk::Oem1, ';', ':'},      {vk::OemPlus, '=', '+'}, {vk::OemComma, ',', '<'},
+                 {vk::OemMinus, '-', '_'},  {vk::OemPeriod, '.', '>'}, {vk::Oem2, '/', '?'},
+                 {vk::Oem4, '[', '~'},      {vk::Oem5, '\\', '|'},  {vk::Oem6, ']', '~'},
+                 {vk::Oem7, '\'', '"'}};
+    if (Key == vk::Space)
         return ' ';
     for (const auto &k : keypad)
         if (k.Key == Key)

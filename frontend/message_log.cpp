@@ -14,9 +14,6 @@ uint16_t MessageLogTop = 0;
 namespace {
 const std::string NoName = "???";
 
-int PlayersHeld() {
-    return std::min<int>(PlayerCount, PlayerRecordCapacity);
-}
 } // namespace
 
 std::vector<std::string> WrapMessageText(const std::string &TextIn) {
@@ -67,7 +64,7 @@ void ClearMessageLog() {
 }
 
 std::string LevelWinnerName() {
-    for (int i = 0; i < PlayersHeld(); ++i)
+    for (int i = 0; i < PlayersInGame(); ++i)
         if (PlayerRecords[i].LevelWinner)
             return PlayerRecords[i].Name;
     return NoName;
@@ -75,7 +72,7 @@ std::string LevelWinnerName() {
 
 std::string TotalWinnerName() {
     int best = -1;
-    for (int i = 0; i < PlayersHeld(); ++i) {
+    for (int i = 0; i < PlayersInGame(); ++i) {
         const TPlayerRec &p = PlayerRecords[i];
         if (best < 0 || p.Score > PlayerRecords[best].Score ||
             (p.Score == PlayerRecords[best].Score && p.LevelsWon > PlayerRecords[best].LevelsWon))
@@ -86,7 +83,7 @@ std::string TotalWinnerName() {
 
 std::string MostDeadName() {
     int worst = -1;
-    for (int i = 0; i < PlayersHeld(); ++i)
+    for (int i = 0; i < PlayersInGame(); ++i)
         if (worst < 0 || PlayerRecords[i].Deaths > PlayerRecords[worst].Deaths)
             worst = i;
     return worst < 0 ? NoName : PlayerRecords[worst].Name;

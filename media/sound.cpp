@@ -25,7 +25,7 @@ bool SplitScreenGame() {
 }
 
 TPlayerRec *PlayerInGame(int32_t Index) {
-    return Index >= 0 && Index < std::min<int>(PlayerCount, PlayerRecordCapacity) ? &PlayerRecords[Index] : nullptr;
+    return Index >= 0 && Index < PlayersInGame() ? &PlayerRecords[Index] : nullptr;
 }
 
 namespace {

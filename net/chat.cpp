@@ -29,8 +29,6 @@ namespace {
 
 constexpr int VoiceHandleChat = 4; // after the tanking, pain and boost voices
 
-bool ValidPlayer(int32_t p) { return p >= 0 && p < PlayerCount && p < PlayerRecordCapacity; }
-
 bool IsLocal(int32_t p) { return p >= 0 && (p == LocalPlayer1 || p == LocalPlayer2); }
 
 bool KindNamesKiller(uint8_t Kind) { return Kind != 1 && Kind != 8; }
@@ -74,7 +72,7 @@ void DrawRow(const TPiece *Pieces, int Count, int32_t X, int32_t Y) {
     }
 }
 
-std::string SpeakerName(int32_t p) { return ValidPlayer(p) ? PlayerRecords[p].Name : std::string(); }
+std::string SpeakerName(int32_t p) { return PlayerIndexInGame(p) ? PlayerRecords[p].Name : std::string(); }
 
 void DrawKillNotice(int32_t X, int32_t Y, const tGameChat_Item &l) {
     const TDeathText *t = DeathText(l.KillKind);
@@ -116,7 +114,7 @@ void DrawLines(int32_t X, int32_t BaseY) {
         const int32_t y = base - 16 * row++;
         const TPiece name{SpeakerName(l.Speaker) + ": ", 245, 245, 170};
         const TPiece text = l.Phrase != 255
-                                ? TPiece{TauntText(ValidPlayer(l.Speaker) ? PlayerRecords[l.Speaker].HeroClass : 0, l.Phrase),
+                                ? TPiece{TauntText(PlayerIndexInGame(l.Speaker) ? PlayerRecords[l.Speaker].HeroClass : 0, l.Phrase),
                                          255, 255, 235}
                                 : TPiece{l.Text, 255, 255, 255};
         const TPiece pieces[2] = {name, text};
@@ -136,7 +134,7 @@ void DrawTyping(int32_t X, int32_t Y) {
 void DrawPlayerLeft(int32_t X, int32_t Y) {
     if (!NetGame || PlayerLeftTimer <= 0 || PlayerCount <= 0)
         return;
-    PlayerLeftIndex = std::clamp<int32_t>(PlayerLeftIndex, 0, std::min<int32_t>(PlayerCount, PlayerRecordCapacity) - 1);
+    PlayerLeftIndex = std::clamp<int32_t>(PlayerLeftIndex, 0, PlayersInGame() - 1);
     DrawTextCentered(PlayerRecords[PlayerLeftIndex].Name + " disconnected!", static_cast<int16_t>(X),
                      static_cast<int16_t>(Y), PlayerLeftRed(PlayerLeftTimer), 100, 100, 255);
 }
@@ -144,7 +142,7 @@ void DrawPlayerLeft(int32_t X, int32_t Y) {
 } // namespace
 
 std::string PlayerLabel(int32_t Player) {
-    if (!ValidPlayer(Player))
+    if (!PlayerIndexInGame(Player))
         return "";
     const TPlayerRec &p = PlayerRecords[Player];
     return NameTag(p.Name, p.HeroClass);
@@ -172,13 +170,13 @@ void AddChatLine(int8_t Phrase, uint8_t KillKind, int8_t Victim, int8_t Killer, 
                  int8_t Speaker) {
     SetErrSite(81062);
     const uint8_t phrase = static_cast<uint8_t>(Phrase);
-    if (phrase != 255 && ValidPlayer(Speaker)) {
+    if (phrase != 255 && PlayerIndexInGame(Speaker)) {
         TPlayerRec &p = PlayerRecords[Speaker];
         if (phrase < 20 && p.HeroClass >= 1 && p.HeroClass <= 7)
             p.VoiceHandles[VoiceHandleChat] =
                 PlaySound3D(EffectSounds.HeroVoices[p.HeroClass][phrase / 2][phrase % 2], SoundClassInterface, false,
                             static_cast<uint32_t>(93 + Random(8)), 100, 15, 300, 0, 0, 0, true, false, 0, 0);
-    } else if (!IsLocal(Victim) && ValidPlayer(LocalPlayer1)) {
+    } else if (!IsLocal(Victim) && PlayerIndexInGame(LocalPlayer1)) {
         const TPlayerRec &p = PlayerRecords[LocalPlayer1];
         PlaySound3D(EffectSounds.Message, SoundClassMapEffect, false, static_cast<uint32_t>(93 + Random(8)), 100, 15,
                     300, static_cast<float>(p.X), static_cast<float>(p.Y), 0, true, false, 0, p.Floor);
@@ -235,7 +233,7 @@ void HandlePhraseKeys() {
             continue;
         const bool second = NetGame && SplitScreen && (ShiftState & 4) && LocalPlayer2 >= 0;
         const int32_t speaker = second ? LocalPlayer2 : LocalPlayer1;
-        if (ValidPlayer(speaker))
+        if (PlayerIndexInGame(speaker))
             SayChatMessage(n, "", static_cast<uint8_t>(speaker), -1);
         return;
     }
@@ -246,7 +244,7 @@ void ShowPlayerLeft(int16_t Player) {
     if (!NetGame)
         return;
     PlayerLeftTimer = 700;
-    PlayerLeftIndex = std::clamp<int32_t>(Player, 0, std::max<int32_t>(std::min<int32_t>(PlayerCount, PlayerRecordCapacity) - 1, 0));
+    PlayerLeftIndex = std::clamp<int32_t>(Player, 0, std::max<int32_t>(PlayersInGame() - 1, 0));
     if (IsServer)
         QueuePlayerLeft(PlayerLeftIndex);
 }
@@ -271,7 +269,7 @@ void AddKillNotice(uint8_t Kind, int8_t Victim, int8_t Killer) {
     SetErrSite(81065);
     if (Kind == 0 && Victim == Killer)
         Kind = 1;
-    if (Kind >= DeathKindCount || !ValidPlayer(Victim) || (KindNamesKiller(Kind) && !ValidPlayer(Killer)))
+    if (Kind >= DeathKindCount || !PlayerIndexInGame(Victim) || (KindNamesKiller(Kind) && !PlayerIndexInGame(Killer)))
         return;
     AddChatLine(-1, Kind, Victim, Killer, "", -1);
     if (NetGame && IsServer)

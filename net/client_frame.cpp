@@ -94,12 +94,10 @@ struct TFrameState {
     bool Dropped = false;
 };
 
-bool ValidPlayer(int32_t p) { return p >= 0 && p < PlayerCount && p < PlayerRecordCapacity; }
-
 // The local player of a client slot (0 first, 1 second); nullptr when the client has none there.
 TPlayerRec *LocalPlayer(int Slot) {
     const int32_t p = Slot == 0 ? LocalPlayer1 : LocalPlayer2;
-    return ValidPlayer(p) ? &PlayerRecords[p] : nullptr;
+    return PlayerIndexInGame(p) ? &PlayerRecords[p] : nullptr;
 }
 
 bool IsLocal(int32_t p) { return p >= 0 && (p == LocalPlayer1 || p == LocalPlayer2); }
@@ -263,7 +261,7 @@ void ApplyOtherPlayers(const TFrameSection &s) {
     const size_t size = s.Tag == TagPlayersSpecial ? 12 : 6;
     for (size_t i = 0; i < s.Count; ++i) {
         const uint8_t *e = s.Bytes.data() + i * size;
-        if (!ValidPlayer(e[0]))
+        if (!PlayerIndexInGame(e[0]))
             continue;
         TPlayerRec &p = PlayerRecords[e[0]];
         p.FromServer = 1;
@@ -476,7 +474,7 @@ void ApplyPickupTaken(int Slot, int Kind, std::span<const uint8_t> b) {
 void ApplyLevelOver(std::span<const uint8_t> b) {
     LevelOver = 1;
     StopAllSounds();
-    for (int32_t p = 0; p < std::min<int32_t>(PlayerCount, PlayerRecordCapacity); ++p)
+    for (int32_t p = 0; p < PlayersInGame(); ++p)
         PlayerRecords[p].LevelWinner = 0;
     if (TPlayerRec *own = LocalPlayer(0))
         own->LevelWinner = b[0] == 1;
@@ -503,9 +501,9 @@ void ApplyLevelOver(std::span<const uint8_t> b) {
         r.LevelsWon = U16(b.data() + at + 4);
         r.Deaths = U16(b.data() + at + 6);
     }
-    for (int32_t p = 0; p < std::min<int32_t>(PlayerCount, PlayerRecordCapacity); ++p)
+    for (int32_t p = 0; p < PlayersInGame(); ++p)
         PlayerRecords[p].LevelWinner = 0;
-    if (ValidPlayer(b[at]))
+    if (PlayerIndexInGame(b[at]))
         PlayerRecords[b[at]].LevelWinner = 1;
     // The series: the host's next map (shown, never loaded from here) and its counts.
     const uint8_t nameLength = b[at + 1];
@@ -730,7 +728,7 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
     case TagHurtFatal2: {
         const int slot = s.Tag == TagHurt1 || s.Tag == TagHurtFatal1 ? 0 : 1;
         const TPlayerRec *p = LocalPlayer(slot);
-        if (Newer(slot == 0 ? SerialHurt1 : SerialHurt2, b[0]) && p != nullptr && ValidPlayer(b[1]))
+        if (Newer(slot == 0 ? SerialHurt1 : SerialHurt2, b[0]) && p != nullptr && PlayerIndexInGame(b[1]))
             PlayerHurt(static_cast<int16_t>(p->Index), b[1], s.Tag == TagHurtFatal1 || s.Tag == TagHurtFatal2 ? 1 : 0);
         break;
     }
@@ -841,8 +839,8 @@ void ApplyServerFrame(std::span<const uint8_t> Frame) {
     WaitingForPlayers = 0;
     Paused = 0;
     ClientPrepareFrame();
-    const int32_t floor = ValidPlayer(LocalPlayer1) ? PlayerRecords[LocalPlayer1].Floor : 0;
-    for (int32_t p = 0; p < std::min<int32_t>(PlayerCount, PlayerRecordCapacity); ++p)
+    const int32_t floor = PlayerIndexInGame(LocalPlayer1) ? PlayerRecords[LocalPlayer1].Floor : 0;
+    for (int32_t p = 0; p < PlayersInGame(); ++p)
         if (p != LocalPlayer1) {
             PlayerRecords[p].FromServer = 0;
             PlayerRecords[p].Floor = static_cast<uint8_t>(floor);
@@ -859,7 +857,7 @@ void ApplyServerFrame(std::span<const uint8_t> Frame) {
 }
 
 void SaveLastValues() {
-    for (int32_t i = 0; i < std::min<int32_t>(PlayerCount, PlayerRecordCapacity); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         TPlayerRec &p = PlayerRecords[i];
         p.PrevAnimFrame = p.AnimFrame;
         p.SpecialActiveCopy = p.SpecialActive;
@@ -885,7 +883,7 @@ void ClientPrepareFrame() {
 }
 
 void UpdateLocalViewSize() {
-    if (!ValidPlayer(LocalPlayer1))
+    if (!PlayerIndexInGame(LocalPlayer1))
         return;
     TPlayerRec &p = PlayerRecords[LocalPlayer1];
     p.ViewSize[0] = static_cast<int16_t>(ViewPortWidth - static_cast<int32_t>(ViewPortWidth * p.ZoomFraction));
@@ -909,7 +907,7 @@ void ClientGameFrame() {
     UpdateWorldTint();
     TickLightCycle();
     TickLightFlicker(FrameTicks);
-    for (int32_t i = 0; i < std::min<int32_t>(PlayerCount, PlayerRecordCapacity); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         TPlayerRec &p = PlayerRecords[i];
         uint16_t depth = 0, area = 0;
         p.InWater = IsWaterAt(p.Floor, p.X, p.Y, depth, area) ? 1 : 0;
@@ -949,7 +947,7 @@ void ClientGameFrame() {
     }
     if (WorldNumber == 3)
         TickFlyingObjectsClient();
-    for (int32_t i = 0; i < std::min<int32_t>(PlayerCount, PlayerRecordCapacity); ++i)
+    for (int32_t i = 0; i < PlayersInGame(); ++i)
         if (PlayerRecords[i].IsOut)
             TickPixelCloud(PlayerRecords[i].DeathCloud);
     ++ClientStepCount;
@@ -961,7 +959,7 @@ void ClientGameFrame() {
 }
 
 void PlayStepSounds(int16_t Player) {
-    if (!ValidPlayer(Player))
+    if (!PlayerIndexInGame(Player))
         return;
     const TPlayerRec &p = PlayerRecords[Player];
     const auto crossed = [&](int32_t first, int32_t last) {
@@ -975,7 +973,7 @@ void PlayStepSounds(int16_t Player) {
 
 void PlayClientStateSounds() {
     SetErrSite(81123);
-    for (int16_t i = 0; i < std::min<int32_t>(PlayerCount, PlayerRecordCapacity); ++i) {
+    for (int16_t i = 0; i < PlayersInGame(); ++i) {
         TPlayerRec &p = PlayerRecords[i];
         if (!p.FromServer || p.HeroClass > 7)
             continue;

@@ -37,8 +37,6 @@ void SendGuaranteed(uint8_t id) {
         SendToServer(true);
 }
 
-bool ValidPlayer(int32_t player) { return player >= 0 && player < std::min<int>(PlayerCount, PlayerRecordCapacity); }
-
 void WritePointerAndKeys(TMsgWriter &w, const TPlayerRec &p) {
     int32_t x = p.CtrlMouse[0], y = p.CtrlMouse[1];
     // A split-screen pointer travels as on a 1024 x 768 screen.
@@ -210,7 +208,7 @@ void HandleInput(int32_t k, const uint8_t *d, size_t size) {
     if (!c.JoinHandled || (two && !c.TwoPlayers))
         return;
     const int32_t first = c.FirstPlayer, second = c.SecondPlayer;
-    if (!ValidPlayer(first) || (two && !ValidPlayer(second)))
+    if (!PlayerIndexInGame(first) || (two && !PlayerIndexInGame(second)))
         return;
 
     // The whole layout is checked before anything is applied.
@@ -355,7 +353,7 @@ void SendPauseRequest() {
 
 void SendClientInput() {
     SetErrSite(81110);
-    if (!ValidPlayer(LocalPlayer1) || (SplitScreen && !ValidPlayer(LocalPlayer2)))
+    if (!PlayerIndexInGame(LocalPlayer1) || (SplitScreen && !PlayerIndexInGame(LocalPlayer2)))
         return;
     const int32_t first = LocalPlayer1, second = SplitScreen ? LocalPlayer2 : LocalPlayer1;
     if (InGameMenu || ChatInput) {
@@ -395,7 +393,7 @@ void SendClientInput() {
 }
 
 bool UnpackClientInput(int32_t player, const uint8_t *data, size_t size, size_t &position) {
-    if (!ValidPlayer(player))
+    if (!PlayerIndexInGame(player))
         return false;
     TPlayerRec &p = PlayerRecords[player];
     const size_t block = p.MouseControl ? PointerBlockSize : KeysBlockSize;

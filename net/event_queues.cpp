@@ -21,8 +21,6 @@ namespace {
 
 bool Hosting() { return NetGame && IsServer; }
 
-const TPlayerRec *Rec(int32_t Player) { return Player < PlayerCount ? PlayerRecordAt(Player) : nullptr; }
-
 int RecordsInUse() { return std::min<int>(NetClientCount, NetClientCapacity); }
 
 uint8_t NextSerial(TEventSerialKind Kind) { return ++EventSerials[Kind]; }
@@ -183,7 +181,7 @@ void QueueInventoryRefresh(int32_t Player) {
 }
 
 void QueueItemChange(int32_t Player, int32_t Slot, int32_t Item, uint8_t Leaving, int32_t X, int32_t Y) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (!Hosting() || p == nullptr)
         return;
     const int16_t i = FindClientOfPlayer(static_cast<int16_t>(Player));
@@ -212,15 +210,15 @@ void QueueKeyUsed(int32_t Item) {
 
 void QueueFootprint(int16_t Floor, int16_t X, int16_t Y, uint8_t Side, uint16_t Player, uint8_t AngleByte,
                     uint8_t StrengthByte, uint8_t Red, uint8_t Green, uint8_t Blue, uint8_t Alpha) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (!Hosting() || p == nullptr)
         return;
     // Only an Orc The Sleuth sees the footprints of the other heroes.
     const bool sleuthOnly = p->HeroClass < 6;
     ForClients([&](tServer_Connection &c) {
         if (sleuthOnly) {
-            const TPlayerRec *own = Rec(ClientSecondPlayer(c) >= 0 ? ClientSecondPlayer(c) : c.FirstPlayer);
-            const TPlayerRec *first = Rec(c.FirstPlayer);
+            const TPlayerRec *own = GamePlayerAt(ClientSecondPlayer(c) >= 0 ? ClientSecondPlayer(c) : c.FirstPlayer);
+            const TPlayerRec *first = GamePlayerAt(c.FirstPlayer);
             const bool sleuth = (first != nullptr && first->HeroClass == 7) || (own != nullptr && own->HeroClass == 7);
             if (!sleuth)
                 return;
@@ -369,7 +367,7 @@ void QueueTeleportRemoved(int16_t Index) {
 }
 
 void QueueHeroSpecial(int32_t Player, int32_t Action) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (!Hosting() || p == nullptr)
         return;
     const uint8_t serial = NextSerial(SerialHeroAction);
@@ -400,7 +398,7 @@ void QueueProjectile(int32_t Floor, int32_t X, int32_t Y, int32_t TargetX, int32
 }
 
 void QueueHeroType2Attack(int32_t Player, int32_t Direction) {
-    const TPlayerRec *p = Rec(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (!Hosting() || p == nullptr)
         return;
     const uint8_t serial = NextSerial(SerialLightning);
@@ -520,7 +518,7 @@ void QueueHeroFightSound(int16_t Player) {
 }
 
 void QueueHeroHitSound(int16_t Player, int16_t Attacker) {
-    const TPlayerRec *a = Rec(Attacker);
+    const TPlayerRec *a = GamePlayerAt(Attacker);
     if (!Hosting() || a == nullptr)
         return;
     const int32_t Variant = a->HeroClass;
@@ -564,7 +562,7 @@ void QueueBeastSound(int32_t Floor, int32_t X, int32_t Y, int32_t Sound) {
     if (!Hosting())
         return;
     ForClients([&](tServer_Connection &c) {
-        const TPlayerRec *p = Rec(c.FirstPlayer);
+        const TPlayerRec *p = GamePlayerAt(c.FirstPlayer);
         if (p == nullptr || p->Floor != Floor || std::hypot(double(p->X - X), double(p->Y - Y)) > 300)
             return;
         if (uint8_t *e = c.BeastSoundList.Append()) {

@@ -216,7 +216,7 @@ bool StartNetSession(const std::string &name, const std::string &playerName, boo
     HeroPanelState1 = 0;
     HeroPanelState2 = 120;
     ComputerPlayerCount = 0;
-    MenuState = 2;
+    MenuState = msLobby;
     MessageCount = 0;
     MessageLogTop = 0;
     ResetMenuGlow();

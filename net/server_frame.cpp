@@ -104,14 +104,10 @@ namespace {
 
 constexpr uint8_t ClassBeastMaster = 1, ClassMagician = 2, ClassFogWoman = 4, ClassOrc = 7;
 
-const TPlayerRec *ViewOf(int32_t Player) {
-    return Player >= 0 && Player < PlayerCount && Player < PlayerRecordCapacity ? &PlayerRecords[Player] : nullptr;
-}
-
 // The rectangle (left, top, right, bottom) on Floor meets the player's view widened by Margin.
 bool BoxInView(int32_t Player, int32_t Floor, int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
                int32_t Margin) {
-    const TPlayerRec *p = ViewOf(Player);
+    const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr || p->Floor != Floor)
         return false;
     return Right >= p->ViewOrigin[0] - Margin && Left <= p->ViewOrigin[0] + p->ViewSize[0] + Margin &&
@@ -132,8 +128,8 @@ int32_t SecondOrFirst(int32_t First, int32_t Second) { return Second >= 0 && Sec
 
 // The shared rules of the player view and hearing tests, then the point test with Margin.
 bool PlayerSeen(int32_t First, int32_t Second, int32_t Player, int32_t Margin) {
-    const TPlayerRec *p = ViewOf(Player);
-    const TPlayerRec *own = ViewOf(First);
+    const TPlayerRec *p = GamePlayerAt(Player);
+    const TPlayerRec *own = GamePlayerAt(First);
     if (p == nullptr || own == nullptr)
         return false;
     if (LockstepMode && p->Floor == own->Floor)
@@ -271,7 +267,7 @@ TList &ListFor(uint8_t Tag, size_t Size) {
 void WriteOtherPlayers(TMsgWriter &w, int32_t First, int32_t Second) {
     for (const uint8_t tag : {TagPlayersSpecial, TagPlayersPlain}) {
         TList &l = ListFor(tag, tag == TagPlayersSpecial ? 12 : 6);
-        for (int32_t i = 0; i < std::min<int32_t>(PlayerCount, PlayerRecordCapacity); ++i) {
+        for (int32_t i = 0; i < PlayersInGame(); ++i) {
             const TPlayerRec &p = PlayerRecords[i];
             const bool special = p.IsOut || p.Teleporting;
             if (special != (tag == TagPlayersSpecial) || !IsPlayerInView(First, Second, i))
@@ -385,7 +381,7 @@ void WriteBeasts(TMsgWriter &w, tServer_Connection &c, int32_t First, int32_t Se
     static TList rising{TagCastBeastsMoving, 6};
     static TList landed{TagCastBeasts, 4};
     rising.Count = landed.Count = 0;
-    for (int32_t p = 0; p < std::min<int32_t>(PlayerCount, PlayerRecordCapacity); ++p) {
+    for (int32_t p = 0; p < PlayersInGame(); ++p) {
         if (PlayerRecords[p].HeroClass != ClassBeastMaster)
             continue;
         int k = 0;
@@ -478,7 +474,7 @@ void AppendLevelOver(std::vector<uint8_t> &f, const tServer_Connection &c) {
     const auto won = [](int32_t p) { return p >= 0 && p < PlayerCount && PlayerRecords[p].LevelWinner; };
     f.push_back(TagLevelOver);
     f.push_back(second > 0 && won(second) ? 2 : won(c.FirstPlayer) ? 1 : 0);
-    const int32_t players = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+    const int32_t players = PlayersInGame();
     const std::string name = CurrentPlayListMap();
     const size_t tail = 10 * static_cast<size_t>(players) + 1 + 1 + std::min<size_t>(name.size(), 255) + 3 + 1;
     const size_t room = FrameMessageLimit > f.size() + 2 + tail ? FrameMessageLimit - f.size() - 2 - tail : 0;

@@ -162,8 +162,8 @@ void DrawWalkOverlays() {
 }
 
 void DrawInGameMenu() {
-    if (MenuState != 12 && MenuState != 13)
-        MenuState = 12;
+    if (MenuState != msGameOptions && MenuState != msQuitGameConfirm)
+        MenuState = msGameOptions;
     if (SplitInForce()) {
         gl.Viewport(0, 0, ScreenWidth, ScreenHeight);
         SetProjection(0, 800, 600, 0, 0, 1000);
@@ -311,7 +311,7 @@ void DrawSplitSideBars(int32_t Width) {
 void DrawPointer(int32_t Player) {
     SetErrSite(3401);
     if (InMenu) {
-        if (MenuState != 10)
+        if (MenuState != msCredits)
             DrawCursor(0, MouseState.X, MouseState.Y);
         return;
     }

@@ -336,7 +336,7 @@ void DrawGameEndMessage() {
         else
             AnnounceWinner(MenuTexts[141], x, y, *me);
     } else {
-        const int count = std::min<int>(PlayerCount, PlayerRecordCapacity);
+        const int count = PlayersInGame();
         const TPlayerRec *winner = nullptr;
         for (int i = 0; i < count && winner == nullptr; ++i)
             if (PlayerRecords[i].LevelWinner)

@@ -136,7 +136,7 @@ void PlacedFrameLight(const TPlacedFrame &Entry, uint8_t &Red, uint8_t &Green, u
 TContainerMarking ContainerMarkingFor(const TPlacedFrame &Entry, int16_t MarkedPlayer, int16_t Viewer) {
     TContainerMarking m;
     m.Fraction = ContainerTintSteps;
-    if (Viewer >= 0 && Viewer < std::min<int32_t>(PlayerCount, PlayerRecordCapacity)) {
+    if (Viewer >= 0 && Viewer < PlayersInGame()) {
         const TPlayerRec &v = PlayerRecords[Viewer];
         m.LookUp = std::min<int32_t>(v.LookUpLevel, 15);
         if (MarkedPlayer != Viewer && v.VisionTime > 0)

@@ -120,7 +120,7 @@ bool Burning(const TBomb &b, int32_t floor) {
 
 void AddBomb(int16_t Floor, int16_t X, int16_t Y, int16_t Height, int16_t Owner) {
     SetErrSite(SiteAddBomb);
-    const int32_t level = EventPlayerValid(Owner) ? PlayerRecords[Owner].Floor : Floor;
+    const int32_t level = PlayerIndexInGame(Owner) ? PlayerRecords[Owner].Floor : Floor;
     if (InWater(Floor, X, Y - Height)) {
         PlayBombSound(EffectSounds.Put23b, 94 + Random(6), 30.0f, X, Y, level);
         if (NetGame && IsServer)
@@ -219,7 +219,7 @@ int32_t BombBurnRadius(const TBomb &Bomb) {
 
 void BurnPlayersInBombs() {
     SetErrSite(SiteBurnPlayersInBombs);
-    const int32_t players = PlayerCount < PlayerRecordCapacity ? PlayerCount : PlayerRecordCapacity;
+    const int32_t players = PlayersInGame();
     for (int32_t i = 0; i < players; ++i) {
         TPlayerRec &p = PlayerRecords[i];
         if (p.HeroClass == HeroFogWoman && p.SpecialPowerOn)

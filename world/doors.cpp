@@ -27,10 +27,6 @@ int32_t DoorsInTable() {
     return std::clamp<int32_t>(DoorCount, 0, DoorCapacity);
 }
 
-int32_t PlayersInTable() {
-    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
-}
-
 bool ValidItem(int32_t item) {
     return item >= 0 && static_cast<uint32_t>(item) < std::min<uint32_t>(MapItemCount, MapItemCapacity);
 }
@@ -68,7 +64,7 @@ void RaiseGlow(uint8_t &glow, int32_t by) {
 }
 
 void DimAllKeyGlows() {
-    for (int32_t i = 0; i < PlayersInTable(); ++i)
+    for (int32_t i = 0; i < PlayersInGame(); ++i)
         for (uint8_t &glow : PlayerRecords[i].InventoryFlags)
             glow = static_cast<uint8_t>(std::max(glow - 1, 0));
 }
@@ -83,7 +79,7 @@ int32_t FirstSlotHolding(const TPlayerRec &p, int32_t item) {
 
 void TickLockedDoor(TDoor &d, int32_t index) {
     d.Closed = 1.0f;
-    for (int32_t i = 0; i < PlayersInTable() && d.Locked; ++i) {
+    for (int32_t i = 0; i < PlayersInGame() && d.Locked; ++i) {
         if (!IsNearDoor(i, index))
             continue;
         TPlayerRec &p = PlayerRecords[i];
@@ -191,7 +187,7 @@ void LockKeyDoors() {
 
 bool IsNearDoor(int32_t Player, int32_t Door) {
     SetErrSite(2795);
-    if (Player < 0 || Player >= PlayersInTable() || Door < 0 || Door >= DoorsInTable())
+    if (Player < 0 || Player >= PlayersInGame() || Door < 0 || Door >= DoorsInTable())
         return false;
     const TPlayerRec &p = PlayerRecords[Player];
     const TDoor &d = Doors[Door];
@@ -206,7 +202,7 @@ bool IsDoorApproached(int32_t Door) {
     if (Door < 0 || Door >= DoorsInTable())
         return false;
     const TDoor &d = Doors[Door];
-    for (int32_t i = 0; i < PlayersInTable(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         const TPlayerRec &p = PlayerRecords[i];
         if (p.Floor == d.Floor && WithinReach(p.ExactX - d.X, p.ExactY - d.Y))
             return true;
@@ -232,7 +228,7 @@ void TickDoors() {
 
 void UseKeyOnDoor(int32_t Player, int32_t Slot) {
     SetErrSite(2798);
-    if (Player < 0 || Player >= PlayersInTable())
+    if (Player < 0 || Player >= PlayersInGame())
         return;
     TPlayerRec &p = PlayerRecords[Player];
     const int count = std::min<int>(p.InventoryCount, InventoryCapacity);

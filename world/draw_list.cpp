@@ -67,12 +67,8 @@ bool OnNetworkClient() {
     return NetGame != 0 && IsServer == 0;
 }
 
-int32_t PlayerLimit() {
-    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
-}
-
 void InsertPlayers(int16_t viewPlayer) {
-    for (int32_t i = 0; i < PlayerLimit(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         const TPlayerRec &p = PlayerRecords[i];
         if (OnNetworkClient() && p.FromServer == 0)
             continue;
@@ -206,7 +202,7 @@ void InsertSteam() {
 }
 
 void InsertCastBeasts() {
-    for (int32_t i = 0; i < PlayerLimit(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         if (PlayerRecords[i].HeroClass != 1)
             continue;
         for (TCastBeast *c = PlayerRecords[i].CastBeasts; c != nullptr; c = c->Next)
@@ -277,7 +273,7 @@ int32_t BeastKindOf(const TDrawNode &n) {
 }
 
 void DrawNodePlayer(const TDrawNode &n) {
-    if (n.Index >= 0 && n.Index < PlayerLimit() && PlayerRecords[n.Index].Dying == 0)
+    if (n.Index >= 0 && n.Index < PlayersInGame() && PlayerRecords[n.Index].Dying == 0)
         DrawPlayer(static_cast<uint16_t>(n.Index), false);
 }
 void DrawNodeStone(const TDrawNode &n) {

@@ -308,7 +308,7 @@ void SetEmitterBurnNet(int16_t Emitter, uint8_t Value) {
 
 bool PlayerInFlame(int16_t Player, int16_t Emitter) {
     if (!ValidEmitter(Emitter) || Player < 0 ||
-        Player >= std::min<int32_t>(PlayerCount, PlayerRecordCapacity))
+        Player >= PlayersInGame())
         return false;
     const TEmitter &e = Emitters[Emitter];
     const TPlayerRec &p = PlayerRecords[Player];
@@ -345,7 +345,7 @@ void BurnPlayersInFlame(int16_t Emitter) {
     const TEmitter &e = Emitters[Emitter];
     if (!BurnHurts(e))
         return;
-    const int32_t players = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+    const int32_t players = PlayersInGame();
     for (int32_t v = 0; v < players; ++v) {
         TPlayerRec &p = PlayerRecords[v];
         if (p.IsOut || p.Teleporting || !PlayerInFlame(static_cast<int16_t>(v), Emitter))

@@ -108,7 +108,7 @@ bool ReadEvent(std::span<const uint8_t> event, int32_t &owner, int32_t &floor, i
         return false;
     floor = event[0] >> 4;
     owner = event[0] & 15;
-    return EventFloorValid(floor) && EventPlayerValid(owner);
+    return EventFloorValid(floor) && PlayerIndexInGame(owner);
 }
 
 } // namespace
@@ -200,7 +200,7 @@ void TickFireTraps() {
     }
     if (NetGame && !IsServer)
         return;
-    const int32_t players = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+    const int32_t players = PlayersInGame();
     for (int16_t k = 0; k < players; ++k) {
         const TPlayerRec &p = PlayerRecords[k];
         if (p.Teleporting)

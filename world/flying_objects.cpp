@@ -124,7 +124,7 @@ bool HitPlayerWithFlyingObject(uint16_t Kind, int16_t Emitter, float X, float Y)
     SetErrSite(2942);
     if ((NetGame && !IsServer) || !IsLauncher(Kind))
         return false;
-    const int32_t players = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+    const int32_t players = PlayersInGame();
     for (int32_t v = 0; v < players; ++v) {
         TPlayerRec &p = PlayerRecords[v];
         if (p.IsOut || p.Teleporting)

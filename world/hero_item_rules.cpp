@@ -6,10 +6,6 @@
 #include "render/lights.h"
 #include "world/light_sampling.h"
 
-bool EventPlayerValid(int32_t Player) {
-    return Player >= 0 && Player < PlayerCount && Player < PlayerRecordCapacity;
-}
-
 bool EventFloorValid(int32_t Floor) {
     return Floor >= 0 && static_cast<uint32_t>(Floor) < MapLayerCount;
 }

@@ -10,8 +10,7 @@
 // mana allows in a game.
 constexpr size_t HeroItemEventCapacity = 1000;
 
-// A player index an event names: a player of the game.
-bool EventPlayerValid(int32_t Player);
+// A player index an event names is checked with PlayerIndexInGame (core/players.h).
 // A floor an event names: a floor of the loaded map.
 bool EventFloorValid(int32_t Floor);
 // The packed map point at Offset of an event (three bytes); false when the event is too short.

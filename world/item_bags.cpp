@@ -119,7 +119,7 @@ void AddTutorialItemBag(int32_t Kind) {
 
 void PickUpItemBags() {
     SetErrSite(SitePickUpItemBags);
-    const int32_t players = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+    const int32_t players = PlayersInGame();
     for (int32_t pi = 0; pi < players; ++pi) {
         const TPlayerRec &p = PlayerRecords[pi];
         if (p.IsOut || p.Teleporting)

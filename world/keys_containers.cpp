@@ -36,10 +36,6 @@ int32_t MapItemsInTable() {
     return static_cast<int32_t>(std::min<uint32_t>(MapItemCount, MapItemCapacity));
 }
 
-int32_t PlayersInTable() {
-    return std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
-}
-
 // Picks one of the candidates by one draw of the generator.
 int16_t PickCandidate(const std::vector<int16_t> &candidates) {
     return candidates[static_cast<size_t>(Random(static_cast<int32_t>(candidates.size())))];
@@ -47,7 +43,7 @@ int16_t PickCandidate(const std::vector<int16_t> &candidates) {
 
 // The inventory slot of the player holding the item, or -1.
 int32_t CarriedSlot(int32_t player, int32_t item) {
-    if (player < 0 || player >= PlayersInTable())
+    if (player < 0 || player >= PlayersInGame())
         return -1;
     const TPlayerRec &p = PlayerRecords[player];
     const int count = std::min<int>(p.InventoryCount, InventoryCapacity);
@@ -59,7 +55,7 @@ int32_t CarriedSlot(int32_t player, int32_t item) {
 
 // Starts a flight of a known item; the checks common to the host and the client are made here.
 void StartFlight(int32_t player, int32_t slot, int32_t item, int32_t x, int32_t y, bool pickUp) {
-    if (player < 0 || player >= PlayersInTable() || slot < 0 || slot >= InventoryDisplaySlots)
+    if (player < 0 || player >= PlayersInGame() || slot < 0 || slot >= InventoryDisplaySlots)
         return;
     TPlayerRec &p = PlayerRecords[player];
     if (p.ItemFlightCount >= ItemFlightLimit)
@@ -152,7 +148,7 @@ void TickContainers() {
         if (!c.HasLid)
             continue;
         bool inUse = false;
-        for (int32_t p = 0; p < PlayersInTable() && !inUse; ++p) {
+        for (int32_t p = 0; p < PlayersInGame() && !inUse; ++p) {
             const TPlayerRec &r = PlayerRecords[p];
             // A use of a switch with the same number keeps no lid open.
             inUse = !r.IsOut && !r.Teleporting && r.UsingContainer && r.ActiveUseKind == 1 &&
@@ -198,7 +194,7 @@ void DrawKeys(int16_t ViewPlayer) {
 
 void StartItemFly(int32_t Player, int32_t Slot, int32_t X, int32_t Y, bool IsPickUp) {
     SetErrSite(2788);
-    if (Player < 0 || Player >= PlayersInTable() || Slot < 0 || Slot >= InventoryCapacity)
+    if (Player < 0 || Player >= PlayersInGame() || Slot < 0 || Slot >= InventoryCapacity)
         return;
     StartFlight(Player, Slot, PlayerRecords[Player].Inventory[Slot], X, Y, IsPickUp);
 }
@@ -213,7 +209,7 @@ void StartItemFlyNet(int32_t Player, int32_t Slot, int32_t Item, int32_t X, int3
 void TickItemFlies() {
     SetErrSite(2790);
     KeyGlowClock = static_cast<uint16_t>((KeyGlowClock + std::max(FrameTicks, 0)) % 50);
-    for (int32_t i = 0; i < PlayersInTable(); ++i) {
+    for (int32_t i = 0; i < PlayersInGame(); ++i) {
         TPlayerRec &p = PlayerRecords[i];
         const int count = std::min<int>(p.ItemFlightCount, ItemFlightCapacity);
         int kept = 0;
@@ -231,7 +227,7 @@ void TickItemFlies() {
 
 bool IsItemFlying(int32_t Player, int32_t Item) {
     SetErrSite(2791);
-    if (Player < 0 || Player >= PlayersInTable())
+    if (Player < 0 || Player >= PlayersInGame())
         return false;
     const TPlayerRec &p = PlayerRecords[Player];
     const int count = std::min<int>(p.ItemFlightCount, ItemFlightCapacity);
@@ -241,7 +237,7 @@ bool IsItemFlying(int32_t Player, int32_t Item) {
 
 void DrawItemFlies(int32_t Player) {
     SetErrSite(2792);
-    if (Player < 0 || Player >= PlayersInTable())
+    if (Player < 0 || Player >= PlayersInGame())
         return;
     const TPlayerRec &p = PlayerRecords[Player];
     const int count = std::min<int>(p.ItemFlightCount, ItemFlightCapacity);

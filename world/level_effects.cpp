@@ -149,7 +149,7 @@ void TickLightning() {
         l.Flash = Between(20, 30);
         l.Elapsed = 0;
         float x = 0, y = 0;
-        if (LocalPlayer1 >= 0 && LocalPlayer1 < std::min<int32_t>(PlayerCount, PlayerRecordCapacity)) {
+        if (LocalPlayer1 >= 0 && LocalPlayer1 < PlayersInGame()) {
             x = static_cast<float>(PlayerRecords[LocalPlayer1].X);
             y = static_cast<float>(PlayerRecords[LocalPlayer1].Y);
         }

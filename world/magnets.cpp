@@ -92,7 +92,7 @@ void AddMagnetNet(std::span<const uint8_t> Event) {
     if (Event.size() < MagnetEventSize || !EventPosition(Event, 1, x, y))
         return;
     const int32_t floor = Event[0] >> 4, owner = Event[0] & 15, kind = Event[5];
-    if (!EventFloorValid(floor) || !EventPlayerValid(owner) || kind > MagnetRemoved)
+    if (!EventFloorValid(floor) || !PlayerIndexInGame(owner) || kind > MagnetRemoved)
         return;
     SnapToTrapCenter(static_cast<uint8_t>(floor), x, y);
     const float radius = std::min(static_cast<float>(Event[4]), MaxRadius);

@@ -71,7 +71,7 @@ bool FlightFromEvent(std::span<const uint8_t> event, size_t listSize, TManaSucke
         return false;
     const int32_t frame = event[6] | (event[7] << 8);
     const int32_t floor = event[8] & 15, owner = event[8] >> 4, container = event[9];
-    if (frame >= FrameSlotCount || !EventFloorValid(floor) || !EventPlayerValid(owner) || container >= ContainersInUse())
+    if (frame >= FrameSlotCount || !EventFloorValid(floor) || !PlayerIndexInGame(owner) || container >= ContainersInUse())
         return false;
     f.Floor = static_cast<uint8_t>(floor);
     f.StartX = f.CurX = sx;

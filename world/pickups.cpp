@@ -303,7 +303,7 @@ void TickPickupRespawn() {
 
 void PickUpPickups() {
     SetErrSite(SitePickUpPickups);
-    const int32_t players = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+    const int32_t players = PlayersInGame();
     for (int32_t pi = 0; pi < players; ++pi) {
         const TPlayerRec &p = PlayerRecords[pi];
         if (p.IsOut || p.Teleporting)

@@ -253,7 +253,7 @@ void LightLightningSpell(TPlayerRec &p, int32_t X, int32_t Y) {
 }
 
 void TickLightningSpells() {
-    for (int32_t i = 0; i < std::min<int32_t>(PlayerCount, PlayerRecordCapacity); ++i)
+    for (int32_t i = 0; i < PlayersInGame(); ++i)
         if (PlayerRecords[i].HeroClass == HeroMagician)
             TickLightningSpell(PlayerRecords[i]);
     FlickerLightning();

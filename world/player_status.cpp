@@ -37,11 +37,6 @@ bool IsViewPlayer(int32_t player) {
     return player >= 0 && (player == LocalPlayer1 || player == LocalPlayer2);
 }
 
-TPlayerRec *PlayerInPlay(int32_t player) {
-    return player >= 0 && player < std::min<int>(PlayerCount, PlayerRecordCapacity) ? &PlayerRecords[player]
-                                                                                      : nullptr;
-}
-
 int32_t PlayTankingSound(const TPlayerRec &p, int32_t sound) {
     return PlaySound3D(sound, SoundClassMapEffect, false, 95 + Random(6), 100, 15, 300, static_cast<float>(p.X),
                        static_cast<float>(p.Y), 0, true, true, 0, p.Floor);
@@ -165,7 +160,7 @@ void TickManaBubble(int16_t Player) {
 void TickManaBubbles() {
     SetErrSite(2751);
     if (!NetGame) {
-        const int count = std::min<int>(PlayerCount, PlayerRecordCapacity);
+        const int count = PlayersInGame();
         for (int i = 0; i < count; ++i)
             TickManaBubble(static_cast<int16_t>(i));
         return;
@@ -213,7 +208,7 @@ void DrawLastAttacker(int16_t Player) {
     TPlayerRec &p = PlayerRecords[Player];
     if (p.LastAttackerTime < 0)
         return;
-    const TPlayerRec *attacker = PlayerInPlay(p.LastAttacker);
+    const TPlayerRec *attacker = GamePlayerAt(p.LastAttacker);
     if (attacker == nullptr)
         return;
     p.LastAttackerTime = std::min(p.LastAttackerTime, LastAttackerShowSteps);
@@ -252,7 +247,7 @@ void GrantMana(int16_t Player, int16_t Delay, float Amount) {
 
 void AddManaFlow(int16_t Player, int16_t Delay, float Amount) {
     SetErrSite(2704);
-    TPlayerRec *p = PlayerInPlay(Player);
+    TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr)
         return;
     p->ManaFlowAmount += Amount;
@@ -270,7 +265,7 @@ void AddManaFlow(int16_t Player, int16_t Delay, float Amount) {
 
 void ManaRefill() {
     SetErrSite(2705);
-    const int count = std::min<int>(PlayerCount, PlayerRecordCapacity);
+    const int count = PlayersInGame();
     for (int i = 0; i < count; ++i) {
         TPlayerRec &p = PlayerRecords[i];
         if (p.IsOut) {
@@ -289,7 +284,7 @@ void ManaRefill() {
 
 void FlashPanelSlot(int8_t Player, int8_t Slot) {
     SetErrSite(2706);
-    TPlayerRec *p = PlayerInPlay(Player);
+    TPlayerRec *p = GamePlayerAt(Player);
     if (Slot < 0 || Slot >= PanelSlotCount || p == nullptr)
         return;
     p->PanelFlashes[Slot] = PanelFlashSteps;
@@ -298,7 +293,7 @@ void FlashPanelSlot(int8_t Player, int8_t Slot) {
 
 void TickPanelSlotFlashes() {
     SetErrSite(2707);
-    const int count = std::min<int>(PlayerCount, PlayerRecordCapacity);
+    const int count = PlayersInGame();
     for (int i = 0; i < count; ++i)
         for (int8_t &flash : PlayerRecords[i].PanelFlashes)
             flash = static_cast<int8_t>(std::clamp<int32_t>(flash - FrameTicks, 0, PanelFlashSteps));

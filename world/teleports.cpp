@@ -184,7 +184,7 @@ void AddTeleportNet(std::span<const uint8_t> Event) {
     if (Event.size() < TeleportEventSize || !EventPosition(Event, 1, x, y))
         return;
     const int32_t floor = Event[0] >> 4, owner = (Event[0] >> 1) & 7;
-    if (!EventFloorValid(floor) || !EventPlayerValid(owner))
+    if (!EventFloorValid(floor) || !PlayerIndexInGame(owner))
         return;
     if ((Event[0] & 1) == 0) {
         if (Teleports.size() >= HeroItemEventCapacity)
@@ -255,7 +255,7 @@ void TickTeleports() {
 
 void UseTeleports() {
     SetErrSite(SiteUseTeleports);
-    const int32_t players = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+    const int32_t players = PlayersInGame();
     for (int32_t i = 0; i < Count(); ++i) {
         const TTeleport &t = Teleports[static_cast<size_t>(i)];
         if (!t.Armed)

@@ -88,7 +88,7 @@ void DrawPlain(const TTerrainFrame &t) {
 bool ContainerMarked(uint16_t link, int16_t viewPlayer) {
     if (ContainerShownFor(link, viewPlayer))
         return true;
-    return viewPlayer >= 0 && viewPlayer < std::min<int32_t>(PlayerCount, PlayerRecordCapacity) &&
+    return viewPlayer >= 0 && viewPlayer < PlayersInGame() &&
            PlayerRecords[viewPlayer].LookUpLevel > 0;
 }
 int16_t MarkedPlayerOf(const TContainer &c) {

@@ -199,7 +199,7 @@ void TrapKillTest(int16_t Trap) {
     if (!ValidTrap(Trap))
         return;
     const TTrap &t = Traps[Trap];
-    const int32_t players = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+    const int32_t players = PlayersInGame();
     for (int32_t v = 0; v < players; ++v) {
         TPlayerRec &p = PlayerRecords[v];
         if (p.IsOut || p.Teleporting || !InTrapBox(p.Floor, p.X, p.Y, Trap))

@@ -243,7 +243,7 @@ void TickWaterRipples() {
 
 void TickPlayersInWater() {
     SetErrSite(SiteTickPlayersInWater);
-    const int32_t players = std::min<int32_t>(PlayerCount, PlayerRecordCapacity);
+    const int32_t players = PlayersInGame();
     for (int32_t i = 0; i < players; ++i) {
         TPlayerRec &p = PlayerRecords[i];
         const int32_t period =
