@@ -86,7 +86,8 @@ int main(int argc, char **argv) {
     FinishSoundCapture();
     if (HostAidRefused())
         return 2;
-    if (CommandLine.PlayLevel >= 0 || ScriptedInput || CommandLine.HostLevel >= 0 || !CommandLine.JoinAddress.empty())
+    if (CommandLine.PlayLevel >= 0 || ScriptedInput || CommandLine.HostLevel >= 0 ||
+        !CommandLine.JoinAddress.empty())
         std::printf("%s\n", PlayStateLine().c_str());
     if (CommandLine.HostLevel >= 0 || !CommandLine.JoinAddress.empty()) {
         std::printf("%s\n", NetTrafficLine().c_str());

@@ -86,8 +86,8 @@ bool WorthKeeping(double ms) {
 }
 
 void KeepSlowStep(const TSlowStep &step) {
-    const auto at = std::find_if(SlowSteps.begin(), SlowSteps.end(),
-                                 [&](const TSlowStep &s) { return s.Ms < step.Ms; });
+    const auto at =
+        std::find_if(SlowSteps.begin(), SlowSteps.end(), [&](const TSlowStep &s) { return s.Ms < step.Ms; });
     SlowSteps.insert(at, step);
     while (SlowSteps.size() > SlowStepsMost ||
            (SlowSteps.size() > SlowStepsKept && SlowSteps.back().Ms <= StepMsWanted))
@@ -143,8 +143,8 @@ void GameStepsWithSevenComputerPlayers(benchmark::State &state) {
     state.counters["walk_points"] = WalkPointCount;
     state.counters["players"] = PlayerCount;
     state.counters["slowest_step_ms"] = slowest * 1000;
-    state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["steps_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     std::printf("%s: slowest step %.3f ms of %s, at game time %d\n", ArgumentNames[state.range(0)],
                 slowest * 1000, quiet ? "wall time" : "CPU", slowestAt);
     SlowestSteps[state.range(0)].push_back({static_cast<int64_t>(state.iterations()), slowest * 1000});
@@ -231,12 +231,12 @@ void ReplaySlowSteps() {
         const TPlayed &p = played[i];
         if (i != worst && p.Least * 1000 <= 1.0 && p.Same)
             continue;
-        std::printf("  step %lld of the round with seed %u: %.3f ms in the run, %.3f ms played again (least of "
-                    "3, %s); %u path searches (%u run again in full), %u visibility queries worked out, %u "
-                    "passes over the walk links\n",
-                    static_cast<long long>(steps[i].Index), steps[i].Seed, steps[i].Ms, p.Least * 1000,
-                    p.Same ? "the same state" : "NOT THE SAME STATE", p.Searches, p.Reruns, p.Queries,
-                    p.Updates);
+        std::printf(
+            "  step %lld of the round with seed %u: %.3f ms in the run, %.3f ms played again (least of "
+            "3, %s); %u path searches (%u run again in full), %u visibility queries worked out, %u "
+            "passes over the walk links\n",
+            static_cast<long long>(steps[i].Index), steps[i].Seed, steps[i].Ms, p.Least * 1000,
+            p.Same ? "the same state" : "NOT THE SAME STATE", p.Searches, p.Reruns, p.Queries, p.Updates);
     }
     const double worstMs = played[worst].Least * 1000;
     std::printf("slowest step played again, sound off: %.3f ms of CPU; at most %.0f ms wanted: %s\n", worstMs,

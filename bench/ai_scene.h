@@ -34,8 +34,8 @@ public:
         const uint32_t starts = std::max<uint32_t>(StartPointCount, 1);
         for (int i = PlayerCount; i < MaxPlayers; ++i) {
             const TStartPoint &s = StartPoints[static_cast<uint32_t>(i) % starts];
-            AddPlayer("Bench", true, i % 3, 1 + i % HeroClassCount, 0, static_cast<uint8_t>(s.Floor), s.X, s.Y,
-                      s.Facing, false, false, false);
+            AddPlayer("Bench", true, i % 3, 1 + i % HeroClassCount, 0, static_cast<uint8_t>(s.Floor), s.X,
+                      s.Y, s.Facing, false, false, false);
         }
         FrameTicks = 1;
         ApplyWalkQueries();

@@ -30,8 +30,8 @@
 #include "data/texture_list.h"
 #include "frontend/menu.h"
 #include "frontend/menu_widgets.h"
-#include "frontend/transitions.h"
 #include "frontend/texts.h"
+#include "frontend/transitions.h"
 #include "platform/window.h"
 #include "render/draw_game.h"
 #include "render/gl_context.h"
@@ -105,7 +105,8 @@ void PrintPassCosts(const char *title, const TPixelCount &pixels) {
 // The pixels each way writes are counted from a recording and printed once.
 double MenuAfterMs = 0, LevelAfterMs = 0;
 
-template <typename Draw> void BeforeAndAfter(benchmark::State &state, const char *title, double &afterMs, Draw draw) {
+template <typename Draw>
+void BeforeAndAfter(benchmark::State &state, const char *title, double &afterMs, Draw draw) {
     static std::set<std::string> printed; // the benchmark runs this more than once to find its count
     const bool print = printed.insert(title).second;
     TPixelCount pixels[2];
@@ -195,7 +196,7 @@ int main(int argc, char **argv) {
     Scene = &scene;
     const int status = RunBenchmarks(argc, argv);
     if (MenuAfterMs > 0 && LevelAfterMs > 0)
-        std::printf("menu frame / level frame: %.2f (%.2f ms / %.2f ms)\n", MenuAfterMs / LevelAfterMs, MenuAfterMs,
-                    LevelAfterMs);
+        std::printf("menu frame / level frame: %.2f (%.2f ms / %.2f ms)\n", MenuAfterMs / LevelAfterMs,
+                    MenuAfterMs, LevelAfterMs);
     return status;
 }

@@ -165,8 +165,8 @@ void PlayRound(TVariant &v, uint32_t round, int32_t gameTime, const TCarriedSoun
     SoundCallTime.On = false;
     // The counter runs on while the thread waits for the processor (another thread or another machine on
     // the core): the calls' share of the round's ticks, applied to its processor time, leaves that out.
-    const double callTicks =
-        std::max(0.0, static_cast<double>(SoundCallTime.Ticks) - TicksPerEmptyCall * static_cast<double>(SoundCallTime.Calls));
+    const double callTicks = std::max(0.0, static_cast<double>(SoundCallTime.Ticks) -
+                                               TicksPerEmptyCall * static_cast<double>(SoundCallTime.Calls));
     const double us = seconds * 1e6 / StepsPerRound;
     v.RoundMicroseconds.push_back(us);
     v.RoundCallMicroseconds.push_back(ticks > 0 ? us * callTicks / static_cast<double>(ticks) : 0);
@@ -211,9 +211,10 @@ void GameStep(benchmark::State &state) {
         state.counters[v.Name] = TVariant::Mean(v.RoundMicroseconds);
     if (std::getenv("SOUND_BENCH_ROUNDS") != nullptr)
         for (uint32_t r = 0; r < Rounds; ++r)
-            std::fprintf(stderr, "round %u: %.2f %.2f %.2f us a step, %.2f %.2f inside the sound calls\n", r + 1,
-                         Variants[Off].RoundMicroseconds[r], Variants[NullDevice].RoundMicroseconds[r],
-                         Variants[SteppedDevice].RoundMicroseconds[r], Variants[NullDevice].RoundCallMicroseconds[r],
+            std::fprintf(stderr, "round %u: %.2f %.2f %.2f us a step, %.2f %.2f inside the sound calls\n",
+                         r + 1, Variants[Off].RoundMicroseconds[r], Variants[NullDevice].RoundMicroseconds[r],
+                         Variants[SteppedDevice].RoundMicroseconds[r],
+                         Variants[NullDevice].RoundCallMicroseconds[r],
                          Variants[SteppedDevice].RoundCallMicroseconds[r]);
 }
 
@@ -237,8 +238,9 @@ void PrintShare(const TVariant &on) {
         n > 1 ? std::sqrt((squares - sum * mean) / static_cast<double>(n - 1) / static_cast<double>(n)) : 0;
     const double steps = static_cast<double>(n) * StepsPerRound;
     const double callUs = TVariant::Mean(on.RoundCallMicroseconds);
-    std::printf("inside the sound calls on %s: %.1f us a step (%.1f calls): %+.1f %% of the step with sound off\n",
-                on.Name, callUs, static_cast<double>(on.Calls) / steps, callUs / offUs * 100);
+    std::printf(
+        "inside the sound calls on %s: %.1f us a step (%.1f calls): %+.1f %% of the step with sound off\n",
+        on.Name, callUs, static_cast<double>(on.Calls) / steps, callUs / offUs * 100);
     std::printf("sound on %s: %.1f us a step against %.1f us with sound off: sound is %+.1f %% of the step "
                 "(standard error %.1f %%)\n",
                 on.Name, onUs, offUs, (onUs - offUs) / offUs * 100, error / offUs * 100);

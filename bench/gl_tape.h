@@ -167,7 +167,8 @@ inline void StartGlTape() {
         if (n > 0)
             std::memcpy(copy->data(), pixels, n);
         Tape.Calls.push_back([=] {
-            Tape.Real.TexImage2D(target, level, internal, w, h, border, format, type, n > 0 ? copy->data() : nullptr);
+            Tape.Real.TexImage2D(target, level, internal, w, h, border, format, type,
+                                 n > 0 ? copy->data() : nullptr);
         });
         Tape.Real.TexImage2D(target, level, internal, w, h, border, format, type, pixels);
     };

@@ -133,8 +133,12 @@ void HostStep(benchmark::State &state, int clients) {
     NetClientCount = 0;
 }
 
-void HostStepNoClients(benchmark::State &state) { HostStep(state, 0); }
-void HostStepSixClients(benchmark::State &state) { HostStep(state, BenchClients); }
+void HostStepNoClients(benchmark::State &state) {
+    HostStep(state, 0);
+}
+void HostStepSixClients(benchmark::State &state) {
+    HostStep(state, BenchClients);
+}
 BENCHMARK(HostStepNoClients)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(HostStepSixClients)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

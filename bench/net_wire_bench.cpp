@@ -192,10 +192,11 @@ Result PlayThroughRelay(int level, int seconds, int clients) {
     std::vector<Program> programs(1 + static_cast<size_t>(clients));
     programs[0].Name = "host";
     close(probe);
-    bool started = Start(programs[0], build, work,
-                         {"--host", std::to_string(level), "--wait-clients", std::to_string(clients),
-                          "--computer-players", std::to_string(6 - clients), "--computer-hero", "--seed", "5",
-                          "--port", std::to_string(hostPort), "--exit-in-level", ticks, "--exit-at-level-end"});
+    bool started =
+        Start(programs[0], build, work,
+              {"--host", std::to_string(level), "--wait-clients", std::to_string(clients),
+               "--computer-players", std::to_string(6 - clients), "--computer-hero", "--seed", "5", "--port",
+               std::to_string(hostPort), "--exit-in-level", ticks, "--exit-at-level-end"});
     for (int c = 1; c <= clients && started; ++c) {
         programs[c].Name = "client" + std::to_string(c);
         started = Start(programs[c], build, work,
@@ -212,17 +213,19 @@ Result PlayThroughRelay(int level, int seconds, int clients) {
         for (const RelayedClient &c : r.Clients)
             fds.push_back({c.Upstream, POLLIN, 0});
         poll(fds.data(), fds.size(), 50);
-        const size_t second =
-            static_cast<size_t>(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count());
+        const size_t second = static_cast<size_t>(
+            std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count());
         // From the clients towards the host.
         for (;;) {
             sockaddr_in from{};
             socklen_t len = sizeof from;
-            const ssize_t n = recvfrom(relay, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr *>(&from), &len);
+            const ssize_t n =
+                recvfrom(relay, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr *>(&from), &len);
             if (n < 0)
                 break;
             auto it = std::find_if(r.Clients.begin(), r.Clients.end(), [&](const RelayedClient &c) {
-                return c.Address.sin_port == from.sin_port && c.Address.sin_addr.s_addr == from.sin_addr.s_addr;
+                return c.Address.sin_port == from.sin_port &&
+                       c.Address.sin_addr.s_addr == from.sin_addr.s_addr;
             });
             if (it == r.Clients.end()) {
                 RelayedClient c;
@@ -235,8 +238,8 @@ Result PlayThroughRelay(int level, int seconds, int clients) {
                 it = r.Clients.end() - 1;
             }
             TallyDatagram(buffer.data(), static_cast<size_t>(n), Second(it->Sent, second));
-            sendto(it->Upstream, buffer.data(), static_cast<size_t>(n), 0, reinterpret_cast<const sockaddr *>(&host),
-                   sizeof host);
+            sendto(it->Upstream, buffer.data(), static_cast<size_t>(n), 0,
+                   reinterpret_cast<const sockaddr *>(&host), sizeof host);
         }
         // From the host towards each client.
         for (RelayedClient &c : r.Clients)
@@ -245,8 +248,8 @@ Result PlayThroughRelay(int level, int seconds, int clients) {
                 if (n < 0)
                     break;
                 TallyDatagram(buffer.data(), static_cast<size_t>(n), Second(c.Received, second));
-                sendto(relay, buffer.data(), static_cast<size_t>(n), 0, reinterpret_cast<const sockaddr *>(&c.Address),
-                       sizeof c.Address);
+                sendto(relay, buffer.data(), static_cast<size_t>(n), 0,
+                       reinterpret_cast<const sockaddr *>(&c.Address), sizeof c.Address);
             }
         running = 0;
         for (Program &p : programs) {
@@ -298,8 +301,8 @@ void SevenPlayersOnTheWire(benchmark::State &state) {
     std::vector<double> all, allSent;
     NetWireBytes sum;
     double counted = 0;
-    std::printf("\nlevel %d, %d client programs, %d s of play; bytes a second with IP and UDP headers\n", level,
-                clients, seconds);
+    std::printf("\nlevel %d, %d client programs, %d s of play; bytes a second with IP and UDP headers\n",
+                level, clients, seconds);
     std::printf("client  seconds  received median  peak  datagrams/s  |  sent median  peak\n");
     for (size_t i = 0; i < r.Clients.size(); ++i) {
         const RelayedClient &c = r.Clients[i];
@@ -328,7 +331,8 @@ void SevenPlayersOnTheWire(benchmark::State &state) {
                 Median(allSent), *std::max_element(allSent.begin(), allSent.end()));
     const double total = sum.Total();
     const auto part = [&](const char *name, double bytes) {
-        std::printf("  %-26s %8.1f B/s  %5.1f %%\n", name, bytes / counted, total > 0 ? 100 * bytes / total : 0);
+        std::printf("  %-26s %8.1f B/s  %5.1f %%\n", name, bytes / counted,
+                    total > 0 ? 100 * bytes / total : 0);
     };
     std::printf("a client's received second, on average (%.1f datagrams, %.0f %% of them compressed):\n",
                 sum.Datagrams / counted, sum.Datagrams > 0 ? 100 * sum.Compressed / sum.Datagrams : 0);
@@ -351,4 +355,6 @@ BENCHMARK(SevenPlayersOnTheWire)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
-int main(int argc, char **argv) { return RunBenchmarks(argc, argv); }
+int main(int argc, char **argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -20,11 +20,11 @@
 
 struct TPassPixels {
     int64_t Primitives = 0;
-    int64_t Covered = 0;        // pixels the primitives cover (shaded, whether written or not)
-    int64_t Written = 0;        // pixels written (after the alpha and depth tests)
-    int64_t Blended = 0;        // of those, blended with an alpha below 255
+    int64_t Covered = 0;         // pixels the primitives cover (shaded, whether written or not)
+    int64_t Written = 0;         // pixels written (after the alpha and depth tests)
+    int64_t Blended = 0;         // of those, blended with an alpha below 255
     int64_t BlendForNothing = 0; // written with blending on but an alpha of 255
-    int64_t Hidden = 0;         // written, then covered by a later opaque write
+    int64_t Hidden = 0;          // written, then covered by a later opaque write
 
     TPassPixels &operator+=(const TPassPixels &o) {
         Primitives += o.Primitives, Covered += o.Covered, Written += o.Written, Blended += o.Blended;
@@ -91,8 +91,8 @@ struct TVertex {
 struct TCounter {
     GlTable Real; // the context, for reading textures back
     int Width = 0, Height = 0;
-    bool SecondPass = false;     // the first pass finds each pixel's last opaque write
-    int64_t Primitive = 0;       // running number of primitives and clears
+    bool SecondPass = false;         // the first pass finds each pixel's last opaque write
+    int64_t Primitive = 0;           // running number of primitives and clears
     std::vector<int64_t> LastOpaque; // per pixel, in the first pass
     std::vector<float> Depth;
     TPixelCount Count;
@@ -236,9 +236,7 @@ struct TCounter {
         }
     }
 
-    bool Blends() const {
-        return Blend && !(BlendSrc == GL_ONE && BlendDst == GL_ZERO);
-    }
+    bool Blends() const { return Blend && !(BlendSrc == GL_ONE && BlendDst == GL_ZERO); }
 
     TPassPixels &PassNow() {
         return Count.Passes[std::min(static_cast<size_t>(Tape.Pass), Count.Passes.size() - 1)];
@@ -278,9 +276,7 @@ struct TCounter {
         return (b.X - a.X) * (py - a.Y) - (b.Y - a.Y) * (px - a.X);
     }
     // With the triangle turned counter-clockwise, pixels on a left or top edge belong to it.
-    static bool TopLeft(const TVertex &a, const TVertex &b) {
-        return b.Y < a.Y || (b.Y == a.Y && b.X < a.X);
-    }
+    static bool TopLeft(const TVertex &a, const TVertex &b) { return b.Y < a.Y || (b.Y == a.Y && b.X < a.X); }
 
     void Triangle(TVertex v0, TVertex v1, TVertex v2) {
         double area = Edge(v0, v1, v2.X, v2.Y);
@@ -477,7 +473,8 @@ inline GlTable CountingTable() {
         TTexture &tex = Counter->Textures[Counter->Bound];
         tex.W = w, tex.H = h;
         tex.Alpha.assign(static_cast<size_t>(std::max(w, 0)) * std::max(h, 0), 255);
-        const bool noAlpha = internal == 3 || internal == GL_RGB || internal == GL_RGB8 || internal == GL_RGB5;
+        const bool noAlpha =
+            internal == 3 || internal == GL_RGB || internal == GL_RGB8 || internal == GL_RGB5;
         if (!noAlpha)
             TCounter::Upload(tex, 0, 0, w, h, format, pixels);
     };
@@ -609,12 +606,14 @@ inline void PrintPixelCount(const char *Title, const TPixelCount &Count) {
         const TPassPixels &p = Count.Passes[i];
         if (p.Primitives == 0 && p.Written == 0)
             continue;
-        std::printf("  %-16s %10lld %8.2f %8.2f %8.2f %13.2f %13.2f\n", DrawPassName(static_cast<TDrawPass>(i)),
-                    static_cast<long long>(p.Primitives), screens(p.Covered), screens(p.Written), screens(p.Blended),
-                    screens(p.BlendForNothing), screens(p.Hidden));
+        std::printf("  %-16s %10lld %8.2f %8.2f %8.2f %13.2f %13.2f\n",
+                    DrawPassName(static_cast<TDrawPass>(i)), static_cast<long long>(p.Primitives),
+                    screens(p.Covered), screens(p.Written), screens(p.Blended), screens(p.BlendForNothing),
+                    screens(p.Hidden));
     }
     const TPassPixels t = Count.Total();
-    std::printf("  %-16s %10lld %8.2f %8.2f %8.2f %13.2f %13.2f\n", "all", static_cast<long long>(t.Primitives),
-                screens(t.Covered), screens(t.Written), screens(t.Blended), screens(t.BlendForNothing), screens(t.Hidden));
+    std::printf("  %-16s %10lld %8.2f %8.2f %8.2f %13.2f %13.2f\n", "all",
+                static_cast<long long>(t.Primitives), screens(t.Covered), screens(t.Written),
+                screens(t.Blended), screens(t.BlendForNothing), screens(t.Hidden));
     std::fflush(stdout);
 }

@@ -58,7 +58,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             // next argument).
             if (hasNext && !args[i + 1].empty() && args[i + 1][0] >= '0' && args[i + 1][0] <= '9') {
                 if (!ParseUnsigned(args[++i], MaxFixedSteps, v) || v == 0) {
-                    cl.Error = "--fixed-step takes a number of steps from 1 to " + std::to_string(MaxFixedSteps);
+                    cl.Error =
+                        "--fixed-step takes a number of steps from 1 to " + std::to_string(MaxFixedSteps);
                     return cl;
                 }
                 cl.FixedSteps = static_cast<int32_t>(v);
@@ -142,8 +143,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             const std::string target = hasNext ? args[++i] : std::string();
             const size_t colon = target.find(':');
             cl.JoinAddress = target.substr(0, colon);
-            if (cl.JoinAddress.empty() ||
-                (colon != std::string::npos && (!ParseUnsigned(target.substr(colon + 1), 65535, v) || v == 0))) {
+            if (cl.JoinAddress.empty() || (colon != std::string::npos &&
+                                           (!ParseUnsigned(target.substr(colon + 1), 65535, v) || v == 0))) {
                 cl.Error = "--join needs ADDRESS or ADDRESS:PORT (port 1 to 65535)";
                 return cl;
             }
@@ -156,6 +157,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
     if ((cl.HostLevel >= 0) + !cl.JoinAddress.empty() + (cl.PlayLevel >= 0) > 1)
         cl.Error = "--host, --join and --play each start a game of their own: use one";
     if (!cl.SoundCapture.empty() && !cl.FixedStep)
-        cl.Error = "--sound-capture needs --fixed-step: only a run on the fixed-step clock mixes its sound itself";
+        cl.Error =
+            "--sound-capture needs --fixed-step: only a run on the fixed-step clock mixes its sound itself";
     return cl;
 }

@@ -33,10 +33,10 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr int HeroMagician = 2, HeroSkeletonWarrior = 3, HeroFogWoman = 4, HeroBeastMaster = 1, HeroOrc = 7;
-constexpr double BlowRadius = 30;      // a victim closer than this to the hit point is struck
-constexpr int32_t PoolReach = 30;      // a hero this close to a Mana Pool stands on it
-constexpr int32_t PoolFlowSteps = 50;  // standing still this long on a pool starts the refill
-constexpr int32_t RespawnSteps = 451;  // out at least this long before coming back
+constexpr double BlowRadius = 30;     // a victim closer than this to the hit point is struck
+constexpr int32_t PoolReach = 30;     // a hero this close to a Mana Pool stands on it
+constexpr int32_t PoolFlowSteps = 50; // standing still this long on a pool starts the refill
+constexpr int32_t RespawnSteps = 451; // out at least this long before coming back
 constexpr int32_t LostClientHold = 450;
 constexpr uint16_t FlingSteps = 60;
 constexpr int16_t PushCreditSteps = 100;
@@ -154,9 +154,9 @@ void StepAttackFrame(uint16_t player, TPlayerRec &p) {
 
 void PlayDeathCry(const TPlayerRec &p, int32_t mode) {
     const THeroSoundSet &sounds = HeroSoundSet(p.HeroClass);
-    PlaySound3D(mode == 1 ? sounds.Death1 : sounds.Death2, SoundClassMapEffect, false, 94 + Random(7), 100, 50,
-                500, static_cast<float>(p.X), static_cast<float>(p.Y), p.GroundHeight, IsLocalPlayer(p.Index),
-                true, 0, p.Floor);
+    PlaySound3D(mode == 1 ? sounds.Death1 : sounds.Death2, SoundClassMapEffect, false, 94 + Random(7), 100,
+                50, 500, static_cast<float>(p.X), static_cast<float>(p.Y), p.GroundHeight,
+                IsLocalPlayer(p.Index), true, 0, p.Floor);
 }
 
 // What a death ends: skills, hero-item states, knock-back, the attack, a use and the walk.
@@ -195,8 +195,7 @@ void AddGameEvent(int32_t player, uint8_t kind, int32_t other) {
         return;
     if (kind == GameEventKilled && player == other)
         kind = GameEventDeath;
-    FrameEvents.push_back(
-        {static_cast<uint8_t>(player), kind, static_cast<uint8_t>(other), 0, GameTime});
+    FrameEvents.push_back({static_cast<uint8_t>(player), kind, static_cast<uint8_t>(other), 0, GameTime});
     FrameEventCount = static_cast<uint16_t>(FrameEvents.size());
 }
 
@@ -491,7 +490,8 @@ bool FindPointOfInterest(uint16_t player) {
     SetErrSite(1691);
     if (!PlayerIndexInGame(player))
         return false;
-    return NearPointOfInterestAt(PlayerRecords[player].X, PlayerRecords[player].Y, PlayerRecords[player].Floor);
+    return NearPointOfInterestAt(PlayerRecords[player].X, PlayerRecords[player].Y,
+                                 PlayerRecords[player].Floor);
 }
 
 bool NearPointOfInterestAt(int32_t x, int32_t y, int32_t floor) {
@@ -511,7 +511,8 @@ void DrainMana(TPlayerRec &p) {
     // The skills cost per tick, however many steps it has.
     const bool skillOn = (p.HeroClass == HeroMagician && p.SpecialActive) ||
                          (p.HeroClass == HeroSkeletonWarrior && p.RunningOn && p.Moving) ||
-                         (p.HeroClass == HeroFogWoman && p.SpecialPowerOn) || (p.HeroClass == HeroOrc && p.TracksOn);
+                         (p.HeroClass == HeroFogWoman && p.SpecialPowerOn) ||
+                         (p.HeroClass == HeroOrc && p.TracksOn);
     if (skillOn)
         drain += HeroSpecialCosts[hero];
     p.Mana = static_cast<float>(p.Mana - drain);
@@ -534,8 +535,8 @@ void TickRespawn(uint16_t player) {
         return;
     p.DeathCloud = {};
     if (IsLocalPlayer(player))
-        PlaySound3D(EffectSounds.Teleport01, SoundClassMapEffect, false, 100, 100, 15, 350, static_cast<float>(p.X),
-                    static_cast<float>(p.Y), 0, true, true, 0, p.Floor);
+        PlaySound3D(EffectSounds.Teleport01, SoundClassMapEffect, false, 100, 100, 15, 350,
+                    static_cast<float>(p.X), static_cast<float>(p.Y), 0, true, true, 0, p.Floor);
     p.IsOut = 0;
     p.Dying = 0;
     p.FlingTime = 0;

@@ -18,12 +18,12 @@ struct TFrameEvent {
     int32_t Time = 0; // GameTime of the event
 };
 
-constexpr uint8_t GameEventDeath = 0;       // died, no player killed it
-constexpr uint8_t GameEventKilled = 1;      // killed by the player in Other
-constexpr uint8_t GameEventItemTaken = 3;   // Other: the item
-constexpr uint8_t GameEventSkullKey = 4;    // an item taken that completes the three key parts
-constexpr uint8_t GameEventItemPut = 6;     // an item put into a container
-constexpr uint8_t GameEventKeyUsed = 7;     // a key opened its door
+constexpr uint8_t GameEventDeath = 0;     // died, no player killed it
+constexpr uint8_t GameEventKilled = 1;    // killed by the player in Other
+constexpr uint8_t GameEventItemTaken = 3; // Other: the item
+constexpr uint8_t GameEventSkullKey = 4;  // an item taken that completes the three key parts
+constexpr uint8_t GameEventItemPut = 6;   // an item put into a container
+constexpr uint8_t GameEventKeyUsed = 7;   // a key opened its door
 constexpr uint8_t GameEventLevelWon = 8;
 
 // The level's event log, emptied when the map is freed. The count is a word, so the log stops growing

@@ -60,9 +60,13 @@ struct TListedChars {
 const TListedChars ListedChars;
 } // namespace
 
-bool FontHasGlyph(uint8_t c) { return ListedChars.Listed[c]; }
+bool FontHasGlyph(uint8_t c) {
+    return ListedChars.Listed[c];
+}
 
-uint8_t FontShownChar(uint8_t c) { return c == ' ' || ListedChars.Listed[c] ? c : FontStandInChar; }
+uint8_t FontShownChar(uint8_t c) {
+    return c == ' ' || ListedChars.Listed[c] ? c : FontStandInChar;
+}
 
 namespace {
 // The length of the well-formed UTF-8 sequence of more than one byte at Text[i], or 0 when there is none

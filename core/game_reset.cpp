@@ -168,7 +168,8 @@ TFreshState MakeFreshState() {
     s(FpsSamples)(FPSValue)(StepAccumulator)(BlinkTicks)(CursorBlink)(ReadPerfCounter)(TickCount);
     s(ExitAfterTicks)(ScriptedInput);
     s(WorldTable)(ComputerHeroAid);
-    s(Zoom)(ViewX)(ViewY)(ViewWidth)(ViewHeight)(ClipWidth)(ClipHeight)(FadeLevel)(AlphaTable)(AlphaTableLevel);
+    s(Zoom)(ViewX)(
+        ViewY)(ViewWidth)(ViewHeight)(ClipWidth)(ClipHeight)(FadeLevel)(AlphaTable)(AlphaTableLevel);
     s(PlayerCount)(LocalPlayer1)(LocalPlayer2)(RandSeed);
     s(GameConfig)(Subtitles)(MusicVolume)(MusicStyle)(GammaCorrection)(P1Name)(P2Name)(P1Type)(P1Pal)(P2Type);
     s(P2Pal)(IniLoaded);

@@ -70,9 +70,13 @@ std::string WritableOr(const std::string &preferred, const std::string &fallback
 }
 } // namespace
 
-std::string UserFolder() { return UserPath.empty() ? WithSlash(ExecutableDir()) : UserPath; }
+std::string UserFolder() {
+    return UserPath.empty() ? WithSlash(ExecutableDir()) : UserPath;
+}
 
-std::string UserDataFolder() { return UserDataPath.empty() ? DataPath : UserDataPath; }
+std::string UserDataFolder() {
+    return UserDataPath.empty() ? DataPath : UserDataPath;
+}
 
 std::string UserFallbackFolder() {
     const std::string home = UserDataHome();

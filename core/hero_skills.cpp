@@ -33,7 +33,8 @@ namespace {
 
 constexpr int HeroBeastMaster = 1, HeroMagician = 2, HeroSkeletonWarrior = 3, HeroFogWoman = 4,
               HeroStoneGolem = 5, HeroKnight = 6, HeroOrc = 7;
-constexpr int SlotTurbo = 0, SlotBomb = 1, SlotFireTrap = 2, SlotManaSucker = 3, SlotMagnet = 4, SlotTeleport = 5;
+constexpr int SlotTurbo = 0, SlotBomb = 1, SlotFireTrap = 2, SlotManaSucker = 3, SlotMagnet = 4,
+              SlotTeleport = 5;
 constexpr int16_t TurboSteps = 100;
 constexpr int16_t SuckerRepeatSteps = 18;
 constexpr int64_t TrapPoolDistance = 150; // fire traps and magnets keep this far from a Mana Pool
@@ -130,7 +131,8 @@ void StepThrow(uint16_t player, TPlayerRec &p, int32_t d) {
     if (p.ThrowTime > ThrowAimUntil)
         AimThrow(p);
     if (p.ThrowTime == ThrowLeaves) {
-        LaunchProjectile(p.X, p.Y, p.Floor, Direction16(p.FacingDir16), p.ThrowTarget[0], p.ThrowTarget[1], player);
+        LaunchProjectile(p.X, p.Y, p.Floor, Direction16(p.FacingDir16), p.ThrowTarget[0], p.ThrowTarget[1],
+                         player);
         p.Mana -= SkillStepCost;
     }
     p.ThrowTime = static_cast<int16_t>(p.ThrowTime - 1);
@@ -147,8 +149,8 @@ void StepRing(uint16_t player, TPlayerRec &p, int32_t d) {
     p.AnimFrame = 500 + 5 * d + std::min(f, 4);
     p.RingTime -= 1;
     if (p.RingTime == RingBursts)
-        AddParticleBurst(static_cast<int16_t>(player), p.Floor, p.X, p.Y, static_cast<uint16_t>(p.GroundHeight),
-                         static_cast<uint16_t>(d));
+        AddParticleBurst(static_cast<int16_t>(player), p.Floor, p.X, p.Y,
+                         static_cast<uint16_t>(p.GroundHeight), static_cast<uint16_t>(d));
     if (p.RingTime <= 0) {
         p.RingTime = 0;
         p.Attacking = 0;
@@ -181,8 +183,8 @@ void UseLaidItem(int32_t i, TPlayerRec &p, int slot, int32_t kind) {
     FlashPanelSlot(static_cast<int8_t>(i), static_cast<int8_t>(slot));
     p.Mana -= cost;
     if (kind == HeroObjectBomb) {
-        AddBomb(p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y), static_cast<int16_t>(p.GroundHeight),
-                static_cast<int16_t>(i));
+        AddBomb(p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y),
+                static_cast<int16_t>(p.GroundHeight), static_cast<int16_t>(i));
         CountTutorialItem(18);
     } else {
         AddFireTrap(static_cast<int16_t>(i), p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y));
@@ -217,8 +219,8 @@ void UseManaSucker(int32_t i, TPlayerRec &p) {
 }
 
 void UseMagnet(int32_t i, TPlayerRec &p) {
-    const int16_t owner = static_cast<int16_t>(i), x = static_cast<int16_t>(p.X), y = static_cast<int16_t>(p.Y),
-                  height = static_cast<int16_t>(p.GroundHeight);
+    const int16_t owner = static_cast<int16_t>(i), x = static_cast<int16_t>(p.X),
+                  y = static_cast<int16_t>(p.Y), height = static_cast<int16_t>(p.GroundHeight);
     if (p.SlotPressed[SlotMagnet] && TutorialItemAllowed(SlotMagnet)) {
         const float cost = ItemCost(SlotMagnet);
         if (!CanPlaceHeroObject(HeroObjectMagnet, p.Floor, p.X, p.Y) || p.Mana <= cost) {

@@ -13,8 +13,8 @@
 #include "frontend/menu_widgets.h"
 #include "media/video.h"
 #include "net/chat.h"
-#include "platform/window.h"
 #include "platform/keycodes.h"
+#include "platform/window.h"
 
 #include <cstring>
 
@@ -49,7 +49,9 @@ std::string ChatText;
 
 namespace {
 // Key events are applied by game steps; in menus and while paused no step drains the queue.
-bool StepsRun() { return !InMenu && !Paused; }
+bool StepsRun() {
+    return !InMenu && !Paused;
+}
 
 bool InEventQueue(uint16_t code) {
     for (int32_t i = 0; i < KeyEventCount; ++i)
@@ -70,7 +72,9 @@ void QueueKey(uint16_t code, uint8_t raw) {
         KeyEventQueue[KeyEventCount++] = code;
 }
 
-bool GameShown() { return !InMenu && !TransitionActive && !BhEffectRunning; }
+bool GameShown() {
+    return !InMenu && !TransitionActive && !BhEffectRunning;
+}
 
 // A key's release; false when it is deferred. Deferring a release only keeps a tap visible for one step;
 // while no step runs the release is simply the key's last state.
@@ -133,7 +137,9 @@ void TakeTypedKey() {
     --TypedKeyCount;
 }
 
-bool IsPseudoKey(uint16_t code) { return code >= KeyMouse1; }
+bool IsPseudoKey(uint16_t code) {
+    return code >= KeyMouse1;
+}
 
 // A mouse button, wheel notch or joystick button for the menus (bindable like a key): it takes this
 // frame's LastKey; a typed key waiting there goes back to wait for the next frame.
@@ -156,7 +162,8 @@ void RescaleTo800(int &x, int &y) {
 
 void StoreMouse(int x, int y) {
     // In a 1024 x 768 split screen the in-game menu and the results screen keep their 800 x 600 layout.
-    if (NetGame && SplitScreen && GameConfig.Split1024 && ((InGameMenu && !InMenu) || (InMenu && MenuState == msMatchResults)))
+    if (NetGame && SplitScreen && GameConfig.Split1024 &&
+        ((InGameMenu && !InMenu) || (InMenu && MenuState == msMatchResults)))
         RescaleTo800(x, y);
     MouseState.X = static_cast<int16_t>(x);
     MouseState.Y = static_cast<int16_t>(y);
@@ -174,7 +181,9 @@ uint16_t MapKeypadKey(uint16_t Key) {
     return Key;
 }
 
-bool IsNumLockOn() { return NumLockState; }
+bool IsNumLockOn() {
+    return NumLockState;
+}
 
 void InitKeyQueues() {
     SetErrSite(60);
@@ -447,7 +456,9 @@ void FormMouseWheelUp() {
     MouseState.WheelUpFresh = 1;
 }
 
-int32_t TypedKeysWaiting() { return TypedKeyCount; }
+int32_t TypedKeysWaiting() {
+    return TypedKeyCount;
+}
 
 uint16_t DeviceInUse(uint16_t Device) {
     const bool joystick = Device == DeviceJoyStick || Device == DeviceJoyPad;

@@ -99,7 +99,8 @@ bool ParseInputScript(const std::string &text, std::vector<TScriptEvent> &events
         const std::string &what = w[1];
         // The event's arguments: at least `least`, at most `most` words, each a number in its range.
         int64_t args[3] = {0, 0, 0};
-        auto arguments = [&](size_t least, size_t most, std::initializer_list<std::pair<int64_t, int64_t>> ranges) {
+        auto arguments = [&](size_t least, size_t most,
+                             std::initializer_list<std::pair<int64_t, int64_t>> ranges) {
             const size_t n = w.size() - 2;
             if (n < least || n > most)
                 return false;

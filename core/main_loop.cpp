@@ -20,9 +20,9 @@
 #include "net/network.h"
 #include "net/web_game_list.h"
 #include "platform/clock.h"
+#include "platform/keycodes.h"
 #include "render/draw_game.h"
 #include "world/world_tint.h"
-#include "platform/keycodes.h"
 
 #include <algorithm>
 #include <exception>
@@ -48,9 +48,9 @@ PerfCounterSource ReadPerfCounter = &QueryPerformanceCounter;
 TTickCalls TickCalls;
 
 void ResetTickCalls() {
-    TickCalls = {&BeginGameStartup, &PlayVideo,   &CloseMainForm, &NetworkTick, &UpdateMusic,
-                 &RunLogos,    &RunTransition, &RunBhEffect, &MenuFrame,   &GameFrame,
-                 &Draw_Game,   &SoundFrame,  &ServerSendFrames};
+    TickCalls = {&BeginGameStartup, &PlayVideo,     &CloseMainForm,   &NetworkTick, &UpdateMusic,
+                 &RunLogos,         &RunTransition, &RunBhEffect,     &MenuFrame,   &GameFrame,
+                 &Draw_Game,        &SoundFrame,    &ServerSendFrames};
 }
 
 namespace {
@@ -376,4 +376,6 @@ void UpdateFpsStats() {
     StepsSinceFrame = 0;
 }
 
-void ReadDebugOptions() { GameConfig.Dithering = Form2.CheckBox1 ? 1 : 0; }
+void ReadDebugOptions() {
+    GameConfig.Dithering = Form2.CheckBox1 ? 1 : 0;
+}

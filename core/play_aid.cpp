@@ -7,9 +7,9 @@
 #include "core/game_state.h"
 #include "core/main_loop.h"
 #include "core/players.h"
+#include "core/random.h"
 #include "core/settings.h"
 #include "core/startup.h"
-#include "core/random.h"
 #include "core/tutorial.h"
 #include "creatures/beasts.h"
 #include "data/map_data.h"
@@ -162,8 +162,12 @@ void InstallLevelEndAid() {
     LevelEndAid = &KeepLevelEnd;
 }
 
-bool LevelEnded() { return LevelEndSeen; }
-const std::string &KeptLevelEndLine() { return LevelEndText; }
+bool LevelEnded() {
+    return LevelEndSeen;
+}
+const std::string &KeptLevelEndLine() {
+    return LevelEndText;
+}
 
 std::string LevelEndLine() {
     const int players = std::clamp<int>(PlayerCount, 0, PlayerRecordCapacity);

@@ -352,9 +352,9 @@ template <typename IO, typename Rec> void Fields(IO &io, Rec &p) {
         io.I16(at + 10, goals[g]->Y);
         io.I16(at + 12, goals[g]->Floor);
     }
-    decltype(&ai.ManaTimer) timers[10] = {&ai.ManaTimer,    &ai.HideTimer,   &ai.PickupTimer,       &ai.RecoverTimer,
-                           &ai.ExitTimer,    &ai.KeyDoorTimer, &ai.SearchTimer,      &ai.SafetySwitchTimer,
-                           &ai.TrapSwitchTimer, &ai.CarrierTimer};
+    decltype(&ai.ManaTimer) timers[10] = {
+        &ai.ManaTimer,    &ai.HideTimer,   &ai.PickupTimer,       &ai.RecoverTimer,    &ai.ExitTimer,
+        &ai.KeyDoorTimer, &ai.SearchTimer, &ai.SafetySwitchTimer, &ai.TrapSwitchTimer, &ai.CarrierTimer};
     for (int t = 0; t < 10; ++t)
         io.I16(2032 + 2 * static_cast<size_t>(t), *timers[t]);
     io.U16(2052, ai.FireTrapPlanTimer);

@@ -36,8 +36,8 @@ struct TAiGoal {
 
 // What a computer player believes of another player.
 struct TAiSuspect {
-    uint8_t Suspect = 0;     // believed to carry keys
-    int8_t Persistence = 0;  // kills of that player the belief still survives
+    uint8_t Suspect = 0;    // believed to carry keys
+    int8_t Persistence = 0; // kills of that player the belief still survives
 };
 
 // One entry per container of the map: what a computer player remembers of it.
@@ -148,10 +148,10 @@ struct TPlayerRec {
     uint16_t BootsTime = 0;
     uint16_t VisionTime = 0;
     int16_t VisionPulse = 0;
-    uint16_t LastAttacker = 0;    // +588
+    uint16_t LastAttacker = 0;     // +588
     int16_t LastAttackerTime = -1; // +590: no display until a first hit
-    uint8_t LastAttackFatal = 0;  // +592
-    int32_t ShoutHandle = -1;     // +596: the shout last played for this player
+    uint8_t LastAttackFatal = 0;   // +592
+    int32_t ShoutHandle = -1;      // +596: the shout last played for this player
     float Strength = 0;
     float ZoomFraction = 0;
     uint8_t ZoomAnimating = 0;

@@ -132,7 +132,7 @@ bool AddPlayer(const std::string &name, bool isComputer, int difficulty, int her
 
     p.AiState.FireTrapPlanTimer = static_cast<uint16_t>(2000 + Random(2000));
     p.AiState.AiContainerMemory.assign(static_cast<size_t>(std::max<int16_t>(ContainerCount, 0)),
-                                   TAiContainerMemo{});
+                                       TAiContainerMemo{});
 
     UpdatePlayerView(index);
     ++PlayerCount;

@@ -122,6 +122,10 @@ void DXNet_ListChange() {
     ShowJoinedLobby();
 }
 
-void DXNet_GameStart() { SetErrSite(11108); }
+void DXNet_GameStart() {
+    SetErrSite(11108);
+}
 
-void DXNet_SendComplete(DPID, uint32_t, int32_t) { SetErrSite(11109); }
+void DXNet_SendComplete(DPID, uint32_t, int32_t) {
+    SetErrSite(11109);
+}

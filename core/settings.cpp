@@ -28,7 +28,7 @@ namespace {
 const char *const Section = "Game initialization";
 
 const char *const SlotNames[KeyBindingSlotCount] = {
-    "T1", "T2", "T3", "T4", "T5", "T6", "Switch", "Fight", "Special", "LookUp_Containers",
+    "T1", "T2",   "T3",   "T4",    "T5",     "T6",      "Switch", "Fight", "Special", "LookUp_Containers",
     "Up", "Down", "Left", "Right", "ZoomIn", "ZoomOut", "ZoomDef"};
 const char *const SetNames1[4] = {"Mouse", "JoyStick", "JoyPad", "KeybOnly"};
 const char *const SetNames2[4] = {"Mouse2", "JoyStick2", "JoyPad2", "KeybOnly2"};
@@ -61,7 +61,8 @@ const std::string &BindingKeyName(int player, int device, int slot) {
         for (int p = 0; p < 2; ++p)
             for (int d = 0; d < 4; ++d)
                 for (int k = 0; k < KeyBindingSlotCount; ++k)
-                    all[p][d][k] = std::string("Dev_") + (p == 0 ? SetNames1[d] : SetNames2[d]) + "_" + SlotNames[k];
+                    all[p][d][k] =
+                        std::string("Dev_") + (p == 0 ? SetNames1[d] : SetNames2[d]) + "_" + SlotNames[k];
         return all;
     }();
     return names[static_cast<size_t>(player)][static_cast<size_t>(device)][static_cast<size_t>(slot)];
@@ -82,10 +83,18 @@ void ForEachBindingKey(auto &&fn) {
         }
 }
 
-uint16_t ClampDevice(int64_t v) { return (v < 0 || v > 3) ? uint16_t(DeviceMouse) : static_cast<uint16_t>(v); }
-uint8_t ClampHero(int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 1, 7)); }
-uint8_t ClampPalette(int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 2)); }
-uint16_t ClampKey(int64_t v) { return (v < 0 || v > 65535) ? 0 : static_cast<uint16_t>(v); }
+uint16_t ClampDevice(int64_t v) {
+    return (v < 0 || v > 3) ? uint16_t(DeviceMouse) : static_cast<uint16_t>(v);
+}
+uint8_t ClampHero(int64_t v) {
+    return static_cast<uint8_t>(std::clamp<int64_t>(v, 1, 7));
+}
+uint8_t ClampPalette(int64_t v) {
+    return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 2));
+}
+uint16_t ClampKey(int64_t v) {
+    return (v < 0 || v > 65535) ? 0 : static_cast<uint16_t>(v);
+}
 
 void ReportSettingsDamage(const std::string &what) {
     const std::string text = "Settings file " + GameIniPath + ": " + what;
@@ -111,9 +120,10 @@ std::string ThreeDigits(int n) {
 uint16_t &BindingSlot(TKeyBindingSet &set, int slot) {
     using TSet = TKeyBindingSet;
     static constexpr uint16_t TSet::*Slots[KeyBindingSlotCount] = {
-        &TSet::T1,     &TSet::T2,    &TSet::T3,   &TSet::T4,      &TSet::T5,   &TSet::T6,
-        &TSet::Switch, &TSet::Fight, &TSet::Special, &TSet::LookUp_Containers, &TSet::Up, &TSet::Down,
-        &TSet::Left,   &TSet::Right, &TSet::ZoomIn, &TSet::ZoomOut, &TSet::ZoomDef};
+        &TSet::T1,      &TSet::T2,     &TSet::T3,    &TSet::T4,      &TSet::T5,
+        &TSet::T6,      &TSet::Switch, &TSet::Fight, &TSet::Special, &TSet::LookUp_Containers,
+        &TSet::Up,      &TSet::Down,   &TSet::Left,  &TSet::Right,   &TSet::ZoomIn,
+        &TSet::ZoomOut, &TSet::ZoomDef};
     return set.*Slots[std::clamp(slot, 0, KeyBindingSlotCount - 1)];
 }
 

@@ -30,10 +30,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
-#include <functional>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
 
 uint8_t ShutdownDone = 0;
 uint32_t SaverWasActive = 0;
@@ -101,9 +101,10 @@ void FormCreate() {
     // message box (and on the terminal), and the game ends.
     if (!dataProblem.empty()) {
         ShowMessageBox(MessageBoxKind::Error, "Umbrathorn - Duskvorth",
-                       dataProblem + " The game cannot start without its pictures, maps and sounds: they belong in "
-                                     "a folder named \"data\" beside the program (./run.sh writes them into "
-                                     "build/data/). The game ends now.");
+                       dataProblem +
+                           " The game cannot start without its pictures, maps and sounds: they belong in "
+                           "a folder named \"data\" beside the program (./run.sh writes them into "
+                           "build/data/). The game ends now.");
         StartupAborted = 1;
         CloseMainForm();
         return;
@@ -192,7 +193,9 @@ void ShowLoadingPanel() {
     DrawLoadingPanel();
 }
 
-void HideLoadingPanel() { LoadingPanelVisible = false; }
+void HideLoadingPanel() {
+    LoadingPanelVisible = false;
+}
 
 void ReloadMenuFont(bool ReloadCached) {
     SetErrSite(7);
@@ -249,7 +252,9 @@ void DisableScreenSaver() {
     SetScreenSaverEnabled(false);
 }
 
-void RestoreScreenSaver() { SetScreenSaverEnabled(SaverWasActive != 0); }
+void RestoreScreenSaver() {
+    SetScreenSaverEnabled(SaverWasActive != 0);
+}
 
 void GetComputerIdentity() {
     SetErrSite(11);
@@ -294,8 +299,12 @@ void ShutdownGame() {
     ShutdownTrace.push_back("screensaver");
 }
 
-void FormCloseQuery() { ShutdownGame(); }
-void FormClose() { ShutdownGame(); }
+void FormCloseQuery() {
+    ShutdownGame();
+}
+void FormClose() {
+    ShutdownGame();
+}
 
 void CloseMainForm() {
     FormCloseQuery();

@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -37,7 +37,8 @@ void MarkStartupStage(const char *Stage) {
     // processor time much less.
     const std::clock_t cpu = std::clock();
     std::fprintf(stderr, "startup: %9.1f ms %+9.1f ms (cpu %+8.1f ms)  %s\n", MsBetween(ProgramStart, now),
-                 MsBetween(LastMark, now), 1000.0 * static_cast<double>(cpu - LastCpu) / CLOCKS_PER_SEC, Stage);
+                 MsBetween(LastMark, now), 1000.0 * static_cast<double>(cpu - LastCpu) / CLOCKS_PER_SEC,
+                 Stage);
     LastMark = now;
     LastCpu = cpu;
 }

@@ -19,8 +19,8 @@
 #include "media/sound_catalogue.h"
 #include "platform/gl.h"
 #include "render/draw_game.h"
-#include "render/gl_context.h"
 #include "render/font_text.h"
+#include "render/gl_context.h"
 #include "render/menu_sprites.h"
 #include "world/doors.h"
 #include "world/item_bags.h"
@@ -106,8 +106,8 @@ int HeroClassOfHero() {
 // Where a step's instruction is drawn and what the step does with the waiting flag and the button.
 struct TStepRow {
     int32_t X = 360, Y = 0, Width = TextWidthFull;
-    int Waiting = -1;     // -1 left as it is, else the value given every frame
-    int32_t Next = -1;    // the Continue button's next step, -1 without a button
+    int Waiting = -1;  // -1 left as it is, else the value given every frame
+    int32_t Next = -1; // the Continue button's next step, -1 without a button
     bool WaitAfter = false;
 };
 
@@ -120,38 +120,114 @@ TStepRow Row(int32_t step) {
         r.WaitAfter = waitAfter;
     };
     switch (step) {
-    case 0: set(429, 1, 1, true); break;
-    case 1: set(229, 1, 2, true); r.X = 566; r.Width = TextWidthNarrow; break;
-    case 2: set(431, 1, 3, true); r.X = 246; r.Width = TextWidthNarrow; break;
-    case 3: set(447, 1, 4, true); r.X = 554; r.Width = TextWidthNarrow; break;
-    case 4: set(445, 0); break;
-    case 5: set(413, 0); break;
-    case 6: set(397, 1, 10); break;
-    case 11: set(445, -1); break;
-    case 12: set(429, 1, 13); break;
-    case 14: set(413, 1, 15); break;
-    case 15: set(429, 0); break;
-    case 16: set(397, 1, 17); break;
-    case 17: case 18: case 19: case 20: case 21: set(429, 0); break;
-    case 22: set(445, 0); break;
-    case 23: set(413, 1, 24); break;
-    case 24: set(429, 0); break;
-    case 25: set(413, 1, 27); break;
-    case 26: set(461, 0); break;
-    case 27: set(445, 0); break;
-    case 28: case 30: case 31: case 32: set(429, 1, 27); break;
-    case 29: set(413, 1, 27); break;
-    case 33: set(445, 0); break;
-    case 34: set(397, 1, 110); break;
-    case 110: set(413, 1, 35); break;
-    case 35: set(445, 0); break;
-    case 36: set(461, 0); break;
-    case 37: set(413, 1, 38); break;
-    case 38: set(429, 0); break;
-    case 39: set(413, 1, 40, true); break;
-    case 40: set(413, 1, 41); break;
-    case 41: set(0, 0); break;
-    default: break;
+    case 0:
+        set(429, 1, 1, true);
+        break;
+    case 1:
+        set(229, 1, 2, true);
+        r.X = 566;
+        r.Width = TextWidthNarrow;
+        break;
+    case 2:
+        set(431, 1, 3, true);
+        r.X = 246;
+        r.Width = TextWidthNarrow;
+        break;
+    case 3:
+        set(447, 1, 4, true);
+        r.X = 554;
+        r.Width = TextWidthNarrow;
+        break;
+    case 4:
+        set(445, 0);
+        break;
+    case 5:
+        set(413, 0);
+        break;
+    case 6:
+        set(397, 1, 10);
+        break;
+    case 11:
+        set(445, -1);
+        break;
+    case 12:
+        set(429, 1, 13);
+        break;
+    case 14:
+        set(413, 1, 15);
+        break;
+    case 15:
+        set(429, 0);
+        break;
+    case 16:
+        set(397, 1, 17);
+        break;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        set(429, 0);
+        break;
+    case 22:
+        set(445, 0);
+        break;
+    case 23:
+        set(413, 1, 24);
+        break;
+    case 24:
+        set(429, 0);
+        break;
+    case 25:
+        set(413, 1, 27);
+        break;
+    case 26:
+        set(461, 0);
+        break;
+    case 27:
+        set(445, 0);
+        break;
+    case 28:
+    case 30:
+    case 31:
+    case 32:
+        set(429, 1, 27);
+        break;
+    case 29:
+        set(413, 1, 27);
+        break;
+    case 33:
+        set(445, 0);
+        break;
+    case 34:
+        set(397, 1, 110);
+        break;
+    case 110:
+        set(413, 1, 35);
+        break;
+    case 35:
+        set(445, 0);
+        break;
+    case 36:
+        set(461, 0);
+        break;
+    case 37:
+        set(413, 1, 38);
+        break;
+    case 38:
+        set(429, 0);
+        break;
+    case 39:
+        set(413, 1, 40, true);
+        break;
+    case 40:
+        set(413, 1, 41);
+        break;
+    case 41:
+        set(0, 0);
+        break;
+    default:
+        break;
     }
     return r;
 }
@@ -171,7 +247,9 @@ void TextAndButtonMarkers(int32_t buttonDelay, int32_t buttonDuration) {
 // What a step does once the player continued.
 void OnContinue(int32_t from) {
     switch (from) {
-    case 0: AddTutorialMarker(756, 256, 150, 350, 30, 80, 255, false); break;
+    case 0:
+        AddTutorialMarker(756, 256, 150, 350, 30, 80, 255, false);
+        break;
     case 1: {
         static const int32_t keySlots[6][2] = {{126, 507}, {176, 514}, {224, 519},
                                                {271, 522}, {318, 522}, {363, 521}};
@@ -192,27 +270,39 @@ void OnContinue(int32_t from) {
         SpecialPracticeTime = 0;
         TutorialFrame();
         break;
-    case 23: AddTutorialMarker(360, 476, 700, 70, 0, 110, 255, false); break;
+    case 23:
+        AddTutorialMarker(360, 476, 700, 70, 0, 110, 255, false);
+        break;
     case 25:
         AddTutorialMarker(360, 460, 700, 80, 0, 100, 255, false);
         for (int16_t kind = 0; kind <= 4; ++kind)
             SpawnPickup(kind);
         AddTutorialMarker(1748, 821, 200, 150, 100, 100, 255, true);
         break;
-    case 28: case 29: case 30: case 31: case 32:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
         if (PickupCount <= 0)
             TutorialSetStep(33);
         break;
-    case 34: AddTutorialMarker(360, 444, 700, 80, 0, 100, 255, false); break;
+    case 34:
+        AddTutorialMarker(360, 444, 700, 80, 0, 100, 255, false);
+        break;
     case 110: {
         TutorialKillCount = 0;
         GrantMana(0, 0, 100);
         const int heroClass = std::clamp(HeroClassOfHero(), 1, HeroClassCount);
-        AddPlayer(BotNames[6 * (heroClass - 1)], true, 1, heroClass, 0, 1, 1100, 1500, 3, false, false, false);
+        AddPlayer(BotNames[6 * (heroClass - 1)], true, 1, heroClass, 0, 1, 1100, 1500, 3, false, false,
+                  false);
         break;
     }
-    case 39: AddTutorialMarker(360, 460, 700, 80, 0, 100, 255, false); break;
-    default: break;
+    case 39:
+        AddTutorialMarker(360, 460, 700, 80, 0, 100, 255, false);
+        break;
+    default:
+        break;
     }
 }
 
@@ -237,7 +327,8 @@ void Watch(int32_t step) {
         if (SpecialPracticeDone())
             TutorialSetStep(16);
         break;
-    case 18: case 19:
+    case 18:
+    case 19:
         if (ItemUseCount >= 4)
             TutorialSetStep(step + 1);
         break;
@@ -276,7 +367,8 @@ void Watch(int32_t step) {
             TutorialStopPlayer();
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -353,12 +445,19 @@ void TutorialSetStep(int32_t Step) {
         AddTutorialMarker(360, 483, 200, 60, 100, 80, 200, false);
         AddTutorialMarker(1225, 502, 200, 150, 170, 150, 200, true);
         break;
-    case 14: TextAndButtonMarkers(100, 80); break;
+    case 14:
+        TextAndButtonMarkers(100, 80);
+        break;
     case 16:
         TextAndButtonMarkers(0, 180);
         TutorialStopPlayer();
         break;
-    case 17: case 18: case 19: case 20: case 21: case 22:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
         AddTutorialMarker(360, 460, 700, 70, 0, 100, 255, false);
         ItemUseCount = 0;
         break;
@@ -370,8 +469,14 @@ void TutorialSetStep(int32_t Step) {
         TutorialStopPlayer();
         AddTutorialMarker(360, 444, 700, 120, 0, 100, 255, false);
         break;
-    case 26: AddTutorialMarker(360, 476, 700, 70, 0, 80, 200, false); break;
-    case 28: case 29: case 30: case 31: case 32:
+    case 26:
+        AddTutorialMarker(360, 476, 700, 70, 0, 80, 200, false);
+        break;
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
         TutorialStopPlayer();
         AddTutorialMarker(360, 455, 700, 80, 0, 100, 255, false);
         break;
@@ -380,7 +485,8 @@ void TutorialSetStep(int32_t Step) {
         AddTutorialItemBag(1);
         AddTutorialMarker(1849, 844, 140, 110, 50, 150, 255, true);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -395,8 +501,12 @@ bool TutorialItemAllowed(int32_t Slot) {
 std::string TutorialText(int32_t Step) {
     const bool mouse = MouseDevice();
     switch (Step) {
-    case 0: return Text(2) + (mouse ? "" : " " + Text(47));
-    case 1: case 2: case 3: return Text(Step + 2);
+    case 0:
+        return Text(2) + (mouse ? "" : " " + Text(47));
+    case 1:
+    case 2:
+    case 3:
+        return Text(Step + 2);
     case 4: {
         std::string s = Text(6) + InParens(Key(BindLookUp, true)) + " " + Text(7);
         const uint16_t d = GameConfig.Device1;
@@ -404,36 +514,67 @@ std::string TutorialText(int32_t Step) {
             s += InParens(Key(BindSwitch));
         return s;
     }
-    case 5: return Text(8) + InParens(Key(BindSwitch));
-    case 6: return Text(9);
-    case 11: return Text(10);
-    case 12: return Text(11);
-    case 14: return Text(12);
+    case 5:
+        return Text(8) + InParens(Key(BindSwitch));
+    case 6:
+        return Text(9);
+    case 11:
+        return Text(10);
+    case 12:
+        return Text(11);
+    case 14:
+        return Text(12);
     case 15: {
         const int c = HeroClassOfHero();
         const std::string ability = c >= 1 && c <= HeroClassCount ? HeroAbilities[c] : "";
-        return Text(13) + " " + ability + ". " + Text(PressedSkill(c) ? 14 : 15) + InParens(Key(BindSpecial)) +
-               " " + Text(16);
+        return Text(13) + " " + ability + ". " + Text(PressedSkill(c) ? 14 : 15) +
+               InParens(Key(BindSpecial)) + " " + Text(16);
     }
     case 16: {
         const int c = HeroClassOfHero();
         return c >= 1 && c <= HeroClassCount ? Text(16 + c) : "";
     }
-    case 17: case 18: case 19: case 20: case 21: case 22: return Text(Step + 7) + InParens(Key(Step - 17));
-    case 23: return Text(31);
-    case 24: return Text(32);
-    case 25: return Text(33);
-    case 26: return Text(30);
-    case 27: return Text(34);
-    case 28: case 29: case 30: case 31: case 32: return Text(Step + 7);
-    case 33: return Text(40);
-    case 34: return Text(41);
-    case 110: case 35: return Text(42) + " " + Key(BindFight);
-    case 36: return Text(43);
-    case 37: case 38: return Text(44);
-    case 39: return Text(45);
-    case 40: return Text(46);
-    default: return "";
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+        return Text(Step + 7) + InParens(Key(Step - 17));
+    case 23:
+        return Text(31);
+    case 24:
+        return Text(32);
+    case 25:
+        return Text(33);
+    case 26:
+        return Text(30);
+    case 27:
+        return Text(34);
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+        return Text(Step + 7);
+    case 33:
+        return Text(40);
+    case 34:
+        return Text(41);
+    case 110:
+    case 35:
+        return Text(42) + " " + Key(BindFight);
+    case 36:
+        return Text(43);
+    case 37:
+    case 38:
+        return Text(44);
+    case 39:
+        return Text(45);
+    case 40:
+        return Text(46);
+    default:
+        return "";
     }
 }
 
@@ -560,7 +701,8 @@ bool TutorialContinueButton(int32_t NextStep, bool WaitAfter) {
         return false;
     TutorialStep = NextStep;
     TutorialWaiting = WaitAfter ? 1 : 0;
-    PlaySound3D(EffectSounds.Nothing, SoundClassInterface, false, 100, 100, 15, 300, 0, 0, 0, true, true, 0, 0);
+    PlaySound3D(EffectSounds.Nothing, SoundClassInterface, false, 100, 100, 15, 300, 0, 0, 0, true, true, 0,
+                0);
     TutorialEnterPressed = 0;
     return true;
 }
@@ -608,8 +750,8 @@ void TutorialWalkTo(int32_t X, int32_t Y, int32_t PointerX, int32_t PointerY) {
         p.WalkToUseEnd[1] = static_cast<int16_t>(Y);
         p.PathEntry = static_cast<int16_t>(static_cast<int32_t>(p.WalkPath.size()) - 1);
         const int32_t entry = p.PathEntry;
-        if (entry >= 0 && p.WalkPath[static_cast<size_t>(entry)] < std::min<uint32_t>(WalkPointCount,
-                                                                                         WalkPointTableSize)) {
+        if (entry >= 0 &&
+            p.WalkPath[static_cast<size_t>(entry)] < std::min<uint32_t>(WalkPointCount, WalkPointTableSize)) {
             const TWalkPoint &w = WalkPoints[p.WalkPath[static_cast<size_t>(entry)]];
             p.Waypoint[0] = w.X;
             p.Waypoint[1] = w.Y;
@@ -641,7 +783,8 @@ bool TrapHoldsHeroObject(int16_t Trap) {
     const size_t magnets = std::min<size_t>(static_cast<size_t>(std::max(MagnetCount, 0)), Magnets.size());
     for (size_t i = 0; i < magnets && !magnet; ++i)
         magnet = inside(Magnets[i].X, Magnets[i].Y);
-    const size_t teleports = std::min<size_t>(static_cast<size_t>(std::max(TeleportCount, 0)), Teleports.size());
+    const size_t teleports =
+        std::min<size_t>(static_cast<size_t>(std::max(TeleportCount, 0)), Teleports.size());
     for (size_t i = 0; i < teleports && !teleport; ++i)
         teleport = inside(Teleports[i].ExitX, Teleports[i].ExitY);
     return magnet && teleport;
@@ -652,7 +795,8 @@ bool SpecialPracticeDone() {
     if (p == nullptr)
         return false;
     switch (p->HeroClass) {
-    case HeroBeastMaster: return CountCastBeasts(0) == PracticeBeasts;
+    case HeroBeastMaster:
+        return CountCastBeasts(0) == PracticeBeasts;
     case HeroSkeletonWarrior:
         if (p->RunningOn && p->Moving)
             SpecialPracticeTime += FrameTicks;
@@ -661,6 +805,7 @@ bool SpecialPracticeDone() {
         if (p->TracksOn)
             SpecialPracticeTime += FrameTicks;
         return SpecialPracticeTime >= PracticeSteps;
-    default: return PressedSkill(p->HeroClass) && SpecialPracticeTime >= PracticeUses;
+    default:
+        return PressedSkill(p->HeroClass) && SpecialPracticeTime >= PracticeUses;
     }
 }

@@ -20,7 +20,8 @@ extern int16_t GameViewWidth, GameViewHeight;
 extern int16_t SplitViewWidth, SplitViewHeight;
 extern int16_t ViewPortWidth, ViewPortHeight;
 extern TRect32 ViewRect;
-extern TRect32 TerrainRect1, TerrainRect2, TerrainRect3, TerrainRect4, TerrainRect5, TerrainRect6, TerrainRect7;
+extern TRect32 TerrainRect1, TerrainRect2, TerrainRect3, TerrainRect4, TerrainRect5, TerrainRect6,
+    TerrainRect7;
 extern TRect16 MenuPanelRect;
 // x and y steps of the 16 facing directions; direction 0 points up, 22.5 degrees apart clockwise.
 extern float DirCos[16], DirSin[16];

@@ -89,8 +89,8 @@ void SpecialBeastMaster(int32_t i, TPlayerRec &p) {
         return;
     const bool calm = !KnockedBack(p) && p.Mana > 40 && !DangerAt(p.X, p.Y, p.Floor);
     if (!p.Attacking) {
-        if (calm && !FindPointOfInterest(static_cast<uint16_t>(i)) && !PlayerNear(p.Floor, p.X, p.Y, 250, i) &&
-            CountCastBeasts(static_cast<int16_t>(i)) < 7) {
+        if (calm && !FindPointOfInterest(static_cast<uint16_t>(i)) &&
+            !PlayerNear(p.Floor, p.X, p.Y, 250, i) && CountCastBeasts(static_cast<int16_t>(i)) < 7) {
             p.SpecialHeld = 1;
             UseSpecialAbility(p);
         }
@@ -162,7 +162,8 @@ void SpecialFogWoman(int32_t i, TPlayerRec &p) {
 // What the Stone Golem and the Knight both need before their skill.
 bool ReadyForSkill(int32_t i, const TPlayerRec &p, int16_t cooldown) {
     return cooldown < 1 && p.TurboTime < 21 && !p.UsingContainer && !p.Attacking && !KnockedBack(p) &&
-           p.Mana > SkillCost && !FindPointOfInterest(static_cast<uint16_t>(i)) && !DangerAt(p.X, p.Y, p.Floor);
+           p.Mana > SkillCost && !FindPointOfInterest(static_cast<uint16_t>(i)) &&
+           !DangerAt(p.X, p.Y, p.Floor);
 }
 
 void SpecialGolem(int32_t i, TPlayerRec &p) {
@@ -251,7 +252,8 @@ void AiTurboStep(int32_t Player) {
             run = g.Target == 0 && !skeleton;
         else if (g.Mode == AiModeContainer && g.Aux == AiUseTakeBack && !skeleton) {
             const int32_t c = p.PendingUseIndex;
-            if (c < std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity) && Containers[c].Floor == p.Floor) {
+            if (c < std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity) &&
+                Containers[c].Floor == p.Floor) {
                 const int32_t dx = std::abs(Containers[c].X - p.X), dy = std::abs(Containers[c].Y - p.Y);
                 run = dx > 200 && dx < 500 && dy > 200 && dy < 500;
             }
@@ -267,8 +269,8 @@ bool AiLayBomb(int32_t Index) {
     if (p == nullptr || !CanPlaceHeroObject(HeroObjectBomb, p->Floor, p->X, p->Y) || p->Mana <= BombCost)
         return false;
     p->Mana -= BombCost;
-    AddBomb(p->Floor, static_cast<int16_t>(p->X), static_cast<int16_t>(p->Y), static_cast<int16_t>(p->GroundHeight),
-            static_cast<int16_t>(Index));
+    AddBomb(p->Floor, static_cast<int16_t>(p->X), static_cast<int16_t>(p->Y),
+            static_cast<int16_t>(p->GroundHeight), static_cast<int16_t>(Index));
     return true;
 }
 
@@ -291,8 +293,9 @@ void AiBombStep(int32_t Player) {
         int32_t floor = 0, x = 0, y = 0;
         PredictPosition(j, 50, floor, x, y);
         // A player that stands still is not worth a bomb at its feet.
-        const double d = (x == o.X && y == o.Y) ? 100.0
-                                                : std::hypot(static_cast<double>(x - p.X), static_cast<double>(y - p.Y));
+        const double d = (x == o.X && y == o.Y)
+                             ? 100.0
+                             : std::hypot(static_cast<double>(x - p.X), static_cast<double>(y - p.Y));
         if (d < 35.0) {
             AiLayBomb(Player);
             ai.BombCooldown = 75;
@@ -363,16 +366,29 @@ void AiSpecialStep(int32_t Player) {
         return;
     TPlayerRec &p = *pp;
     switch (p.HeroClass) {
-    case AiHeroBeastMaster: SpecialBeastMaster(Player, p); break;
-    case AiHeroMagician: SpecialMagician(Player, p); break;
-    case AiHeroSkeletonWarrior: SpecialSkeleton(Player, p); break;
-    case AiHeroFogWoman: SpecialFogWoman(Player, p); break;
-    case AiHeroStoneGolem: SpecialGolem(Player, p); break;
-    case AiHeroKnight: SpecialKnight(Player, p); break;
+    case AiHeroBeastMaster:
+        SpecialBeastMaster(Player, p);
+        break;
+    case AiHeroMagician:
+        SpecialMagician(Player, p);
+        break;
+    case AiHeroSkeletonWarrior:
+        SpecialSkeleton(Player, p);
+        break;
+    case AiHeroFogWoman:
+        SpecialFogWoman(Player, p);
+        break;
+    case AiHeroStoneGolem:
+        SpecialGolem(Player, p);
+        break;
+    case AiHeroKnight:
+        SpecialKnight(Player, p);
+        break;
     case AiHeroOrc:
         p.SpecialHeld = p.AiState.FootstepsTimer > 0 ? 1 : 0;
         UseSpecialAbility(p);
         break;
-    default: break;
+    default:
+        break;
     }
 }

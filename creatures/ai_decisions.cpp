@@ -52,7 +52,7 @@ TAiGoal Goal(int16_t mode, int32_t target = 0, int32_t sub = 0, int32_t aux = 0)
 
 const TMapItem *Item(int32_t item) {
     return item >= 0 && static_cast<uint32_t>(item) < MapItemCount && item < MapItemCapacity ? &MapItems[item]
-                                                                                              : nullptr;
+                                                                                             : nullptr;
 }
 
 const TDoor *DoorAt(int32_t door) {
@@ -107,7 +107,8 @@ void AddOnce(std::vector<int32_t> &list, int32_t s) {
 }
 
 // Switches that disarm a danger the segment on Floor runs into.
-void CollectSafetySwitches(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int32_t floor, std::vector<int32_t> &list) {
+void CollectSafetySwitches(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int32_t floor,
+                           std::vector<int32_t> &list) {
     const int32_t switches = static_cast<int32_t>(std::min<uint32_t>(SwitchCount, SwitchCapacity));
     for (int32_t s = 0; s < switches; ++s) {
         for (const TSwitchTarget &t : Switches[s].Targets) {
@@ -192,7 +193,8 @@ bool AiChooseDropPoint(int32_t Player, int32_t &X, int32_t &Y, int32_t &Floor, i
     float best = 0;
     const TItemBag *bag = nullptr;
     for (const TItemBag &b : ItemBags) {
-        const bool known = (Player < 7 && b.SeenBy[Player]) || HitsPlayerBox(Player, b.Floor, b.X, b.Y, b.Height, 10);
+        const bool known =
+            (Player < 7 && b.SeenBy[Player]) || HitsPlayerBox(Player, b.Floor, b.X, b.Y, b.Height, 10);
         float length = 0;
         if (!known || !SafeWalkNear(*p, Player, b.X, b.Y, b.Floor, length))
             continue;
@@ -356,7 +358,8 @@ bool AiRecoverHiddenItems(int32_t Player) {
         if (!hidden || box.ApproachPointCount < 1)
             return false;
         bool safe = false;
-        for (int32_t k = 0; k < std::min<int32_t>(box.ApproachPointCount, ContainerApproachCapacity) && !safe; ++k)
+        for (int32_t k = 0; k < std::min<int32_t>(box.ApproachPointCount, ContainerApproachCapacity) && !safe;
+             ++k)
             safe = SafePathExists(p->X, p->Y, p->Floor, box.ApproachPoints[k].X, box.ApproachPoints[k].Y,
                                   box.Floor, Player);
         if (!safe)
@@ -399,8 +402,8 @@ bool AiChooseSafetySwitch(int32_t Player, int32_t &Switch) {
         std::vector<uint16_t> nodes;
         int16_t n = 0;
         float length = 0;
-        if (!FindSafePath(p.X, p.Y, p.Floor, sw.ApproachPoint.X, sw.ApproachPoint.Y, sw.Floor, Player, nodes, n,
-                          length) ||
+        if (!FindSafePath(p.X, p.Y, p.Floor, sw.ApproachPoint.X, sw.ApproachPoint.Y, sw.Floor, Player, nodes,
+                          n, length) ||
             RouteCrossesTrap(p.X, p.Y, p.Floor, sw.ApproachPoint.X, sw.ApproachPoint.Y, sw.Floor, nodes, n))
             continue;
         ++held;
@@ -450,7 +453,8 @@ bool AiChooseTrapSwitch(int32_t Player, int32_t &Switch) {
     if (candidates.empty() && WorldNumber == 3 && p.AiCycle % 500 < 250) {
         for (int32_t s = 0; s < switches; ++s) {
             const TSwitch &sw = Switches[s];
-            if (sw.State != 0 || std::abs(sw.ApproachPoint.X - p.X) >= 100 || std::abs(sw.ApproachPoint.Y - p.Y) >= 100)
+            if (sw.State != 0 || std::abs(sw.ApproachPoint.X - p.X) >= 100 ||
+                std::abs(sw.ApproachPoint.Y - p.Y) >= 100)
                 continue;
             const TSwitch &source = sw.Master != 65535 && sw.Master < switches ? Switches[sw.Master] : sw;
             for (const TSwitchTarget &t : source.Targets)
@@ -469,13 +473,14 @@ bool AiChooseTrapSwitch(int32_t Player, int32_t &Switch) {
     float best = 0;
     for (const Candidate &c : candidates) {
         const TSwitch &sw = Switches[c.Switch];
-        if (c.Trap >= 0 && !ManaPointReachableAvoiding(sw.Floor, sw.ApproachPoint.X, sw.ApproachPoint.Y, c.Trap))
+        if (c.Trap >= 0 &&
+            !ManaPointReachableAvoiding(sw.Floor, sw.ApproachPoint.X, sw.ApproachPoint.Y, c.Trap))
             continue;
         std::vector<uint16_t> nodes;
         int16_t n = 0;
         float length = 0;
-        if (!FindSafePath(p.X, p.Y, p.Floor, sw.ApproachPoint.X, sw.ApproachPoint.Y, sw.Floor, Player, nodes, n,
-                          length))
+        if (!FindSafePath(p.X, p.Y, p.Floor, sw.ApproachPoint.X, sw.ApproachPoint.Y, sw.Floor, Player, nodes,
+                          n, length))
             continue;
         if (!found || length < best) {
             found = true;

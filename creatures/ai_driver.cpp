@@ -226,7 +226,8 @@ bool AiWalkTo(int32_t Player, int32_t Floor, int32_t X, int32_t Y) {
         return false;
     }
     p.PathLength = length;
-    p.AiState.PathCount = static_cast<uint16_t>(std::clamp<int32_t>(count, 0, static_cast<int32_t>(nodes.size())));
+    p.AiState.PathCount =
+        static_cast<uint16_t>(std::clamp<int32_t>(count, 0, static_cast<int32_t>(nodes.size())));
     p.WalkPath = std::move(nodes);
     p.AiState.MoveBlocked = 0;
     p.AiState.BlockedByPlayer = 0;
@@ -619,7 +620,8 @@ void UpdateAiPlayers() {
         if (p.AiCycle > 1000)
             p.AiCycle = 0;
         if (p.HeroClass == AiHeroOrc)
-            p.AiState.FootstepsTimer = static_cast<int16_t>(std::max<int32_t>(p.AiState.FootstepsTimer - FrameTicks, 0));
+            p.AiState.FootstepsTimer =
+                static_cast<int16_t>(std::max<int32_t>(p.AiState.FootstepsTimer - FrameTicks, 0));
         p.MouseControl = 0;
         p.FacingAngle = AiWaypointAngle(i, p.Waypoint[0], p.Waypoint[1]);
         if (p.AiState.HitByPlayer) {

@@ -17,20 +17,20 @@
 
 // Goal modes (TAiGoal::Mode); any other value does nothing.
 enum TAiMode : int16_t {
-    AiModeIdle = 0,          // wander between random walk points
-    AiModeRefillMana = 1,    // walk to mana point Target and stand there
-    AiModeFightBack = 2,     // walk at player Target, who hit it at a mana point
-    AiModePickUp = 3,        // walk to the bag (Target 0) or pickup (Target 1) at X, Y, Floor
-    AiModeContainer = 4,     // walk to container Target (approach Sub, -1 the best) and use it for Aux
-    AiModeUnlockDoor = 5,    // walk to door Target, side Sub, and use its key
-    AiModeExit = 6,          // walk to the exit gate
-    AiModeChaseCarrier = 7,  // follow player Target, suspected of carrying keys
-    AiModeSafetySwitch = 8,  // use switch Target that disarms a danger on the route
-    AiModeEvade = 9,         // step straight to X, Y
-    AiModeTrapSwitch = 10,   // use switch Target that fires a trap
-    AiModeBitten = 11,       // short steps toward the nearest cast beast, Target periods
-    AiModeLeaveLane = 12,    // walk to the escape point X, Y beside a launcher lane
-    AiModeDodge = 14,        // walk to X, Y, away from a burning bomb
+    AiModeIdle = 0,         // wander between random walk points
+    AiModeRefillMana = 1,   // walk to mana point Target and stand there
+    AiModeFightBack = 2,    // walk at player Target, who hit it at a mana point
+    AiModePickUp = 3,       // walk to the bag (Target 0) or pickup (Target 1) at X, Y, Floor
+    AiModeContainer = 4,    // walk to container Target (approach Sub, -1 the best) and use it for Aux
+    AiModeUnlockDoor = 5,   // walk to door Target, side Sub, and use its key
+    AiModeExit = 6,         // walk to the exit gate
+    AiModeChaseCarrier = 7, // follow player Target, suspected of carrying keys
+    AiModeSafetySwitch = 8, // use switch Target that disarms a danger on the route
+    AiModeEvade = 9,        // step straight to X, Y
+    AiModeTrapSwitch = 10,  // use switch Target that fires a trap
+    AiModeBitten = 11,      // short steps toward the nearest cast beast, Target periods
+    AiModeLeaveLane = 12,   // walk to the escape point X, Y beside a launcher lane
+    AiModeDodge = 14,       // walk to X, Y, away from a burning bomb
 };
 // Purposes of a container goal (TAiGoal::Aux).
 constexpr int16_t AiUseSearch = 0, AiUseHide = 1, AiUseTakeBack = 2;

@@ -79,8 +79,8 @@ bool TrySuckerWhileSearching(int32_t player, TPlayerRec &p) {
 // hiding record holds; the record names exactly those.
 void HideCarriedItems(int32_t player, TPlayerRec &p, int32_t container) {
     const int32_t carried = std::min<int32_t>(p.InventoryCount, InventoryCapacity);
-    const int32_t room = ContainerItemCapacity - std::clamp<int32_t>(Containers[container].KeyCount, 0,
-                                                                     ContainerItemCapacity);
+    const int32_t room =
+        ContainerItemCapacity - std::clamp<int32_t>(Containers[container].KeyCount, 0, ContainerItemCapacity);
     const int32_t n = std::min({carried, room, static_cast<int32_t>(AiHideRecordItems)});
     if (n < 1)
         return;
@@ -198,7 +198,8 @@ void ContainerUseStep(int32_t player, TPlayerRec &p) {
 // a rock).
 bool GoodEntrancePoint(int32_t player, const TPlayerRec &p) {
     uint16_t trap = 0;
-    if (PointInAnyZone(p.Floor, p.X, p.Y) || PointInDoor(p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y)))
+    if (PointInAnyZone(p.Floor, p.X, p.Y) ||
+        PointInDoor(p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y)))
         return true;
     if (FindTrapAt(p.Floor, p.X, p.Y, trap) && !OwnObjectInTrap(player, trap))
         return true;
@@ -214,7 +215,8 @@ bool AiLayFireTrap(int32_t Player) {
         return false;
     FlashPanelSlot(static_cast<int8_t>(Player), SlotFireTrap);
     p->Mana -= FireTrapCost;
-    AddFireTrap(static_cast<int16_t>(Player), p->Floor, static_cast<int16_t>(p->X), static_cast<int16_t>(p->Y));
+    AddFireTrap(static_cast<int16_t>(Player), p->Floor, static_cast<int16_t>(p->X),
+                static_cast<int16_t>(p->Y));
     return true;
 }
 
@@ -276,7 +278,7 @@ void AiFireTrapStep(int32_t Player) {
     if (plan >= 1)
         return;
     const TAiGoal &g = ai.AiGoal;
-    static const int16_t calmModes[] = {AiModeIdle,  AiModeRefillMana,   AiModeFightBack, AiModeUnlockDoor,
+    static const int16_t calmModes[] = {AiModeIdle, AiModeRefillMana,   AiModeFightBack, AiModeUnlockDoor,
                                         AiModeExit, AiModeChaseCarrier, AiModeEvade,     AiModeLeaveLane};
     const bool calm = std::find(std::begin(calmModes), std::end(calmModes), g.Mode) != std::end(calmModes);
     if (p.Attacking || p.UsingContainer || p.Teleporting || p.KnockBack || calm ||
@@ -288,8 +290,8 @@ void AiFireTrapStep(int32_t Player) {
     std::vector<uint16_t> nodes;
     int16_t count = 0;
     float length = 0;
-    if (!FindWalkPath(p.X, p.Y, p.Floor, p.PathGoal[0], p.PathGoal[1], static_cast<uint8_t>(p.PathGoal[2]), nodes,
-                      count, length))
+    if (!FindWalkPath(p.X, p.Y, p.Floor, p.PathGoal[0], p.PathGoal[1], static_cast<uint8_t>(p.PathGoal[2]),
+                      nodes, count, length))
         length = 0;
     ai.FireTrapPlanTimer = static_cast<uint16_t>(2000 + Random(2000));
     if (length < FireTrapWalk)
@@ -318,8 +320,9 @@ void AiTrickStep(int32_t Player) {
     const TAiGoal &g = ai.AiGoal;
     uint16_t trap = 0;
     if (!p.TeleportPlaced) {
-        const bool busyMode = g.Mode == AiModeRefillMana || g.Mode == AiModeFightBack || g.Mode == AiModeExit ||
-                              g.Mode == AiModeSafetySwitch || g.Mode == AiModeTrapSwitch ||
+        const bool busyMode = g.Mode == AiModeRefillMana || g.Mode == AiModeFightBack ||
+                              g.Mode == AiModeExit || g.Mode == AiModeSafetySwitch ||
+                              g.Mode == AiModeTrapSwitch ||
                               (g.Mode == AiModeContainer && (g.Aux == AiUseHide || g.Aux == AiUseTakeBack));
         if (p.Mana < 40 || busyMode || !FindTrapAtInner(p.Floor, p.X, p.Y, trap))
             return;

@@ -127,7 +127,8 @@ float ManaNeededForExit(int32_t Player, float Distance) {
 
 namespace {
 
-template <typename F> bool AnyPlayerNear(int32_t Floor, int32_t X, int32_t Y, int32_t Radius, int32_t Except, F extra) {
+template <typename F>
+bool AnyPlayerNear(int32_t Floor, int32_t X, int32_t Y, int32_t Radius, int32_t Except, F extra) {
     for (int32_t i = 0; i < PlayersInGame(); ++i) {
         const TPlayerRec &o = PlayerRecords[i];
         if (i == Except || !PlayerPresent(o) || AiHidden(o) || o.Floor != Floor)
@@ -148,7 +149,8 @@ bool PlayerNear(int32_t Floor, int32_t X, int32_t Y, int32_t Radius, int32_t Exc
 
 bool PlayerNearInLine(int32_t Floor, int32_t X, int32_t Y, int32_t Radius, int32_t Except) {
     return AnyPlayerNear(Floor, X, Y, Radius, Except, [&](const TPlayerRec &o) {
-        return !WalkLineBlocked(Clamp16(Floor), Clamp16(X), Clamp16(Y), Clamp16(Floor), Clamp16(o.X), Clamp16(o.Y));
+        return !WalkLineBlocked(Clamp16(Floor), Clamp16(X), Clamp16(Y), Clamp16(Floor), Clamp16(o.X),
+                                Clamp16(o.Y));
     });
 }
 
@@ -181,7 +183,8 @@ bool DangerAt(int32_t X, int32_t Y, int32_t Floor) {
     if (Floor < 0 || Floor > 65535)
         return false;
     uint16_t t = 0, e = 0;
-    if (FindTrapAt(static_cast<uint16_t>(Floor), X, Y, t) && t < TrapCount && t < TrapCapacity && Traps[t].Active)
+    if (FindTrapAt(static_cast<uint16_t>(Floor), X, Y, t) && t < TrapCount && t < TrapCapacity &&
+        Traps[t].Active)
         return true;
     return FindEmitterAt(static_cast<uint16_t>(Floor), X, Y, e);
 }
@@ -423,7 +426,8 @@ bool PlayerOnRoute(int32_t Other, int32_t Ai, int32_t Distance) {
         dx * dx + dy * dy > static_cast<int64_t>(Distance) * Distance)
         return false;
     const int16_t l = Clamp16(o.X - 13), r = Clamp16(o.X + 13), t = Clamp16(o.Y - 13), b = Clamp16(o.Y + 13);
-    if (SegmentHitsRect16(Clamp16(a.X), Clamp16(a.Y), Clamp16(a.Waypoint[0]), Clamp16(a.Waypoint[1]), l, t, r, b))
+    if (SegmentHitsRect16(Clamp16(a.X), Clamp16(a.Y), Clamp16(a.Waypoint[0]), Clamp16(a.Waypoint[1]), l, t, r,
+                          b))
         return true;
     if (!a.Moving || a.PathEntry < 0 || a.WalkPath.empty())
         return false;

@@ -98,10 +98,18 @@ bool ObjectComingDownLane(int32_t launcher, const TPlayerRec &p, int32_t reach) 
     const TEmitter &e = Emitters[launcher];
     int16_t cut[4] = {e.FlameRect[0], e.FlameRect[1], e.FlameRect[2], e.FlameRect[3]};
     switch (e.Kind) {
-    case 710: cut[1] = static_cast<int16_t>(p.Y - 18); break;
-    case 711: cut[3] = static_cast<int16_t>(p.Y + 18); break;
-    case 712: cut[0] = static_cast<int16_t>(p.X - 18); break;
-    default: cut[2] = static_cast<int16_t>(p.X + 18); break;
+    case 710:
+        cut[1] = static_cast<int16_t>(p.Y - 18);
+        break;
+    case 711:
+        cut[3] = static_cast<int16_t>(p.Y + 18);
+        break;
+    case 712:
+        cut[0] = static_cast<int16_t>(p.X - 18);
+        break;
+    default:
+        cut[2] = static_cast<int16_t>(p.X + 18);
+        break;
     }
     for (const TFlyingObject *o = FlyingObjects; o != nullptr; o = o->Next) {
         if (o->Emitter != launcher || o->Exploded)
@@ -260,7 +268,8 @@ void AiOnEmptyContainer(int32_t Player) {
     if (p == nullptr || p->PendingUseKind != UseKindContainer || Random(2) != 1 || p->AiState.AiGoal.Aux != 2)
         return;
     const int32_t c = p->PendingUseIndex;
-    if (c < 0 || c >= std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity) || Containers[c].KeyCount >= 1)
+    if (c < 0 || c >= std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity) ||
+        Containers[c].KeyCount >= 1)
         return;
     if (AiSuspectVisiblePlayers(Player))
         AiTaunt(Player, 1);
@@ -390,7 +399,8 @@ bool AiStepAllowed(int32_t Player, int32_t X0, int32_t Y0, int32_t Floor0, int32
     TPlayerRec &p = *pp;
     uint16_t trap = 0, was = 0;
     if (FindTrapAt(static_cast<uint16_t>(Floor1), X1, Y1, trap) &&
-        !FindTrapAt(static_cast<uint16_t>(Floor0), X0, Y0, was) && trap < TrapCapacity && !Traps[trap].SafeToPass) {
+        !FindTrapAt(static_cast<uint16_t>(Floor0), X0, Y0, was) && trap < TrapCapacity &&
+        !Traps[trap].SafeToPass) {
         p.AiState.StepRefused = 1;
         return false;
     }

@@ -42,7 +42,8 @@ void RestBat(TBeastRec &b) {
 // The walk point the bat's path names at index i (its destination when the index is bad).
 void AimAtPathPoint(TBeastRec &b, int32_t i) {
     TBatFlight &f = *b.Bat;
-    const uint16_t point = i >= 0 && static_cast<size_t>(i) < f.Path.size() ? f.Path[static_cast<size_t>(i)] : 0xFFFF;
+    const uint16_t point =
+        i >= 0 && static_cast<size_t>(i) < f.Path.size() ? f.Path[static_cast<size_t>(i)] : 0xFFFF;
     if (point < std::min<uint32_t>(WalkPointCount, WalkPointTableSize)) {
         f.NextX = static_cast<int16_t>(WalkPoints[point].X);
         f.NextY = static_cast<int16_t>(WalkPoints[point].Y);
@@ -234,7 +235,8 @@ void BatThink(int32_t Index) {
         }
     }
     if (b.Moving) {
-        const double a = std::atan2(static_cast<double>(f.NextY - b.Y), static_cast<double>(f.NextX - b.X)) / Degree;
+        const double a =
+            std::atan2(static_cast<double>(f.NextY - b.Y), static_cast<double>(f.NextX - b.X)) / Degree;
         const int32_t d8 = Mod(static_cast<int32_t>(a + 90.0 + 22.5), 360) / 45;
         b.Frame = BatFirstFrame + 4 * d8 + std::min(b.Anim / 5, 3);
     } else {
@@ -301,9 +303,10 @@ void PlanFrogJump(int32_t Index, bool Force, bool Sideways) {
     b.StartGround = GroundAt(b.Floor, b.X, b.Y);
     b.Z = b.StartGround;
     b.Anim = 0;
-    b.Heading = Mod(static_cast<int32_t>(std::atan2(static_cast<double>(p.Y - b.Y), static_cast<double>(p.X - b.X)) /
-                                             Degree + 90.0),
-                    360);
+    b.Heading =
+        Mod(static_cast<int32_t>(
+                std::atan2(static_cast<double>(p.Y - b.Y), static_cast<double>(p.X - b.X)) / Degree + 90.0),
+            360);
     b.Direction = (b.Heading + 22) / 45 % 8;
     b.Timer = std::max(b.Timer, 1);
     b.Moving = 1;

@@ -112,8 +112,8 @@ void DrawBeastCorpses() {
             continue;
         uint8_t r = 0, g = 0, b = 0;
         BeastLightColour(light, c.X, c.Y, r, g, b);
-        DrawSpriteScaledColorAlphaF(BeastFrame(c.Frame), c.X - ViewX, c.Y - c.Ground - ViewY, false, c.Scale, r, g,
-                                    b, 255);
+        DrawSpriteScaledColorAlphaF(BeastFrame(c.Frame), c.X - ViewX, c.Y - c.Ground - ViewY, false, c.Scale,
+                                    r, g, b, 255);
     }
 }
 
@@ -296,9 +296,11 @@ void DrawSnake(int32_t Beast) {
     int32_t k = s.Head;
     for (int32_t i = 0; i < 20; ++i) {
         const int32_t p = k - 1 < 0 ? s.LastSegment : k - 1;
-        const TSnakeSegment &from = s.Segments[static_cast<size_t>(p)], &to = s.Segments[static_cast<size_t>(k)];
+        const TSnakeSegment &from = s.Segments[static_cast<size_t>(p)],
+                            &to = s.Segments[static_cast<size_t>(k)];
         const float ground = lerp(from.Ground, to.Ground);
-        const float v = f->V0 + static_cast<float>(i) * (f->V1 - f->V0) / static_cast<float>(s.LastSegment - 1);
+        const float v =
+            f->V0 + static_cast<float>(i) * (f->V1 - f->V0) / static_cast<float>(s.LastSegment - 1);
         gl.TexCoord2f(f->U0, v);
         gl.Vertex2f(lerp(from.AX, to.AX) - static_cast<float>(ViewX), lerp(from.AY, to.AY) - ground - ViewY);
         gl.TexCoord2f(f->U1, v);
@@ -313,12 +315,14 @@ void DrawMote(const TMoteDrift &Drift) {
     const TFrameRec *f = DrawableFrame(BeastFrame(MoteFrame));
     if (f == nullptr)
         return;
-    const float t = Drift.Period != 0 ? static_cast<float>(Drift.Time) / static_cast<float>(Drift.Period) : 0.0f;
+    const float t =
+        Drift.Period != 0 ? static_cast<float>(Drift.Time) / static_cast<float>(Drift.Period) : 0.0f;
     const auto lerp = [t](int32_t from, int32_t to) {
         return static_cast<float>(from) + static_cast<float>(to - from) * t;
     };
     const float x = lerp(Drift.FromX, Drift.ToX) - static_cast<float>(ViewX);
-    const float y = lerp(Drift.FromY, Drift.ToY) - lerp(Drift.FromHeight, Drift.ToHeight) - static_cast<float>(ViewY);
+    const float y =
+        lerp(Drift.FromY, Drift.ToY) - lerp(Drift.FromHeight, Drift.ToHeight) - static_cast<float>(ViewY);
     BindFrameTexture(*f);
     EmitQuadF(x - 3, y - 3, x + 3, y + 3, f->U0, f->V0, f->U1, f->V1, 255, 255, 255, 255);
 }

@@ -30,7 +30,8 @@ bool FrameExists(int32_t frame) {
 
 // A kind the client draws from a plain beast entry.
 bool PlainKind(int32_t kind) {
-    return kind == BeastSpider || kind == BeastScorpion || kind == BeastRat || kind == BeastBat || kind == BeastFrog;
+    return kind == BeastSpider || kind == BeastScorpion || kind == BeastRat || kind == BeastBat ||
+           kind == BeastFrog;
 }
 
 void Append(TBeastRec &&b) {
@@ -178,7 +179,8 @@ bool AddGhostNet(const TGhostNetEntry &Entry) {
     if (TBeastRec *before = PreviousWithId(b.Id, true); before != nullptr && before->Ghost) {
         g->HoverTime = before->Ghost->HoverTime;
         g->HoverPeriod = before->Ghost->HoverPeriod;
-        std::copy(std::begin(before->Ghost->Corners), std::end(before->Ghost->Corners), std::begin(g->Corners));
+        std::copy(std::begin(before->Ghost->Corners), std::end(before->Ghost->Corners),
+                  std::begin(g->Corners));
         TakeOverLoopSound(b, before);
     } else {
         g->HoverTime = 0;

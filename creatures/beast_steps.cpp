@@ -39,7 +39,8 @@ int32_t TakeSubSteps(TBeastRec &b) {
 
 // The angle in degrees from the leap's start to the player (atan2 of the offsets).
 double LeapAngle(const TBeastRec &b, const TPlayerRec &p) {
-    return std::atan2(static_cast<double>(p.Y - b.AttackFromY), static_cast<double>(p.X - b.AttackFromX)) / Degree;
+    return std::atan2(static_cast<double>(p.Y - b.AttackFromY), static_cast<double>(p.X - b.AttackFromX)) /
+           Degree;
 }
 
 // Starts a leap at player t.
@@ -73,8 +74,7 @@ bool LeapSubStep(TBeastRec &b, int32_t directions) {
         const int32_t t = std::max(b.AttackTime, 1);
         b.X = p.X + (b.AttackFromX - p.X) * b.AttackLeft / t;
         b.Y = p.Y + (b.AttackFromY - p.Y) * b.AttackLeft / t;
-        b.Z = b.AttackTime -
-              static_cast<int32_t>(b.AttackTime * (1.0 - std::sin(Pi * b.AttackLeft / t)));
+        b.Z = b.AttackTime - static_cast<int32_t>(b.AttackTime * (1.0 - std::sin(Pi * b.AttackLeft / t)));
         return false;
     }
     b.Attacking = 0;
@@ -345,7 +345,9 @@ int32_t PickFreeDirection8(int32_t Index) {
         return 0;
     TBeastRec &b = Beasts[static_cast<size_t>(Index)];
     b.Direction = Mod(b.Direction, 8);
-    const auto free = [&b](int32_t d) { return BeastCanStand(b.X + DirStepX[d], b.Y + DirStepY[d], b.Floor); };
+    const auto free = [&b](int32_t d) {
+        return BeastCanStand(b.X + DirStepX[d], b.Y + DirStepY[d], b.Floor);
+    };
     if (free(b.Direction))
         return b.Direction;
     bool standable[8];
@@ -365,8 +367,8 @@ int32_t PickFreeDirection16(int32_t Index) {
     TBeastRec &b = Beasts[static_cast<size_t>(Index)];
     b.Direction = Mod(b.Direction, 16);
     const auto free = [&b](int32_t d) {
-        return BeastCanStand(static_cast<int32_t>(b.ExactX + DirCos[d]), static_cast<int32_t>(b.ExactY + DirSin[d]),
-                             b.Floor);
+        return BeastCanStand(static_cast<int32_t>(b.ExactX + DirCos[d]),
+                             static_cast<int32_t>(b.ExactY + DirSin[d]), b.Floor);
     };
     if (free(b.Direction))
         return b.Direction;

@@ -37,10 +37,10 @@ struct TSnakeBody {
     std::vector<TSnakeSegment> Segments; // LastSegment + 1 of them
     int32_t Head = 0;                    // ring index of the newest segment
     int32_t LastSegment = SnakeSegmentCount - 1;
-    int16_t Step = 0;         // steps into the current arc
-    int16_t ArcSteps = 160;   // steps per arc
+    int16_t Step = 0;          // steps into the current arc
+    int16_t ArcSteps = 160;    // steps per arc
     int16_t SegmentSteps = 40; // a new segment every SegmentSteps steps
-    uint8_t BodyFrame = 80;   // frame of the "Beasts" set stretched along the body
+    uint8_t BodyFrame = 80;    // frame of the "Beasts" set stretched along the body
     int32_t HalfWidth = 2;
     int32_t Reach = 10;
     float Radius = 0, Bulge = 1.6f;
@@ -83,7 +83,7 @@ struct TGhostFlight {
     float ExactX = 0, ExactY = 0;
     int32_t StartX = 0, StartY = 0;
     int32_t TargetX = 0, TargetY = 0;
-    int32_t Progress = 0, Duration = 0; // steps into the flight (or strike) and its length
+    int32_t Progress = 0, Duration = 0;                 // steps into the flight (or strike) and its length
     int32_t Angle = 0, StartAngle = 0, TargetAngle = 0; // degrees, 0 up, 90 right
     int16_t TurnSign = 1;
     int16_t TurnDelta = 0;

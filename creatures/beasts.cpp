@@ -164,8 +164,8 @@ void AddBeastCorpse(int32_t Floor, int32_t X, int32_t Y, int32_t Frame, float Sc
     c.Scale = Scale;
     if (Crushable(Kind)) {
         const int32_t frequency = 80 + Random(21);
-        PlaySound3D(DeathSoundOf(Kind), SoundClassMapEffect, false, frequency, 100, 40, 400, X, Y, 0, false, false,
-                    0, Floor);
+        PlaySound3D(DeathSoundOf(Kind), SoundClassMapEffect, false, frequency, 100, 40, 400, X, Y, 0, false,
+                    false, 0, Floor);
     }
     if (!OnNetworkClient()) {
         const TFrameRec *f = GetFrame(SetBeasts, c.Frame);
@@ -193,7 +193,8 @@ void KillBeast(int32_t Index) {
     const TBeastRec &b = Beasts[static_cast<size_t>(Index)];
     AddBeastCorpse(b.Floor, b.X, b.Y, CorpseFrameOf(b), b.Scale, b.Kind);
     const int32_t spawner = b.SpawnerIndex;
-    if (spawner >= 0 && spawner < static_cast<int32_t>(std::min<uint32_t>(BeastSpawnerCount, BeastSpawnerTableSize)))
+    if (spawner >= 0 &&
+        spawner < static_cast<int32_t>(std::min<uint32_t>(BeastSpawnerCount, BeastSpawnerTableSize)))
         BeastSpawners[spawner].Live -= 1;
     Beasts.erase(Beasts.begin() + Index);
     BeastCount = static_cast<uint32_t>(Beasts.size());
@@ -235,15 +236,15 @@ void PlayBeastSound(int32_t Floor, int32_t X, int32_t Y, int32_t Sound) {
         int32_t BaseFrequency, FrequencySpread, MinDistance;
     };
     static const TSoundRow rows[6] = {
-        {&TBeastSounds::Frog, 80, 21, 30},       {&TBeastSounds::SpiderAttack, 80, 21, 50},
+        {&TBeastSounds::Frog, 80, 21, 30},           {&TBeastSounds::SpiderAttack, 80, 21, 50},
         {&TBeastSounds::ScorpionAttack, 80, 21, 50}, {&TBeastSounds::Rat, 80, 21, 50},
-        {&TBeastSounds::BatWhistle, 80, 20, 60}, {&TBeastSounds::Snake, 90, 11, 60},
+        {&TBeastSounds::BatWhistle, 80, 20, 60},     {&TBeastSounds::Snake, 90, 11, 60},
     };
     if (Sound >= 0 && Sound < 6) {
         const TSoundRow &r = rows[Sound];
         const int32_t frequency = r.BaseFrequency + Random(r.FrequencySpread);
-        PlaySound3D(BeastSounds.*r.Handle, SoundClassMapEffect, false, frequency, 100, r.MinDistance, 300, X, Y, 0,
-                    false, true, 0, Floor);
+        PlaySound3D(BeastSounds.*r.Handle, SoundClassMapEffect, false, frequency, 100, r.MinDistance, 300, X,
+                    Y, 0, false, true, 0, Floor);
     }
     if (OnNetworkHost())
         QueueBeastSound(Floor, X, Y, Sound);

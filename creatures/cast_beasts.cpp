@@ -63,8 +63,8 @@ void LeaveRemains(const TCastBeast &c) {
 }
 
 void SetNextToWalkPoint(TCastBeast &c) {
-    const uint16_t w = c.PathIndex < static_cast<int16_t>(c.Path.size()) ? c.Path[static_cast<size_t>(c.PathIndex)]
-                                                                         : 0xFFFF;
+    const uint16_t w =
+        c.PathIndex < static_cast<int16_t>(c.Path.size()) ? c.Path[static_cast<size_t>(c.PathIndex)] : 0xFFFF;
     if (w < std::min<uint32_t>(WalkPointCount, WalkPointTableSize)) {
         c.NextX = static_cast<int16_t>(WalkPoints[w].X);
         c.NextY = static_cast<int16_t>(WalkPoints[w].Y);
@@ -171,13 +171,14 @@ void StepCastBeast(TCastBeast &c) {
 
 // The beast's picture at a view point, lit as cast beasts are: by the light at the point in worlds 0
 // and 1, white in world 2, by the dynamic lights in world 3.
-void DrawCastSprite(int32_t frame, int32_t mapX, int32_t mapY, int32_t lift, bool mirror, float scale, bool shadow) {
+void DrawCastSprite(int32_t frame, int32_t mapX, int32_t mapY, int32_t lift, bool mirror, float scale,
+                    bool shadow) {
     const int32_t ground = GetFloorHeight(CurrentFloor, mapX, mapY);
     uint8_t r = 0, g = 0, b = 0;
     if (!shadow)
         BeastLightColour(WorldNumber == 2 ? TBeastLight::Flat255 : BeastLightByWorld(), mapX, mapY, r, g, b);
-    DrawSpriteScaledColorAlphaF(GetFrame(SetBeasts, frame), mapX - ViewX, mapY - lift - ground - ViewY, mirror,
-                                scale, r, g, b, shadow ? 100 : 255);
+    DrawSpriteScaledColorAlphaF(GetFrame(SetBeasts, frame), mapX - ViewX, mapY - lift - ground - ViewY,
+                                mirror, scale, r, g, b, shadow ? 100 : 255);
 }
 
 } // namespace
@@ -298,8 +299,8 @@ bool PlanCastBeastWander(TCastBeast &Beast, bool NearOwnerMayRest) {
             continue;
         int16_t count = 0;
         float length = 0;
-        if (!FindWalkPath(Beast.X, Beast.Y, static_cast<uint8_t>(Beast.Floor), px, py, owner.Floor, Beast.Path, count,
-                          length))
+        if (!FindWalkPath(Beast.X, Beast.Y, static_cast<uint8_t>(Beast.Floor), px, py, owner.Floor,
+                          Beast.Path, count, length))
             continue;
         Beast.PathCount = count;
         Beast.PathLength = length;
@@ -325,8 +326,8 @@ bool CastBeastPickTarget(int16_t Owner, TCastBeast &Beast) {
         if (i == Owner)
             continue;
         const TPlayerRec &p = PlayerRecords[i];
-        if (p.Floor != Beast.Floor || (p.HeroClass == HeroSkeleton && p.RunningOn) || p.TurboTime > 0 || p.IsOut ||
-            p.Teleporting || (p.HeroClass == HeroMagician && p.SpecialActive))
+        if (p.Floor != Beast.Floor || (p.HeroClass == HeroSkeleton && p.RunningOn) || p.TurboTime > 0 ||
+            p.IsOut || p.Teleporting || (p.HeroClass == HeroMagician && p.SpecialActive))
             continue;
         const int32_t dx = p.X - Beast.X, dy = p.Y - Beast.Y;
         const float d = std::abs(dx) < 91 && std::abs(dy) < 91
@@ -384,7 +385,6 @@ void DrawCastBeast(const TCastBeast *Beast) {
     if (Beast == nullptr || !Beast->Leaping || Beast->LeapTime <= 0)
         return;
     const double arc = std::sin(Pi * Beast->LeapProgress / Beast->LeapTime);
-    const int32_t lift =
-        (Beast->LeapTime - static_cast<int32_t>(Beast->LeapTime * (1.0 - arc))) / 2;
+    const int32_t lift = (Beast->LeapTime - static_cast<int32_t>(Beast->LeapTime * (1.0 - arc))) / 2;
     DrawCastSprite(Beast->Frame, Beast->X, Beast->Y, lift, Beast->Direction > 4, 1.0f, false);
 }

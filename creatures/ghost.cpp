@@ -106,10 +106,11 @@ int16_t GhostPickTarget(int32_t Index) {
     for (int32_t k = 0; k < count; ++k) {
         const int32_t i = (start + k) % count;
         const TPlayerRec &p = PlayerRecords[i];
-        if (p.Floor != b.Floor || (p.HeroClass == HeroSkeleton && p.RunningOn) || p.TurboTime >= 1 || p.IsOut ||
-            p.Teleporting || (p.HeroClass == HeroMagician && p.SpecialActive))
+        if (p.Floor != b.Floor || (p.HeroClass == HeroSkeleton && p.RunningOn) || p.TurboTime >= 1 ||
+            p.IsOut || p.Teleporting || (p.HeroClass == HeroMagician && p.SpecialActive))
             continue;
-        const float dx = static_cast<float>(p.X) - b.Ghost->ExactX, dy = static_cast<float>(p.Y) - b.Ghost->ExactY;
+        const float dx = static_cast<float>(p.X) - b.Ghost->ExactX,
+                    dy = static_cast<float>(p.Y) - b.Ghost->ExactY;
         if (std::sqrt(dx * dx + dy * dy) <= HuntReach)
             return static_cast<int16_t>(i);
     }
@@ -131,7 +132,8 @@ bool GhostThreatened(const TBeastRec &Ghost) {
     if (p.HeroClass == HeroKnight && p.RingTime > 0)
         return true;
     const double b = std::atan2(static_cast<double>(Ghost.Ghost->ExactY) - p.Y,
-                                static_cast<double>(Ghost.Ghost->ExactX) - p.X) / Degree;
+                                static_cast<double>(Ghost.Ghost->ExactX) - p.X) /
+                     Degree;
     const int32_t v = Mod(Mod(static_cast<int32_t>((b + 90.0) / 22.5), 16) - 2, 16);
     return Mod(p.FacingDir16 - v, 16) <= 4;
 }
@@ -198,7 +200,8 @@ void AnimateGhostHover(TBeastRec &Beast, bool SetHeight) {
         g.HoverTo = g.HoverTo == 50 ? 40 : 50;
     }
     if (SetHeight && g.HoverPeriod > 0)
-        Beast.Z = static_cast<int32_t>(g.HoverFrom + (g.HoverTo - g.HoverFrom) * Ease(g.HoverTime * 255 / g.HoverPeriod));
+        Beast.Z = static_cast<int32_t>(g.HoverFrom +
+                                       (g.HoverTo - g.HoverFrom) * Ease(g.HoverTime * 255 / g.HoverPeriod));
     for (TGhostCorner &c : g.Corners) {
         c.Time = static_cast<uint16_t>(c.Time + 1);
         while (c.Period > 0 && c.Time >= c.Period) {
@@ -229,11 +232,13 @@ void GhostThink(int32_t Index) {
         g.TurnSign = AngleDelta(g.StartAngle, g.TargetAngle, g.TurnDelta);
     }
     if (!b.Attacking) {
-        const float f = g.Duration > 0 ? std::clamp(static_cast<float>(g.Progress) / g.Duration, 0.0f, 1.0f) : 1.0f;
+        const float f =
+            g.Duration > 0 ? std::clamp(static_cast<float>(g.Progress) / g.Duration, 0.0f, 1.0f) : 1.0f;
         const float e = Ease(static_cast<int32_t>(f * 255));
         g.ExactX = static_cast<float>(g.StartX) + static_cast<float>(g.TargetX - g.StartX) * e;
         g.ExactY = static_cast<float>(g.StartY) + static_cast<float>(g.TargetY - g.StartY) * e;
-        g.Angle = g.Progress < TurnSteps ? g.StartAngle + g.TurnDelta * g.Progress / TurnSteps : g.TargetAngle;
+        g.Angle =
+            g.Progress < TurnSteps ? g.StartAngle + g.TurnDelta * g.Progress / TurnSteps : g.TargetAngle;
     }
     if (chasing && !b.Attacking) {
         const TPlayerRec &p = PlayerRecords[b.TargetPlayer];
@@ -256,7 +261,8 @@ void GhostThink(int32_t Index) {
             BeastBite(b.TargetPlayer, BeastGhost);
         }
         g.Angle = g.TargetAngle;
-        b.Frame = GhostFirstFrame + 5 * Direction8(g.Angle) + std::min(5 * g.Progress / std::max(g.Duration, 1), 4);
+        b.Frame =
+            GhostFirstFrame + 5 * Direction8(g.Angle) + std::min(5 * g.Progress / std::max(g.Duration, 1), 4);
     } else {
         b.Frame = GhostFirstFrame + 5 * Direction8(g.Angle);
     }

@@ -172,7 +172,7 @@ void BuildQuarter(TWalkSearch &search, const TGoal &start, const std::vector<TCo
 // What building a quarter's list needs, prepared once per level: the first start point and every
 // container's approach points as walk goals.
 struct TLevelGoals {
-    bool Built = false;  // the level's lists are settled: read from the file, or built when asked for
+    bool Built = false;    // the level's lists are settled: read from the file, or built when asked for
     bool OnDemand = false; // a quarter's list is built the first time it is asked for
     TGoal Start;
     std::vector<TContainerGoals> Containers;

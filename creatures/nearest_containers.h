@@ -10,7 +10,8 @@
 #include "data/map_types.h"
 
 // The list of the quarter cell that holds (X, Y) on the floor, built now when the level's lists are
-// built on demand and this one is not yet; nullptr for a point off the map or a cell without lists. Entries whose ContainerIndex is not a container of the level are to be skipped.
+// built on demand and this one is not yet; nullptr for a point off the map or a cell without lists. Entries
+// whose ContainerIndex is not a container of the level are to be skipped.
 const std::vector<TNearestContainer> *NearestContainerList(int32_t Floor, int32_t X, int32_t Y);
 
 // Keeps the lists read from the map file when every one of them holds each container of the level

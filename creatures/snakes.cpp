@@ -45,11 +45,12 @@ int16_t Short(int32_t v) {
 }
 
 // The first point where a leg of the path from (x0, y0) to (x1, y1) over nodes crosses the circle.
-bool FirstCrossing(const std::vector<uint16_t> &nodes, int16_t count, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                   int32_t cx, int32_t cy, int32_t radius, int32_t &leg, TPoint &at) {
+bool FirstCrossing(const std::vector<uint16_t> &nodes, int16_t count, int32_t x0, int32_t y0, int32_t x1,
+                   int32_t y1, int32_t cx, int32_t cy, int32_t radius, int32_t &leg, TPoint &at) {
     for (int16_t i = 0; i <= count; ++i) {
         int16_t fx = 0, fy = 0, ff = 0, tx = 0, ty = 0, tf = 0;
-        if (!GetPathLeg(i, nodes, count, Short(x0), Short(y0), 0, Short(x1), Short(y1), 0, fx, fy, ff, tx, ty, tf))
+        if (!GetPathLeg(i, nodes, count, Short(x0), Short(y0), 0, Short(x1), Short(y1), 0, fx, fy, ff, tx, ty,
+                        tf))
             return false;
         std::vector<TPoint> points;
         int16_t hits = 0;
@@ -81,7 +82,9 @@ void SetSnakeBodyFrame(TSnakeBody &Body, uint8_t Frame) {
 void MakeSnakeBody(TBeastRec &Beast) {
     auto body = std::make_unique<TSnakeBody>();
     const int32_t r = Random(5);
-    SetSnakeBodyFrame(*body, static_cast<uint8_t>(r < 2 ? 80 + Random(4) : r < 4 ? 84 + Random(5) : 89 + Random(4)));
+    SetSnakeBodyFrame(*body, static_cast<uint8_t>(r < 2   ? 80 + Random(4)
+                                                  : r < 4 ? 84 + Random(5)
+                                                          : 89 + Random(4)));
     body->HeadX = Beast.X;
     body->HeadY = Beast.Y;
     body->SpawnGround = GetFloorHeight(0, Beast.X, Beast.Y);
@@ -121,8 +124,8 @@ bool SnakeNextWaypoint(TSnakeBody &Snake, int32_t &X, int32_t &Y) {
     SetErrSite(5291);
     int32_t leg = 0;
     TPoint at;
-    if (!FirstCrossing(Snake.Path, Snake.PathCount, Snake.PathStartX, Snake.PathStartY, Snake.GoalX, Snake.GoalY,
-                       Snake.HeadX, Snake.HeadY, 2 * Snake.Reach, leg, at))
+    if (!FirstCrossing(Snake.Path, Snake.PathCount, Snake.PathStartX, Snake.PathStartY, Snake.GoalX,
+                       Snake.GoalY, Snake.HeadX, Snake.HeadY, 2 * Snake.Reach, leg, at))
         return false;
     X = at.x;
     Y = at.y;
@@ -211,7 +214,8 @@ void SnakeStep(TBeastRec &Beast) {
         }
         s.Step = 0;
     }
-    const double a = (s.StartAngle + static_cast<double>(s.EndAngle - s.StartAngle) * s.Step / s.ArcSteps) * Degree;
+    const double a =
+        (s.StartAngle + static_cast<double>(s.EndAngle - s.StartAngle) * s.Step / s.ArcSteps) * Degree;
     const double ox = -std::cos(a) * s.Radius, oy = -std::sin(a) * s.Radius;
     s.HeadX = static_cast<int32_t>(s.CentreX + ox);
     s.HeadY = static_cast<int32_t>(s.CentreY + oy);
@@ -230,7 +234,8 @@ void SnakeStep(TBeastRec &Beast) {
     seg.BX = static_cast<int32_t>(s.CentreX + ux * rb);
     seg.BY = static_cast<int32_t>(s.CentreY + uy * rb);
     const int32_t before = s.Segments[static_cast<size_t>(previous)].Ground;
-    seg.Ground = std::clamp<int32_t>(GetFloorHeight(0, s.HeadX, s.HeadY), before - GroundClimb, before + GroundClimb);
+    seg.Ground =
+        std::clamp<int32_t>(GetFloorHeight(0, s.HeadX, s.HeadY), before - GroundClimb, before + GroundClimb);
 }
 
 void SnakeThink(int32_t Index) {
@@ -271,7 +276,8 @@ void AlertSnakes(int32_t Player, int32_t X, int32_t Y) {
         return;
     TSnakeBody &s = *trodden->Snake;
     const TPlayerRec &p = PlayerRecords[Player];
-    if (!SnakeCanReach(s, Player) || !FindWalkPath(s.HeadX, s.HeadY, 0, p.X, p.Y, 0, s.Path, s.PathCount, s.PathLength))
+    if (!SnakeCanReach(s, Player) ||
+        !FindWalkPath(s.HeadX, s.HeadY, 0, p.X, p.Y, 0, s.Path, s.PathCount, s.PathLength))
         return;
     s.PathStartX = s.HeadX;
     s.PathStartY = s.HeadY;

@@ -203,7 +203,8 @@ bool SpawnBeast(int32_t Floor, int32_t X, int32_t Y, int32_t Kind, int32_t Direc
         PlanGhostFlight(index);
         TBeastRec &ghost = Beasts[static_cast<size_t>(index)];
         ghost.Ghost->Angle = ghost.Ghost->StartAngle = ghost.Ghost->TargetAngle;
-        ghost.Ghost->TurnSign = AngleDelta(ghost.Ghost->StartAngle, ghost.Ghost->TargetAngle, ghost.Ghost->TurnDelta);
+        ghost.Ghost->TurnSign =
+            AngleDelta(ghost.Ghost->StartAngle, ghost.Ghost->TargetAngle, ghost.Ghost->TurnDelta);
         ghost.Frame = ghost.Ghost->TargetAngle / 45;
         break;
     }

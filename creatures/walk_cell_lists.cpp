@@ -49,9 +49,7 @@ struct TBox {
 
 class TListBuilder {
 public:
-    TListBuilder() {
-        CollectFixedQuads();
-    }
+    TListBuilder() { CollectFixedQuads(); }
 
     // The cells of the point's own floor whose lists keep it, as x * height + y.
     void CellsSeeing(uint32_t point, std::vector<uint8_t> &tried, std::vector<uint32_t> &cells) const {
@@ -89,7 +87,8 @@ private:
                         if (added) {
                             TFixedQuad fq{};
                             for (int k = 0; k < 4; ++k)
-                                fq.X[k] = static_cast<int16_t>(q.P[k].X), fq.Y[k] = static_cast<int16_t>(q.P[k].Y);
+                                fq.X[k] = static_cast<int16_t>(q.P[k].X),
+                                fq.Y[k] = static_cast<int16_t>(q.P[k].Y);
                             fq.Cx0 = fq.Cx1 = cx;
                             fq.Cy0 = fq.Cy1 = cy;
                             quads_.push_back(fq);
@@ -103,7 +102,8 @@ private:
                         TFixedQuad &fq = quads_[static_cast<size_t>(id)];
                         fq.Cx0 = std::min(fq.Cx0, cx), fq.Cx1 = std::max(fq.Cx1, cx);
                         fq.Cy0 = std::min(fq.Cy0, cy), fq.Cy1 = std::max(fq.Cy1, cy);
-                        cellIds_[f][static_cast<size_t>(cx) * MapHeight + static_cast<size_t>(cy)].push_back(id);
+                        cellIds_[f][static_cast<size_t>(cx) * MapHeight + static_cast<size_t>(cy)].push_back(
+                            id);
                     }
                 }
         }
@@ -116,7 +116,8 @@ private:
     }
 
     // True when one edge of the quad stops every walk between the point and any point of the box.
-    bool Shadows(const TFixedQuad &q, int32_t px, int32_t py, const int64_t bx[4], const int64_t by[4]) const {
+    bool Shadows(const TFixedQuad &q, int32_t px, int32_t py, const int64_t bx[4],
+                 const int64_t by[4]) const {
         for (int k = 0; k < 4; ++k) {
             const int64_t cx = q.X[k], cy = q.Y[k], dx = q.X[(k + 1) & 3], dy = q.Y[(k + 1) & 3];
             const int64_t ex = dx - cx, ey = dy - cy;
@@ -139,7 +140,8 @@ private:
             for (int c = 0; c < 4; ++c) {
                 const double rx = static_cast<double>(bx[c] - px), ry = static_cast<double>(by[c] - py);
                 const double wx = static_cast<double>(cx - px), wy = static_cast<double>(cy - py);
-                const double t = (wx * ry - wy * rx) / (rx * static_cast<double>(ey) - ry * static_cast<double>(ex));
+                const double t =
+                    (wx * ry - wy * rx) / (rx * static_cast<double>(ey) - ry * static_cast<double>(ex));
                 tLow = std::min(tLow, t);
                 tHigh = std::max(tHigh, t);
             }
@@ -167,7 +169,8 @@ private:
             return false;
         const int64_t bx[4] = {x0, x1, x1, x0}, by[4] = {y0, y0, y1, y1};
         auto proves = [&](int32_t id) {
-            return usable_[static_cast<size_t>(id)] && Shadows(quads_[static_cast<size_t>(id)], p.X, p.Y, bx, by);
+            return usable_[static_cast<size_t>(id)] &&
+                   Shadows(quads_[static_cast<size_t>(id)], p.X, p.Y, bx, by);
         };
         if (lastProof >= 0 && proves(lastProof))
             return true;
@@ -175,14 +178,15 @@ private:
         // shadows the whole box lies across every walk to it, this one too.
         const std::vector<std::vector<int32_t>> &floorIds = cellIds_[p.Floor];
         std::vector<int32_t> candidates;
-        ForWalkCells(static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y), static_cast<int16_t>((x0 + x1) / 2),
-                     static_cast<int16_t>((y0 + y1) / 2), [&](int32_t c, int32_t r) {
-                         for (int32_t id : floorIds[static_cast<size_t>(c) * MapHeight + static_cast<size_t>(r)])
-                             if (!tried[static_cast<size_t>(id)]) {
-                                 tried[static_cast<size_t>(id)] = 1;
-                                 candidates.push_back(id);
-                             }
-                     });
+        ForWalkCells(
+            static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y), static_cast<int16_t>((x0 + x1) / 2),
+            static_cast<int16_t>((y0 + y1) / 2), [&](int32_t c, int32_t r) {
+                for (int32_t id : floorIds[static_cast<size_t>(c) * MapHeight + static_cast<size_t>(r)])
+                    if (!tried[static_cast<size_t>(id)]) {
+                        tried[static_cast<size_t>(id)] = 1;
+                        candidates.push_back(id);
+                    }
+            });
         bool hidden = false;
         for (int32_t id : candidates) {
             if (!hidden && proves(id)) {
@@ -228,7 +232,8 @@ void BuildCellWalkPointLists() {
         return;
     const TListBuilder builder;
     std::vector<std::vector<uint32_t>> seeing(n);
-    std::vector<std::vector<uint8_t>> tried(WalkWorkerCount(), std::vector<uint8_t>(builder.FixedQuadCount()));
+    std::vector<std::vector<uint8_t>> tried(WalkWorkerCount(),
+                                            std::vector<uint8_t>(builder.FixedQuadCount()));
     ParallelWalkJob(
         n,
         [&](uint32_t i, uint32_t worker) {
@@ -253,7 +258,8 @@ void BuildCellWalkPointLists() {
             }
             for (int32_t cx = 0; cx <= MapMaxX; ++cx)
                 for (int32_t cy = 0; cy <= MapMaxY; ++cy)
-                    MapCellAt(static_cast<int32_t>(f), cx, cy)->VisibleWalkPoints.push_back(static_cast<uint16_t>(i));
+                    MapCellAt(static_cast<int32_t>(f), cx, cy)
+                        ->VisibleWalkPoints.push_back(static_cast<uint16_t>(i));
         }
     }
     MapHasCellLists = 1;

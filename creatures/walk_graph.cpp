@@ -723,41 +723,48 @@ void LinkWalkPoints() {
     // end, so one test answers both directions except for vertical walks and rock maps between floors.
     std::vector<std::unique_ptr<uint8_t[]>> rows(n);
     const bool rock = WorldNumber == 3;
-    ParallelWalkJob(n, [&](uint32_t i, uint32_t) {
-        const TWalkPoint &p = WalkPoints[i];
-        rows[i] = std::make_unique<uint8_t[]>(n - i);
-        uint8_t *row = rows[i].get();
-        TWalkProbe probe(p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y));
-        for (uint32_t j = i + 1; j < n; ++j) {
-            const TWalkPoint &q = WalkPoints[j];
-            const bool symmetric =
-                p.Floor == q.Floor ? static_cast<int16_t>(p.X) != static_cast<int16_t>(q.X) : !rock;
-            const bool there = !probe.Blocked(q.Floor, static_cast<int16_t>(q.X), static_cast<int16_t>(q.Y));
-            const bool back =
-                symmetric
-                    ? there
-                    : !WalkLineBlockedQuiet(q.Floor, static_cast<int16_t>(q.X), static_cast<int16_t>(q.Y),
-                                            p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y));
-            row[j - i] = static_cast<uint8_t>((there ? 1 : 0) | (back ? 2 : 0));
-        }
-    }, static_cast<uint64_t>(n) * (n - 1) / 2);
-    ParallelWalkJob(n, [&](uint32_t i, uint32_t) {
-        TWalkPoint &p = WalkPoints[i];
-        uint32_t count = 0;
-        for (uint32_t j = 0; j < n; ++j)
-            if (j != i && ((j < i ? rows[j][i - j] >> 1 : rows[i][j - i]) & 1))
-                ++count;
-        p.Links.reserve(count);
-        p.LinkCosts.reserve(count);
-        p.LinkMarks.assign(count, 0);
-        for (uint32_t j = 0; j < n; ++j) {
-            if (j == i || !((j < i ? rows[j][i - j] >> 1 : rows[i][j - i]) & 1))
-                continue;
-            p.Links.push_back(static_cast<uint16_t>(j));
-            p.LinkCosts.push_back(static_cast<uint16_t>(RoundedDistance(p, WalkPoints[j])));
-        }
-        p.OpenLinkCount = static_cast<int16_t>(count);
-    }, static_cast<uint64_t>(n) * n / 16);
+    ParallelWalkJob(
+        n,
+        [&](uint32_t i, uint32_t) {
+            const TWalkPoint &p = WalkPoints[i];
+            rows[i] = std::make_unique<uint8_t[]>(n - i);
+            uint8_t *row = rows[i].get();
+            TWalkProbe probe(p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y));
+            for (uint32_t j = i + 1; j < n; ++j) {
+                const TWalkPoint &q = WalkPoints[j];
+                const bool symmetric =
+                    p.Floor == q.Floor ? static_cast<int16_t>(p.X) != static_cast<int16_t>(q.X) : !rock;
+                const bool there =
+                    !probe.Blocked(q.Floor, static_cast<int16_t>(q.X), static_cast<int16_t>(q.Y));
+                const bool back =
+                    symmetric ? there
+                              : !WalkLineBlockedQuiet(q.Floor, static_cast<int16_t>(q.X),
+                                                      static_cast<int16_t>(q.Y), p.Floor,
+                                                      static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y));
+                row[j - i] = static_cast<uint8_t>((there ? 1 : 0) | (back ? 2 : 0));
+            }
+        },
+        static_cast<uint64_t>(n) * (n - 1) / 2);
+    ParallelWalkJob(
+        n,
+        [&](uint32_t i, uint32_t) {
+            TWalkPoint &p = WalkPoints[i];
+            uint32_t count = 0;
+            for (uint32_t j = 0; j < n; ++j)
+                if (j != i && ((j < i ? rows[j][i - j] >> 1 : rows[i][j - i]) & 1))
+                    ++count;
+            p.Links.reserve(count);
+            p.LinkCosts.reserve(count);
+            p.LinkMarks.assign(count, 0);
+            for (uint32_t j = 0; j < n; ++j) {
+                if (j == i || !((j < i ? rows[j][i - j] >> 1 : rows[i][j - i]) & 1))
+                    continue;
+                p.Links.push_back(static_cast<uint16_t>(j));
+                p.LinkCosts.push_back(static_cast<uint16_t>(RoundedDistance(p, WalkPoints[j])));
+            }
+            p.OpenLinkCount = static_cast<int16_t>(count);
+        },
+        static_cast<uint64_t>(n) * n / 16);
 }
 
 void BuildWalkGraph() {

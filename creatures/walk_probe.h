@@ -47,7 +47,7 @@ private:
 
     int16_t floor_, x_, y_;
     const TWalkShapeCells *shapeCells_ = nullptr; // null: the cells themselves are read
-    uint64_t used_[SectorCount / 64] = {}; // bit s: sector s's ways hold this probe's shapes
+    uint64_t used_[SectorCount / 64] = {};        // bit s: sector s's ways hold this probe's shapes
     union TWays {
         TWays() {}
         TWalkBlocker Way[CacheWays];

@@ -212,8 +212,8 @@ int Corners(const TWalkLine &l, int32_t x[4], int32_t y[4]) {
 
 // Whether the walk crosses an edge of a shape of n corners whose box is (x0, y0)-(x1, y1).
 template <typename T>
-[[gnu::always_inline]] inline bool EdgesCrossed(const TSeg &s, int n, const T *x, const T *y, int32_t x0, int32_t y0,
-                                                int32_t x1, int32_t y1) {
+[[gnu::always_inline]] inline bool EdgesCrossed(const TSeg &s, int n, const T *x, const T *y, int32_t x0,
+                                                int32_t y0, int32_t x1, int32_t y1) {
     if (CannotCross(s, x0, y0, x1, y1))
         return false;
     for (int k = 0; k < (n == 2 ? 1 : n); ++k) {
@@ -322,10 +322,10 @@ bool SurelyBlocks(int32_t floor, const TWalkShapeCells *cells, const TSeg &s, co
             continue;
         if (col == b.Cx && row == b.Cy)
             return true;
-        const bool held = cells != nullptr ? HeldIn(*cells, col, row, b.Shape)
-                                           : CellHolds(MapCellAt(floor, static_cast<int32_t>(col),
-                                                                 static_cast<int32_t>(row)),
-                                                       b);
+        const bool held =
+            cells != nullptr
+                ? HeldIn(*cells, col, row, b.Shape)
+                : CellHolds(MapCellAt(floor, static_cast<int32_t>(col), static_cast<int32_t>(row)), b);
         if (held)
             return true;
     }
@@ -831,28 +831,33 @@ bool TWalkProbe::BlockedOnOwnFloor(int16_t X1, int16_t Y1) {
         count = 0;
         return false;
     };
-    const bool blocked = WalkCells(s, fromRight, fromBottom, [&](int32_t c, int32_t r) {
-        const uint32_t cell = static_cast<uint32_t>(c) * rows + static_cast<uint32_t>(r);
-        if ((held[cell / 64] >> (cell % 64) & 1) == 0)
-            return false;
-        __builtin_prefetch(first + cell);
-        visits[count++] = {cell, c, r};
-        return count == MostCells && testListed();
-    }, [&](int32_t c, int32_t r0, int32_t r1) {
-        // Whether any of the column's cells r0..r1 holds a shape: a word or two of bits.
-        const uint32_t from = static_cast<uint32_t>(c) * rows + static_cast<uint32_t>(r0);
-        const uint32_t to = from + static_cast<uint32_t>(r1 - r0);
-        for (uint32_t w = from / 64; w <= to / 64; ++w) {
-            uint64_t bits = held[w];
-            if (w == from / 64)
-                bits &= ~uint64_t{0} << (from % 64);
-            if (w == to / 64)
-                bits &= ~uint64_t{0} >> (63 - to % 64);
-            if (bits != 0)
-                return true;
-        }
-        return false;
-    }) || testListed();
+    const bool blocked =
+        WalkCells(
+            s, fromRight, fromBottom,
+            [&](int32_t c, int32_t r) {
+                const uint32_t cell = static_cast<uint32_t>(c) * rows + static_cast<uint32_t>(r);
+                if ((held[cell / 64] >> (cell % 64) & 1) == 0)
+                    return false;
+                __builtin_prefetch(first + cell);
+                visits[count++] = {cell, c, r};
+                return count == MostCells && testListed();
+            },
+            [&](int32_t c, int32_t r0, int32_t r1) {
+                // Whether any of the column's cells r0..r1 holds a shape: a word or two of bits.
+                const uint32_t from = static_cast<uint32_t>(c) * rows + static_cast<uint32_t>(r0);
+                const uint32_t to = from + static_cast<uint32_t>(r1 - r0);
+                for (uint32_t w = from / 64; w <= to / 64; ++w) {
+                    uint64_t bits = held[w];
+                    if (w == from / 64)
+                        bits &= ~uint64_t{0} << (from % 64);
+                    if (w == to / 64)
+                        bits &= ~uint64_t{0} >> (63 - to % 64);
+                    if (bits != 0)
+                        return true;
+                }
+                return false;
+            }) ||
+        testListed();
     if (blocked && hit.Shape != nullptr) {
         TWalkBlocker *cached = Ways(sector);
         std::copy_backward(cached, cached + CacheWays - 1, cached + CacheWays);

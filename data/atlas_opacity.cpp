@@ -51,8 +51,8 @@ const TNote *PlacedNote(const TFrameRec &Frame) {
 
 TTextureBox Widened(const TTexelBox &ink, const TFrameRec &Frame) {
     const float w = Frame.PageWidth, h = Frame.PageHeight;
-    return {static_cast<float>(ink.X0 - 1) / w, static_cast<float>(ink.Y0 - 1) / h, static_cast<float>(ink.X1 + 1) / w,
-            static_cast<float>(ink.Y1 + 1) / h};
+    return {static_cast<float>(ink.X0 - 1) / w, static_cast<float>(ink.Y0 - 1) / h,
+            static_cast<float>(ink.X1 + 1) / w, static_cast<float>(ink.Y1 + 1) / h};
 }
 
 } // namespace

@@ -20,7 +20,10 @@ public:
 
     bool Ok() const { return !failed_; }
     bool Failed() const { return failed_; }
-    void Fail() { failed_ = true; pos_ = size_; }
+    void Fail() {
+        failed_ = true;
+        pos_ = size_;
+    }
     size_t Pos() const { return pos_; }
     size_t Size() const { return size_; }
     size_t Remaining() const { return size_ - pos_; }

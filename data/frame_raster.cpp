@@ -152,7 +152,8 @@ void RasterizeFrame(const TFrameRec &Frame, int32_t X0, int32_t Y0, int32_t W, i
                });
 }
 
-void BleedAtlasBorders(uint8_t *Page, size_t Size, int32_t W, int32_t H, const TAtlasEntry *Entries, int32_t N) {
+void BleedAtlasBorders(uint8_t *Page, size_t Size, int32_t W, int32_t H, const TAtlasEntry *Entries,
+                       int32_t N) {
     SetErrSite(SiteBleedAtlasBorders);
     if (Page == nullptr || W <= 0 || H <= 0 || N <= 0 || Entries == nullptr)
         return;

@@ -35,7 +35,8 @@ void RasterizeFrame(const TFrameRec &Frame, int32_t X0, int32_t Y0, int32_t W, i
 // average of the ring pixel's neighbours that lie inside some entry, so that linear filtering at a
 // frame's edge does not pull in the empty page. Page holds Size bytes, four a pixel. The work grows
 // with the rectangles' box and rings, not with the page.
-void BleedAtlasBorders(uint8_t *Page, size_t Size, int32_t W, int32_t H, const TAtlasEntry *Entries, int32_t N);
+void BleedAtlasBorders(uint8_t *Page, size_t Size, int32_t W, int32_t H, const TAtlasEntry *Entries,
+                       int32_t N);
 
 // The 16-bit colour expansion: red and blue 0..31, green 0..63 to 0..255.
 void ExpandColour16(uint16_t Colour, int &Red, int &Green, int &Blue);

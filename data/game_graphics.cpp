@@ -32,7 +32,8 @@ std::vector<std::function<void()>> StartupGraphicsSteps() {
             steps.push_back([base, c] { LoadFrameSetZ(base + "_fight2", c, 500); });
         if (c == 3)
             steps.push_back([base, c] { LoadFrameSetZ(base + "_run", c, 500); });
-        steps.push_back([base, c] { LoadFrameSetZ(c == 6 ? std::string("hero06_Throw") : base + "_throw", c, 900); });
+        steps.push_back(
+            [base, c] { LoadFrameSetZ(c == 6 ? std::string("hero06_Throw") : base + "_throw", c, 900); });
         steps.push_back([base, c] { LoadFrameSetZ(base + "_fight", c, 1000); });
         steps.push_back([base, c] {
             LoadShadowSet(base + "_Sh", HeroShadowSetBase + c, 0, HeroShadowFactor);

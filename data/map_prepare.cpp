@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/err_sites.h"
-#include "creatures/spawners.h"
 #include "creatures/nearest_containers.h"
+#include "creatures/spawners.h"
 #include "creatures/walk_graph.h"
 #include "data/cell_frames.h"
 #include "data/cell_shapes.h"

@@ -197,7 +197,8 @@ TInkBands InkOf(const TFrameRec &f, const TAtlasEntry &e, int32_t scale, int32_t
     };
     int64_t ix0 = x1, iy0 = y1, ix1 = x0, iy1 = y0;
     for (int band = 0; band < InkBandCount; ++band) {
-        const int64_t from = y0 + (y1 - y0) * band / InkBandCount, to = y0 + (y1 - y0) * (band + 1) / InkBandCount;
+        const int64_t from = y0 + (y1 - y0) * band / InkBandCount,
+                      to = y0 + (y1 - y0) * (band + 1) / InkBandCount;
         int64_t bx0 = x1, by0 = to, bx1 = x0, by1 = from;
         for (int64_t y = from; y < to; ++y)
             for (int64_t x = x0; x < x1; ++x)
@@ -372,7 +373,8 @@ void LoadAtlasPage(ttexturelist &list, const std::string &Name, TAtlasPageLayout
             drawn.reserve(placed.size());
             for (const TPlaced &p : placed)
                 drawn.push_back(page.Entries[p.Entry]);
-            BleedAtlasBorders(pixels.data(), pixels.size(), w, h, drawn.data(), static_cast<int32_t>(drawn.size()));
+            BleedAtlasBorders(pixels.data(), pixels.size(), w, h, drawn.data(),
+                              static_cast<int32_t>(drawn.size()));
         }
         format = GL_RGBA;
         components = 4;
@@ -384,7 +386,8 @@ void LoadAtlasPage(ttexturelist &list, const std::string &Name, TAtlasPageLayout
     std::vector<TInkBands> ink(placed.size());
     for (size_t k = 0; k < placed.size(); ++k)
         if (const TFrameRec *f = GetFrame(placed[k].Set, placed[k].Frame)) {
-            opaque[k] = BoxOpaque(*f, page.Entries[placed[k].Entry], scale, w, h, format, pixels.data()) ? 1 : 0;
+            opaque[k] =
+                BoxOpaque(*f, page.Entries[placed[k].Entry], scale, w, h, format, pixels.data()) ? 1 : 0;
             ink[k] = InkOf(*f, page.Entries[placed[k].Entry], scale, w, h, format, pixels.data());
         }
     UploadPage(components, w, h, format, pixels.data());

@@ -21,9 +21,9 @@ struct TMenuTexturePage {
     uint32_t NewTexture = 0; // the name being created
     int16_t Width = 0;
     int16_t Height = 0;
-    TPageBuffer Pixels;          // the page buffer as uploaded
-    uint32_t Format = 0;         // GL_ALPHA, GL_RGBA or GL_RGB
-    uint32_t Components = 0;     // the internal format passed at upload: 4 or 3
+    TPageBuffer Pixels;      // the page buffer as uploaded
+    uint32_t Format = 0;     // GL_ALPHA, GL_RGBA or GL_RGB
+    uint32_t Components = 0; // the internal format passed at upload: 4 or 3
 };
 
 // Which frame was bound to which cached page.

@@ -83,13 +83,13 @@ std::string HeroListText(const tSP_SaveGame &save, int maxWidth) {
 }
 
 void ClampSaveGameIndex() {
-    SaveGameIndex = static_cast<int16_t>(std::max(0, std::min<int>(SaveGameIndex, SaveGameCount - VisibleSaveRows)));
+    SaveGameIndex =
+        static_cast<int16_t>(std::max(0, std::min<int>(SaveGameIndex, SaveGameCount - VisibleSaveRows)));
 }
 
 void ChangeClass(int step) {
-    P1Type = static_cast<uint8_t>((std::clamp<int>(P1Type, 1, HeroClassCount) - 1 + step + HeroClassCount) %
-                                      HeroClassCount +
-                                  1);
+    P1Type = static_cast<uint8_t>(
+        (std::clamp<int>(P1Type, 1, HeroClassCount) - 1 + step + HeroClassCount) % HeroClassCount + 1);
     PlayMenuClick();
     LoadHeroPortrait(P1Type, P1Pal, PortraitSlotFrame);
 }
@@ -111,14 +111,16 @@ void DrawNewHero(bool live) {
     // A name wider than its plate (a saved hero's, or one from game.ini) shows its end, where typing goes on.
     const bool caret = live && TextFocus == 1 && CursorBlink;
     if (TextWidth(P1Name + "_") > NamePlateWidth)
-        DrawTextTail(P1Name, 510, 358, static_cast<int16_t>(NamePlateWidth - TextWidth("_")), MenuTextR, MenuTextG,
-                     MenuTextB, 255, caret);
+        DrawTextTail(P1Name, 510, 358, static_cast<int16_t>(NamePlateWidth - TextWidth("_")), MenuTextR,
+                     MenuTextG, MenuTextB, 255, caret);
     else
         DrawTextCenteredCaret(P1Name, 595, 358, MenuTextR, MenuTextG, MenuTextB, 255, caret);
     if (live) {
-        if (MenuButton(FramePrevHero, 485, 358, ClassArrowHeight, MenuGlowFloor, MenuPressedZoom, MenuHoverZoom))
+        if (MenuButton(FramePrevHero, 485, 358, ClassArrowHeight, MenuGlowFloor, MenuPressedZoom,
+                       MenuHoverZoom))
             ChangeClass(-1);
-        if (MenuButton(FrameNextHero, 705, 358, ClassArrowHeight, MenuGlowFloor, MenuPressedZoom, MenuHoverZoom))
+        if (MenuButton(FrameNextHero, 705, 358, ClassArrowHeight, MenuGlowFloor, MenuPressedZoom,
+                       MenuHoverZoom))
             ChangeClass(1);
     } else {
         DrawMenuButtonIdle(FramePrevHero, 485, 358);
@@ -242,7 +244,8 @@ void PlayChosenLevel() {
     StopAllSounds();
     const int level = std::min<int>(CurrentSave.Level, CampaignLevelCount - 1);
     if (level % 5 == 0 && level > 0)
-        CurrentSave.WorldVideos = std::max<uint8_t>(CurrentSave.WorldVideos, static_cast<uint8_t>(level / 5 + 1));
+        CurrentSave.WorldVideos =
+            std::max<uint8_t>(CurrentSave.WorldVideos, static_cast<uint8_t>(level / 5 + 1));
     RequestSinglePlayerStart(false);
     WriteNewSave(CurrentSave);
 }
@@ -362,9 +365,11 @@ void LevelsScreen() {
 void WorldIntroScreen() {
     DrawPanel(0, 0, 800, 600, 70);
     DrawPanel(70, 70, 730, 530, 10);
-    const int world = CurrentSave.WorldVideos >= 1 && CurrentSave.WorldVideos <= 4 ? CurrentSave.WorldVideos - 1 : 0;
+    const int world =
+        CurrentSave.WorldVideos >= 1 && CurrentSave.WorldVideos <= 4 ? CurrentSave.WorldVideos - 1 : 0;
     Text(TableText(WorldTitles, world), 400, 90, 255);
-    DrawTextBlockCentered(95, 120, 705, 510, MenuTextR, MenuTextG, MenuTextB, 240, TableText(WorldDescriptions, world));
+    DrawTextBlockCentered(95, 120, 705, 510, MenuTextR, MenuTextG, MenuTextB, 240,
+                          TableText(WorldDescriptions, world));
     if (TextButton(MenuTexts[127], 400, 485, MenuTextR, MenuTextG, MenuTextB, 255, MenuDimAlpha) &&
         MouseState.LeftPressed) {
         StartGameRequest = 1;

@@ -113,7 +113,8 @@ void StartSinglePlayerLevel(tSP_SaveGame Hero, int16_t Level) {
     const int16_t level = static_cast<int16_t>(std::clamp<int>(Level, 0, MaxLevel));
     const uint8_t difficulty = std::min<uint8_t>(Hero.Difficulty, 2);
     PlayerCount = 0;
-    if (!AddPlayerAtStart(Hero.Name, ComputerHeroAid, difficulty, heroClass, Hero.Palette, true, false, false))
+    if (!AddPlayerAtStart(Hero.Name, ComputerHeroAid, difficulty, heroClass, Hero.Palette, true, false,
+                          false))
         return;
     AdjustPlayerStats(PlayerRecords[0], Hero.SpeedPoints, Hero.StrengthPoints);
 

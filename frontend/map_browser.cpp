@@ -252,8 +252,8 @@ int FileRows(const std::vector<std::string> &files, int rows, int16_t arrowUpY, 
                                                    y1, x2, y2, arrowX, arrowUpY, arrowDownY, true));
     int pressed = -1;
     for (int i = 0; i < rows && FileListTop + i < static_cast<int>(files.size()); ++i) {
-        if (!Button(FitTextToWidth(ShownName(files[static_cast<size_t>(FileListTop + i)]), FileNameWidth), 400,
-                    static_cast<int16_t>(92 + 16 * i)))
+        if (!Button(FitTextToWidth(ShownName(files[static_cast<size_t>(FileListTop + i)]), FileNameWidth),
+                    400, static_cast<int16_t>(92 + 16 * i)))
             continue;
         if (MouseState.LeftPressed || MouseState.RightPressed) {
             pressed = FileListTop + i;
@@ -285,7 +285,8 @@ void SavePlayListScreen() {
         // A name taken from a long file name shows its end, where typing goes on.
         if (TextWidth(PlayListSaveName + "_") > FileNameWidth)
             DrawTextTail(PlayListSaveName, 400 - FileNameWidth / 2, 331,
-                         static_cast<int16_t>(FileNameWidth - TextWidth("_")), R, G, B, 255, CursorBlink != 0);
+                         static_cast<int16_t>(FileNameWidth - TextWidth("_")), R, G, B, 255,
+                         CursorBlink != 0);
         else
             DrawTextCenteredCaret(PlayListSaveName, 400, 331, R, G, B, 255, CursorBlink != 0);
     } else if (Button(FitTextToWidth(PlayListSaveName, FileNameWidth), 400, 331) && MouseState.LeftPressed) {

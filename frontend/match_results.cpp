@@ -29,7 +29,9 @@ namespace {
 
 constexpr uint8_t R = MenuTextR, G = MenuTextG, B = MenuTextB;
 
-void Line(const std::string &text, int16_t y) { DrawText(text, 410, y, R, G, B, 255); }
+void Line(const std::string &text, int16_t y) {
+    DrawText(text, 410, y, R, G, B, 255);
+}
 
 void Summary(int32_t remaining) {
     Line(MenuTexts[86] + LevelWinnerName(), 435);

@@ -72,6 +72,5 @@ void StartNetworkClientGame(const std::string &MapFile);
 // Draws and runs the current menu screen (the in-game menu draws it over the game).
 void MenuScreens();
 
-
 // Loads the menu background scene once.
 void LoadMenuScene();

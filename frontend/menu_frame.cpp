@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/ascii_case.h"
 #include "core/debug_form.h"
 #include "core/game_frame.h"
 #include "core/game_state.h"
@@ -16,15 +17,14 @@
 #include "core/tutorial.h"
 #include "core/window_layout.h"
 #include "data/map_loader.h"
-#include "frontend/lobby.h"
 #include "data/texture_list.h"
 #include "frontend/current_save.h"
 #include "frontend/display_switch.h"
-#include "frontend/network_screens.h"
-#include "core/ascii_case.h"
 #include "frontend/level_roster.h"
+#include "frontend/lobby.h"
 #include "frontend/menu_scene.h"
 #include "frontend/menu_sounds.h"
+#include "frontend/network_screens.h"
 #include "frontend/texts.h"
 #include "frontend/tooltip.h"
 #include "media/music.h"

@@ -168,10 +168,10 @@ void DrawSceneSwaySprite(const TPlacedFrame &f, uint8_t brightness) {
                 ly = w->From[1] + (w->To[1] - w->From[1]) * e1;
     const float rx = w->From[2] + (w->To[2] - w->From[2]) * e2,
                 ry = w->From[3] + (w->To[3] - w->From[3]) * e2;
-    const float x[4] = {static_cast<float>(b.X0) + lx, static_cast<float>(b.X1) + rx, static_cast<float>(b.X1),
-                        static_cast<float>(b.X0)};
-    const float y[4] = {static_cast<float>(b.Y0) + ly, static_cast<float>(b.Y0) + ry, static_cast<float>(b.Y1),
-                        static_cast<float>(b.Y1)};
+    const float x[4] = {static_cast<float>(b.X0) + lx, static_cast<float>(b.X1) + rx,
+                        static_cast<float>(b.X1), static_cast<float>(b.X0)};
+    const float y[4] = {static_cast<float>(b.Y0) + ly, static_cast<float>(b.Y0) + ry,
+                        static_cast<float>(b.Y1), static_cast<float>(b.Y1)};
     const float u[4] = {r->U0, r->U1, r->U1, r->U0}, v[4] = {r->V0, r->V0, r->V1, r->V1};
     DrawPass = TDrawPass::SwaySprites;
     Bind(r->Texture);
@@ -429,8 +429,9 @@ std::vector<TSceneItem> RiverBoxes() {
     std::vector<TSceneItem> boxes;
     for (int32_t k = 0; k < std::min<int32_t>(MenuSceneRiverCount, MenuSceneRiverCapacity); ++k)
         for (const TRiverSegmentBox &b : MenuSceneRivers[k].SegmentBoxes)
-            boxes.push_back({TSceneItem::Rivers, nullptr, b.MinX - MenuSceneViewX - 2, b.MinY - MenuSceneViewY - 2,
-                             b.MaxX - MenuSceneViewX + 2, b.MaxY - MenuSceneViewY + 2, true, false});
+            boxes.push_back({TSceneItem::Rivers, nullptr, b.MinX - MenuSceneViewX - 2,
+                             b.MinY - MenuSceneViewY - 2, b.MaxX - MenuSceneViewX + 2,
+                             b.MaxY - MenuSceneViewY + 2, true, false});
     return boxes;
 }
 
@@ -508,9 +509,9 @@ uint64_t SceneSignature() {
                 frame(*pair.Frame);
     for (size_t i = 0; i < MenuSceneHeights.size(); ++i) {
         const uint64_t light = i < MenuSceneLightGrid.size() ? MenuSceneLightGrid[i].Red : 0;
-        s = AddToSignature(s, (uint64_t{MenuSceneHeights[i]} << 24) ^
-                                  (uint64_t{i < MenuSceneAlphas.size() ? MenuSceneAlphas[i] : uint8_t{0}} << 8) ^
-                                  light);
+        s = AddToSignature(
+            s, (uint64_t{MenuSceneHeights[i]} << 24) ^
+                   (uint64_t{i < MenuSceneAlphas.size() ? MenuSceneAlphas[i] : uint8_t{0}} << 8) ^ light);
     }
     return s;
 }

@@ -4,9 +4,9 @@
 
 #include "core/game_state.h"
 #include "frontend/hero_screens.h"
-#include "frontend/match_results.h"
 #include "frontend/lobby.h"
 #include "frontend/map_browser.h"
+#include "frontend/match_results.h"
 #include "frontend/menu.h"
 #include "frontend/menu_layout.h"
 #include "frontend/network_screens.h"

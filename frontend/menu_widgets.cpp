@@ -12,11 +12,11 @@
 #include "frontend/menu_layout.h"
 #include "frontend/menu_sounds.h"
 #include "frontend/texts.h"
+#include "platform/keycodes.h"
 #include "platform/net_address.h"
 #include "render/draw_record.h"
 #include "render/font_text.h"
 #include "render/menu_sprites.h"
-#include "platform/keycodes.h"
 
 int16_t MenuGlow[MenuGlowCount] = {};
 uint8_t HeroInfoToggle = 0;
@@ -151,14 +151,14 @@ char KeyToChar(uint16_t Key) {
     static const struct {
         uint16_t Key;
         char Digit;
-    } keypad[] = {{vk::Clear, '5'}, {vk::Prior, '9'}, {vk::Next, '3'}, {vk::End, '1'}, {vk::Home, '7'},
+    } keypad[] = {{vk::Clear, '5'}, {vk::Prior, '9'}, {vk::Next, '3'},  {vk::End, '1'},  {vk::Home, '7'},
                   {vk::Left, '4'},  {vk::Up, '8'},    {vk::Right, '6'}, {vk::Down, '2'}, {vk::Insert, '0'}};
     static const struct {
         uint16_t Key;
         char Plain, Shifted;
-    } signs[] = {{vk::Oem1, ';', ':'},      {vk::OemPlus, '=', '+'}, {vk::OemComma, ',', '<'},
-                 {vk::OemMinus, '-', '_'},  {vk::OemPeriod, '.', '>'}, {vk::Oem2, '/', '?'},
-                 {vk::Oem4, '[', '~'},      {vk::Oem5, '\\', '|'},  {vk::Oem6, ']', '~'},
+    } signs[] = {{vk::Oem1, ';', ':'},     {vk::OemPlus, '=', '+'},   {vk::OemComma, ',', '<'},
+                 {vk::OemMinus, '-', '_'}, {vk::OemPeriod, '.', '>'}, {vk::Oem2, '/', '?'},
+                 {vk::Oem4, '[', '~'},     {vk::Oem5, '\\', '|'},     {vk::Oem6, ']', '~'},
                  {vk::Oem7, '\'', '"'}};
     if (Key == vk::Space)
         return ' ';

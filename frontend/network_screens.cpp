@@ -56,14 +56,18 @@ void Text(const std::string &text, int16_t x, int16_t y, uint8_t alpha = 255) {
     DrawTextCentered(text, x, y, R, G, B, alpha);
 }
 
-bool Button(const std::string &text, int16_t x, int16_t y) { return TextButton(text, x, y, R, G, B, 255, MenuDimAlpha); }
+bool Button(const std::string &text, int16_t x, int16_t y) {
+    return TextButton(text, x, y, R, G, B, 255, MenuDimAlpha);
+}
 
 void GoTo(uint16_t state) {
     MenuState = state;
     ResetMenuGlow();
 }
 
-bool Escape() { return LastKey == KeyEscape; }
+bool Escape() {
+    return LastKey == KeyEscape;
+}
 
 void ConsumeLeftButton() {
     MouseState.LeftPressed = 0;
@@ -71,7 +75,9 @@ void ConsumeLeftButton() {
     MouseState.Left = 0;
 }
 
-std::string GamePortText() { return std::to_string(NetPort()); }
+std::string GamePortText() {
+    return std::to_string(NetPort());
+}
 
 // A search of the local network (an empty address), or of one address.
 void StartSearch(const std::string &address, uint16_t port) {
@@ -107,8 +113,9 @@ void SearchAt(const std::string &address, uint16_t port) {
 }
 
 // The arrows and the wheel of a list; Top stays within 0 .. Count - Rows.
-template <typename T> void ScrollList(T &Top, int32_t Count, int Rows, int16_t arrowX, int16_t upY, int16_t downY,
-                                      const int16_t up[4], const int16_t down[4], bool arrowsActive) {
+template <typename T>
+void ScrollList(T &Top, int32_t Count, int Rows, int16_t arrowX, int16_t upY, int16_t downY,
+                const int16_t up[4], const int16_t down[4], bool arrowsActive) {
     DrawSprite(SetMenu, FrameArrowUp, arrowX, upY, 255, 255, 255, 255, 1);
     DrawSprite(SetMenu, FrameArrowDown, arrowX, downY, 255, 255, 255, 255, 1);
     int32_t top = Top;
@@ -644,15 +651,34 @@ void DrawNetworkScreenTop() {
 
 bool NetworkScreen(uint16_t State) {
     switch (State) {
-    case msMultiplayer: MultiplayerScreen(); return true;
-    case msHostGame: HostGameScreen(); return true;
-    case msJoinGame: JoinGameScreen(); return true;
-    case msVersionMismatch: VersionMismatchScreen(); return true;
-    case msInternetJoin: InternetJoinScreen(); return true;
-    case msChooseServer: ChooseServerScreen(); return true;
-    case msInternetGames: InternetGamesScreen(); return true;
-    case msJoiningInternetGame: JoiningInternetGameScreen(); return true;
-    case msInternetHost: InternetHostScreen(); return true;
-    default: return false;
+    case msMultiplayer:
+        MultiplayerScreen();
+        return true;
+    case msHostGame:
+        HostGameScreen();
+        return true;
+    case msJoinGame:
+        JoinGameScreen();
+        return true;
+    case msVersionMismatch:
+        VersionMismatchScreen();
+        return true;
+    case msInternetJoin:
+        InternetJoinScreen();
+        return true;
+    case msChooseServer:
+        ChooseServerScreen();
+        return true;
+    case msInternetGames:
+        InternetGamesScreen();
+        return true;
+    case msJoiningInternetGame:
+        JoiningInternetGameScreen();
+        return true;
+    case msInternetHost:
+        InternetHostScreen();
+        return true;
+    default:
+        return false;
     }
 }

@@ -18,8 +18,8 @@
 #include "frontend/menu_sounds.h"
 #include "frontend/menu_widgets.h"
 #include "frontend/texts.h"
-#include "media/sound.h"
 #include "media/music.h"
+#include "media/sound.h"
 #include "render/draw_record.h"
 #include "render/font_text.h"
 #include "render/menu_sprites.h"
@@ -71,7 +71,6 @@ bool OneOf(const std::string &text, int16_t x, int16_t y, int16_t markX, bool cu
     return true;
 }
 
-
 // A volume slider with its track from TrackX: a press on it starts the drag, which sets the volume from
 // the pointer every frame; the knob shows the volume the setting took.
 void VolumeSlider(int16_t trackX, uint8_t &drag, void (*set)(int32_t)) {
@@ -100,8 +99,8 @@ void Volumes() {
 }
 
 void ColourAndWindow(bool inGame) {
-    DrawTextCentered(MenuTexts[GameConfig.ColorDepth == 16 ? 45 : 46], 597, 80, MenuTextR, MenuTextG, MenuTextB,
-                     255);
+    DrawTextCentered(MenuTexts[GameConfig.ColorDepth == 16 ? 45 : 46], 597, 80, MenuTextR, MenuTextG,
+                     MenuTextB, 255);
     const std::string &toggle = MenuTexts[GameConfig.ColorDepth == 16 ? 149 : 150];
     if (inGame)
         DrawTextCentered(toggle, 597, 100, MenuTextR, MenuTextG, MenuTextB, MenuDimAlpha);
@@ -133,7 +132,8 @@ void MusicStyleAndVoices(bool inGame) {
     if (MusicStyle > 2)
         MusicStyle = 2;
     for (uint8_t style = 0; style < 3; ++style)
-        if (OneOf(MenuTexts[51 + style], 457, static_cast<int16_t>(291 + 16 * style), 436, style == MusicStyle)) {
+        if (OneOf(MenuTexts[51 + style], 457, static_cast<int16_t>(291 + 16 * style), 436,
+                  style == MusicStyle)) {
             MusicStyle = style;
             SaveGameIni();
             // Over a running game the music goes on in the new style.
@@ -186,8 +186,9 @@ void KeyBindings() {
     // Without a joystick a joystick player plays with the keyboard-only set: those are the keys shown.
     const uint16_t chosen = OptionsPlayerOne ? GameConfig.Device1 : GameConfig.Device2;
     const uint16_t device = DeviceInUse(chosen);
-    TKeyBindingSet &set =
-        device == chosen ? *KeyBindingSet : (OptionsPlayerOne ? GameConfig.KeySets1 : GameConfig.KeySets2)[device];
+    TKeyBindingSet &set = device == chosen
+                              ? *KeyBindingSet
+                              : (OptionsPlayerOne ? GameConfig.KeySets1 : GameConfig.KeySets2)[device];
     const std::string *waiting = nullptr;
     const struct {
         int Text;
@@ -226,8 +227,9 @@ void KeyBindings() {
     // The row's key column is empty while it waits: say what it waits for, under the rows (right under the
     // seventeen of the keyboard, which fill the panel).
     if (waiting != nullptr)
-        DrawTextCentered(KeyWaitText(*waiting), 202, static_cast<int16_t>(device == DeviceKeybOnly ? y : y + 16),
-                         MenuTextR, MenuTextG, MenuTextB, 255);
+        DrawTextCentered(KeyWaitText(*waiting), 202,
+                         static_cast<int16_t>(device == DeviceKeybOnly ? y : y + 16), MenuTextR, MenuTextG,
+                         MenuTextB, 255);
 }
 
 void Gamma() {
@@ -237,8 +239,9 @@ void Gamma() {
         GammaDrag = 1;
     if (GammaDrag)
         ApplyGamma(static_cast<float>(MouseState.X - 536) / 60.0f);
-    DrawSprite(SetMenu, FrameSliderKnob, static_cast<int16_t>(532 + static_cast<int>(GammaCorrection * 60.0f)), 404,
-               255, 255, 255, 255, 0);
+    DrawSprite(SetMenu, FrameSliderKnob,
+               static_cast<int16_t>(532 + static_cast<int>(GammaCorrection * 60.0f)), 404, 255, 255, 255, 255,
+               0);
     if (TextButton(MenuTexts[80], 597, 435, MenuTextR, MenuTextG, MenuTextB, 255, MenuDimAlpha) &&
         MouseState.LeftPressed) {
         PlayMenuClick();

@@ -206,8 +206,9 @@ void LoadMapList(const std::string &Name) {
     if (read == TBoundedRead::Missing || read == TBoundedRead::Failed)
         return;
     if (read == TBoundedRead::Cut)
-        std::fprintf(stderr, "The play list %s is larger than any list the game writes: only its first %zu bytes "
-                             "are read\n",
+        std::fprintf(stderr,
+                     "The play list %s is larger than any list the game writes: only its first %zu bytes "
+                     "are read\n",
                      path.c_str(), MaxMapListFileSize);
     ReadMapListBytes(bytes.data(), bytes.size());
 }

@@ -79,8 +79,8 @@ void UpdateHeartbeat(int16_t player, int32_t &handle) {
     const float t = std::clamp(1.0f - p->Mana / HeartbeatMana, 0.0f, 1.0f);
     const int32_t volume = std::min(static_cast<int32_t>(150 * t), 100);
     if (handle == -1) {
-        handle = PlaySound3D(EffectSounds.Heart, IfPlayingRestart, 1, static_cast<uint32_t>(30 * t) + 70, volume,
-                             20, 20, 0, 0, 0, 1, 1, 0, 0);
+        handle = PlaySound3D(EffectSounds.Heart, IfPlayingRestart, 1, static_cast<uint32_t>(30 * t) + 70,
+                             volume, 20, 20, 0, 0, 0, 1, 1, 0, 0);
         return;
     }
     SoundSystem->SetSoundVolumeById(handle, volume);
@@ -187,8 +187,8 @@ void UpdateMagnetHums() {
             }
         } else {
             m.SoundHandle = PlaySound3D(EffectSounds.MagnetActiveLoop, IfPlayingNewInstance, 1,
-                                        static_cast<uint32_t>(Random(5) + 96), 100, 20, m.Radius, x, y, 0, 0, 0, 0,
-                                        static_cast<uint16_t>(m.Floor));
+                                        static_cast<uint32_t>(Random(5) + 96), 100, 20, m.Radius, x, y, 0, 0,
+                                        0, 0, static_cast<uint16_t>(m.Floor));
         }
     }
 }
@@ -210,8 +210,8 @@ void UpdateBatSounds() {
             // A one-shot that starts again, at a new pitch and place in it, whenever it has ended.
             const uint32_t frequency = static_cast<uint32_t>(Random(20) + 80);
             const uint16_t start = static_cast<uint16_t>(Random(30));
-            b.LoopSound = PlaySound3D(BeastSounds.Bat, IfPlayingNewInstance, 0, frequency, 100, 45, 300, x, y, 0, 0,
-                                      0, start, static_cast<uint16_t>(b.Floor));
+            b.LoopSound = PlaySound3D(BeastSounds.Bat, IfPlayingNewInstance, 0, frequency, 100, 45, 300, x, y,
+                                      0, 0, 0, start, static_cast<uint16_t>(b.Floor));
         } else {
             FollowSource(b.LoopSound, x, y, false);
         }
@@ -237,8 +237,8 @@ void UpdateGhostVoices() {
         }
         const uint32_t frequency = static_cast<uint32_t>(Random(30) + 70);
         const uint16_t start = static_cast<uint16_t>(Random(100));
-        b.LoopSound = PlaySound3D(BeastSounds.Ghost, IfPlayingNewInstance, 1, frequency, 100, 40, 300, gx, gy, 0, 0,
-                                  0, start, 0);
+        b.LoopSound = PlaySound3D(BeastSounds.Ghost, IfPlayingNewInstance, 1, frequency, 100, 40, 300, gx, gy,
+                                  0, 0, 0, start, 0);
     }
 }
 
@@ -258,11 +258,11 @@ void UpdateFireballSounds() {
         // The flight hums until the object bursts (which stops it); the crash follows in the next frame.
         const uint32_t frequency = static_cast<uint32_t>(Random(6) + 95);
         if (!o->Exploded)
-            o->Sound = PlaySound3D(EffectSounds.FireBallLoop, IfPlayingNewInstance, 1, frequency, 100, 40, 240, o->X,
-                                   o->Y, 0, 0, 0, static_cast<uint16_t>(Random(5)), 0);
+            o->Sound = PlaySound3D(EffectSounds.FireBallLoop, IfPlayingNewInstance, 1, frequency, 100, 40,
+                                   240, o->X, o->Y, 0, 0, 0, static_cast<uint16_t>(Random(5)), 0);
         else
-            o->Sound = PlaySound3D(EffectSounds.FireBallCrash, IfPlayingNewInstance, 0, frequency, 100, 40, 240,
-                                   o->X, o->Y, 0, 0, 0, 0, 0);
+            o->Sound = PlaySound3D(EffectSounds.FireBallCrash, IfPlayingNewInstance, 0, frequency, 100, 40,
+                                   240, o->X, o->Y, 0, 0, 0, 0, 0);
     }
 }
 
@@ -282,11 +282,12 @@ void UpdateRiverSound() {
             y = points[static_cast<size_t>(i)].Y;
             return true;
         };
-        NearestPoint(static_cast<int32_t>(points.size()), point, listeners, best, [&](int64_t dx, int64_t dy) {
-            sx += dx;
-            sy += dy;
-            ++n;
-        });
+        NearestPoint(static_cast<int32_t>(points.size()), point, listeners, best,
+                     [&](int64_t dx, int64_t dy) {
+                         sx += dx;
+                         sy += dy;
+                         ++n;
+                     });
     }
     const int32_t volume = NearnessVolume(best);
     RiverLoopSound = PlayNearnessLoop(EffectSounds.RiverLoop, volume, 50, 300, *p1);

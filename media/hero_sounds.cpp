@@ -40,9 +40,10 @@ int32_t PlayAtHero(const TPlayerRec &p, int32_t sound, int32_t frequency, float 
 }
 
 // A voice heard as it is, wherever the hero stands.
-int32_t PlayVoice(int32_t sound, uint32_t ifPlaying, int32_t frequency, float minDistance, float maxDistance) {
-    return PlaySound3D(sound, ifPlaying, 0, static_cast<uint32_t>(frequency), 100, minDistance, maxDistance, 0, 0,
-                       0, 1, 1, 0, 0);
+int32_t PlayVoice(int32_t sound, uint32_t ifPlaying, int32_t frequency, float minDistance,
+                  float maxDistance) {
+    return PlaySound3D(sound, ifPlaying, 0, static_cast<uint32_t>(frequency), 100, minDistance, maxDistance,
+                       0, 0, 0, 1, 1, 0, 0);
 }
 
 bool OutOfHearing(const TPlayerRec &p) {

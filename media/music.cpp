@@ -53,10 +53,10 @@ void ReportMusicFailure(const std::string &kind, const std::string &file, const 
 
 void InitMusicTable() {
     static const char *const tracks[MusicWorldCount][MusicTrackSlots] = {
-        {"Track01", "Track03", "Track05", "Track13", "Track17", "Track04", "Track09", "Track10", "Track12", "Track16",
-         "Prisons"},
-        {"Track04", "Track08", "Track10", "Track11", "Track16", "Track01", "Track05", "Track12", "Track13", "Track17",
-         "Caves"},
+        {"Track01", "Track03", "Track05", "Track13", "Track17", "Track04", "Track09", "Track10", "Track12",
+         "Track16", "Prisons"},
+        {"Track04", "Track08", "Track10", "Track11", "Track16", "Track01", "Track05", "Track12", "Track13",
+         "Track17", "Caves"},
         {"Track15", "Track09", "Track14", "Track06", "Track18", "Track19", "Wood"},
         {"Track02", "Track19", "Track07", "Track04", "Track03", "Track12", "Rocks"},
     };
@@ -90,8 +90,8 @@ void PlayMusic(const std::string &Name, bool Large) {
                                "track " + std::to_string(index) + " (\"" + LowerAscii(Name) + "\")");
     } else {
         const std::string file = SoundsDir + "Music\\" + Name + ".ogg";
-        MusicHandle = SoundSystem->LoadStreamedSound(file, r, 1, s.InitialRead, s.ChunkSize, s.BufferBytes,
-                                                     s.Parts, 1);
+        MusicHandle =
+            SoundSystem->LoadStreamedSound(file, r, 1, s.InitialRead, s.ChunkSize, s.BufferBytes, s.Parts, 1);
         if (MusicHandle < 0)
             ReportMusicFailure("Music file", file, "its music");
     }

@@ -45,9 +45,9 @@ bool InBox(const TPlayerRec *p, int32_t level, float x, float y, float d) {
            std::fabs(y - static_cast<float>(p->Y)) < d;
 }
 
-TSoundParams BuildParams(uint32_t ifPlaying, uint8_t loop, uint32_t frequency, int32_t volume, float minDistance,
-                         float maxDistance, float x, float y, float height, uint8_t noPositioning, uint8_t software,
-                         uint16_t startPosition) {
+TSoundParams BuildParams(uint32_t ifPlaying, uint8_t loop, uint32_t frequency, int32_t volume,
+                         float minDistance, float maxDistance, float x, float y, float height,
+                         uint8_t noPositioning, uint8_t software, uint16_t startPosition) {
     TSoundParams r;
     r.IfPlaying = ifPlaying;
     r.Loop = loop ? 1 : 0;
@@ -68,8 +68,8 @@ TSoundParams BuildParams(uint32_t ifPlaying, uint8_t loop, uint32_t frequency, i
 } // namespace
 
 int32_t PlaySound3D(int32_t Handle, uint32_t IfPlaying, uint8_t Loop, uint32_t Frequency, int32_t Volume,
-                    float MinDistance, float MaxDistance, float X, float Y, float Height, uint8_t NoPositioning,
-                    uint8_t Software, uint16_t StartPosition, uint16_t Level) {
+                    float MinDistance, float MaxDistance, float X, float Y, float Height,
+                    uint8_t NoPositioning, uint8_t Software, uint16_t StartPosition, uint16_t Level) {
     const TSoundCallTimer timer;
     if (Handle == -1 || !Form2.CheckBox24)
         return -1;
@@ -82,8 +82,8 @@ int32_t PlaySound3D(int32_t Handle, uint32_t IfPlaying, uint8_t Loop, uint32_t F
     const TPlayerRec *p1 = PlayerInGame(LocalPlayer1);
     if (positional && !StandsOn(p1, Level) && !(split && StandsOn(PlayerInGame(LocalPlayer2), Level)))
         return -1;
-    TSoundParams r = BuildParams(IfPlaying, Loop, std::min(Frequency, 100u), Volume, MinDistance, MaxDistance, X,
-                                 Y, Height, NoPositioning, Software, StartPosition);
+    TSoundParams r = BuildParams(IfPlaying, Loop, std::min(Frequency, 100u), Volume, MinDistance, MaxDistance,
+                                 X, Y, Height, NoPositioning, Software, StartPosition);
     if (!positional || !split)
         return SoundSystem->PlaySoundExById(Handle, r);
     float outX = 0, outY = 0;
@@ -109,8 +109,8 @@ int32_t PlayMenuSound(int32_t Sound, uint32_t IfPlaying, bool Loop, uint32_t Fre
                       bool NoPositioning, bool Software, uint16_t StartPosition) {
     if (Sound == -1 || !SoundOn() || MenuNeedsInit || !InMenu)
         return -1;
-    const TSoundParams r = BuildParams(IfPlaying, Loop, FrequencyPercent, Volume, MinDistance, MaxDistance, X, Y,
-                                       Height, NoPositioning, Software, StartPosition);
+    const TSoundParams r = BuildParams(IfPlaying, Loop, FrequencyPercent, Volume, MinDistance, MaxDistance, X,
+                                       Y, Height, NoPositioning, Software, StartPosition);
     if (!Form2.CheckBox24)
         return -1;
     return SoundSystem->PlaySoundExById(Sound, r);

@@ -36,8 +36,8 @@ constexpr uint8_t SoundClassMapEffect = 2; // another copy of it starts
 // in hundredths of a second. The handle that plays (an instance's when the sound already played), -1 when
 // nothing does.
 int32_t PlaySound3D(int32_t Handle, uint32_t IfPlaying, uint8_t Loop, uint32_t Frequency, int32_t Volume,
-                    float MinDistance, float MaxDistance, float X, float Y, float Height, uint8_t NoPositioning,
-                    uint8_t Software, uint16_t StartPosition, uint16_t Level);
+                    float MinDistance, float MaxDistance, float X, float Y, float Height,
+                    uint8_t NoPositioning, uint8_t Software, uint16_t StartPosition, uint16_t Level);
 // A sound of the menu screens, heard only while the menu runs: the handle that plays, or -1.
 int32_t PlayMenuSound(int32_t Sound, uint32_t IfPlaying, bool Loop, uint32_t FrequencyPercent, int32_t Volume,
                       float MinDistance, float MaxDistance, float X, float Y, float Height,

@@ -251,16 +251,16 @@ void LoadSoundPakSounds(const std::string &pak) {
     } else if (loadError == SoundErrArchive) {
         ReportSoundFile("Sound pak", pak,
                         "is damaged (its header, its directory or a sound does not fit the file): " +
-                            (items.empty() ? std::string("the game plays without its sounds")
-                                           : "only " + std::to_string(items.size()) +
-                                                 " of its sounds can be played"));
+                            (items.empty()
+                                 ? std::string("the game plays without its sounds")
+                                 : "only " + std::to_string(items.size()) + " of its sounds can be played"));
     } else if (!unplayable.empty()) {
         std::string names;
         for (const std::string &name : unplayable)
             names += (names.empty() ? "" : ", ") + name;
         ReportSoundFile("Sound pak", pak,
-                        "is damaged: " + std::to_string(unplayable.size()) + " of its sounds cannot be played (" +
-                            names + ")");
+                        "is damaged: " + std::to_string(unplayable.size()) +
+                            " of its sounds cannot be played (" + names + ")");
     }
 }
 

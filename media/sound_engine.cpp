@@ -224,8 +224,8 @@ bool TSounds::StealHardwareVoice(const TSound &s) {
     TSound *best = nullptr;
     float bestDistance = -1.0f;
     const auto consider = [&](TSound &c) {
-        if (&c == &s || c.Buffer == 0 || c.Group != SoundGroupEffects || c.Params.Loop || c.Params.NoPositioning ||
-            !device_->PlaysInHardware(c.Buffer))
+        if (&c == &s || c.Buffer == 0 || c.Group != SoundGroupEffects || c.Params.Loop ||
+            c.Params.NoPositioning || !device_->PlaysInHardware(c.Buffer))
             return;
         const float d = DistanceToListener(&c);
         if (d > bestDistance) {
@@ -270,8 +270,10 @@ int32_t TSounds::AddInstance(int32_t sourceId) {
     copy.Has3D = source->Has3D;
     copy.Id = NextId++;
     char digits[16];
-    const size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, copy.Id).ptr - digits);
-    copy.Name.assign(source->Name.data(), std::min(source->Name.size(), 23 - count)); // an id has 11 digits at most
+    const size_t count =
+        static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, copy.Id).ptr - digits);
+    copy.Name.assign(source->Name.data(),
+                     std::min(source->Name.size(), 23 - count)); // an id has 11 digits at most
     copy.Name.append(digits, count);
     Instances.push_back(std::move(made));
     copyIds_.push_back(copy.Id);
@@ -473,7 +475,8 @@ void TSounds::SetListenerPosition(float x, float y, float z) {
     ListenerY = y;
     ListenerZ = z;
     const auto outOfRange = [this](const TSound &s) {
-        return s.Has3D && !s.Params.NoPositioning && !s.Params.Loop && DistanceToListener(&s) > s.Params.MaxDistance;
+        return s.Has3D && !s.Params.NoPositioning && !s.Params.Loop &&
+               DistanceToListener(&s) > s.Params.MaxDistance;
     };
     // Only the one-shot placed sounds due may have left their range (the others are as far inside it as
     // when they were last looked at, less the listener's walk since); one that still plays is due again
@@ -607,8 +610,8 @@ void TSounds::RemoveSound(TSound *s) {
         SoundList.Count = static_cast<int32_t>(items.size());
         return;
     }
-    const auto copy =
-        std::find_if(Instances.begin(), Instances.end(), [s](const std::unique_ptr<TSound> &c) { return c.get() == s; });
+    const auto copy = std::find_if(Instances.begin(), Instances.end(),
+                                   [s](const std::unique_ptr<TSound> &c) { return c.get() == s; });
     if (copy != Instances.end()) {
         ReleaseBuffers(*s);
         copyIds_.erase(copyIds_.begin() + (copy - Instances.begin()));

@@ -100,12 +100,12 @@ struct TOggDecoderDeleter {
 // first, within the sound's first cache line.
 struct alignas(64) TSound {
     int32_t Id = -1;
-    int32_t Format = 0;    // SoundFormatWav or SoundFormatOgg
-    int32_t Group = 0;     // SoundGroupEffects or SoundGroupMusic
-    AudioVoice Buffer = 0; // the device's voice, 0 before preparing
-    bool Has3D = false;    // effects only
+    int32_t Format = 0;      // SoundFormatWav or SoundFormatOgg
+    int32_t Group = 0;       // SoundGroupEffects or SoundGroupMusic
+    AudioVoice Buffer = 0;   // the device's voice, 0 before preparing
+    bool Has3D = false;      // effects only
     bool IsInstance = false; // a copy held in `TSounds::Instances`
-    TSoundParams Params;   // as last applied
+    TSoundParams Params;     // as last applied
     // How far the listener may have walked in all (the engine's count) before the sound may be out of its
     // range; infinite while it is not a one-shot placed sound.
     double RangeCheckAt = HUGE_VAL;

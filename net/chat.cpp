@@ -29,12 +29,18 @@ namespace {
 
 constexpr int VoiceHandleChat = 4; // after the tanking, pain and boost voices
 
-bool IsLocal(int32_t p) { return p >= 0 && (p == LocalPlayer1 || p == LocalPlayer2); }
+bool IsLocal(int32_t p) {
+    return p >= 0 && (p == LocalPlayer1 || p == LocalPlayer2);
+}
 
-bool KindNamesKiller(uint8_t Kind) { return Kind != 1 && Kind != 8; }
+bool KindNamesKiller(uint8_t Kind) {
+    return Kind != 1 && Kind != 8;
+}
 
 // The world of a kill notice's phrase: kinds 4 to 8 have one per world, the others one for all.
-int32_t NoticeWorld() { return static_cast<int32_t>(std::min<uint32_t>(WorldNumber, DeathWorldCount - 1)); }
+int32_t NoticeWorld() {
+    return static_cast<int32_t>(std::min<uint32_t>(WorldNumber, DeathWorldCount - 1));
+}
 
 const TDeathText *DeathText(uint8_t Kind) {
     return Kind < DeathKindCount ? &DeathTexts[Kind][static_cast<size_t>(NoticeWorld())] : nullptr;
@@ -72,7 +78,9 @@ void DrawRow(const TPiece *Pieces, int Count, int32_t X, int32_t Y) {
     }
 }
 
-std::string SpeakerName(int32_t p) { return PlayerIndexInGame(p) ? PlayerRecords[p].Name : std::string(); }
+std::string SpeakerName(int32_t p) {
+    return PlayerIndexInGame(p) ? PlayerRecords[p].Name : std::string();
+}
 
 void DrawKillNotice(int32_t X, int32_t Y, const tGameChat_Item &l) {
     const TDeathText *t = DeathText(l.KillKind);
@@ -93,7 +101,8 @@ void DrawKillNotice(int32_t X, int32_t Y, const tGameChat_Item &l) {
         DrawRow(second, 2, X, Y);
         return;
     }
-    const TPiece row[4] = {victim, {t->Before, 255, 235, 235}, killer, {std::string(t->After) + ".", 255, 235, 235}};
+    const TPiece row[4] = {
+        victim, {t->Before, 255, 235, 235}, killer, {std::string(t->After) + ".", 255, 235, 235}};
     DrawRow(row, 4, X, Y);
 }
 
@@ -113,10 +122,12 @@ void DrawLines(int32_t X, int32_t BaseY) {
         }
         const int32_t y = base - 16 * row++;
         const TPiece name{SpeakerName(l.Speaker) + ": ", 245, 245, 170};
-        const TPiece text = l.Phrase != 255
-                                ? TPiece{TauntText(PlayerIndexInGame(l.Speaker) ? PlayerRecords[l.Speaker].HeroClass : 0, l.Phrase),
-                                         255, 255, 235}
-                                : TPiece{l.Text, 255, 255, 255};
+        const TPiece text =
+            l.Phrase != 255
+                ? TPiece{TauntText(PlayerIndexInGame(l.Speaker) ? PlayerRecords[l.Speaker].HeroClass : 0,
+                                   l.Phrase),
+                         255, 255, 235}
+                : TPiece{l.Text, 255, 255, 255};
         const TPiece pieces[2] = {name, text};
         DrawRow(pieces, 2, X, y);
     }
@@ -126,7 +137,8 @@ void DrawTyping(int32_t X, int32_t Y) {
     if (!ChatInput)
         return;
     if (CursorBlink)
-        DrawTextCentered(ChatText + "_", static_cast<int16_t>(X), static_cast<int16_t>(Y), 230, 180, 120, 255);
+        DrawTextCentered(ChatText + "_", static_cast<int16_t>(X), static_cast<int16_t>(Y), 230, 180, 120,
+                         255);
     else
         DrawTextCentered(ChatText, static_cast<int16_t>(X - 5), static_cast<int16_t>(Y), 230, 180, 120, 255);
 }
@@ -164,7 +176,9 @@ int32_t KillNoticeLines(uint8_t Kind, int8_t Victim, int8_t Killer) {
     }
 }
 
-uint8_t PlayerLeftRed(int32_t Timer) { return static_cast<uint8_t>(100 + 3 * (((Timer % 50) + 50) % 50)); }
+uint8_t PlayerLeftRed(int32_t Timer) {
+    return static_cast<uint8_t>(100 + 3 * (((Timer % 50) + 50) % 50));
+}
 
 void AddChatLine(int8_t Phrase, uint8_t KillKind, int8_t Victim, int8_t Killer, const std::string &Text,
                  int8_t Speaker) {
@@ -173,13 +187,14 @@ void AddChatLine(int8_t Phrase, uint8_t KillKind, int8_t Victim, int8_t Killer, 
     if (phrase != 255 && PlayerIndexInGame(Speaker)) {
         TPlayerRec &p = PlayerRecords[Speaker];
         if (phrase < 20 && p.HeroClass >= 1 && p.HeroClass <= 7)
-            p.VoiceHandles[VoiceHandleChat] =
-                PlaySound3D(EffectSounds.HeroVoices[p.HeroClass][phrase / 2][phrase % 2], SoundClassInterface, false,
-                            static_cast<uint32_t>(93 + Random(8)), 100, 15, 300, 0, 0, 0, true, false, 0, 0);
+            p.VoiceHandles[VoiceHandleChat] = PlaySound3D(
+                EffectSounds.HeroVoices[p.HeroClass][phrase / 2][phrase % 2], SoundClassInterface, false,
+                static_cast<uint32_t>(93 + Random(8)), 100, 15, 300, 0, 0, 0, true, false, 0, 0);
     } else if (!IsLocal(Victim) && PlayerIndexInGame(LocalPlayer1)) {
         const TPlayerRec &p = PlayerRecords[LocalPlayer1];
-        PlaySound3D(EffectSounds.Message, SoundClassMapEffect, false, static_cast<uint32_t>(93 + Random(8)), 100, 15,
-                    300, static_cast<float>(p.X), static_cast<float>(p.Y), 0, true, false, 0, p.Floor);
+        PlaySound3D(EffectSounds.Message, SoundClassMapEffect, false, static_cast<uint32_t>(93 + Random(8)),
+                    100, 15, 300, static_cast<float>(p.X), static_cast<float>(p.Y), 0, true, false, 0,
+                    p.Floor);
     }
     tGameChat_Item line;
     line.Text = Text;
@@ -202,7 +217,8 @@ void SayChatMessage(int32_t Phrase, const std::string &Text, uint8_t Player, int
     SetErrSite(81063);
     int32_t voice = 255;
     if (Phrase >= 0 && Phrase <= 9) {
-        if (Player < PlayerRecordCapacity && IsSoundPlaying(PlayerRecords[Player].VoiceHandles[VoiceHandleChat]))
+        if (Player < PlayerRecordCapacity &&
+            IsSoundPlaying(PlayerRecords[Player].VoiceHandles[VoiceHandleChat]))
             return;
         voice = Phrase * 2 + PhraseVariant[Phrase];
         PhraseVariant[Phrase] ^= 1;
@@ -269,7 +285,8 @@ void AddKillNotice(uint8_t Kind, int8_t Victim, int8_t Killer) {
     SetErrSite(81065);
     if (Kind == 0 && Victim == Killer)
         Kind = 1;
-    if (Kind >= DeathKindCount || !PlayerIndexInGame(Victim) || (KindNamesKiller(Kind) && !PlayerIndexInGame(Killer)))
+    if (Kind >= DeathKindCount || !PlayerIndexInGame(Victim) ||
+        (KindNamesKiller(Kind) && !PlayerIndexInGame(Killer)))
         return;
     AddChatLine(-1, Kind, Victim, Killer, "", -1);
     if (NetGame && IsServer)

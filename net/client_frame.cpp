@@ -100,9 +100,13 @@ TPlayerRec *LocalPlayer(int Slot) {
     return PlayerIndexInGame(p) ? &PlayerRecords[p] : nullptr;
 }
 
-bool IsLocal(int32_t p) { return p >= 0 && (p == LocalPlayer1 || p == LocalPlayer2); }
+bool IsLocal(int32_t p) {
+    return p >= 0 && (p == LocalPlayer1 || p == LocalPlayer2);
+}
 
-uint16_t U16(const uint8_t *b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
+uint16_t U16(const uint8_t *b) {
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
 
 bool Newer(TEventSerialKind Kind, uint8_t Serial) {
     if (!IsNewerFrame(Serial, EventSerials[Kind]))
@@ -143,8 +147,8 @@ void SetHeroState(TPlayerRec &p, uint8_t State, bool CopyOrcFlag) {
 void ApplyStateBytes(TPlayerRec &p, const uint8_t *b, bool OwnPlayer) {
     const int8_t progress = static_cast<int8_t>(b[2]);
     if (OwnPlayer && !p.Teleporting && progress > 0)
-        PlaySound3D(EffectSounds.Teleport01, SoundClassMapEffect, false, 100, 100, 15, 350, static_cast<float>(p.X),
-                    static_cast<float>(p.Y), 0, false, false, 0, p.Floor);
+        PlaySound3D(EffectSounds.Teleport01, SoundClassMapEffect, false, 100, 100, 15, 350,
+                    static_cast<float>(p.X), static_cast<float>(p.Y), 0, false, false, 0, p.Floor);
     p.TeleportTime = progress;
     p.Teleporting = progress > 0;
     if (p.Teleporting) {
@@ -430,7 +434,8 @@ void ApplyInventory(const TFrameSection &s, int Slot) {
 }
 
 // Each entry of a list, Size bytes, with its serial at SerialAt, applied when newer.
-template <typename F> void EachNewer(const TFrameSection &s, size_t Size, size_t SerialAt, TEventSerialKind Kind, F Apply) {
+template <typename F>
+void EachNewer(const TFrameSection &s, size_t Size, size_t SerialAt, TEventSerialKind Kind, F Apply) {
     for (size_t i = 0; i < s.Count; ++i) {
         const std::span<const uint8_t> e = s.Bytes.subspan(i * Size, Size);
         if (Newer(Kind, e[SerialAt]))
@@ -460,10 +465,11 @@ void ShowManaFlowNet(int32_t Player, bool Flow) {
 }
 
 void ApplyPickupTaken(int Slot, int Kind, std::span<const uint8_t> b) {
-    static void (*const take[5])(int16_t, int16_t, int16_t) = {TakeManaPickup, TakeShieldPickup, TakeSwordPickup,
-                                                                TakeBootsPickup, TakeVisionPickup};
+    static void (*const take[5])(int16_t, int16_t, int16_t) = {
+        TakeManaPickup, TakeShieldPickup, TakeSwordPickup, TakeBootsPickup, TakeVisionPickup};
     const TPlayerRec *p = LocalPlayer(Slot);
-    const TEventSerialKind kind = static_cast<TEventSerialKind>((Slot == 0 ? SerialPickupTaken1 : SerialPickupTaken2) + Kind);
+    const TEventSerialKind kind =
+        static_cast<TEventSerialKind>((Slot == 0 ? SerialPickupTaken1 : SerialPickupTaken2) + Kind);
     if (!Newer(kind, b[3]) || p == nullptr)
         return;
     int16_t x = 0, y = 0;
@@ -482,8 +488,9 @@ void ApplyLevelOver(std::span<const uint8_t> b) {
     FrameEvents.clear();
     for (size_t i = 0; i < events; ++i) {
         const uint8_t *e = b.data() + 3 + 8 * i;
-        FrameEvents.push_back({e[0], e[1], e[2], e[3], static_cast<int32_t>(e[4] | (e[5] << 8) | (e[6] << 16) |
-                                                                             (static_cast<uint32_t>(e[7]) << 24))});
+        FrameEvents.push_back(
+            {e[0], e[1], e[2], e[3],
+             static_cast<int32_t>(e[4] | (e[5] << 8) | (e[6] << 16) | (static_cast<uint32_t>(e[7]) << 24))});
     }
     FrameEventCount = static_cast<uint16_t>(FrameEvents.size());
     size_t at = 3 + 8 * events;
@@ -527,7 +534,8 @@ void ApplyLevelStart() {
 void PlayQuickSound(int32_t Sound, int32_t Volume, float Near, float Far, int32_t X, int32_t Y, int32_t Floor,
                     int32_t Frequency) {
     PlaySound3D(Sound, SoundClassMapEffect, false, static_cast<uint32_t>(Frequency), Volume, Near, Far,
-                static_cast<float>(X), static_cast<float>(Y), 0, false, false, 0, static_cast<uint16_t>(Floor));
+                static_cast<float>(X), static_cast<float>(Y), 0, false, false, 0,
+                static_cast<uint16_t>(Floor));
 }
 
 // Applies one section. False when the frame stops here.
@@ -567,8 +575,8 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
         Each(s, 11, [](std::span<const uint8_t> e) {
             float scale = 1;
             std::memcpy(&scale, e.data() + 7, 4);
-            AddBeastCorpseNet(e[4], static_cast<int16_t>(U16(e.data())), static_cast<int16_t>(U16(e.data() + 2)),
-                              U16(e.data() + 5), scale);
+            AddBeastCorpseNet(e[4], static_cast<int16_t>(U16(e.data())),
+                              static_cast<int16_t>(U16(e.data() + 2)), U16(e.data() + 5), scale);
         });
         break;
     case TagCulledCorpses:
@@ -653,7 +661,8 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
         EachNewer(s, 9, 8, SerialTeleportGone, [](std::span<const uint8_t> e) { RemoveTeleportNet(e); });
         break;
     case TagHeroActions:
-        EachNewer(s, 8, 7, SerialHeroAction, [](std::span<const uint8_t> e) { ApplyRemoteHeroAction(e.data(), e.size()); });
+        EachNewer(s, 8, 7, SerialHeroAction,
+                  [](std::span<const uint8_t> e) { ApplyRemoteHeroAction(e.data(), e.size()); });
         break;
     case TagProjectiles:
         EachNewer(s, 8, 7, SerialProjectile, [](std::span<const uint8_t> e) { LaunchProjectileNet(e); });
@@ -690,8 +699,9 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
             const uint8_t *e = b.data() + at;
             const size_t length = e[6];
             if (Newer(SerialChat, e[5]))
-                AddChatLine(static_cast<int8_t>(e[0]), e[1], static_cast<int8_t>(e[2]), static_cast<int8_t>(e[3]),
-                            std::string(reinterpret_cast<const char *>(e + 7), length), static_cast<int8_t>(e[4]));
+                AddChatLine(
+                    static_cast<int8_t>(e[0]), e[1], static_cast<int8_t>(e[2]), static_cast<int8_t>(e[3]),
+                    std::string(reinterpret_cast<const char *>(e + 7), length), static_cast<int8_t>(e[4]));
             at += 7 + length;
         }
         break;
@@ -703,14 +713,16 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
         EachNewer(s, 2, 1, SerialFightSound, [](std::span<const uint8_t> e) { PlayHeroFight(e[0]); });
         break;
     case TagHitSounds:
-        EachNewer(s, 2, 1, SerialHitSound, [](std::span<const uint8_t> e) { PlayHeroHit(e[0] >> 4, e[0] & 15); });
+        EachNewer(s, 2, 1, SerialHitSound,
+                  [](std::span<const uint8_t> e) { PlayHeroHit(e[0] >> 4, e[0] & 15); });
         break;
     case TagFlights:
         Each(s, 3, [](std::span<const uint8_t> e) { LaunchFlyingObjectNet(e[0], e[1], e[2]); });
         break;
     case TagFlightHits:
         Each(s, 6, [](std::span<const uint8_t> e) {
-            ExplodeFlyingObjectNet(static_cast<uint8_t>(U16(e.data())), static_cast<int16_t>(U16(e.data() + 2)),
+            ExplodeFlyingObjectNet(static_cast<uint8_t>(U16(e.data())),
+                                   static_cast<int16_t>(U16(e.data() + 2)),
                                    static_cast<int16_t>(U16(e.data() + 4)));
         });
         break;
@@ -729,7 +741,8 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
         const int slot = s.Tag == TagHurt1 || s.Tag == TagHurtFatal1 ? 0 : 1;
         const TPlayerRec *p = LocalPlayer(slot);
         if (Newer(slot == 0 ? SerialHurt1 : SerialHurt2, b[0]) && p != nullptr && PlayerIndexInGame(b[1]))
-            PlayerHurt(static_cast<int16_t>(p->Index), b[1], s.Tag == TagHurtFatal1 || s.Tag == TagHurtFatal2 ? 1 : 0);
+            PlayerHurt(static_cast<int16_t>(p->Index), b[1],
+                       s.Tag == TagHurtFatal1 || s.Tag == TagHurtFatal2 ? 1 : 0);
         break;
     }
     case TagManaFlow1:
@@ -795,10 +808,12 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
     default:
         if (s.Tag >= TagPanelFlash1 && s.Tag < TagPanelFlash1 + 6) {
             if (LocalPlayer(0) != nullptr)
-                FlashPanelSlot(static_cast<int8_t>(LocalPlayer1), static_cast<int8_t>(s.Tag - TagPanelFlash1));
+                FlashPanelSlot(static_cast<int8_t>(LocalPlayer1),
+                               static_cast<int8_t>(s.Tag - TagPanelFlash1));
         } else if (s.Tag >= TagPanelFlash2 && s.Tag < TagPanelFlash2 + 6) {
             if (LocalPlayer(1) != nullptr)
-                FlashPanelSlot(static_cast<int8_t>(LocalPlayer2), static_cast<int8_t>(s.Tag - TagPanelFlash2));
+                FlashPanelSlot(static_cast<int8_t>(LocalPlayer2),
+                               static_cast<int8_t>(s.Tag - TagPanelFlash2));
         } else if (s.Tag >= TagPickupTaken1 && s.Tag < TagPickupTaken1 + 5) {
             ApplyPickupTaken(0, s.Tag - TagPickupTaken1, b);
         } else if (s.Tag >= TagPickupTaken2 && s.Tag < TagPickupTaken2 + 5) {
@@ -886,8 +901,10 @@ void UpdateLocalViewSize() {
     if (!PlayerIndexInGame(LocalPlayer1))
         return;
     TPlayerRec &p = PlayerRecords[LocalPlayer1];
-    p.ViewSize[0] = static_cast<int16_t>(ViewPortWidth - static_cast<int32_t>(ViewPortWidth * p.ZoomFraction));
-    p.ViewSize[1] = static_cast<int16_t>(ViewPortHeight - static_cast<int32_t>(ViewPortHeight * p.ZoomFraction));
+    p.ViewSize[0] =
+        static_cast<int16_t>(ViewPortWidth - static_cast<int32_t>(ViewPortWidth * p.ZoomFraction));
+    p.ViewSize[1] =
+        static_cast<int16_t>(ViewPortHeight - static_cast<int32_t>(ViewPortHeight * p.ZoomFraction));
 }
 
 void ClientGameFrame() {
@@ -998,15 +1015,16 @@ void PlayClientStateSounds() {
         const bool opened = PrevContainerOpen[i] == 0 && c.OpenProgress > 0;
         const bool closed = PrevContainerOpen[i] == 29 && c.OpenProgress < 29;
         if (opened || closed)
-            PlayQuickSound(opened ? EffectSounds.CaddyOpen01 : EffectSounds.CaddyClose01, 80, 30, 400, c.X, c.Y, c.Floor,
-                           91 + Random(10));
+            PlayQuickSound(opened ? EffectSounds.CaddyOpen01 : EffectSounds.CaddyClose01, 80, 30, 400, c.X,
+                           c.Y, c.Floor, 91 + Random(10));
     }
     const int16_t full = WorldNumber == 3 ? 25 : 40;
     const bool forest = WorldNumber == 2;
     for (int32_t i = 0; i < std::min<int32_t>(DoorCount, DoorCapacity); ++i) {
         const TDoor &d = Doors[i];
         if (PrevDoorSteps[i] == 0 && d.OpenStep > 0)
-            PlayQuickSound(forest ? EffectSounds.DoorOpen : EffectSounds.DoorOpen01, 100, 40, 400, d.X, d.Y, d.Floor, 100);
+            PlayQuickSound(forest ? EffectSounds.DoorOpen : EffectSounds.DoorOpen01, 100, 40, 400, d.X, d.Y,
+                           d.Floor, 100);
         else if (PrevDoorSteps[i] == full && d.OpenStep < full)
             PlayQuickSound(forest ? EffectSounds.DoorClose : EffectSounds.DoorClose01, 100, forest ? 40 : 45,
                            forest ? 400 : 550, d.X, d.Y, d.Floor, 100);

@@ -11,8 +11,8 @@
 #include "core/settings.h"
 #include "core/window_layout.h"
 #include "data/binio.h"
-#include "frontend/lobby.h"
 #include "frontend/hero_portrait.h"
+#include "frontend/lobby.h"
 #include "frontend/menu.h"
 #include "frontend/menu_widgets.h"
 #include "frontend/message_log.h"
@@ -70,8 +70,12 @@ std::string NameFromWire(const uint8_t *p, size_t n) {
     return std::string(reinterpret_cast<const char *>(p), std::min(n, NetPlayerNameLength));
 }
 
-uint8_t HeroFromWire(uint8_t b) { return std::clamp<uint8_t>(b, 1, 7); }
-uint8_t PaletteFromWire(uint8_t b) { return std::min<uint8_t>(b, 2); }
+uint8_t HeroFromWire(uint8_t b) {
+    return std::clamp<uint8_t>(b, 1, 7);
+}
+uint8_t PaletteFromWire(uint8_t b) {
+    return std::min<uint8_t>(b, 2);
+}
 
 // A reader of one client message, past its id byte.
 BinReader MessageReader(const uint8_t *data, size_t size, size_t from = 1) {
@@ -250,8 +254,8 @@ void HandleInput(int32_t k, const uint8_t *d, size_t size) {
         return;
     if (speaker != first && !(c.TwoPlayers && speaker == second))
         return;
-    SayChatMessage(phrase == TypedLine ? -1 : phrase, std::string(reinterpret_cast<const char *>(text), len), speaker,
-                   k);
+    SayChatMessage(phrase == TypedLine ? -1 : phrase, std::string(reinterpret_cast<const char *>(text), len),
+                   speaker, k);
 }
 
 // 194, or 197 with the second local player.

@@ -25,7 +25,9 @@ uint16_t QuitQueueCount = 0;
 uint32_t (*RelayClock)() = GetTickCount;
 
 namespace {
-int RecordsInUse() { return std::min<int>(NetClientCount, NetClientCapacity); }
+int RecordsInUse() {
+    return std::min<int>(NetClientCount, NetClientCapacity);
+}
 
 int32_t FindRecord(DPID id) {
     for (int i = 0; i < RecordsInUse(); ++i)
@@ -65,7 +67,9 @@ int32_t AddNetPlayer(DPID id) {
     return at;
 }
 
-int32_t AdmitQueuedJoin(DPID id) { return AddNetPlayer(id); }
+int32_t AdmitQueuedJoin(DPID id) {
+    return AddNetPlayer(id);
+}
 
 void RemoveNetPlayer(DPID id) {
     SetErrSite(81042);

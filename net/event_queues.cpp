@@ -19,11 +19,17 @@ uint8_t EventSerials[EventSerialKinds] = {};
 
 namespace {
 
-bool Hosting() { return NetGame && IsServer; }
+bool Hosting() {
+    return NetGame && IsServer;
+}
 
-int RecordsInUse() { return std::min<int>(NetClientCount, NetClientCapacity); }
+int RecordsInUse() {
+    return std::min<int>(NetClientCount, NetClientCapacity);
+}
 
-uint8_t NextSerial(TEventSerialKind Kind) { return ++EventSerials[Kind]; }
+uint8_t NextSerial(TEventSerialKind Kind) {
+    return ++EventSerials[Kind];
+}
 
 // Calls f for every connected client.
 template <typename F> void ForClients(F f) {
@@ -38,8 +44,8 @@ void Put16(uint8_t *p, uint16_t v) {
 }
 
 void PutPosition(uint8_t *p, int32_t X, int32_t Y) {
-    PackPosition(static_cast<int16_t>(std::clamp(X, -32768, 32767)), static_cast<int16_t>(std::clamp(Y, -32768, 32767)),
-                 p);
+    PackPosition(static_cast<int16_t>(std::clamp(X, -32768, 32767)),
+                 static_cast<int16_t>(std::clamp(Y, -32768, 32767)), p);
 }
 
 // The event at (X, Y) on Floor shows for the client: always for a local-network client, for a culling
@@ -72,14 +78,16 @@ void PickupTaken(int32_t Player, int Kind, int32_t X, int32_t Y) {
         return;
     ForOwner(Player, [&](tServer_Connection &c, int slot) {
         TPickupNotice &n = slot == 2 ? c.PickupNotices2[Kind] : c.PickupNotices1[Kind];
-        n.Serial = NextSerial(static_cast<TEventSerialKind>((slot == 2 ? SerialPickupTaken2 : SerialPickupTaken1) + Kind));
+        n.Serial = NextSerial(
+            static_cast<TEventSerialKind>((slot == 2 ? SerialPickupTaken2 : SerialPickupTaken1) + Kind));
         n.Repeat = static_cast<int8_t>(c.RepeatCount);
         PutPosition(n.Position, X, Y);
     });
 }
 
-template <typename Q> void AppendFloorEvent(Q TClientEventQueues::*Queue, TEventSerialKind Kind, uint8_t First,
-                                            int32_t X, int32_t Y) {
+template <typename Q>
+void AppendFloorEvent(Q TClientEventQueues::*Queue, TEventSerialKind Kind, uint8_t First, int32_t X,
+                      int32_t Y) {
     const uint8_t serial = NextSerial(Kind);
     ForClients([&](tServer_Connection &c) {
         if (uint8_t *e = (c.*Queue).Append(c.RepeatCount)) {
@@ -98,7 +106,8 @@ int32_t ClientSecondPlayer(const tServer_Connection &c) {
 
 int16_t FindClientOfPlayer(int16_t Player) {
     for (int i = 0; i < RecordsInUse(); ++i)
-        if (NetClients[i].FirstPlayer == Player || (Player >= 0 && ClientSecondPlayer(NetClients[i]) == Player))
+        if (NetClients[i].FirstPlayer == Player ||
+            (Player >= 0 && ClientSecondPlayer(NetClients[i]) == Player))
             return static_cast<int16_t>(i);
     return -1;
 }
@@ -170,7 +179,9 @@ void AgeFlightEvents(tServer_Connection &c) {
     }
 }
 
-void AgeAllFlightEvents() { ForClients([](tServer_Connection &c) { AgeFlightEvents(c); }); }
+void AgeAllFlightEvents() {
+    ForClients([](tServer_Connection &c) { AgeFlightEvents(c); });
+}
 
 void QueueInventoryRefresh(int32_t Player) {
     if (!Hosting())
@@ -217,9 +228,11 @@ void QueueFootprint(int16_t Floor, int16_t X, int16_t Y, uint8_t Side, uint16_t 
     const bool sleuthOnly = p->HeroClass < 6;
     ForClients([&](tServer_Connection &c) {
         if (sleuthOnly) {
-            const TPlayerRec *own = GamePlayerAt(ClientSecondPlayer(c) >= 0 ? ClientSecondPlayer(c) : c.FirstPlayer);
+            const TPlayerRec *own =
+                GamePlayerAt(ClientSecondPlayer(c) >= 0 ? ClientSecondPlayer(c) : c.FirstPlayer);
             const TPlayerRec *first = GamePlayerAt(c.FirstPlayer);
-            const bool sleuth = (first != nullptr && first->HeroClass == 7) || (own != nullptr && own->HeroClass == 7);
+            const bool sleuth =
+                (first != nullptr && first->HeroClass == 7) || (own != nullptr && own->HeroClass == 7);
             if (!sleuth)
                 return;
         }
@@ -437,7 +450,8 @@ void QueueSwitchUse(uint16_t Switch, int32_t UseTime) {
 }
 
 namespace {
-void QueueSuckerEvent(TEventQueue<12> TClientEventQueues::*Queue, TEventSerialKind Kind, const TManaSuckerFlight &f) {
+void QueueSuckerEvent(TEventQueue<12> TClientEventQueues::*Queue, TEventSerialKind Kind,
+                      const TManaSuckerFlight &f) {
     if (!Hosting())
         return;
     const uint8_t serial = NextSerial(Kind);
@@ -585,8 +599,9 @@ void QueuePlayerHurt(int32_t Victim, int32_t Attacker, uint8_t Kind) {
 }
 
 namespace {
-void FillNotice(int32_t Player, TNoticeSlot TClientEventQueues::*First, TNoticeSlot TClientEventQueues::*Second,
-                TEventSerialKind FirstKind, TEventSerialKind SecondKind) {
+void FillNotice(int32_t Player, TNoticeSlot TClientEventQueues::*First,
+                TNoticeSlot TClientEventQueues::*Second, TEventSerialKind FirstKind,
+                TEventSerialKind SecondKind) {
     if (!Hosting())
         return;
     ForOwner(Player, [&](tServer_Connection &c, int slot) {
@@ -598,13 +613,13 @@ void FillNotice(int32_t Player, TNoticeSlot TClientEventQueues::*First, TNoticeS
 } // namespace
 
 void QueueManaFlow(int32_t Player) {
-    FillNotice(Player, &TClientEventQueues::ManaFlowNotice1, &TClientEventQueues::ManaFlowNotice2, SerialManaFlow1,
-               SerialManaFlow2);
+    FillNotice(Player, &TClientEventQueues::ManaFlowNotice1, &TClientEventQueues::ManaFlowNotice2,
+               SerialManaFlow1, SerialManaFlow2);
 }
 
 void QueueManaTanking(int32_t Player) {
-    FillNotice(Player, &TClientEventQueues::ManaTankNotice1, &TClientEventQueues::ManaTankNotice2, SerialManaTank1,
-               SerialManaTank2);
+    FillNotice(Player, &TClientEventQueues::ManaTankNotice1, &TClientEventQueues::ManaTankNotice2,
+               SerialManaTank1, SerialManaTank2);
 }
 
 void QueueMessageSound(int16_t Player) {
@@ -635,11 +650,21 @@ void QueuePanelFlash(int32_t Player, int32_t Slot) {
     });
 }
 
-void QueueManaPickupTaken(int32_t Player, int32_t X, int32_t Y) { PickupTaken(Player, 0, X, Y); }
-void QueueShieldPickupTaken(int32_t Player, int32_t X, int32_t Y) { PickupTaken(Player, 1, X, Y); }
-void QueueSwordPickupTaken(int32_t Player, int32_t X, int32_t Y) { PickupTaken(Player, 2, X, Y); }
-void QueueBootsPickupTaken(int32_t Player, int32_t X, int32_t Y) { PickupTaken(Player, 3, X, Y); }
-void QueueVisionPickupTaken(int32_t Player, int32_t X, int32_t Y) { PickupTaken(Player, 4, X, Y); }
+void QueueManaPickupTaken(int32_t Player, int32_t X, int32_t Y) {
+    PickupTaken(Player, 0, X, Y);
+}
+void QueueShieldPickupTaken(int32_t Player, int32_t X, int32_t Y) {
+    PickupTaken(Player, 1, X, Y);
+}
+void QueueSwordPickupTaken(int32_t Player, int32_t X, int32_t Y) {
+    PickupTaken(Player, 2, X, Y);
+}
+void QueueBootsPickupTaken(int32_t Player, int32_t X, int32_t Y) {
+    PickupTaken(Player, 3, X, Y);
+}
+void QueueVisionPickupTaken(int32_t Player, int32_t X, int32_t Y) {
+    PickupTaken(Player, 4, X, Y);
+}
 
 void QueueCulledCorpse(int32_t Index) {
     if (!Hosting() || Index < 0 || static_cast<size_t>(Index) >= BeastCorpses.size())

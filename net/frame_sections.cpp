@@ -11,18 +11,22 @@
 namespace {
 
 // Room left for section bytes once the frame's closing flags are kept free.
-size_t SectionRoom(const TMsgWriter &w) { return w.Room() > FrameTrailerRoom ? w.Room() - FrameTrailerRoom : 0; }
+size_t SectionRoom(const TMsgWriter &w) {
+    return w.Room() > FrameTrailerRoom ? w.Room() - FrameTrailerRoom : 0;
+}
 
 // A counted list from the first PayloadBytes of each stored entry (after Skip leading bytes); as many
 // entries as fit the message, at most 254 (the count is one byte).
 template <int EntryBytes>
-int WriteList(TMsgWriter &w, uint8_t Tag, const uint8_t (*Entries)[EntryBytes], int Count, int Skip, int PayloadBytes) {
+int WriteList(TMsgWriter &w, uint8_t Tag, const uint8_t (*Entries)[EntryBytes], int Count, int Skip,
+              int PayloadBytes) {
     if (Count <= 0)
         return 0;
     const size_t room = SectionRoom(w);
     if (room < 2 + static_cast<size_t>(PayloadBytes))
         return 0;
-    const int n = static_cast<int>(std::min<size_t>({static_cast<size_t>(Count), 254, (room - 2) / PayloadBytes}));
+    const int n =
+        static_cast<int>(std::min<size_t>({static_cast<size_t>(Count), 254, (room - 2) / PayloadBytes}));
     w.U8(Tag);
     w.U8(static_cast<uint8_t>(n));
     for (int i = 0; i < n; ++i)
@@ -32,8 +36,8 @@ int WriteList(TMsgWriter &w, uint8_t Tag, const uint8_t (*Entries)[EntryBytes], 
 
 // A queue's section: the written entries count their repeat byte down.
 template <int EntryBytes, int Capacity>
-void WriteQueue(TMsgWriter &w, uint8_t Tag, TEventQueue<EntryBytes, Capacity> &q, int PayloadBytes = EntryBytes - 1,
-                bool CountDown = true) {
+void WriteQueue(TMsgWriter &w, uint8_t Tag, TEventQueue<EntryBytes, Capacity> &q,
+                int PayloadBytes = EntryBytes - 1, bool CountDown = true) {
     const int n = WriteList<EntryBytes>(w, Tag, q.Entries, q.Count, 1, PayloadBytes);
     if (CountDown)
         for (int i = 0; i < n; ++i)
@@ -313,7 +317,8 @@ constexpr std::array<TTagShape, 256> TagShapes = MakeShapes();
 size_t LevelOverSize(std::span<const uint8_t> b, int32_t Players) {
     if (b.size() < 3)
         return 0;
-    size_t at = 3 + 8 * static_cast<size_t>(b[1] | (b[2] << 8)) + 10 * static_cast<size_t>(std::max(Players, 0));
+    size_t at =
+        3 + 8 * static_cast<size_t>(b[1] | (b[2] << 8)) + 10 * static_cast<size_t>(std::max(Players, 0));
     if (at + 1 >= b.size()) // the winner index, then the name's length
         return 0;
     at += 1;
@@ -324,7 +329,8 @@ size_t LevelOverSize(std::span<const uint8_t> b, int32_t Players) {
 
 } // namespace
 
-bool ReadFrameSections(std::span<const uint8_t> Frame, int32_t Players, std::vector<TFrameSection> &Sections) {
+bool ReadFrameSections(std::span<const uint8_t> Frame, int32_t Players,
+                       std::vector<TFrameSection> &Sections) {
     Sections.clear();
     if (Frame.empty() || Frame[0] != MsgServerFrame)
         return false;
@@ -354,7 +360,8 @@ bool ReadFrameSections(std::span<const uint8_t> Frame, int32_t Players, std::vec
                 return false;
             }
             s.Count = rest[0];
-            size = shape.Form == TForm::Emitters ? (s.Count + 1u) / 2 : static_cast<size_t>(s.Count) * shape.Size;
+            size = shape.Form == TForm::Emitters ? (s.Count + 1u) / 2
+                                                 : static_cast<size_t>(s.Count) * shape.Size;
             if (rest.size() - 1 < size) {
                 Sections.clear();
                 return false;

@@ -60,7 +60,7 @@ enum : uint8_t {
     TagManaFlow1 = 44,
     TagManaTank1 = 45,
     TagQuake = 46,
-    TagPanelFlash1 = 47, // 47..52, one per panel slot
+    TagPanelFlash1 = 47,  // 47..52, one per panel slot
     TagPickupTaken1 = 53, // 53..57: mana, shield, sword, boots, vision
     TagPickupsSpawned = 58,
     TagPickupsGone = 59,
@@ -78,7 +78,7 @@ enum : uint8_t {
     TagHurt2 = 114,
     TagManaFlow2 = 115,
     TagManaTank2 = 116,
-    TagPanelFlash2 = 117, // 117..122
+    TagPanelFlash2 = 117,  // 117..122
     TagPanelNotice2 = 123, // 123, 124
     TagPickupTaken2 = 125, // 125..129
     TagLights = 5,
@@ -107,4 +107,5 @@ struct TFrameSection {
 // Splits a server frame (byte 0 is 160) into its sections, up to the end tag. PlayerCount is the
 // number of player records the level-over block carries. False, with no sections, when a tag is
 // unknown, a section runs past the message or the end tag is missing.
-bool ReadFrameSections(std::span<const uint8_t> Frame, int32_t PlayerCount, std::vector<TFrameSection> &Sections);
+bool ReadFrameSections(std::span<const uint8_t> Frame, int32_t PlayerCount,
+                       std::vector<TFrameSection> &Sections);

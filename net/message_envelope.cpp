@@ -11,8 +11,8 @@
 #include "core/session_events.h"
 #include "core/settings.h"
 #include "core/startup.h"
-#include "frontend/lobby.h"
 #include "frontend/hero_portrait.h"
+#include "frontend/lobby.h"
 #include "frontend/menu.h"
 #include "frontend/menu_widgets.h"
 #include "frontend/message_log.h"
@@ -73,7 +73,8 @@ void Send(DPID to, const void *data, int32_t size, bool guaranteed) {
 }
 
 bool ConnectedClient(int16_t client) {
-    return client >= 0 && client < std::min<int>(NetClientCount, NetClientCapacity) && NetClients[client].Connected;
+    return client >= 0 && client < std::min<int>(NetClientCount, NetClientCapacity) &&
+           NetClients[client].Connected;
 }
 
 } // namespace
@@ -257,9 +258,13 @@ void SendBufferToNetPlayer(int16_t client, const void *data, int32_t size, bool 
         Send(NetClients[client].DpId, data, size, guaranteed);
 }
 
-void SendToPlayerId(DPID id, bool guaranteed) { Send(id, MsgBuffer, MsgLength, guaranteed); }
+void SendToPlayerId(DPID id, bool guaranteed) {
+    Send(id, MsgBuffer, MsgLength, guaranteed);
+}
 
-void SendToAll(bool guaranteed) { Send(DpIdAll, MsgBuffer, MsgLength, guaranteed); }
+void SendToAll(bool guaranteed) {
+    Send(DpIdAll, MsgBuffer, MsgLength, guaranteed);
+}
 
 void SendToAllExcept(int16_t client, bool guaranteed) {
     for (int16_t c = 0; c < std::min<int>(NetClientCount, NetClientCapacity); ++c)
@@ -267,7 +272,9 @@ void SendToAllExcept(int16_t client, bool guaranteed) {
             SendToNetPlayer(c, guaranteed);
 }
 
-void SendToServer(bool guaranteed) { Send(DpIdServer, MsgBuffer, MsgLength, guaranteed); }
+void SendToServer(bool guaranteed) {
+    Send(DpIdServer, MsgBuffer, MsgLength, guaranteed);
+}
 
 void ServiceNetworkDuringWork() {
     if (NetObject != nullptr)

@@ -1,8 +1,8 @@
 // The network statistics: frame sizes, the client's receive rate and the frame counts a host's
 // statistics sections carry, written at exit as a small text file.
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <numeric>
 #include <string>
 
@@ -22,8 +22,8 @@ int32_t ReceiveTickSamples[20] = {};
 int32_t ReceiveTickIndex = 0;
 
 uint32_t ReadU32(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 } // namespace
 
@@ -43,12 +43,15 @@ void AddFrameSizeSample(int16_t Size) {
 void UpdateReceiveRate(int32_t FrameTicks) {
     ReceiveTickSamples[ReceiveTickIndex] = std::max(FrameTicks, 1);
     ReceiveTickIndex = (ReceiveTickIndex + 1) % 20;
-    const int64_t sum = std::accumulate(std::begin(ReceiveTickSamples), std::end(ReceiveTickSamples), int64_t{0});
+    const int64_t sum =
+        std::accumulate(std::begin(ReceiveTickSamples), std::end(ReceiveTickSamples), int64_t{0});
     if (sum > 0)
         ReceiveFPS = static_cast<int32_t>(2000 * 2 / sum + 1) / 2; // nearest of 100 / (sum / 20)
 }
 
-void ResetNetStats() { NetStats = TNetStats{}; }
+void ResetNetStats() {
+    NetStats = TNetStats{};
+}
 
 void CountFrameStats(const uint8_t *Entry) {
     const uint32_t frame = ReadU32(Entry), time = ReadU32(Entry + 4);
@@ -65,11 +68,11 @@ void CountFrameStats(const uint8_t *Entry) {
 void WriteNetStatsLog(const std::string_view FileName) {
     if (NetStats.Received == 0)
         return;
-    std::string text = "Recieved: " + std::to_string(NetStats.Received) + "  Lost: " + std::to_string(NetStats.Lost) +
-                       "\n";
+    std::string text =
+        "Recieved: " + std::to_string(NetStats.Received) + "  Lost: " + std::to_string(NetStats.Lost) + "\n";
     for (const TNetStatsSample &s : NetStats.Samples)
-        text += std::to_string(s.Frame) + "  at time  " + std::to_string(s.Time) + "||| CCC= " +
-                std::to_string(s.Steps) + "\n";
+        text += std::to_string(s.Frame) + "  at time  " + std::to_string(s.Time) +
+                "||| CCC= " + std::to_string(s.Steps) + "\n";
     WriteFileAtomic(std::string(FileName), text.data(), text.size());
 }
 

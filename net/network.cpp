@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "core/err_sites.h"
 #include "core/debug_form.h"
+#include "core/err_sites.h"
 #include "core/game_state.h"
 #include "frontend/lobby.h"
 #include "frontend/menu.h"
@@ -278,4 +278,3 @@ void ResetNetFlags() {
     MaxDroppedFrames = 0;
     ResetClientFrameState();
 }
-

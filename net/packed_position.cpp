@@ -20,8 +20,12 @@ void UnpackPosition(const uint8_t *Packed, int16_t &X, int16_t &Y) {
     Y = static_cast<int16_t>((Packed[2] | ((Packed[1] & 0x0F) << 8)) - PositionBias);
 }
 
-void PackPosition(int16_t X, int16_t Y, PackedPosition &Packed) { PackPosition(X, Y, Packed.data()); }
-void UnpackPosition(const PackedPosition &Packed, int16_t &X, int16_t &Y) { UnpackPosition(Packed.data(), X, Y); }
+void PackPosition(int16_t X, int16_t Y, PackedPosition &Packed) {
+    PackPosition(X, Y, Packed.data());
+}
+void UnpackPosition(const PackedPosition &Packed, int16_t &X, int16_t &Y) {
+    UnpackPosition(Packed.data(), X, Y);
+}
 
 void PackInt24(int32_t Value, uint8_t *Bytes) {
     const uint32_t v = static_cast<uint32_t>(Value);
@@ -30,4 +34,6 @@ void PackInt24(int32_t Value, uint8_t *Bytes) {
     Bytes[2] = static_cast<uint8_t>(v >> 16);
 }
 
-int32_t UnpackInt24(const uint8_t *Bytes) { return Bytes[0] | (Bytes[1] << 8) | (Bytes[2] << 16); }
+int32_t UnpackInt24(const uint8_t *Bytes) {
+    return Bytes[0] | (Bytes[1] << 8) | (Bytes[2] << 16);
+}

@@ -27,7 +27,8 @@ UdpEchoTarget EchoTarget() {
 } // namespace
 
 TPingThread::TPingThread()
-    : choice_(PingMethodChoice), target_(EchoTarget()), timeoutMs_(PingEchoTimeoutMs), echo_(PingEchoStandIn) {
+    : choice_(PingMethodChoice), target_(EchoTarget()), timeoutMs_(PingEchoTimeoutMs),
+      echo_(PingEchoStandIn) {
     thread_ = std::thread([this] { PingThreadRun(); });
 }
 

@@ -18,7 +18,8 @@ bool InPlayersView(const TBeastRec &b, int32_t player, int32_t margin) {
         return false;
     const int32_t y = MapHasHeights ? b.Y - GetFloorHeight(b.Floor, b.X, b.Y) : b.Y;
     const int32_t left = p.ViewOrigin[0] - margin, top = p.ViewOrigin[1] - margin;
-    const int32_t right = p.ViewOrigin[0] + p.ViewSize[0] + margin, bottom = p.ViewOrigin[1] + p.ViewSize[1] + margin;
+    const int32_t right = p.ViewOrigin[0] + p.ViewSize[0] + margin,
+                  bottom = p.ViewOrigin[1] + p.ViewSize[1] + margin;
     return b.X >= left && b.X <= right && y >= top && y <= bottom;
 }
 
@@ -124,7 +125,9 @@ bool PointInViews(int32_t First, int32_t Second, int32_t Floor, int32_t X, int32
 }
 
 // A second player index outside the players stands for the first.
-int32_t SecondOrFirst(int32_t First, int32_t Second) { return Second >= 0 && Second < PlayerCount ? Second : First; }
+int32_t SecondOrFirst(int32_t First, int32_t Second) {
+    return Second >= 0 && Second < PlayerCount ? Second : First;
+}
 
 // The shared rules of the player view and hearing tests, then the point test with Margin.
 bool PlayerSeen(int32_t First, int32_t Second, int32_t Player, int32_t Margin) {
@@ -167,8 +170,8 @@ uint8_t ManaByte(TPlayerRec &p) {
 }
 
 void Pos(uint8_t *At, int32_t X, int32_t Y) {
-    PackPosition(static_cast<int16_t>(std::clamp(X, -32768, 32767)), static_cast<int16_t>(std::clamp(Y, -32768, 32767)),
-                 At);
+    PackPosition(static_cast<int16_t>(std::clamp(X, -32768, 32767)),
+                 static_cast<int16_t>(std::clamp(Y, -32768, 32767)), At);
 }
 
 void Put16(uint8_t *At, uint32_t V) {
@@ -191,11 +194,13 @@ uint8_t HeroStateByte(const TPlayerRec &p) {
 
 bool NeedsLongForm(const TPlayerRec &p) {
     return p.ViewFade < 255 || p.UsingContainer || (p.HeroClass == ClassMagician && p.SpecialActive) ||
-           (p.HeroClass == ClassFogWoman && p.SpecialPowerOn) || (p.HeroClass == ClassOrc && p.TracksAlpha > 0) ||
-           p.IsOut || p.Teleporting;
+           (p.HeroClass == ClassFogWoman && p.SpecialPowerOn) ||
+           (p.HeroClass == ClassOrc && p.TracksAlpha > 0) || p.IsOut || p.Teleporting;
 }
 
-uint8_t TeleportByte(const TPlayerRec &p) { return p.Teleporting ? static_cast<uint8_t>(p.TeleportTime) : 255; }
+uint8_t TeleportByte(const TPlayerRec &p) {
+    return p.Teleporting ? static_cast<uint8_t>(p.TeleportTime) : 255;
+}
 
 void WriteOwnPlayer(TMsgWriter &w, tServer_Connection &c, TPlayerRec &p) {
     const bool long_form = NeedsLongForm(p);
@@ -218,7 +223,8 @@ void WriteOwnPlayer(TMsgWriter &w, tServer_Connection &c, TPlayerRec &p) {
     *at++ = AngleByte(p.FacingAngle);
     if (long_form) {
         *at++ = p.ContainerOpened;
-        *at++ = static_cast<uint8_t>((p.UsingContainer ? 1 : 0) | (p.WalkingToUse ? 2 : 0) | ((p.ActiveUseKind & 63) << 2));
+        *at++ = static_cast<uint8_t>((p.UsingContainer ? 1 : 0) | (p.WalkingToUse ? 2 : 0) |
+                                     ((p.ActiveUseKind & 63) << 2));
         *at++ = HeroStateByte(p);
         *at++ = p.IsOut ? 1 : 0;
         *at++ = TeleportByte(p);
@@ -229,7 +235,9 @@ void WriteOwnPlayer(TMsgWriter &w, tServer_Connection &c, TPlayerRec &p) {
 }
 
 // Room left before the closing flags.
-size_t Room(const TMsgWriter &w) { return w.Room() > FrameTrailerRoom ? w.Room() - FrameTrailerRoom : 0; }
+size_t Room(const TMsgWriter &w) {
+    return w.Room() > FrameTrailerRoom ? w.Room() - FrameTrailerRoom : 0;
+}
 
 // Entries gathered for one counted list, written with as many entries as fit (at most 254).
 struct TList {
@@ -317,7 +325,8 @@ void WriteTrapsAndEmitters(TMsgWriter &w, int32_t First, int32_t Second) {
     w.U8(TagEmitters);
     w.U8(static_cast<uint8_t>(n));
     for (size_t b = 0; b < bytes; ++b)
-        w.U8(static_cast<uint8_t>(nibbles[2 * b] | (2 * b + 1 < static_cast<size_t>(n) ? nibbles[2 * b + 1] << 4 : 0)));
+        w.U8(static_cast<uint8_t>(nibbles[2 * b] |
+                                  (2 * b + 1 < static_cast<size_t>(n) ? nibbles[2 * b + 1] << 4 : 0)));
 }
 
 void WriteDoorsAndContainers(TMsgWriter &w, int32_t First, int32_t Second) {
@@ -338,7 +347,9 @@ void WriteDoorsAndContainers(TMsgWriter &w, int32_t First, int32_t Second) {
 }
 
 // The five values of a snake segment as the frame carries them.
-std::array<int32_t, 5> SegmentValues(const TSnakeSegment &s) { return {s.AX, s.AY, s.BX, s.BY, s.Ground}; }
+std::array<int32_t, 5> SegmentValues(const TSnakeSegment &s) {
+    return {s.AX, s.AY, s.BX, s.BY, s.Ground};
+}
 
 void PutBeastEntry(uint8_t *e, const TBeastNetEntry &b) {
     e[0] = b.Id;
@@ -366,7 +377,8 @@ TCastView ViewOfCast(const TCastBeast &b) {
     if (b.AppearTime > 0) {
         const float s = (30.0f - b.AppearTime) / 30.0f;
         const float h = b.AppearLift;
-        return {b.X, b.Y, static_cast<uint8_t>(std::clamp(static_cast<int32_t>(h - h * EaseInCos(s)), 0, 255)), s};
+        return {b.X, b.Y,
+                static_cast<uint8_t>(std::clamp(static_cast<int32_t>(h - h * EaseInCos(s)), 0, 255)), s};
     }
     return {b.X, b.Y, 0, 1.0f};
 }
@@ -385,7 +397,8 @@ void WriteBeasts(TMsgWriter &w, tServer_Connection &c, int32_t First, int32_t Se
         if (PlayerRecords[p].HeroClass != ClassBeastMaster)
             continue;
         int k = 0;
-        for (const TCastBeast *b = PlayerRecords[p].CastBeasts; b != nullptr && k < MaxCastBeasts; b = b->Next, ++k) {
+        for (const TCastBeast *b = PlayerRecords[p].CastBeasts; b != nullptr && k < MaxCastBeasts;
+             b = b->Next, ++k) {
             const TCastView v = ViewOfCast(*b);
             if (!c.CullByDistance) {
                 if (!IsCastBeastInView(b->Floor, b->X, b->Y, First, Second))
@@ -409,7 +422,8 @@ void WriteBeasts(TMsgWriter &w, tServer_Connection &c, int32_t First, int32_t Se
                 continue;
             }
             const int32_t y = b->Y - (MapHasHeights ? GetFloorHeight(b->Floor, b->X, b->Y) : 0);
-            if (!HitsPlayerBox(First, b->Floor, b->X, y, 0, 20) && !(Second >= 0 && HitsPlayerBox(Second, b->Floor, b->X, y, 0, 20)))
+            if (!HitsPlayerBox(First, b->Floor, b->X, y, 0, 20) &&
+                !(Second >= 0 && HitsPlayerBox(Second, b->Floor, b->X, y, 0, 20)))
                 continue;
             countdown = 1;
             if (b->AppearTime > 0) {
@@ -476,15 +490,21 @@ void AppendLevelOver(std::vector<uint8_t> &f, const tServer_Connection &c) {
     f.push_back(second > 0 && won(second) ? 2 : won(c.FirstPlayer) ? 1 : 0);
     const int32_t players = PlayersInGame();
     const std::string name = CurrentPlayListMap();
-    const size_t tail = 10 * static_cast<size_t>(players) + 1 + 1 + std::min<size_t>(name.size(), 255) + 3 + 1;
+    const size_t tail =
+        10 * static_cast<size_t>(players) + 1 + 1 + std::min<size_t>(name.size(), 255) + 3 + 1;
     const size_t room = FrameMessageLimit > f.size() + 2 + tail ? FrameMessageLimit - f.size() - 2 - tail : 0;
     const size_t events = std::min<size_t>({FrameEvents.size(), FrameEventCapacity, room / 8});
     f.push_back(static_cast<uint8_t>(events));
     f.push_back(static_cast<uint8_t>(events >> 8));
     for (size_t i = 0; i < events; ++i) {
         const TFrameEvent &e = FrameEvents[i];
-        const uint8_t b[8] = {e.Player, e.Kind, e.Other, e.Reserved, static_cast<uint8_t>(e.Time),
-                              static_cast<uint8_t>(e.Time >> 8), static_cast<uint8_t>(e.Time >> 16),
+        const uint8_t b[8] = {e.Player,
+                              e.Kind,
+                              e.Other,
+                              e.Reserved,
+                              static_cast<uint8_t>(e.Time),
+                              static_cast<uint8_t>(e.Time >> 8),
+                              static_cast<uint8_t>(e.Time >> 16),
                               static_cast<uint8_t>(e.Time >> 24)};
         f.insert(f.end(), b, b + 8);
     }
@@ -504,7 +524,8 @@ void AppendLevelOver(std::vector<uint8_t> &f, const tServer_Connection &c) {
     }
     f.push_back(winner);
     f.push_back(static_cast<uint8_t>(std::min<size_t>(name.size(), 255)));
-    f.insert(f.end(), name.begin(), name.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(name.size(), 255)));
+    f.insert(f.end(), name.begin(),
+             name.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(name.size(), 255)));
     const TPlayListProgress g = PlayListProgress();
     f.push_back(static_cast<uint8_t>(std::max(g.Total - g.Played, 0)));
     f.push_back(static_cast<uint8_t>(g.Played));
@@ -518,7 +539,9 @@ int32_t LastSendTime = 0;
 
 } // namespace
 
-bool IsPlayerInView(int32_t First, int32_t Second, int32_t Player) { return PlayerSeen(First, Second, Player, 100); }
+bool IsPlayerInView(int32_t First, int32_t Second, int32_t Player) {
+    return PlayerSeen(First, Second, Player, 100);
+}
 
 bool IsTrapInView(int32_t Trap, int32_t First, int32_t Second) {
     if (Trap < 0 || Trap >= std::min<int32_t>(TrapCount, TrapCapacity))
@@ -550,7 +573,9 @@ bool IsCastBeastInView(int32_t Floor, int32_t X, int32_t Y, int32_t First, int32
     return PointInViews(First, Second, Floor, X, y, 30);
 }
 
-bool IsPlayerInHearing(int32_t First, int32_t Second, int32_t Player) { return PlayerSeen(First, Second, Player, 350); }
+bool IsPlayerInHearing(int32_t First, int32_t Second, int32_t Player) {
+    return PlayerSeen(First, Second, Player, 350);
+}
 
 std::span<const uint8_t> BuiltFrame() {
     if (FrameInOwnBuffer)
@@ -681,7 +706,9 @@ bool ServerSendFrames(bool LevelStart) {
         bool dropped = false;
         if (Form2.CheckBox17 && !guaranteed) {
             if (Form2.RadioButton1)
-                dropped = Form2.SpinEdit14 > 0 && static_cast<int32_t>(FramesBuilt % static_cast<uint32_t>(Form2.SpinEdit14)) < Form2.SpinEdit13;
+                dropped = Form2.SpinEdit14 > 0 &&
+                          static_cast<int32_t>(FramesBuilt % static_cast<uint32_t>(Form2.SpinEdit14)) <
+                              Form2.SpinEdit13;
             else
                 dropped = Form2.SpinEdit15 > 0 && FramesBuilt % static_cast<uint32_t>(Form2.SpinEdit15) == 0;
         }

@@ -74,7 +74,9 @@ void TNetwork::AnnounceGameStart() {
     GameStarted = true;
 }
 
-uint16_t TNetwork::HostPort() const { return State == 1 ? DirectPlay->Port() : 0; }
+uint16_t TNetwork::HostPort() const {
+    return State == 1 ? DirectPlay->Port() : 0;
+}
 
 void TNetwork::StartTimer() {
     timerRunning_ = true;
@@ -171,7 +173,8 @@ void TNetwork::EnumSessionsNow() {
     } else {
         changed = FoundSessions.size() != Sessions.size();
         for (const TSession &f : FoundSessions)
-            if (std::none_of(Sessions.begin(), Sessions.end(), [&](const TSession &s) { return SameSession(f, s); }))
+            if (std::none_of(Sessions.begin(), Sessions.end(),
+                             [&](const TSession &s) { return SameSession(f, s); }))
                 changed = true;
         if (changed)
             Sessions = FoundSessions;
@@ -213,7 +216,8 @@ int32_t TNetwork::NetMessageCount() {
     if (!DirectPlay || LocalPlayerId == 0)
         return 0;
     DirectPlay->Service();
-    return static_cast<int32_t>(std::min<size_t>(DirectPlay->EventCount() + sendCompletes_.size(), INT32_MAX));
+    return static_cast<int32_t>(
+        std::min<size_t>(DirectPlay->EventCount() + sendCompletes_.size(), INT32_MAX));
 }
 
 int32_t TNetwork::NetSendQueueLength(DPID toId) {
@@ -345,7 +349,9 @@ void TNetwork::CollectPlayerAddresses(DPID id) {
         LastError = NetErrPlayerAddress;
 }
 
-int32_t TNetwork::AddressCount() const { return State == -1 ? 0 : static_cast<int32_t>(Addresses.size()); }
+int32_t TNetwork::AddressCount() const {
+    return State == -1 ? 0 : static_cast<int32_t>(Addresses.size());
+}
 
 std::string TNetwork::AddressAt(int32_t index) const {
     if (State == -1 || index < 0 || index >= AddressCount())

@@ -112,7 +112,8 @@ public:
     std::function<void(DPID fromId, const uint8_t *data, int32_t size)> OnDataRecieve;
 
     // Hosting. Port 0 takes a free port (HostPort tells which).
-    void HostSession(const std::string &name, const std::string &playerName, uint16_t port, bool optimizeLatency);
+    void HostSession(const std::string &name, const std::string &playerName, uint16_t port,
+                     bool optimizeLatency);
     void CloseHost();
     void AnnounceGameStart();
     uint16_t HostPort() const;
@@ -130,8 +131,8 @@ public:
     void TimerTick();
 
     // Messages.
-    void NetSend(DPID toId, const void *data, uint32_t size, uint32_t priority, uint32_t timeout, bool guaranteed,
-                 bool noCompleteMessage, uint32_t *messageId);
+    void NetSend(DPID toId, const void *data, uint32_t size, uint32_t priority, uint32_t timeout,
+                 bool guaranteed, bool noCompleteMessage, uint32_t *messageId);
     int32_t NetMessageCount();
     int32_t NetSendQueueLength(DPID toId);
     bool ReceiveNetMessages(int32_t maxCount);

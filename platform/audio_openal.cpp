@@ -144,15 +144,16 @@ struct FadingSource {
 
 // What is asked of a voice most often, in a table of its own that stays small and near at hand.
 struct VoiceState {
-    bool Active = false; // an effect started and not found stopped since: only such a source is asked its state
+    bool Active =
+        false; // an effect started and not found stopped since: only such a source is asked its state
     bool Stream = false;
     bool PendingChange = false; // 3-D settings wait for Commit
     bool Loops = false;         // as last played
     uint32_t ActiveSlot = 0;    // its place in the list of active effects, while Active
     ALuint Source = 0;
-    Placement Applied;          // the 3-D settings the source has
-    float Gain = 1.0f;          // from the volume
-    float AppliedGain = -1;     // what the source has, muted beyond its maximum distance
+    Placement Applied;      // the 3-D settings the source has
+    float Gain = 1.0f;      // from the volume
+    float AppliedGain = -1; // what the source has, muted beyond its maximum distance
     // The device clock (ns) before which a started effect surely still plays, so that its state need not
     // be asked: armed when the library last said it plays, cleared by whatever moves its end.
     int64_t SurelyPlaysUntil = 0;
@@ -183,7 +184,7 @@ struct Voice {
     std::vector<uint8_t> Ring;
     std::vector<bool> Written;   // written since it last joined the queue
     std::vector<uint32_t> Queue; // parts in the source's queue, the one heard first
-    uint32_t NextToQueue = 0;   // the part that joins the queue next
+    uint32_t NextToQueue = 0;    // the part that joins the queue next
     // The device clock when the library was last asked about the stream, while nothing was written,
     // started, stopped or rewound since: until the clock moves on, it would answer the same.
     bool ServiceKnown = false;
@@ -265,7 +266,8 @@ public:
         v.Samples = s->Samples;
         v.SampleBytes = s->SampleBytes;
         v.Pitch = s->Pitch;
-        const VoiceState from = states_[static_cast<size_t>(source)]; // a copy: adding a voice may move the table
+        const VoiceState from =
+            states_[static_cast<size_t>(source)]; // a copy: adding a voice may move the table
         v.Pending = from.PendingChange ? s->Pending : from.Applied;
         return AddEffect(std::move(v), from.Gain);
     }
@@ -328,7 +330,8 @@ public:
             // Kept for the next voice over these samples, silent and at the start.
             if (state.Active || v->PlaysFrom != 0)
                 alSourceRewind(v->Source);
-            v->Samples->Spares.push_back({v->Source, state.Applied, state.AppliedGain, v->AppliedPitch, v->Looping});
+            v->Samples->Spares.push_back(
+                {v->Source, state.Applied, state.AppliedGain, v->AppliedPitch, v->Looping});
             ++spareSources_;
             v->Source = 0;
         }
@@ -590,7 +593,8 @@ public:
             return false;
         v->Pitch = static_cast<double>(hz) / v->Format.Rate;
         // An effect that does not play takes it when it starts.
-        if (static_cast<float>(v->Pitch) == v->AppliedPitch || (!v->Stream && !states_[static_cast<size_t>(voice)].Active))
+        if (static_cast<float>(v->Pitch) == v->AppliedPitch ||
+            (!v->Stream && !states_[static_cast<size_t>(voice)].Active))
             return true;
         alGetError();
         states_[static_cast<size_t>(voice)].SurelyPlaysUntil = 0;
@@ -749,7 +753,8 @@ private:
     }
 
     Voice *Find(AudioVoice id) {
-        return id > 0 && static_cast<size_t>(id) < voices_.size() ? voices_[static_cast<size_t>(id)].get() : nullptr;
+        return id > 0 && static_cast<size_t>(id) < voices_.size() ? voices_[static_cast<size_t>(id)].get()
+                                                                  : nullptr;
     }
 
     // Ids of deleted voices are given out again, so the table stays as large as the most voices at once.
@@ -1185,14 +1190,16 @@ private:
             s.MuteRecheckAt = HUGE_VAL;
             return;
         }
-        s.MuteRecheckAt = muteRechecks_.Schedule(static_cast<size_t>(&s - states_.data()), std::fabs(d - border),
-                                                 p.X, p.Y, p.Z, listener_.X, listener_.Y, listener_.Z, border);
+        s.MuteRecheckAt =
+            muteRechecks_.Schedule(static_cast<size_t>(&s - states_.data()), std::fabs(d - border), p.X, p.Y,
+                                   p.Z, listener_.X, listener_.Y, listener_.Z, border);
     }
 
     // After the listener's move from `from`: the active effects whose muting may have changed, for Commit
     // to send; the others are due again later.
     void TakeMuteRechecks(const Vec3 &from) {
-        muteRechecks_.Walk(double{listener_.X} - from.X, double{listener_.Y} - from.Y, double{listener_.Z} - from.Z);
+        muteRechecks_.Walk(double{listener_.X} - from.X, double{listener_.Y} - from.Y,
+                           double{listener_.Z} - from.Z);
         muteRechecks_.TakeDue(dueEntries_);
         dueRechecks_.clear();
         for (const auto &[at, id] : dueEntries_) {
@@ -1269,16 +1276,16 @@ private:
     // When the active effects' muting is due to be looked at again.
     TListenerTravel<size_t> muteRechecks_;
     std::vector<TListenerTravel<size_t>::Entry> dueEntries_; // kept for its memory
-    std::vector<std::unique_ptr<Voice>> voices_{1}; // by id; slot 0 (no voice) stays empty
-    std::vector<VoiceState> states_{1};             // by id, as voices_
-    std::vector<size_t> activeIds_;                 // the effect voices Active, in no order
-    std::vector<size_t> pendingIds_;                // voices given 3-D settings since the last Commit
-    std::vector<size_t> changed_;                   // Commit's list, kept for its memory
-    std::vector<size_t> dueRechecks_;               // the same
+    std::vector<std::unique_ptr<Voice>> voices_{1};          // by id; slot 0 (no voice) stays empty
+    std::vector<VoiceState> states_{1};                      // by id, as voices_
+    std::vector<size_t> activeIds_;                          // the effect voices Active, in no order
+    std::vector<size_t> pendingIds_;  // voices given 3-D settings since the last Commit
+    std::vector<size_t> changed_;     // Commit's list, kept for its memory
+    std::vector<size_t> dueRechecks_; // the same
     std::vector<AudioVoice> freeIds_;
     static constexpr size_t MaxSpareRecords = 256;
     std::vector<std::unique_ptr<Voice>> spareRecords_; // of deleted effect voices, to make new ones in
-    size_t spareSources_ = 0; // sources kept for reuse, over all buffers
+    size_t spareSources_ = 0;                          // sources kept for reuse, over all buffers
     // For EffectsMayHaveStopped: an effect stopped, found stopped or not started since it last answered
     // true; and the device clock until which every active effect surely plays, when known (at most the
     // earliest of their ends: an effect that stops leaves it as it is, unless its end was the earliest).

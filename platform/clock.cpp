@@ -9,9 +9,13 @@ int64_t QueryPerformanceCounter() {
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-int64_t QueryPerformanceFrequency() { return 1000000000; }
+int64_t QueryPerformanceFrequency() {
+    return 1000000000;
+}
 
-uint32_t GetTickCount() { return static_cast<uint32_t>(QueryPerformanceCounter() / 1000000); }
+uint32_t GetTickCount() {
+    return static_cast<uint32_t>(QueryPerformanceCounter() / 1000000);
+}
 
 void SleepMs(int32_t ms) {
     if (ms <= 0)

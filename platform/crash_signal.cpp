@@ -1,8 +1,8 @@
 #include "platform/crash_signal.h"
 
 #include <csignal>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace {

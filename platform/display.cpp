@@ -62,7 +62,9 @@ void RestoreDesktopMode(int32_t width, int32_t height) {
     SDL_SetWindowSize(w, width, height);
 }
 
-bool ScreenSaverEnabled() { return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsScreenSaverEnabled(); }
+bool ScreenSaverEnabled() {
+    return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsScreenSaverEnabled();
+}
 
 void SetScreenSaverEnabled(bool enabled) {
     if (!SDL_WasInit(SDL_INIT_VIDEO))

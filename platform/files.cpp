@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <csignal>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -123,7 +123,9 @@ bool MakeDirs(const std::string &path) {
     return MakeDir(path);
 }
 
-bool DeleteFile(const std::string &path) { return unlink(path.c_str()) == 0; }
+bool DeleteFile(const std::string &path) {
+    return unlink(path.c_str()) == 0;
+}
 
 int64_t FileSize(const std::string &path) {
     struct stat st {};

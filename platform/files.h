@@ -16,8 +16,8 @@ std::string ExecutablePath();
 bool FileExists(const std::string &path);
 bool DirExists(const std::string &path);
 bool FolderReadable(const std::string &path); // its entries can be listed
-bool MakeDir(const std::string &path);     // creates one folder; true when it exists afterwards
-bool MakeDirs(const std::string &path);    // creates the whole chain
+bool MakeDir(const std::string &path);        // creates one folder; true when it exists afterwards
+bool MakeDirs(const std::string &path);       // creates the whole chain
 bool DeleteFile(const std::string &path);
 int64_t FileSize(const std::string &path); // -1 when missing
 bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &out);
@@ -25,10 +25,10 @@ bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &out);
 // keeps small (saved heroes, play lists) are read no further than the largest the game writes, however
 // large the file on disk has become, so a damaged or hostile file costs neither time nor memory.
 enum class TBoundedRead {
-    Read,     // the whole file is in `Out`
-    Cut,      // the file holds more than the limit: `Out` holds its first Limit bytes
-    Missing,  // no regular file at the path
-    Failed,   // the file could not be read
+    Read,    // the whole file is in `Out`
+    Cut,     // the file holds more than the limit: `Out` holds its first Limit bytes
+    Missing, // no regular file at the path
+    Failed,  // the file could not be read
 };
 
 // Reads at most Limit bytes of the regular file at Path (a Linux path) into Out. Only a regular file is

@@ -113,8 +113,10 @@ void FillGlTableWithNoOps(GlTable &table) {
     table.DeleteTextures = [](GLsizei, const GLuint *) -> void {};
     table.BindTexture = [](GLenum, GLuint) -> void {};
     table.IsTexture = [](GLuint) -> GLboolean { return {}; };
-    table.TexImage2D = [](GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *) -> void {};
-    table.TexSubImage2D = [](GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void *) -> void {};
+    table.TexImage2D = [](GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
+                          const void *) -> void {};
+    table.TexSubImage2D = [](GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum,
+                             const void *) -> void {};
     table.CopyTexImage2D = [](GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint) -> void {};
     table.CopyTexSubImage2D = [](GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei) -> void {};
     table.GetTexImage = [](GLenum, GLint, GLenum, GLenum, void *) -> void {};

@@ -152,13 +152,19 @@ struct GlTable {
     void (*DeleteTextures)(GLsizei n, const GLuint *textures) = nullptr;
     void (*BindTexture)(GLenum target, GLuint texture) = nullptr;
     GLboolean (*IsTexture)(GLuint texture) = nullptr;
-    void (*TexImage2D)(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const void *pixels) = nullptr;
-    void (*TexSubImage2D)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void *pixels) = nullptr;
-    void (*CopyTexImage2D)(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height, GLint border) = nullptr;
-    void (*CopyTexSubImage2D)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height) = nullptr;
+    void (*TexImage2D)(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
+                       GLint border, GLenum format, GLenum type, const void *pixels) = nullptr;
+    void (*TexSubImage2D)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
+                          GLsizei height, GLenum format, GLenum type, const void *pixels) = nullptr;
+    void (*CopyTexImage2D)(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width,
+                           GLsizei height, GLint border) = nullptr;
+    void (*CopyTexSubImage2D)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
+                              GLsizei width, GLsizei height) = nullptr;
     void (*GetTexImage)(GLenum target, GLint level, GLenum format, GLenum type, void *pixels) = nullptr;
-    void (*ReadPixels)(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void *pixels) = nullptr;
-    void (*DrawPixels)(GLsizei width, GLsizei height, GLenum format, GLenum type, const void *pixels) = nullptr;
+    void (*ReadPixels)(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                       void *pixels) = nullptr;
+    void (*DrawPixels)(GLsizei width, GLsizei height, GLenum format, GLenum type,
+                       const void *pixels) = nullptr;
     void (*RasterPos2i)(GLint x, GLint y) = nullptr;
     void (*PixelStorei)(GLenum pname, GLint param) = nullptr;
     void (*PixelZoom)(GLfloat xfactor, GLfloat yfactor) = nullptr;
@@ -168,8 +174,10 @@ struct GlTable {
     void (*Scissor)(GLint x, GLint y, GLsizei width, GLsizei height) = nullptr;
     void (*MatrixMode)(GLenum mode) = nullptr;
     void (*LoadIdentity)() = nullptr;
-    void (*Ortho)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) = nullptr;
-    void (*Frustum)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) = nullptr;
+    void (*Ortho)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
+                  GLdouble zFar) = nullptr;
+    void (*Frustum)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
+                    GLdouble zFar) = nullptr;
     void (*MultMatrixf)(const GLfloat *m) = nullptr;
     void (*Translatef)(GLfloat x, GLfloat y, GLfloat z) = nullptr;
     void (*Scalef)(GLfloat x, GLfloat y, GLfloat z) = nullptr;
@@ -192,7 +200,7 @@ struct GlTable {
     void (*StencilFunc)(GLenum func, GLint ref, GLuint mask) = nullptr;
     void (*StencilOp)(GLenum fail, GLenum zfail, GLenum zpass) = nullptr;
     void (*ClearStencil)(GLint s) = nullptr;
-    const GLubyte * (*GetString)(GLenum name) = nullptr;
+    const GLubyte *(*GetString)(GLenum name) = nullptr;
     void (*GetIntegerv)(GLenum pname, GLint *params) = nullptr;
     void (*GetFloatv)(GLenum pname, GLfloat *params) = nullptr;
     GLenum (*GetError)() = nullptr;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
     size_t a = 0, b = s.size();
@@ -34,10 +36,13 @@ constexpr auto LowerTable = [] {
     return t;
 }();
 
-char LowerChar(char c) { return LowerTable[static_cast<unsigned char>(c)]; }
+char LowerChar(char c) {
+    return LowerTable[static_cast<unsigned char>(c)];
+}
 
 bool HasLineBreak(std::string_view s) {
-    return std::memchr(s.data(), '\r', s.size()) != nullptr || std::memchr(s.data(), '\n', s.size()) != nullptr;
+    return std::memchr(s.data(), '\r', s.size()) != nullptr ||
+           std::memchr(s.data(), '\n', s.size()) != nullptr;
 }
 
 // The LF line breaks of a text.
@@ -81,7 +86,8 @@ size_t NextLineBreak(std::string_view all, size_t from, size_t &cr, size_t &lf) 
     auto next = [&](char c, size_t &at) {
         if (at != std::string_view::npos && at <= from) {
             const void *p = std::memchr(all.data() + from, c, all.size() - from);
-            at = p == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char *>(p) - all.data());
+            at = p == nullptr ? std::string_view::npos
+                              : static_cast<size_t>(static_cast<const char *>(p) - all.data());
         }
     };
     next('\r', cr);
@@ -204,7 +210,8 @@ void TIniFile::Parse(size_t from) {
             continue;
         if (line[0] == '[') {
             size_t close = line.find(']');
-            const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? close : close - 1));
+            const std::string_view name =
+                Trim(line.substr(1, close == std::string_view::npos ? close : close - 1));
             if (name.size() > MaxIniItemLength) {
                 // The keys under a dropped section belong to no section the game knows.
                 ++dropped_;
@@ -212,7 +219,8 @@ void TIniFile::Parse(size_t from) {
                 continue;
             }
             const Section *found = FindSection(name);
-            current = found != nullptr ? static_cast<uint32_t>(found - sections_.data()) : AddSection(span(name));
+            current =
+                found != nullptr ? static_cast<uint32_t>(found - sections_.data()) : AddSection(span(name));
             continue;
         }
         size_t eq = line.find('=');
@@ -409,7 +417,8 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         return;
     }
     const Section *found = FindSection(section);
-    const uint32_t index = found != nullptr ? static_cast<uint32_t>(found - sections_.data()) : AddSection(Keep(section));
+    const uint32_t index =
+        found != nullptr ? static_cast<uint32_t>(found - sections_.data()) : AddSection(Keep(section));
     // One look-up finds the key, or where it goes.
     const size_t hash = HashName(key);
     const size_t slot = entrySlots_.empty() ? 0 : EntrySlot(index, key, hash);

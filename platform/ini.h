@@ -84,10 +84,10 @@ private:
 
     std::string path_;
     std::string text_;
-    std::vector<Section> sections_;     // in file order
-    std::vector<Entry> entries_;        // in the order they were added
-    std::vector<uint32_t> sectionSlots_; // section index + 1 per slot, 0 for an empty one
-    std::vector<uint32_t> entrySlots_;   // entry index + 1 per slot
+    std::vector<Section> sections_;             // in file order
+    std::vector<Entry> entries_;                // in the order they were added
+    std::vector<uint32_t> sectionSlots_;        // section index + 1 per slot, 0 for an empty one
+    std::vector<uint32_t> entrySlots_;          // entry index + 1 per slot
     mutable uint32_t lastSection_ = UINT32_MAX; // the section FindSection found last
     bool loaded_ = false;
     bool truncated_ = false;

@@ -59,7 +59,8 @@ std::string WrapMessageText(const std::string &text, size_t width) {
 }
 
 bool DialogsAreHeadless() {
-    if (const char *v = std::getenv("DUSKVORTH_NO_DIALOGS"); v != nullptr && *v != 0 && std::strcmp(v, "0") != 0)
+    if (const char *v = std::getenv("DUSKVORTH_NO_DIALOGS");
+        v != nullptr && *v != 0 && std::strcmp(v, "0") != 0)
         return true;
     if (const char *d = std::getenv("SDL_VIDEODRIVER");
         d != nullptr && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0))
@@ -67,7 +68,9 @@ bool DialogsAreHeadless() {
     return std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
 }
 
-void SetMessageBoxHook(MessageBoxHook hook) { Hook = std::move(hook); }
+void SetMessageBoxHook(MessageBoxHook hook) {
+    Hook = std::move(hook);
+}
 
 void ShowMessageBox(MessageBoxKind kind, const std::string &title, const std::string &text) {
     if (Hook) {

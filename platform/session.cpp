@@ -61,7 +61,8 @@ struct Reader {
     uint32_t U32() {
         if (!Need(4))
             return 0;
-        const uint32_t v = P[Pos] | (P[Pos + 1] << 8) | (P[Pos + 2] << 16) | (static_cast<uint32_t>(P[Pos + 3]) << 24);
+        const uint32_t v =
+            P[Pos] | (P[Pos + 1] << 8) | (P[Pos + 2] << 16) | (static_cast<uint32_t>(P[Pos + 3]) << 24);
         Pos += 4;
         return v;
     }
@@ -167,7 +168,7 @@ struct NetSession::Impl {
     ENetPeer *HostPeer = nullptr;
     bool Joining = false;
     bool IsJoined = false;
-    uint32_t JoinEnd = 0;   // the reason a join ended without success
+    uint32_t JoinEnd = 0; // the reason a join ended without success
     bool JoinDone = false;
     std::string JoinName;
 
@@ -611,14 +612,16 @@ struct NetSession::Impl {
         r.Take(2);
         const uint8_t *app = r.Take(Application.size());
         token = r.U32();
-        return r.Ok && version == DiscoveryVersion && std::memcmp(app, Application.data(), Application.size()) == 0;
+        return r.Ok && version == DiscoveryVersion &&
+               std::memcmp(app, Application.data(), Application.size()) == 0;
     }
 
     void AnswerQuery(const uint8_t *data, size_t size, const ENetAddress &from) {
         Reader r{data, size};
         uint8_t kind = 0;
         uint32_t token = 0;
-        if (!ReadDiscoveryHeader(r, kind, token) || size != QuerySize || (kind != KindSession && kind != KindEcho))
+        if (!ReadDiscoveryHeader(r, kind, token) || size != QuerySize ||
+            (kind != KindSession && kind != KindEcho))
             return;
         Writer w;
         DiscoveryHeader(w, AnswerMagic, kind, token);
@@ -759,14 +762,18 @@ bool NetSession::Host(uint16_t port, const std::string &sessionName, uint32_t ma
     return true;
 }
 
-bool NetSession::IsHost() const { return impl_->Host != nullptr && impl_->Hosting; }
+bool NetSession::IsHost() const {
+    return impl_->Host != nullptr && impl_->Hosting;
+}
 uint16_t NetSession::Port() const {
     if (impl_->Host == nullptr)
         return 0;
     ENetAddress bound{};
     return enet_socket_get_address(impl_->Host->socket, &bound) == 0 ? bound.port : impl_->Host->address.port;
 }
-uint32_t NetSession::Flags() const { return impl_->SessionFlags; }
+uint32_t NetSession::Flags() const {
+    return impl_->SessionFlags;
+}
 
 void NetSession::SetFlags(uint32_t flags) {
     Impl &m = *impl_;
@@ -805,7 +812,8 @@ bool NetSession::OpenClient() {
 bool NetSession::SendQuery(const std::string &address, uint16_t port) {
     Impl &m = *impl_;
     uint32_t host = 0;
-    if (m.Host == nullptr || m.Hosting || !ParseAddress(address.empty() ? m.Options.BroadcastAddress : address, host))
+    if (m.Host == nullptr || m.Hosting ||
+        !ParseAddress(address.empty() ? m.Options.BroadcastAddress : address, host))
         return false;
     Writer w;
     m.DiscoveryHeader(w, QueryMagic, KindSession, m.Token);
@@ -864,7 +872,9 @@ bool NetSession::Join(const NetSessionAnswer &session, const std::string &player
     return false;
 }
 
-bool NetSession::Joined() const { return impl_->IsJoined; }
+bool NetSession::Joined() const {
+    return impl_->IsJoined;
+}
 
 void NetSession::Leave() {
     Impl &m = *impl_;
@@ -872,8 +882,12 @@ void NetSession::Leave() {
         m.LeaveHost();
 }
 
-void NetSession::Close() { impl_->CloseAll(); }
-bool NetSession::IsOpen() const { return impl_->Host != nullptr; }
+void NetSession::Close() {
+    impl_->CloseAll();
+}
+bool NetSession::IsOpen() const {
+    return impl_->Host != nullptr;
+}
 
 bool NetSession::Send(uint32_t to, const void *data, size_t size, bool reliable) {
     Impl &m = *impl_;
@@ -899,8 +913,8 @@ bool NetSession::Send(uint32_t to, const void *data, size_t size, bool reliable)
         return true;
     // An unguaranteed message larger than a datagram travels in unguaranteed pieces: a lost piece costs
     // that message, not a resend that holds up the messages behind it.
-    ENetPacket *packet =
-        enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+    ENetPacket *packet = enet_packet_create(
+        data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
     if (packet == nullptr)
         return false;
     bool sent = true;
@@ -933,7 +947,9 @@ void NetSession::Flush() {
     }
 }
 
-void NetSession::Service() { impl_->Service(); }
+void NetSession::Service() {
+    impl_->Service();
+}
 
 bool NetSession::NextEvent(NetSessionEvent &event) {
     Impl &m = *impl_;
@@ -952,7 +968,9 @@ bool NetSession::NextEvent(NetSessionEvent &event) {
     return true;
 }
 
-size_t NetSession::EventCount() const { return impl_->Events.size(); }
+size_t NetSession::EventCount() const {
+    return impl_->Events.size();
+}
 
 void NetSession::ServiceAll() {
     // A session closed while others are serviced leaves the list: walk a copy.
@@ -962,8 +980,12 @@ void NetSession::ServiceAll() {
             i->Service();
 }
 
-uint32_t NetSession::LocalPlayerId() const { return impl_->LocalId; }
-const std::vector<NetSessionPlayer> &NetSession::Players() const { return impl_->Players; }
+uint32_t NetSession::LocalPlayerId() const {
+    return impl_->LocalId;
+}
+const std::vector<NetSessionPlayer> &NetSession::Players() const {
+    return impl_->Players;
+}
 
 std::vector<std::string> NetSession::PlayerAddresses(uint32_t id) const {
     Impl &m = *impl_;
@@ -977,4 +999,6 @@ std::vector<std::string> NetSession::PlayerAddresses(uint32_t id) const {
     return {IPv4Text(peer->address.host)};
 }
 
-const NetSessionStats &NetSession::Stats() const { return impl_->Stats; }
+const NetSessionStats &NetSession::Stats() const {
+    return impl_->Stats;
+}

@@ -102,12 +102,12 @@ struct NetSessionPlayer {
 };
 
 struct NetSessionStats {
-    size_t QueuedMessages = 0;    // events waiting for NextEvent
-    size_t QueuedBytes = 0;       // their data
-    size_t PeakQueuedBytes = 0;   // the most data that ever waited
-    size_t FloodDisconnects = 0;  // peers disconnected for sending too much
-    size_t DroppedMessages = 0;   // data refused: from a peer not (or no longer) in the session
-    size_t AnswersSent = 0;       // discovery answers of a host
+    size_t QueuedMessages = 0;   // events waiting for NextEvent
+    size_t QueuedBytes = 0;      // their data
+    size_t PeakQueuedBytes = 0;  // the most data that ever waited
+    size_t FloodDisconnects = 0; // peers disconnected for sending too much
+    size_t DroppedMessages = 0;  // data refused: from a peer not (or no longer) in the session
+    size_t AnswersSent = 0;      // discovery answers of a host
     // The datagrams of this session's socket and their bytes (after IP and UDP, compressed as sent).
     uint64_t DatagramsSent = 0;
     uint64_t BytesSent = 0;

@@ -7,7 +7,9 @@
 
 namespace {
 
-uint16_t BigU16(const uint8_t *p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+uint16_t BigU16(const uint8_t *p) {
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
 
 // The fixed size of each command, as the transport lays it out.
 size_t CommandSize(uint8_t number) {
@@ -131,7 +133,9 @@ void TallyDatagram(const uint8_t *data, size_t size, NetWireBytes &t) {
     static thread_local void *coder = enet_range_coder_create();
     uint8_t plain[ENET_PROTOCOL_MAXIMUM_MTU];
     const size_t plainSize =
-        coder == nullptr ? 0 : enet_range_coder_decompress(coder, data + header, size - header, plain, sizeof plain);
+        coder == nullptr
+            ? 0
+            : enet_range_coder_decompress(coder, data + header, size - header, plain, sizeof plain);
     if (plainSize == 0) {
         t.Unreadable += static_cast<double>(size);
         return;

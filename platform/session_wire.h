@@ -27,7 +27,8 @@ struct NetWireBytes {
     double Unreadable = 0;       // what could not be taken apart (after the IP and UDP headers)
 
     double Total() const {
-        return IpUdp + Header + MessageHeaders + Messages + Acknowledgements + Control + Discovery + Unreadable;
+        return IpUdp + Header + MessageHeaders + Messages + Acknowledgements + Control + Discovery +
+               Unreadable;
     }
     NetWireBytes &operator+=(const NetWireBytes &o);
 };

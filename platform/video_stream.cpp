@@ -311,7 +311,7 @@ AVCodecContext *OpenDecoder(const AVStream *stream, PictureBuffers *pictures = n
 
 // The picture rate a sequence header's frame rate code names; 25 a second for a code that names none.
 AVRational FrameRateOfCode(int code) {
-    static constexpr AVRational Rates[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001},
+    static constexpr AVRational Rates[] = {{24000, 1001}, {24, 1}, {25, 1},       {30000, 1001},
                                            {30, 1},       {50, 1}, {60000, 1001}, {60, 1}};
     return code >= 1 && code <= 8 ? Rates[code - 1] : AVRational{25, 1};
 }
@@ -556,11 +556,13 @@ void VideoStream::Impl::ReceiveSound(bool &damage) {
             if (s.soundScratch.size() < need)
                 s.soundScratch.resize(need);
             auto *outPtr = reinterpret_cast<uint8_t *>(s.soundScratch.data());
-            const int got = std::max(swr_convert(s.resampler, &outPtr, room,
-                                                 const_cast<const uint8_t **>(f->extended_data), f->nb_samples),
-                                     0);
+            const int got =
+                std::max(swr_convert(s.resampler, &outPtr, room,
+                                     const_cast<const uint8_t **>(f->extended_data), f->nb_samples),
+                         0);
             s.soundOut.insert(s.soundOut.end(), s.soundScratch.begin(),
-                              s.soundScratch.begin() + static_cast<ptrdiff_t>(got) * VideoStream::SoundChannels);
+                              s.soundScratch.begin() +
+                                  static_cast<ptrdiff_t>(got) * VideoStream::SoundChannels);
             s.soundFramesDecoded += got;
         }
         av_frame_unref(f);

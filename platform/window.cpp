@@ -11,7 +11,8 @@
 
 namespace {
 uint8_t ModifiersOf(SDL_Keymod m) {
-    return static_cast<uint8_t>(((m & KMOD_SHIFT) ? 1 : 0) | ((m & KMOD_ALT) ? 2 : 0) | ((m & KMOD_CTRL) ? 4 : 0));
+    return static_cast<uint8_t>(((m & KMOD_SHIFT) ? 1 : 0) | ((m & KMOD_ALT) ? 2 : 0) |
+                                ((m & KMOD_CTRL) ? 4 : 0));
 }
 
 SDL_Window *Window = nullptr;
@@ -126,10 +127,11 @@ bool CreateGameWindow(const std::string &caption, int width, int height, bool fu
         flags |= SDL_WINDOW_FULLSCREEN;
     // The context attributes must be known before the window exists.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              flags);
     if (Window == nullptr && fullScreen)
-        Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (Window == nullptr) {
         std::fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
         return false;
@@ -144,7 +146,9 @@ void DestroyGameWindow() {
     }
 }
 
-bool GameWindowExists() { return Window != nullptr; }
+bool GameWindowExists() {
+    return Window != nullptr;
+}
 
 void SetGameWindowCaption(const std::string &caption) {
     if (Window != nullptr)
@@ -212,8 +216,12 @@ void DestroyGlContext() {
     }
 }
 
-bool GlContextExists() { return Context != nullptr; }
-int GlContextDepthBits() { return ContextDepthBits; }
+bool GlContextExists() {
+    return Context != nullptr;
+}
+int GlContextDepthBits() {
+    return ContextDepthBits;
+}
 
 void SwapGameWindow() {
     if (Window != nullptr && Context != nullptr) {
@@ -223,10 +231,16 @@ void SwapGameWindow() {
     }
 }
 
-void SetBeforeSwapHook(std::function<void()> hook) { BeforeSwap = std::move(hook); }
+void SetBeforeSwapHook(std::function<void()> hook) {
+    BeforeSwap = std::move(hook);
+}
 
-void SetWindowEventHandlers(WindowEventHandlers handlers) { Handlers = std::move(handlers); }
-WindowEventHandlers GetWindowEventHandlers() { return Handlers; }
+void SetWindowEventHandlers(WindowEventHandlers handlers) {
+    Handlers = std::move(handlers);
+}
+WindowEventHandlers GetWindowEventHandlers() {
+    return Handlers;
+}
 
 bool PumpWindowEvents() {
     bool any = false;
@@ -266,15 +280,23 @@ void RunMessageLoop(std::initializer_list<IdleTimer *> timers, const std::functi
     }
 }
 
-void ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void ShowSystemCursor(bool show) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
 
-void GetMousePosition(int &x, int &y) { SDL_GetMouseState(&x, &y); }
+void GetMousePosition(int &x, int &y) {
+    SDL_GetMouseState(&x, &y);
+}
 
 void WarpMouse(int x, int y) {
     if (Window != nullptr)
         SDL_WarpMouseInWindow(Window, x, y);
 }
 
-bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
+bool NumLockOn() {
+    return (SDL_GetModState() & KMOD_NUM) != 0;
+}
 
-uint8_t ModifierState() { return ModifiersOf(SDL_GetModState()); }
+uint8_t ModifierState() {
+    return ModifiersOf(SDL_GetModState());
+}

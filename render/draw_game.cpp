@@ -149,11 +149,11 @@ void DrawWalkOverlays() {
         bool TForm2::*Box;
         void (*Draw)();
     } overlays[] = {
-        {&TForm2::CheckBox5, DrawNWalkRects2},        {&TForm2::CheckBox4, DrawNWalkRects},
-        {&TForm2::CheckBox13, DrawWalkRects},         {&TForm2::CheckBox7, DrawWalkWays},
-        {&TForm2::CheckBox3, DrawWalkPoints},         {&TForm2::CheckBox6, DrawNWSpaceTriangles},
+        {&TForm2::CheckBox5, DrawNWalkRects2},          {&TForm2::CheckBox4, DrawNWalkRects},
+        {&TForm2::CheckBox13, DrawWalkRects},           {&TForm2::CheckBox7, DrawWalkWays},
+        {&TForm2::CheckBox3, DrawWalkPoints},           {&TForm2::CheckBox6, DrawNWSpaceTriangles},
         {&TForm2::CheckBox12, DrawContainerWalkPoints}, {&TForm2::CheckBox15, DrawMT3Lines},
-        {&TForm2::CheckBox16, DrawNSightsPolys},      {&TForm2::CheckBox21, DrawDoorWalkPoints},
+        {&TForm2::CheckBox16, DrawNSightsPolys},        {&TForm2::CheckBox21, DrawDoorWalkPoints},
         {&TForm2::CheckBox25, DrawNearestContainers},
     };
     for (const auto &o : overlays)
@@ -178,8 +178,8 @@ void DrawCursor(int16_t frame, int32_t x, int32_t y) {
     const TFrameRec *f = GetFrame(SetCursors, frame);
     if (f == nullptr)
         return;
-    DrawSprite(SetCursors, frame, static_cast<int16_t>(x + f->Left - 256), static_cast<int16_t>(y + f->Top - 256),
-               255, 255, 255, 255, 0);
+    DrawSprite(SetCursors, frame, static_cast<int16_t>(x + f->Left - 256),
+               static_cast<int16_t>(y + f->Top - 256), 255, 255, 255, 255, 0);
 }
 
 // The marker over a keyboard or joystick player's container or switch: it pulses in when the target
@@ -218,7 +218,8 @@ void DrawUseMarker(TPlayerRec &p) {
     int32_t sx = static_cast<int32_t>((x - ViewX) / s), sy = static_cast<int32_t>((y - ViewY) / s) - lower;
     if (SplitInForce())
         sx += SplitSideBarWidth;
-    DrawSpriteScaledF(SetCursors, frame, static_cast<float>(sx), static_cast<float>(sy), 255, g, b, alpha, scale);
+    DrawSpriteScaledF(SetCursors, frame, static_cast<float>(sx), static_cast<float>(sy), 255, g, b, alpha,
+                      scale);
 }
 
 // A black quad from the view origin at depth z: the split clearing quad and the fade mask.
@@ -267,8 +268,8 @@ std::vector<TStatisticsLine> StatisticsLines() {
     lines.push_back({73, "Avg FrameSize: " + std::to_string(AvgFrameSize)});
     lines.push_back({89, "Max Dropped Frames: " + std::to_string(MaxDroppedFrames)});
     // Bytes per second in thousands, counted as the 32-bit product it always was.
-    const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(FPSValue) *
-                                           (static_cast<uint32_t>(AvgFrameSize) + 20u));
+    const int32_t v =
+        static_cast<int32_t>(static_cast<uint32_t>(FPSValue) * (static_cast<uint32_t>(AvgFrameSize) + 20u));
     lines.push_back({105, "(AVGFS+20)*FPS= " + std::to_string(v / 1000) + "." + std::to_string(v % 1000)});
     return lines;
 }

@@ -11,8 +11,12 @@ int32_t GlyphTriangles = 0;
 
 namespace {
 // A character the font has no glyph for is drawn and measured as the stand-in.
-uint8_t Glyph(uint8_t c) { return CharGlyph[FontShownChar(c)]; }
-int Width(uint8_t c) { return CharWidths[FontShownChar(c)]; }
+uint8_t Glyph(uint8_t c) {
+    return CharGlyph[FontShownChar(c)];
+}
+int Width(uint8_t c) {
+    return CharWidths[FontShownChar(c)];
+}
 
 int Advance(uint8_t c) {
     return c == ' ' ? FontBlankAdvance : Width(c) - 4;

@@ -26,8 +26,8 @@ TUnitsToWindow MenuSpaceToWindow() {
     return m;
 }
 
-bool FanWindowBox(const float X[4], const float Y[4], const float U[4], const float V[4], float U0, float V0, float U1,
-                  float V1, const TUnitsToWindow &Window, TWindowBox &Box) {
+bool FanWindowBox(const float X[4], const float Y[4], const float U[4], const float V[4], float U0, float V0,
+                  float U1, float V1, const TUnitsToWindow &Window, TWindowBox &Box) {
     double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
     // Each triangle maps texture space onto the window by an affine map; the part of the texture box in
     // the triangle lands inside the map's image of the whole box, the parallelogram of its corners' images.
@@ -88,8 +88,8 @@ std::vector<TWindowBox> DisjointRows(const std::vector<TWindowBox> &Boxes, int64
     for (const TWindowBox &run : rows) {
         if (!joined.empty()) {
             TWindowBox &below = joined.back();
-            const TWindowBox both{std::min(below.Left, run.Left), below.Bottom, std::max(below.Right, run.Right),
-                                  run.Top};
+            const TWindowBox both{std::min(below.Left, run.Left), below.Bottom,
+                                  std::max(below.Right, run.Right), run.Top};
             if (area(both) - area(below) - area(run) <= JoinBelowPixels) {
                 below = both;
                 continue;
@@ -100,8 +100,8 @@ std::vector<TWindowBox> DisjointRows(const std::vector<TWindowBox> &Boxes, int64
     return joined;
 }
 
-bool InkWindowBoxes(const TFrameRec &Frame, const float X[4], const float Y[4], const float U[4], const float V[4],
-                    const TUnitsToWindow &Window, std::vector<TWindowBox> &Boxes) {
+bool InkWindowBoxes(const TFrameRec &Frame, const float X[4], const float Y[4], const float U[4],
+                    const float V[4], const TUnitsToWindow &Window, std::vector<TWindowBox> &Boxes) {
     TTextureBox bands[InkBandCount];
     int count = 0;
     Boxes.clear();

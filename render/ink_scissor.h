@@ -28,8 +28,8 @@ struct TWindowBox {
 // The window box that holds every pixel whose centre a fan of four corners (GL_TRIANGLE_FAN: triangles
 // 0-1-2 and 0-2-3, with their texture coordinates) maps into the texture box [U0, U1] x [V0, V1]; false
 // when a triangle of the fan is flat in texture space.
-bool FanWindowBox(const float X[4], const float Y[4], const float U[4], const float V[4], float U0, float V0, float U1,
-                  float V1, const TUnitsToWindow &Window, TWindowBox &Box);
+bool FanWindowBox(const float X[4], const float Y[4], const float U[4], const float V[4], float U0, float V0,
+                  float U1, float V1, const TUnitsToWindow &Window, TWindowBox &Box);
 
 // Boxes that do not overlap and together hold every box given, bottom up: the rows are cut where a box
 // starts or ends, each run of rows spans the boxes that reach it from the leftmost to the rightmost, and
@@ -37,21 +37,21 @@ bool FanWindowBox(const float X[4], const float Y[4], const float U[4], const fl
 std::vector<TWindowBox> DisjointRows(const std::vector<TWindowBox> &Boxes, int64_t JoinBelowPixels);
 
 // The boxes of window pixels where a fan of Frame can show ink; false when the frame's ink is not known.
-bool InkWindowBoxes(const TFrameRec &Frame, const float X[4], const float Y[4], const float U[4], const float V[4],
-                    const TUnitsToWindow &Window, std::vector<TWindowBox> &Boxes);
+bool InkWindowBoxes(const TFrameRec &Frame, const float X[4], const float Y[4], const float U[4],
+                    const float V[4], const TUnitsToWindow &Window, std::vector<TWindowBox> &Boxes);
 
 // Calls Draw (which draws the fan) once in each ink box, limited to it by the scissor test, or once
 // unlimited when the frame's ink is not known.
 template <typename Draw>
-void DrawInkOnly(const TFrameRec &Frame, const float X[4], const float Y[4], const float U[4], const float V[4],
-                 const TUnitsToWindow &Window, Draw draw);
+void DrawInkOnly(const TFrameRec &Frame, const float X[4], const float Y[4], const float U[4],
+                 const float V[4], const TUnitsToWindow &Window, Draw draw);
 
 void ScissorTo(const TWindowBox &Box);
 void ScissorOff();
 
 template <typename Draw>
-void DrawInkOnly(const TFrameRec &Frame, const float X[4], const float Y[4], const float U[4], const float V[4],
-                 const TUnitsToWindow &Window, Draw draw) {
+void DrawInkOnly(const TFrameRec &Frame, const float X[4], const float Y[4], const float U[4],
+                 const float V[4], const TUnitsToWindow &Window, Draw draw) {
     std::vector<TWindowBox> boxes;
     if (!InkWindowBoxes(Frame, X, Y, U, V, Window, boxes)) {
         draw();

@@ -31,7 +31,7 @@ public:
 private:
     uint32_t texture_ = 0;
     uint32_t generation_ = 0;
-    int32_t width_ = 0, height_ = 0;       // the window's pixels kept
+    int32_t width_ = 0, height_ = 0;         // the window's pixels kept
     int32_t pageWidth_ = 0, pageHeight_ = 0; // the texture's size (powers of two)
     uint64_t signature_ = 0;
     bool held_ = false;

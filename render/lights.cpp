@@ -129,15 +129,16 @@ void Gather(int32_t player, bool client) {
         if (client)
             AddLight(b.Floor, b.X, b.Y, 50, 255, b.LightRadius, 255, 0, 0, b.LightIntensity);
         else
-            AddLight(b.Floor, b.X, b.Y, b.Height + 50, 255, b.LightRadius, 255, 160, 130, b.LightIntensity * 0.5f);
+            AddLight(b.Floor, b.X, b.Y, b.Height + 50, 255, b.LightRadius, 255, 160, 130,
+                     b.LightIntensity * 0.5f);
     }
     for (const TParticleBurst &b : ParticleBursts) {
         if (b.Delay > 0 || b.Gather > 0 || b.Life <= 0)
             continue;
         const TBurstPoint &hand = BurstOffsets[static_cast<uint32_t>(b.Direction) % 16].Hand;
         const int32_t t = std::min<int32_t>(b.Life, 40);
-        AddLight(b.Floor, hand.X - 256 + b.X, hand.Y - 256 + b.Y, b.Z + 50, 255, (40 - t) * 500 / 40, 0, 0, 255,
-                 5.0f * static_cast<float>(t) / 40.0f);
+        AddLight(b.Floor, hand.X - 256 + b.X, hand.Y - 256 + b.Y, b.Z + 50, 255, (40 - t) * 500 / 40, 0, 0,
+                 255, 5.0f * static_cast<float>(t) / 40.0f);
     }
     const size_t traps =
         std::min<size_t>(static_cast<size_t>(std::max<int16_t>(FireTrapCount, 0)), FireTraps.size());

@@ -80,7 +80,8 @@ void DrawSlotHighlights(const TPlayerRec &p, int set, int x, int y, bool flipX, 
             continue;
         const TFrameRec *f = PanelFrame(set, reversed ? 24 - i : 19 + i);
         if (f != nullptr)
-            DrawSpriteFlip(*f, x, y, flipX, flipY, 97, 118, 172, static_cast<uint8_t>(std::min(v * 255 / 30, 255)));
+            DrawSpriteFlip(*f, x, y, flipX, flipY, 97, 118, 172,
+                           static_cast<uint8_t>(std::min(v * 255 / 30, 255)));
     }
 }
 
@@ -299,7 +300,8 @@ void DrawGamePanelSplit(bool TopHalf, int32_t Player) {
 void DrawUseProgress(int32_t Player) {
     const TPlayerRec *p = PlayerRecordAt(Player);
     if (p == nullptr || !p->UsingContainer || p->ActiveUseKind != UseKindContainer || p->ContainerOpened ||
-        p->ActiveUseIndex < 0 || p->ActiveUseIndex >= std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity))
+        p->ActiveUseIndex < 0 ||
+        p->ActiveUseIndex >= std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity))
         return;
     const TContainer &c = Containers[p->ActiveUseIndex];
     if (!c.HasLid || !c.LidOpen)
@@ -311,7 +313,8 @@ void DrawUseProgress(int32_t Player) {
         return;
     }
     const TPanelPoint(&slots)[KeySlotCount] = Player == LocalPlayer2 ? KeySlotsSplit2 : KeySlotsSplit1;
-    DrawGauge(241, slots[0].Y - 16, 249, slots[KeySlotCount - 1].Y + 16, filled, ContainerOpenedProgress, true);
+    DrawGauge(241, slots[0].Y - 16, 249, slots[KeySlotCount - 1].Y + 16, filled, ContainerOpenedProgress,
+              true);
 }
 
 void DrawGameEndMessage() {
@@ -330,7 +333,8 @@ void DrawGameEndMessage() {
 
     if (abandoned) {
         DrawTextCentered(MenuTexts[140], x, y, 230, 180, 120, 255);
-    } else if (const TPlayerRec *me = PlayerRecordAt(LocalPlayer1); me != nullptr && me->LevelWinner && !split) {
+    } else if (const TPlayerRec *me = PlayerRecordAt(LocalPlayer1);
+               me != nullptr && me->LevelWinner && !split) {
         if (TutorialMode)
             SoundFrame(1);
         else

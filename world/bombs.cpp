@@ -314,7 +314,8 @@ void DrawBombFuses() {
             gl.Enable(GL_TEXTURE_2D);
         BindFrameTexture(*frame);
         TSpriteVertex corners[4];
-        BoxCorners(*frame, NaturalBox(*frame, b.X - ViewX, b.Y - b.Height - ViewY), 255, 255, 255, 255, corners);
+        BoxCorners(*frame, NaturalBox(*frame, b.X - ViewX, b.Y - b.Height - ViewY), 255, 255, 255, 255,
+                   corners);
         EmitCornersA(corners);
     }
 }

@@ -94,8 +94,8 @@ void InsertStones() {
         for (int32_t s = 0; s < static_cast<int32_t>(std::size(p->Stones)); ++s) {
             const TStone &stone = p->Stones[s];
             if (stone.Life > 0)
-                InsertDrawNode(static_cast<int32_t>(stone.X), static_cast<int32_t>(stone.Y), DrawKindStone, slot,
-                               s, 0);
+                InsertDrawNode(static_cast<int32_t>(stone.X), static_cast<int32_t>(stone.Y), DrawKindStone,
+                               slot, s, 0);
         }
     }
 }
@@ -222,7 +222,8 @@ void InsertAirborneBeasts() {
                     InsertDrawNode(b.X, b.Y, DrawKindLeapingBeast, i, 0, 0);
             }
         if (WorldNumber == 0)
-            InsertBeasts(BeastRat, DrawKindLeapingRat, 0, [](const TBeastRec &b) { return b.Attacking != 0; });
+            InsertBeasts(BeastRat, DrawKindLeapingRat, 0,
+                         [](const TBeastRec &b) { return b.Attacking != 0; });
         if (WorldNumber == 1) {
             InsertBeasts(BeastBat, DrawKindBat, -2, Always);
             InsertBeasts(BeastFrog, DrawKindFrog, -4,
@@ -386,12 +387,29 @@ struct TCollecting {
 } // namespace
 
 TDrawNodeRoutine DrawNodeRoutines[DrawKindCount] = {
-    DrawNodePlayer,        DrawNodeStone,        DrawNodeBombFlame,     DrawNodeGhost,
-    DrawNodeEmitter,       DrawNodeFireTrap,     DrawNodeFireTrapFlame, nullptr,
-    DrawNodeSuckerFlight,  DrawNodeSuckerShot,   DrawNodeFlyingObject,  DrawNodeSteam,
-    DrawNodeLeapingBeast,  DrawNodeRat,          DrawNodeBat,           DrawNodeFrog,
-    DrawNodeCastBeast,     DrawNodeRaisedBeast,  DrawNodeClientBatOrFrog, DrawNodeClientGhost,
-    DrawNodeClientScorpion, DrawNodeSecretSprite, DrawNodePickup,
+    DrawNodePlayer,
+    DrawNodeStone,
+    DrawNodeBombFlame,
+    DrawNodeGhost,
+    DrawNodeEmitter,
+    DrawNodeFireTrap,
+    DrawNodeFireTrapFlame,
+    nullptr,
+    DrawNodeSuckerFlight,
+    DrawNodeSuckerShot,
+    DrawNodeFlyingObject,
+    DrawNodeSteam,
+    DrawNodeLeapingBeast,
+    DrawNodeRat,
+    DrawNodeBat,
+    DrawNodeFrog,
+    DrawNodeCastBeast,
+    DrawNodeRaisedBeast,
+    DrawNodeClientBatOrFrog,
+    DrawNodeClientGhost,
+    DrawNodeClientScorpion,
+    DrawNodeSecretSprite,
+    DrawNodePickup,
 };
 
 void ClearDrawList() {
@@ -437,8 +455,8 @@ void BuildDrawList(int16_t ViewPlayer) {
     if (!OnNetworkClient())
         for (int32_t i = 0; i < BeastLimit(); ++i)
             if (Beasts[static_cast<size_t>(i)].Kind == BeastGhost)
-                InsertDrawNode(Beasts[static_cast<size_t>(i)].X, Beasts[static_cast<size_t>(i)].Y, DrawKindGhost, i,
-                               0, 0);
+                InsertDrawNode(Beasts[static_cast<size_t>(i)].X, Beasts[static_cast<size_t>(i)].Y,
+                               DrawKindGhost, i, 0, 0);
     InsertEmitters();
     InsertFireTraps();
     InsertSuckers(ManaSuckerFlights, ManaSuckerFlightCount, DrawKindSuckerFlight);

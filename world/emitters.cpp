@@ -307,8 +307,7 @@ void SetEmitterBurnNet(int16_t Emitter, uint8_t Value) {
 }
 
 bool PlayerInFlame(int16_t Player, int16_t Emitter) {
-    if (!ValidEmitter(Emitter) || Player < 0 ||
-        Player >= PlayersInGame())
+    if (!ValidEmitter(Emitter) || Player < 0 || Player >= PlayersInGame())
         return false;
     const TEmitter &e = Emitters[Emitter];
     const TPlayerRec &p = PlayerRecords[Player];

@@ -58,10 +58,10 @@ void RandomFlames(TFireTrap &t) {
     }
 }
 
-void PlayTrapSound(int32_t sound, int32_t frequency, float minDistance, float maxDistance, int32_t x, int32_t y,
-                   int32_t floor) {
-    PlaySound3D(sound, SoundClassMapEffect, false, frequency, 100, minDistance, maxDistance, static_cast<float>(x),
-                static_cast<float>(y), 0, false, false, 0, floor);
+void PlayTrapSound(int32_t sound, int32_t frequency, float minDistance, float maxDistance, int32_t x,
+                   int32_t y, int32_t floor) {
+    PlaySound3D(sound, SoundClassMapEffect, false, frequency, 100, minDistance, maxDistance,
+                static_cast<float>(x), static_cast<float>(y), 0, false, false, 0, floor);
 }
 
 void Append(int32_t owner, int32_t floor, int32_t x, int32_t y, int32_t height) {
@@ -89,8 +89,8 @@ void SpringOnPlayer(int16_t index, int16_t player) {
     TFireTrap &t = FireTraps[static_cast<size_t>(index)];
     if (!t.Sprung) {
         if (NetGame && IsServer)
-            QueueFireTrapSprung(static_cast<int16_t>(t.Floor), static_cast<int16_t>(t.X), static_cast<int16_t>(t.Y),
-                                static_cast<int16_t>(t.Owner));
+            QueueFireTrapSprung(static_cast<int16_t>(t.Floor), static_cast<int16_t>(t.X),
+                                static_cast<int16_t>(t.Y), static_cast<int16_t>(t.Owner));
         PlayTrapSound(EffectSounds.Trap3, 100, 15.0f, 350.0f, t.X, t.Y, t.Floor);
         t.Sprung = 1;
     }
@@ -278,8 +278,8 @@ void DrawFireTrapBase(int16_t Index, int16_t ViewPlayer) {
     const float c = std::cos(a), s = std::sin(a);
     const float cx = static_cast<float>(t.X - ViewX), cy = static_cast<float>(t.Y - ViewY - t.Height);
     static const float Corners[4][2] = {{-30, -30}, {30, -30}, {30, 30}, {-30, 30}};
-    const float uv[4][2] = {{frame->U0, frame->V0}, {frame->U1, frame->V0}, {frame->U1, frame->V1},
-                            {frame->U0, frame->V1}};
+    const float uv[4][2] = {
+        {frame->U0, frame->V0}, {frame->U1, frame->V0}, {frame->U1, frame->V1}, {frame->U0, frame->V1}};
     TSpriteVertex fan[4];
     for (int k = 0; k < 4; ++k) {
         const float x = Corners[k][0], y = Corners[k][1];
@@ -314,8 +314,8 @@ void DrawFireTrap(int32_t Index) {
     const uint8_t alpha = static_cast<uint8_t>(std::clamp(FireTrapCentreAlpha(t.BurnTime), 0, 255));
     const int32_t x = t.X - ViewX, y = t.Y - t.Height - ViewY;
     DrawSpriteAlpha(GetFrame(SetEffects, FireTrapPlateFrame), x, y, false, alpha);
-    DrawSpriteScaledColorAlpha(GetFrame(SetEffects, FireTrapFireFrame + t.BurnTime / 5), static_cast<int16_t>(x),
-                               static_cast<int16_t>(y), 765, 255, 200, 200, alpha);
+    DrawSpriteScaledColorAlpha(GetFrame(SetEffects, FireTrapFireFrame + t.BurnTime / 5),
+                               static_cast<int16_t>(x), static_cast<int16_t>(y), 765, 255, 200, 200, alpha);
 }
 
 void DrawFireTrapFlame(int32_t Index, int32_t Flame) {
@@ -330,6 +330,7 @@ void DrawFireTrapFlame(int32_t Index, int32_t Flame) {
     FireTrapFlameLook(t.BurnTime, f.FadeSteps, f.Size, alpha, scale);
     const int32_t frame = FireTrapFireFrame + (t.BurnTime / 5 + f.FramePhase) % 10;
     DrawSpriteScaledColorAlpha(GetFrame(SetEffects, frame), static_cast<int16_t>(t.X + f.X - ViewX),
-                               static_cast<int16_t>(t.Y + f.Y - t.Height - ViewY), static_cast<int16_t>(scale),
-                               f.Red, f.GreenBlue, f.GreenBlue, static_cast<uint8_t>(std::clamp(alpha, 0, 255)));
+                               static_cast<int16_t>(t.Y + f.Y - t.Height - ViewY),
+                               static_cast<int16_t>(scale), f.Red, f.GreenBlue, f.GreenBlue,
+                               static_cast<uint8_t>(std::clamp(alpha, 0, 255)));
 }

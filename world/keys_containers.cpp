@@ -21,7 +21,6 @@
 
 uint16_t KeyGlowClock = 0;
 
-
 namespace {
 
 constexpr int32_t NeverUsed = -100000;

@@ -34,7 +34,8 @@ int32_t ContainersInUse() {
 
 // The container a player uses, or -1.
 int32_t UsedContainer(const TPlayerRec &p) {
-    return p.UsingContainer && p.ActiveUseKind == 1 && p.ActiveUseIndex >= 0 && p.ActiveUseIndex < ContainersInUse()
+    return p.UsingContainer && p.ActiveUseKind == 1 && p.ActiveUseIndex >= 0 &&
+                   p.ActiveUseIndex < ContainersInUse()
                ? p.ActiveUseIndex
                : -1;
 }
@@ -66,12 +67,13 @@ bool FlightFrom(int16_t player, TManaSuckerFlight &f) {
 // A client's flight or shot from an event; false for an event the game cannot take.
 bool FlightFromEvent(std::span<const uint8_t> event, size_t listSize, TManaSuckerFlight &f) {
     int16_t sx = 0, sy = 0, cx = 0, cy = 0;
-    if (event.size() < ManaSuckerEventSize || !EventPosition(event, 0, sx, sy) || !EventPosition(event, 3, cx, cy) ||
-        listSize >= HeroItemEventCapacity)
+    if (event.size() < ManaSuckerEventSize || !EventPosition(event, 0, sx, sy) ||
+        !EventPosition(event, 3, cx, cy) || listSize >= HeroItemEventCapacity)
         return false;
     const int32_t frame = event[6] | (event[7] << 8);
     const int32_t floor = event[8] & 15, owner = event[8] >> 4, container = event[9];
-    if (frame >= FrameSlotCount || !EventFloorValid(floor) || !PlayerIndexInGame(owner) || container >= ContainersInUse())
+    if (frame >= FrameSlotCount || !EventFloorValid(floor) || !PlayerIndexInGame(owner) ||
+        container >= ContainersInUse())
         return false;
     f.Floor = static_cast<uint8_t>(floor);
     f.StartX = f.CurX = sx;
@@ -96,15 +98,16 @@ void Tick(std::vector<TManaSuckerFlight> &list, uint16_t &count, bool shots) {
             if (NetGame && IsServer)
                 QueueManaSuckerShot(f);
             PlaySound3D(EffectSounds.Trap4, SoundClassMapEffect, false, 100, 100, 15.0f, 350.0f,
-                        static_cast<float>(f.StartX), static_cast<float>(f.StartY), 0, false, false, 0, f.Floor);
+                        static_cast<float>(f.StartX), static_cast<float>(f.StartY), 0, false, false, 0,
+                        f.Floor);
         }
         f.Timer = static_cast<int16_t>(std::min<int32_t>(f.Timer + d, INT16_MAX));
         if (f.Timer < ManaSuckerFlightSteps) {
             const float s = std::sin(90.0f * DegToRad * static_cast<float>(f.Timer) / ManaSuckerFlightSteps);
             f.CurX = static_cast<int16_t>(f.StartX + static_cast<int32_t>((f.ContainerX - f.StartX) * s));
             f.CurY = static_cast<int16_t>(f.StartY + static_cast<int32_t>((f.ContainerY - f.StartY) * s));
-            f.CurHeight =
-                static_cast<int16_t>(f.StartHeight + static_cast<int32_t>((f.ContainerHeight - f.StartHeight) * s));
+            f.CurHeight = static_cast<int16_t>(f.StartHeight +
+                                               static_cast<int32_t>((f.ContainerHeight - f.StartHeight) * s));
         } else {
             // The record that moves into this place is ticked in the next frame.
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
@@ -114,7 +117,8 @@ void Tick(std::vector<TManaSuckerFlight> &list, uint16_t &count, bool shots) {
     }
 }
 
-void Draw(const std::vector<TManaSuckerFlight> &list, uint16_t count, int32_t index, uint8_t red, uint8_t blue) {
+void Draw(const std::vector<TManaSuckerFlight> &list, uint16_t count, int32_t index, uint8_t red,
+          uint8_t blue) {
     SetErrSite(SiteDrawManaSucker);
     if (index < 0 || static_cast<size_t>(index) >= std::min<size_t>(count, list.size()))
         return;
@@ -128,8 +132,9 @@ void Draw(const std::vector<TManaSuckerFlight> &list, uint16_t count, int32_t in
         255 - static_cast<int32_t>(255.0f * EaseInCos(static_cast<float>(f.Timer) / ManaSuckerFlightSteps));
     const uint8_t alpha = static_cast<uint8_t>(std::clamp(a, 0, 255));
     const TPlayerRec *owner = PlayerRecordAt(f.Owner);
-    const uint8_t *palette =
-        owner != nullptr && owner->SpriteSet < HeroPaletteCount ? HeroPalettes[owner->SpriteSet].get() : nullptr;
+    const uint8_t *palette = owner != nullptr && owner->SpriteSet < HeroPaletteCount
+                                 ? HeroPalettes[owner->SpriteSet].get()
+                                 : nullptr;
     DrawSpriteGlowScaled(*frame, static_cast<int16_t>(f.CurX - ViewX),
                          static_cast<int16_t>(f.CurY - f.CurHeight - ViewY), red, 50, blue,
                          static_cast<uint8_t>(alpha / 2), static_cast<int16_t>(alpha), palette);
@@ -142,7 +147,8 @@ bool AddManaSucker(int16_t Player, int16_t Container) {
     if (Player < 0 || Player >= PlayerRecordCapacity || Container < 0 || Container >= ContainersInUse())
         return false;
     TContainer &c = Containers[Container];
-    if ((c.LidOpen && c.OpenProgress < 29) || c.SuckerOwnerCount < 0 || c.SuckerOwnerCount >= ManaSuckersPerContainer)
+    if ((c.LidOpen && c.OpenProgress < 29) || c.SuckerOwnerCount < 0 ||
+        c.SuckerOwnerCount >= ManaSuckersPerContainer)
         return false;
     c.SuckerOwners[c.SuckerOwnerCount++] = static_cast<uint8_t>(Player);
     return true;
@@ -157,8 +163,8 @@ void AddManaSuckerFlight(int16_t Player) {
     ManaSuckerFlightCount = static_cast<uint16_t>(ManaSuckerFlights.size());
     if (NetGame && IsServer)
         QueueManaSuckerFlight(f);
-    PlaySound3D(EffectSounds.Put4, SoundClassMapEffect, false, 100, 60, 40.0f, 350.0f, static_cast<float>(f.StartX),
-                static_cast<float>(f.StartY), 0, false, false, 0, f.Floor);
+    PlaySound3D(EffectSounds.Put4, SoundClassMapEffect, false, 100, 60, 40.0f, 350.0f,
+                static_cast<float>(f.StartX), static_cast<float>(f.StartY), 0, false, false, 0, f.Floor);
 }
 
 void FireManaSuckers(int16_t Player, int16_t Count) {
@@ -187,8 +193,8 @@ void AddManaSuckerNet(std::span<const uint8_t> Event) {
     TContainer &box = Containers[f.Container];
     box.SuckerOwnerCount = 1;
     box.SuckerOwners[0] = f.Owner;
-    PlaySound3D(EffectSounds.Put4, SoundClassMapEffect, false, 100, 60, 40.0f, 350.0f, static_cast<float>(f.StartX),
-                static_cast<float>(f.StartY), 0, false, false, 0, f.Floor);
+    PlaySound3D(EffectSounds.Put4, SoundClassMapEffect, false, 100, 60, 40.0f, 350.0f,
+                static_cast<float>(f.StartX), static_cast<float>(f.StartY), 0, false, false, 0, f.Floor);
 }
 
 void AddManaSuckerShotNet(std::span<const uint8_t> Event) {

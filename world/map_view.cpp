@@ -128,8 +128,8 @@ void DrawGroundWorld1(const TViewRanges &r, int16_t viewPlayer) {
         const uint16_t kind = c.F.ObjectKind();
         int16_t owner = -1;
         if (kind >= 347 && kind <= 361 && MarkedContainer(c.F, viewPlayer, owner))
-            DrawContainerObjectMesh(static_cast<int16_t>(c.F.Set), static_cast<int16_t>(c.F.Frame), c.X, c.Y, &c.F,
-                                    owner, viewPlayer);
+            DrawContainerObjectMesh(static_cast<int16_t>(c.F.Set), static_cast<int16_t>(c.F.Frame), c.X, c.Y,
+                                    &c.F, owner, viewPlayer);
         else
             DrawObjectMeshLit(static_cast<int16_t>(c.F.Set), static_cast<int16_t>(c.F.Frame), c.X, c.Y, &c.F);
     });
@@ -155,7 +155,8 @@ void DrawGroundWorld2(const TViewRanges &r, int16_t viewPlayer) {
         const bool mirror = c.F.Mirrored != 0;
         int16_t owner = -1;
         if ((kind == 610 || kind == 611) && MarkedContainer(c.F, viewPlayer, owner))
-            DrawContainerScaled(c.F.FrameRec, c.X, c.Y - c.F.Lift, mirror, &c.F, c.F.Scale, owner, viewPlayer);
+            DrawContainerScaled(c.F.FrameRec, c.X, c.Y - c.F.Lift, mirror, &c.F, c.F.Scale, owner,
+                                viewPlayer);
         else
             DrawSpriteScaledRaised(c.F.FrameRec, c.X, c.Y, mirror, &c.F, c.F.Scale);
     });
@@ -264,7 +265,8 @@ void DrawOverlays(const TViewRanges &r) {
             const float degrees = kind == 552 ? (1.0f - e) * 60.0f + 280.0f : e * 30.0f + 325.0f;
             DrawSpriteRotatedLit(static_cast<int16_t>(c.F.Set), static_cast<int16_t>(c.F.Frame), c.F.X, c.F.Y,
                                  c.F.Scale, &c.F, degrees * DegreesToRadians);
-        } else if (link < std::min<size_t>(static_cast<size_t>(std::max(SwaySpriteCount, 0)), SwaySprites.size())) {
+        } else if (link <
+                   std::min<size_t>(static_cast<size_t>(std::max(SwaySpriteCount, 0)), SwaySprites.size())) {
             DrawSwayingSprite(c.F.FrameRec, c.X, c.Y, &c.F, c.F.Scale);
         } else {
             DrawSpriteScaledWhite(c.F.FrameRec, c.X, c.Y, &c.F, c.F.Scale);
@@ -297,7 +299,8 @@ TViewRanges GetViewRanges(int16_t) {
     const int32_t margin = WorldNumber == 3 ? 256 : 192;
     r.Left = std::max(ViewX - margin, 0);
     r.Top = std::max(ViewY - margin, 0);
-    r.Right = std::min(ViewX + ViewWidth + (WorldNumber == 3 ? 256 : 128), static_cast<int32_t>(MapWidth) * CellSize - 1);
+    r.Right = std::min(ViewX + ViewWidth + (WorldNumber == 3 ? 256 : 128),
+                       static_cast<int32_t>(MapWidth) * CellSize - 1);
     // Ground raised by its heights can come from further below.
     r.Bottom = std::min(ViewY + ViewHeight + 256 + (MapHasHeights != 0 ? 256 : 0),
                         static_cast<int32_t>(MapHeight) * CellSize - 1);
@@ -316,7 +319,8 @@ TViewRanges GetViewRanges(int16_t) {
 
 void DrawMapView(int16_t ViewPlayer) {
     SetErrSite(SiteDrawMapView);
-    if (CurrentFloor < 0 || static_cast<uint32_t>(CurrentFloor) >= MapLayerCount || MapCells[CurrentFloor] == nullptr)
+    if (CurrentFloor < 0 || static_cast<uint32_t>(CurrentFloor) >= MapLayerCount ||
+        MapCells[CurrentFloor] == nullptr)
         return;
     CurMapCells = MapCells[CurrentFloor];
     const TViewRanges r = GetViewRanges(ViewPlayer);

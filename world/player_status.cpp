@@ -38,8 +38,8 @@ bool IsViewPlayer(int32_t player) {
 }
 
 int32_t PlayTankingSound(const TPlayerRec &p, int32_t sound) {
-    return PlaySound3D(sound, SoundClassMapEffect, false, 95 + Random(6), 100, 15, 300, static_cast<float>(p.X),
-                       static_cast<float>(p.Y), 0, true, true, 0, p.Floor);
+    return PlaySound3D(sound, SoundClassMapEffect, false, 95 + Random(6), 100, 15, 300,
+                       static_cast<float>(p.X), static_cast<float>(p.Y), 0, true, true, 0, p.Floor);
 }
 
 // The short or the middle shout of the attacker's class.
@@ -47,8 +47,8 @@ void PlayHurtShout(TPlayerRec &victim, int32_t heroClass) {
     const THeroSoundSet &sounds = HeroSoundSet(heroClass);
     const int32_t sound = Random(2) == 0 ? sounds.He : sounds.Hee;
     victim.ShoutHandle = PlaySound3D(sound, SoundClassMapEffect, false, Random(16) + 85, 100, 0, 0,
-                                     static_cast<float>(victim.X), static_cast<float>(victim.Y), 0, true, true, 0,
-                                     victim.Floor);
+                                     static_cast<float>(victim.X), static_cast<float>(victim.Y), 0, true,
+                                     true, 0, victim.Floor);
 }
 
 // The panel graphics of the current play.
@@ -179,7 +179,8 @@ void PlayerHurt(int16_t Victim, int16_t Attacker, uint8_t Fatal) {
         !IsViewPlayer(Victim))
         return;
     TPlayerRec &v = PlayerRecords[Victim];
-    const bool repeated = v.LastAttackerTime > 0 && Attacker == v.LastAttacker && !Fatal && !v.LastAttackFatal;
+    const bool repeated =
+        v.LastAttackerTime > 0 && Attacker == v.LastAttacker && !Fatal && !v.LastAttackFatal;
     if (repeated) {
         v.LastAttackerTime = std::max(v.LastAttackerTime, LastAttackerRepeat);
     } else {
@@ -216,8 +217,9 @@ void DrawLastAttacker(int16_t Player) {
     int32_t alpha = 255, spin = 0;
     if (t <= LastAttackerSpinOut || t >= LastAttackerSpinIn) {
         // Fading out, or in, while making two turns.
-        alpha = t <= LastAttackerSpinOut ? t * 255 / LastAttackerSpinOut
-                                         : (LastAttackerShowSteps - t) * 255 / (LastAttackerShowSteps - LastAttackerSpinIn);
+        alpha = t <= LastAttackerSpinOut
+                    ? t * 255 / LastAttackerSpinOut
+                    : (LastAttackerShowSteps - t) * 255 / (LastAttackerShowSteps - LastAttackerSpinIn);
         spin = static_cast<int32_t>(EaseSin(alpha / 255.0f) * 720.0f);
     }
     const uint8_t a = static_cast<uint8_t>(alpha);
@@ -344,7 +346,8 @@ void DrawBoostIcons(int32_t Player) {
     };
     for (const TLevelRow &row : rows) {
         // The icon still flying is not shown yet.
-        const int32_t n = std::min<int32_t>(row.Level, BoostLevelLimit) - (p.BoostFlights[row.Flight].Timer > 3 ? 1 : 0);
+        const int32_t n =
+            std::min<int32_t>(row.Level, BoostLevelLimit) - (p.BoostFlights[row.Flight].Timer > 3 ? 1 : 0);
         const TFrameRec *frame = GetFrame(PanelSet(), row.Frame);
         for (int32_t i = 0; frame != nullptr && i < n; ++i)
             DrawSpriteScaledCentered(*frame, static_cast<float>(row.X - 2 * (n - 1) + 4 * i),
@@ -384,10 +387,9 @@ void DrawBoostFlights(int32_t Player) {
     static constexpr TScreenPoint swordTargets[3] = {{733, 61}, {106, 168}, {106, 168}};
     static constexpr TScreenPoint shieldTargets[3] = {{775, 62}, {67, 168}, {67, 168}};
     static constexpr TScreenPoint bootsTargets[3] = {{436, 518}, {808, 41}, {809, 121}};
-    static constexpr TScreenPoint visionTargets[3][4] = {
-        {{527, 521}, {575, 519}, {624, 513}, {673, 507}},
-        {{823, 123}, {825, 166}, {823, 215}, {809, 262}},
-        {{826, 215}, {822, 257}, {818, 300}, {809, 342}}};
+    static constexpr TScreenPoint visionTargets[3][4] = {{{527, 521}, {575, 519}, {624, 513}, {673, 507}},
+                                                         {{823, 123}, {825, 166}, {823, 215}, {809, 262}},
+                                                         {{826, 215}, {822, 257}, {818, 300}, {809, 342}}};
 
     const TBoostFlight &mana = p.BoostFlights[BoostFlightMana];
     if (mana.Timer > 0) {
@@ -398,8 +400,9 @@ void DrawBoostFlights(int32_t Player) {
                     break;
                 const float e = FlightEase(t);
                 const TScreenPoint at = FlightPoint(mana, manaTargets[layout], e);
-                DrawSpriteScaledCentered(*frame, at.X, at.Y, 255, 255, 255, static_cast<uint8_t>((255 - 15 * k) / 2),
-                                         static_cast<int16_t>(static_cast<int32_t>(EaseInCos(e) * 220.0f) + 35));
+                DrawSpriteScaledCentered(
+                    *frame, at.X, at.Y, 255, 255, 255, static_cast<uint8_t>((255 - 15 * k) / 2),
+                    static_cast<int16_t>(static_cast<int32_t>(EaseInCos(e) * 220.0f) + 35));
             }
     }
     const auto trail = [&](const TBoostFlight &f, int32_t frameIndex, const TScreenPoint &target) {

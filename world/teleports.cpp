@@ -88,7 +88,8 @@ void DrawEnd(const TTeleport &t, const TPlayerRec &viewer, int16_t viewPlayer, b
     const int32_t height = exit ? t.ExitHeight : t.EntranceHeight;
     const int16_t delay = exit ? t.ExitDelay : t.EntranceDelay, glow = exit ? t.ExitGlow : t.EntranceGlow;
     const bool always = SeesAlways(t, viewPlayer, viewer);
-    const int32_t strength = t.Owner != viewPlayer && viewer.VisionTime > 0 ? viewer.VisionPulse * 200 / 255 : 200;
+    const int32_t strength =
+        t.Owner != viewPlayer && viewer.VisionTime > 0 ? viewer.VisionPulse * 200 / 255 : 200;
     const uint8_t grey = HeroItemGreyLevel(x, y, 200, 55, 180);
     int32_t rim[9];
     TeleportRimAlphas(delay, glow, always, rim);
@@ -98,7 +99,8 @@ void DrawEnd(const TTeleport &t, const TPlayerRec &viewer, int16_t viewPlayer, b
     else
         centre = (always ? 255 : std::max(0, 255 - (255 - glow) * 4)) * strength / 256;
 
-    float f = t.Phase < 15 ? static_cast<float>(t.Phase) / 15.0f : 1.0f - static_cast<float>(t.Phase - 15) / 45.0f;
+    float f =
+        t.Phase < 15 ? static_cast<float>(t.Phase) / 15.0f : 1.0f - static_cast<float>(t.Phase - 15) / 45.0f;
     if (!exit)
         f = 1.0f - f;
     f = std::clamp(f, 0.0f, 1.0f);
@@ -334,7 +336,8 @@ void DrawTeleport(int16_t Index, int16_t ViewPlayer) {
     const bool always = SeesAlways(t, ViewPlayer, viewer);
     if (t.ExitFloor == CurrentFloor && (t.ExitDelay > 0 || t.ExitGlow > 0 || always))
         DrawEnd(t, viewer, ViewPlayer, true);
-    if (t.EntranceLaid && t.EntranceFloor == CurrentFloor && (t.EntranceDelay > 0 || t.EntranceGlow > 0 || always))
+    if (t.EntranceLaid && t.EntranceFloor == CurrentFloor &&
+        (t.EntranceDelay > 0 || t.EntranceGlow > 0 || always))
         DrawEnd(t, viewer, ViewPlayer, false);
 }
 

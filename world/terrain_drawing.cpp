@@ -88,8 +88,7 @@ void DrawPlain(const TTerrainFrame &t) {
 bool ContainerMarked(uint16_t link, int16_t viewPlayer) {
     if (ContainerShownFor(link, viewPlayer))
         return true;
-    return viewPlayer >= 0 && viewPlayer < PlayersInGame() &&
-           PlayerRecords[viewPlayer].LookUpLevel > 0;
+    return viewPlayer >= 0 && viewPlayer < PlayersInGame() && PlayerRecords[viewPlayer].LookUpLevel > 0;
 }
 int16_t MarkedPlayerOf(const TContainer &c) {
     return c.SuckerOwnerCount > 0 ? static_cast<int16_t>(c.SuckerOwners[0]) : -1;
@@ -349,13 +348,14 @@ void DrawWorld3Object(const TTerrainFrame &t) {
         // The leaf slides inside the box of its resting place and vanishes into its edge.
         static const int32_t shift[4] = {-20, -27, -15, 5};
         const int32_t ease = static_cast<int32_t>(std::clamp(door->Closed, 0.0f, 1.0f) * 255.0f);
-        const int32_t s = static_cast<int32_t>((1.0f - EaseTable[ease]) * 62.0f + static_cast<float>(shift[t.Kind - 722]));
+        const int32_t s =
+            static_cast<int32_t>((1.0f - EaseTable[ease]) * 62.0f + static_cast<float>(shift[t.Kind - 722]));
         const bool sideways = t.Kind <= 723;
-        DrawMeshClippedLit(f, static_cast<int16_t>(t.X), static_cast<int16_t>(t.Y),
-                           static_cast<int16_t>(sideways ? s : 0), static_cast<int16_t>(sideways ? 0 : s),
-                           static_cast<int16_t>(t.X + f->Left - 256), static_cast<int16_t>(t.Y + f->Top - 256),
-                           static_cast<int16_t>(t.X + f->Right - 256), static_cast<int16_t>(t.Y + f->Bottom - 256),
-                           &t.F);
+        DrawMeshClippedLit(
+            f, static_cast<int16_t>(t.X), static_cast<int16_t>(t.Y), static_cast<int16_t>(sideways ? s : 0),
+            static_cast<int16_t>(sideways ? 0 : s), static_cast<int16_t>(t.X + f->Left - 256),
+            static_cast<int16_t>(t.Y + f->Top - 256), static_cast<int16_t>(t.X + f->Right - 256),
+            static_cast<int16_t>(t.Y + f->Bottom - 256), &t.F);
     } else if (t.Kind >= 740 && t.Kind <= 754) {
         DrawContainer(t);
     }
@@ -381,7 +381,8 @@ void DrawTerrainRect(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY, int
     const bool menu = InMenu != 0;
     const TGroundFrameRow *rows = menu ? MenuSceneGround : CurGroundFrameRows;
     const int32_t width = menu ? MenuSceneWidth : static_cast<int32_t>(MapWidth);
-    const int32_t height = std::min<int32_t>(menu ? MenuSceneHeight : static_cast<int32_t>(MapHeight), MaxMapSize);
+    const int32_t height =
+        std::min<int32_t>(menu ? MenuSceneHeight : static_cast<int32_t>(MapHeight), MaxMapSize);
     if (rows == nullptr)
         return;
     FromX = std::max(FromX, 0);
@@ -413,8 +414,8 @@ void DrawTerrain(const TPlacedFrame &Frame, int16_t ViewPlayer) {
     SetErrSite(SiteDrawTerrain);
     // In the rock world a frame stands Height units above its point.
     const int32_t lift = WorldNumber == 3 ? Frame.Height : 0;
-    const TTerrainFrame t{Frame,        Frame.X - ViewX,     Frame.Y - ViewY - lift,
-                          ViewPlayer,   Frame.ObjectKind(), Frame.ObjectLink()};
+    const TTerrainFrame t{Frame,      Frame.X - ViewX,    Frame.Y - ViewY - lift,
+                          ViewPlayer, Frame.ObjectKind(), Frame.ObjectLink()};
     if (Frame.IsMapObject == 0) {
         DrawPlain(t);
         return;

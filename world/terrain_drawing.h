@@ -24,8 +24,8 @@ int32_t ContainerFrameIndex(int32_t PlacedIndex, int16_t LidPhase);
 // Where the terrain walk and the map view's sweep hand their work; tests replace them to follow the
 // drawing order.
 struct TTerrainCalls {
-    void (*Rect)(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY, int32_t LeftColumn, int32_t RightColumn,
-                 int16_t ViewPlayer);
+    void (*Rect)(int32_t FromX, int32_t FromY, int32_t ToX, int32_t ToY, int32_t LeftColumn,
+                 int32_t RightColumn, int16_t ViewPlayer);
     void (*Frame)(const TPlacedFrame &Frame, int16_t ViewPlayer);
     void (*MenuFrame)(const TPlacedFrame &Frame, int16_t Flag);
 };

@@ -103,6 +103,7 @@ TEST_P(ComputerPlay, SameSeedPlaysTheSameLevel) {
     EXPECT_EQ(y, PlayerRecords[0].Y);
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoLevels, ComputerPlay, ::testing::Values("MAP01_01.MPK", "MAP02_01.MPK", "MAP03_01.MPK", "MAP04_01.MPK"));
+INSTANTIATE_TEST_SUITE_P(DemoLevels, ComputerPlay,
+                         ::testing::Values("MAP01_01.MPK", "MAP02_01.MPK", "MAP03_01.MPK", "MAP04_01.MPK"));
 
 } // namespace

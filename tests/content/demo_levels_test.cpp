@@ -117,9 +117,7 @@ protected:
         pictures_ = std::string(DUSKVORTH_BINARY_DIR) + "/map_pictures/";
         ASSERT_TRUE(MakeDirs(pictures_));
     }
-    void TearDown() override {
-        CloseDataPaks();
-    }
+    void TearDown() override { CloseDataPaks(); }
     std::string pictures_;
 };
 

@@ -45,8 +45,8 @@ TEST(CommandLine, ReadsTheTestAids) {
 }
 
 TEST(CommandLine, RefusesStepCountsOutsideTheClocksLimit) {
-    for (const char *line : {"--fixed-step 0", "--fixed-step 101", "--fixed-step 4294967297", "--fixed-step 5x",
-                             "--play 20", "--seed -1", "--computer-heroes"})
+    for (const char *line : {"--fixed-step 0", "--fixed-step 101", "--fixed-step 4294967297",
+                             "--fixed-step 5x", "--play 20", "--seed -1", "--computer-heroes"})
         EXPECT_NE(ParseCommandLine(Words(line)).Error, "") << line;
 }
 

@@ -34,9 +34,7 @@ protected:
         ClearErrorTrail();
         ASSERT_TRUE(LoadMap(DataPath + "tutorial", true, false, false));
     }
-    void TearDown() override {
-        CloseDataPaks();
-    }
+    void TearDown() override { CloseDataPaks(); }
 };
 
 TEST_F(DemoTutorial, TheCoursesPlacesLieInTheWalkSpace) {

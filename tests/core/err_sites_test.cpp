@@ -1,7 +1,7 @@
 #include "core/err_sites.h"
 #include "core/random.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +67,9 @@ TEST_F(ErrSites, EasingCurves) {
         float (*curve)(float);
         float x, y;
     };
-    for (Case c : {Case{EaseInCos, 0, 0}, Case{EaseInCos, 1, 1}, Case{EaseSin, 0, 1}, Case{EaseSin, 1, 0},
-                   Case{EaseInCos, 0.5f, 0.2929f}, Case{EaseSin, 0.5f, 0.2929f},
-                   Case{EaseDoubleCos, 0.5f, 0.1040f}})
+    for (Case c :
+         {Case{EaseInCos, 0, 0}, Case{EaseInCos, 1, 1}, Case{EaseSin, 0, 1}, Case{EaseSin, 1, 0},
+          Case{EaseInCos, 0.5f, 0.2929f}, Case{EaseSin, 0.5f, 0.2929f}, Case{EaseDoubleCos, 0.5f, 0.1040f}})
         EXPECT_NEAR(c.curve(c.x), c.y, 1e-4) << c.x;
     EaseSin(0.3f);
     EXPECT_EQ(LastErrSite, 70);

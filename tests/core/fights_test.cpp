@@ -59,9 +59,9 @@ TEST(Fights, BlowDamageFollowsSwordsShieldsAndTheTutorial) {
         float loss;
     };
     const Case cases[] = {
-        {6, 2, 0, false, true, 19.2f},           // a Knight with two swords
-        {6, 2, 3, false, true, 19.2f / 1.9f},    // against three shields: 10.1
-        {1, 0, 0, false, true, 9.0f},            // a bare Beast Master
+        {6, 2, 0, false, true, 19.2f},            // a Knight with two swords
+        {6, 2, 3, false, true, 19.2f / 1.9f},     // against three shields: 10.1
+        {1, 0, 0, false, true, 9.0f},             // a bare Beast Master
         {5, 3, 1, false, true, 14 * 1.9f / 1.3f}, // a Stone Golem with three swords against one shield
         {6, 3, 1, true, true, 1.3f * 12 / 1.3f},  // the tutorial hero's blow ignores his swords
         {6, 0, 3, true, false, 12 * 0.769231f},   // the tutorial opponent's blow ignores the shields
@@ -104,8 +104,8 @@ TEST(Fights, ABlowReachesOnlyPlayersNearThePointInFront) {
         {970, 1000, 0, false, false, false, false}, // behind the attacker
         {1030, 1000, 1, false, false, false, false},
         {1030, 1000, 0, true, false, false, false},
-        {1030, 1000, 0, false, true, false, false},  // a vaporized Fog Woman is not hit
-        {1030, 1000, 0, false, false, true, false},  // and hits nobody
+        {1030, 1000, 0, false, true, false, false}, // a vaporized Fog Woman is not hit
+        {1030, 1000, 0, false, false, true, false}, // and hits nobody
     };
     for (const Case &c : cases) {
         Arena arena;
@@ -126,7 +126,8 @@ TEST(Fights, AStrongBlowPushesAwayFromTheAttackerAndCreditsAFall) {
         int32_t x, y;
         int16_t knockDir;
     };
-    for (const Case &c : {Case{1030, 1000, 4}, Case{1000, 970, 0}, Case{970, 1000, -4}, Case{1000, 1030, 8}}) {
+    for (const Case &c :
+         {Case{1030, 1000, 4}, Case{1000, 970, 0}, Case{970, 1000, -4}, Case{1000, 1030, 8}}) {
         Arena arena;
         TPlayerRec &a = arena.Hero(1000, 1000);
         TPlayerRec &v = arena.Hero(c.x, c.y);
@@ -459,7 +460,8 @@ TEST(Fights, AManaPoolRefillsAHeroStandingStillAlone) {
         float mana;
     };
     // The refill starts once the hero has stood 50 steps on the pool, then 0.3 a step.
-    for (const Case &c : {Case{1, 49, 50}, Case{1, 50, 50.3f}, Case{1, 60, 53.3f}, Case{60, 1, 68}, Case{10, 6, 56}}) {
+    for (const Case &c :
+         {Case{1, 49, 50}, Case{1, 50, 50.3f}, Case{1, 60, 53.3f}, Case{60, 1, 68}, Case{10, 6, 56}}) {
         Arena arena;
         arena.Pool(1000, 1000);
         TPlayerRec &p = arena.Hero(1010, 1020);
@@ -526,8 +528,10 @@ TEST(Fights, TheEventLogKeepsKindsOnAHostOnlyAndStopsWhenFull) {
         uint8_t stored;
     };
     Arena arena;
-    const Case cases[] = {{1, GameEventKilled, 1, GameEventDeath}, {1, GameEventKilled, 2, GameEventKilled},
-                          {0, GameEventItemTaken, 7, GameEventItemTaken}, {2, GameEventLevelWon, 0, GameEventLevelWon}};
+    const Case cases[] = {{1, GameEventKilled, 1, GameEventDeath},
+                          {1, GameEventKilled, 2, GameEventKilled},
+                          {0, GameEventItemTaken, 7, GameEventItemTaken},
+                          {2, GameEventLevelWon, 0, GameEventLevelWon}};
     for (const Case &c : cases) {
         AddGameEvent(c.player, c.kind, c.other);
         EXPECT_EQ(FrameEvents.back().Kind, c.stored);
@@ -576,7 +580,7 @@ TEST(Fights, AttackFramesPerHero) {
     // Facing direction 3.
     const Case cases[] = {
         {1, 1, 1045},  {1, 16, 1052}, {1, 32, 1059}, {3, 16, 1052}, {6, 20, 1052}, {2, 1, 1024},
-        {2, 10, 1031}, {2, 20, 1031}, {2, 40, 1026}, {2, 45, 1024}, {4, 1, 1021}, {4, 10, 1027},
+        {2, 10, 1031}, {2, 20, 1031}, {2, 40, 1026}, {2, 45, 1024}, {4, 1, 1021},  {4, 10, 1027},
         {4, 20, 1024}, {5, 1, 1048},  {5, 39, 1063}, {7, 20, 1059},
     };
     for (const Case &c : cases) {
@@ -744,12 +748,12 @@ TEST(Fights, ARemoteDeathAppliesOnlyToPlayersAndFloorsTheGameHas) {
         bool applied;
     };
     const Case cases[] = {
-        {0x11, 0, 7, true},   // player 1, mode 1
-        {0x20, 0, 7, false},  // player 2: not in the game
-        {0xF0, 0, 7, false},  // player 15
-        {0x10, 1, 7, false},  // a floor the map does not have
-        {0x10, 0, 6, false},  // too short
-        {0x10, 0, 8, true},   // with the event's serial after it
+        {0x11, 0, 7, true},  // player 1, mode 1
+        {0x20, 0, 7, false}, // player 2: not in the game
+        {0xF0, 0, 7, false}, // player 15
+        {0x10, 1, 7, false}, // a floor the map does not have
+        {0x10, 0, 6, false}, // too short
+        {0x10, 0, 8, true},  // with the event's serial after it
     };
     for (const Case &c : cases) {
         Arena arena;

@@ -50,7 +50,8 @@ TEST(InputScript, RefusesBadLines) {
 TEST(InputScript, ClicksNameAPointAPictureOrAText) {
     std::vector<TScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(ParseInputScript("1 click 10 20\n2 clickframe 38\n3 clicktext  Saved   Heroes \n", events, error))
+    ASSERT_TRUE(
+        ParseInputScript("1 click 10 20\n2 clickframe 38\n3 clicktext  Saved   Heroes \n", events, error))
         << error;
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].Type, TScriptEvent::Click);

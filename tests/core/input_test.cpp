@@ -1,8 +1,8 @@
 #include "core/game_state.h"
 #include "core/input.h"
 
-#include <gtest/gtest.h>
 #include "tests/support/game_state_test.h"
+#include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
@@ -72,7 +72,7 @@ TEST_F(InputTest, QueueIsBoundedAndIdleInMenus) {
     for (int i = 0; i < 2000; ++i)
         FormKeyDown('Q', 0);
     EXPECT_EQ(KeyEventCount, 1); // one entry per key while no step runs
-    EXPECT_EQ(LastKey, 'Q'); // menus read single presses
+    EXPECT_EQ(LastKey, 'Q');     // menus read single presses
 }
 
 TEST_F(InputTest, KeysChangedWhileNoStepRunsHaveTheirLastStateAfterwards) {
@@ -85,10 +85,10 @@ TEST_F(InputTest, KeysChangedWhileNoStepRunsHaveTheirLastStateAfterwards) {
         UpdateKeyStates();
         ASSERT_EQ(KeyDownTable['W'], 1);
         *flag = 1;
-        FormKeyUp('W', 0);            // released meanwhile
-        FormKeyUp('E', 0);            // released,
-        FormKeyDown('E', 0);          // pressed again and held
-        FormKeyDown('T', 0);          // tapped meanwhile
+        FormKeyUp('W', 0);   // released meanwhile
+        FormKeyUp('E', 0);   // released,
+        FormKeyDown('E', 0); // pressed again and held
+        FormKeyDown('T', 0); // tapped meanwhile
         FormKeyUp('T', 0);
         for (int i = 0; i < 600; ++i) // auto-repeat
             FormKeyDown('R', 0);

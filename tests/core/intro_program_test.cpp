@@ -4,11 +4,11 @@
 // clock's capture), Esc or a click skips it, and a damaged intro is said once on the terminal and the
 // game goes on.
 #include "tests/support/bmp_reader.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/game_state_test.h"
 #include "tools/lib/demo_videos.h"
 
 #include <gtest/gtest.h>

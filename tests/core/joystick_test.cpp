@@ -1,7 +1,7 @@
 #include "core/joystick.h"
 
-#include <gtest/gtest.h>
 #include "tests/support/game_state_test.h"
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>

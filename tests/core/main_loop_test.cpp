@@ -4,8 +4,8 @@
 #include "core/game_state.h"
 #include "core/main_loop.h"
 #include "platform/message_box.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +16,40 @@
 
 namespace {
 int64_t FakeNow = 0;
-int64_t FakeCounter() { return FakeNow; }
+int64_t FakeCounter() {
+    return FakeNow;
+}
 
 std::vector<std::string> Calls;
 int GameFrameThrows = 0;
 
-void LogGameStartup() { Calls.push_back("startup"); }
-void LogPlayVideo(uint16_t n) { Calls.push_back("video" + std::to_string(n)); }
-void LogClose() { Calls.push_back("close"); }
-void LogNetworkTick() { Calls.push_back("net"); }
-void LogUpdateMusic() { Calls.push_back("music"); }
-void LogRunLogos() { Calls.push_back("logos"); }
-void LogRunTransition() { Calls.push_back("transition"); }
-void LogRunBhEffect() { Calls.push_back("bh"); }
-void LogMenuFrame() { Calls.push_back("menu"); }
+void LogGameStartup() {
+    Calls.push_back("startup");
+}
+void LogPlayVideo(uint16_t n) {
+    Calls.push_back("video" + std::to_string(n));
+}
+void LogClose() {
+    Calls.push_back("close");
+}
+void LogNetworkTick() {
+    Calls.push_back("net");
+}
+void LogUpdateMusic() {
+    Calls.push_back("music");
+}
+void LogRunLogos() {
+    Calls.push_back("logos");
+}
+void LogRunTransition() {
+    Calls.push_back("transition");
+}
+void LogRunBhEffect() {
+    Calls.push_back("bh");
+}
+void LogMenuFrame() {
+    Calls.push_back("menu");
+}
 void LogGameFrame() {
     Calls.push_back("game" + std::to_string(FrameTicks));
     if (GameFrameThrows > 0) {
@@ -38,16 +58,22 @@ void LogGameFrame() {
         throw GameError("broken step");
     }
 }
-void LogDraw() { Calls.push_back("draw"); }
-void LogSound(uint8_t full) { Calls.push_back(full ? "sound" : "sound0"); }
-bool NoFrames(bool) { return false; }
+void LogDraw() {
+    Calls.push_back("draw");
+}
+void LogSound(uint8_t full) {
+    Calls.push_back(full ? "sound" : "sound0");
+}
+bool NoFrames(bool) {
+    return false;
+}
 
 class MainLoopTest : public GameStateTest {
 protected:
     void SetUp() override {
-        TickCalls = {&LogGameStartup, &LogPlayVideo, &LogClose,  &LogNetworkTick, &LogUpdateMusic,
-                     &LogRunLogos,    &LogRunTransition, &LogRunBhEffect, &LogMenuFrame, &LogGameFrame,
-                     &LogDraw,        &LogSound,     &NoFrames};
+        TickCalls = {&LogGameStartup, &LogPlayVideo,     &LogClose,       &LogNetworkTick, &LogUpdateMusic,
+                     &LogRunLogos,    &LogRunTransition, &LogRunBhEffect, &LogMenuFrame,   &LogGameFrame,
+                     &LogDraw,        &LogSound,         &NoFrames};
         ReadPerfCounter = &FakeCounter;
         PerfFrequency = 1000;
         FakeNow = 1000;
@@ -295,7 +321,9 @@ TEST_F(MainLoopTest, FixedStepClockCountsItsStepsEveryTickWithinTheStallLimit) {
 }
 
 int LevelEndCalls = 0;
-void CountLevelEnd() { ++LevelEndCalls; }
+void CountLevelEnd() {
+    ++LevelEndCalls;
+}
 
 TEST_F(MainLoopTest, LevelEndAidRunsOnceAfterTheStepThatEndedTheLevel) {
     LevelEndAid = &CountLevelEnd;

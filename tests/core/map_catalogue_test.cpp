@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include "tests/support/game_state_test.h"
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -12,9 +12,7 @@ namespace {
 class MapCatalogue : public GameStateTest {
 protected:
     void SetUp() override { ClearWorldTable(); }
-    void TearDown() override {
-        Pak01Dir = TPakDir{};
-    }
+    void TearDown() override { Pak01Dir = TPakDir{}; }
     static int TotalCount() {
         int n = 0;
         for (const TWorldMapList &l : WorldTable)
@@ -33,15 +31,15 @@ TEST_F(MapCatalogue, ArchiveMapsAreListedByWorldWithTheirTitles) {
         {"MAP02_01.MPK", 1, "Realm Of Stragyr"},
         {"map02_07_Arena.mpk", 1, "Arena"},
         {"MAP04_05.MPK", 3, "Great Finale"},
-        {"map1.mpk", -1, ""},            // too short for the world digit
-        {"MAP02.MPK", 1, "MAP02"},        // a title of nine characters or fewer is the name
-        {"map03_03.mpk", -1, ""},         // never offered
+        {"map1.mpk", -1, ""},      // too short for the world digit
+        {"MAP02.MPK", 1, "MAP02"}, // a title of nine characters or fewer is the name
+        {"map03_03.mpk", -1, ""},  // never offered
         {"MAP01_02.MPK", -1, ""},
         {"map05_01.mpk", -1, ""},
         {"MAP03_02.MPK~", -1, ""},
         {"TUTORIAL", -1, ""},
         {"MAPS_01.MPK", -1, ""},
-        {"map02_01.mpk", -1, ""},         // listed already, whatever its capitals
+        {"map02_01.mpk", -1, ""}, // listed already, whatever its capitals
     };
     for (const Case &c : cases)
         Pak01Dir.Entries.push_back(TPakEntry{c.entry, 0, 0});

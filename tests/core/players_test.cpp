@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include "tests/support/game_state_test.h"
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>

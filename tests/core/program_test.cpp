@@ -1,10 +1,10 @@
 // The real program, started headless.
 #include "core/err_sites.h"
 #include "core/game_state.h"
-#include "tests/support/program_run.h"
 #include "tests/support/bmp_reader.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,8 @@ TEST(Program, ALevelStoppedBeforeItsEndPrintsNoWinnerAndStatusThree) {
     char hash[17] = {};
     const size_t at = log.find("level-end: no winner");
     ASSERT_NE(at, std::string::npos) << log;
-    ASSERT_EQ(std::sscanf(log.c_str() + at, "level-end: no winner steps %u hash %16[0-9a-f]", &steps, hash), 2)
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "level-end: no winner steps %u hash %16[0-9a-f]", &steps, hash),
+              2)
         << log;
     EXPECT_EQ(steps % 10, 0u) << log;
     EXPECT_GT(steps, 300u) << log;
@@ -93,7 +94,8 @@ long StateLineTicks(const std::string &log) {
     const size_t at = log.find("play: level");
     int level = 0;
     long ticks = -1;
-    if (at == std::string::npos || std::sscanf(log.c_str() + at, "play: level %d ticks %ld", &level, &ticks) != 2)
+    if (at == std::string::npos ||
+        std::sscanf(log.c_str() + at, "play: level %d ticks %ld", &level, &ticks) != 2)
         return -1;
     return ticks;
 }
@@ -106,7 +108,8 @@ TEST(Program, ExitInLevelQuitsASinglePlayerLevelThatManyTicksAfterItWasEntered) 
     long ticks[2] = {};
     const int inLevel[2] = {20, 60};
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(RunProgram(dir, common + std::to_string(inLevel[i])), 0) << ReadTextFile(dir.File("run.log"));
+        ASSERT_EQ(RunProgram(dir, common + std::to_string(inLevel[i])), 0)
+            << ReadTextFile(dir.File("run.log"));
         const std::string log = ReadTextFile(dir.File("run.log"));
         EXPECT_NE(log.find(" inmenu 0 "), std::string::npos) << log;
         EXPECT_EQ(log.find("level-entered:"), std::string::npos) << log; // a network game's line only
@@ -142,8 +145,8 @@ TEST(Program, TheTutorialContinuesOnEnterAndShowsItsInstructions) {
     WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=3\n");
     WriteTextFile(dir.File("input.txt"), "100 keydown 13\n101 keyup 13\n200 keydown 13\n201 keyup 13\n"
                                          "300 keydown 122\n301 keyup 122\n");
-    ASSERT_EQ(RunProgram(dir, "--play tutorial --seed 1 --fixed-step --exit-after 400 --input-script input.txt"),
-              0)
+    ASSERT_EQ(
+        RunProgram(dir, "--play tutorial --seed 1 --fixed-step --exit-after 400 --input-script input.txt"), 0)
         << ReadTextFile(dir.File("run.log"));
     const std::string log = ReadTextFile(dir.File("run.log"));
     EXPECT_NE(log.find(" tutorial 2 p0 "), std::string::npos) << log;
@@ -160,8 +163,11 @@ TEST(Program, TheTutorialContinuesOnEnterAndShowsItsInstructions) {
                 int sum = 0;
                 for (int dy = 0; dy < Scale; ++dy)
                     for (int dx = 0; dx < Scale; ++dx)
-                        sum += bmp.Rgb[((static_cast<size_t>(y) * Scale + dy) * bmp.Width + x * Scale + dx) * 3 + c];
-                picture[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<uint8_t>(sum / (Scale * Scale));
+                        sum +=
+                            bmp.Rgb[((static_cast<size_t>(y) * Scale + dy) * bmp.Width + x * Scale + dx) * 3 +
+                                    c];
+                picture[(static_cast<size_t>(y) * w + x) * 4 + c] =
+                    static_cast<uint8_t>(sum / (Scale * Scale));
             }
     const std::string stored = std::string(DUSKVORTH_SOURCE_DIR) + "/tests/core/fixtures/tutorial_keys.png";
     if (UpdatingPictures()) {
@@ -169,8 +175,8 @@ TEST(Program, TheTutorialContinuesOnEnterAndShowsItsInstructions) {
         ASSERT_TRUE(SavePng(stored, w, h, picture.data()));
         return;
     }
-    ExpectMatchesStoredPicture(picture, w, h, stored,
-                               TPictureTolerance{60, 2.0}, std::string(DUSKVORTH_BINARY_DIR) + "/tutorial_keys.png");
+    ExpectMatchesStoredPicture(picture, w, h, stored, TPictureTolerance{60, 2.0},
+                               std::string(DUSKVORTH_BINARY_DIR) + "/tutorial_keys.png");
 }
 
 TEST(Program, AReadOnlyCopyKeepsItsFilesInTheUsersFolder) {
@@ -191,10 +197,11 @@ TEST(Program, AReadOnlyCopyKeepsItsFilesInTheUsersFolder) {
     chmod(xdg.c_str(), 0777);
     chmod((app + "data").c_str(), 0555);
     chmod(app.c_str(), 0555);
-    const std::string cmd = "cd '" + app + "' && XDG_DATA_HOME='" + xdg + "' ASAN_OPTIONS=detect_leaks=0 " +
-                            "SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 DUSKVORTH_ASSUME_ACCELERATED=1 " +
-                            "ALSOFT_DRIVERS=null " + asUser + "./duskvorth --fixed-step --exit-after 5000 " +
-                            "--input-script ../input.txt > '" + xdg + "run.log' 2>&1";
+    const std::string cmd =
+        "cd '" + app + "' && XDG_DATA_HOME='" + xdg + "' ASAN_OPTIONS=detect_leaks=0 " +
+        "SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 DUSKVORTH_ASSUME_ACCELERATED=1 " +
+        "ALSOFT_DRIVERS=null " + asUser + "./duskvorth --fixed-step --exit-after 5000 " +
+        "--input-script ../input.txt > '" + xdg + "run.log' 2>&1";
     const int status = std::system(cmd.c_str());
     chmod(app.c_str(), 0755);
     chmod((app + "data").c_str(), 0755);
@@ -209,9 +216,11 @@ TEST(Program, AReadOnlyCopyKeepsItsFilesInTheUsersFolder) {
 // message box (printed on the terminal here, as every box of a run without dialogs), and the game ends.
 TEST(Program, AMissingDataFolderIsSaidInAMessageBoxAndTheGameEnds) {
     TempDir dir; // no data folder beside the program
-    ASSERT_EQ(RunProgram(dir, "--exit-after 5000 --fixed-step --seed 3"), 1) << ReadTextFile(dir.File("run.log"));
+    ASSERT_EQ(RunProgram(dir, "--exit-after 5000 --fixed-step --seed 3"), 1)
+        << ReadTextFile(dir.File("run.log"));
     const std::string log = ReadTextFile(dir.File("run.log"));
-    EXPECT_NE(log.find("Umbrathorn - Duskvorth: No data folder: neither " + dir.File("data/")), std::string::npos)
+    EXPECT_NE(log.find("Umbrathorn - Duskvorth: No data folder: neither " + dir.File("data/")),
+              std::string::npos)
         << log;
     EXPECT_NE(log.find("The game ends now."), std::string::npos) << log;
     EXPECT_EQ(log.find(" not used: "), std::string::npos) << "nothing is loaded\n" << log;
@@ -220,7 +229,8 @@ TEST(Program, AMissingDataFolderIsSaidInAMessageBoxAndTheGameEnds) {
 TEST(Program, MissingPaksAreSaidOnTheTerminal) {
     TempDir dir;
     std::filesystem::create_directory(dir.File("data")); // a data folder without its paks
-    ASSERT_EQ(RunProgram(dir, "--exit-after 50 --fixed-step --seed 3"), 0) << ReadTextFile(dir.File("run.log"));
+    ASSERT_EQ(RunProgram(dir, "--exit-after 50 --fixed-step --seed 3"), 0)
+        << ReadTextFile(dir.File("run.log"));
     const std::string log = ReadTextFile(dir.File("run.log"));
     for (const char *pak : {"01", "21", "25"})
         EXPECT_NE(log.find("/" + std::string(pak) + " not used: "), std::string::npos) << log;

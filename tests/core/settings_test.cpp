@@ -1,8 +1,8 @@
 #include "core/debug_form.h"
 #include "core/settings.h"
 #include "platform/ini.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -121,8 +121,12 @@ TEST_F(SettingsTest, AnyLineEndAndAByteOrderMarkKeepTheSettings) {
         const char *name, *start, *eol;
     };
     const Case cases[] = {
-        {"CR LF", "", "\r\n"}, {"LF", "", "\n"}, {"CR", "", "\r"}, {"BOM, CR LF", "\xEF\xBB\xBF", "\r\n"},
-        {"BOM, CR", "\xEF\xBB\xBF", "\r"}, {"mixed", "", "\r\n\n\r"},
+        {"CR LF", "", "\r\n"},
+        {"LF", "", "\n"},
+        {"CR", "", "\r"},
+        {"BOM, CR LF", "\xEF\xBB\xBF", "\r\n"},
+        {"BOM, CR", "\xEF\xBB\xBF", "\r"},
+        {"mixed", "", "\r\n\n\r"},
     };
     for (const Case &c : cases) {
         const std::string eol = c.eol;
@@ -207,7 +211,8 @@ TEST_F(SettingsTest, SavingMakesTheTwoDevicesFitTogether) {
     struct Case {
         uint16_t d1, d2, after;
     };
-    for (Case c : {Case{0, 0, 1}, Case{1, 2, 0}, Case{2, 2, 0}, Case{3, 3, 0}, Case{0, 3, 3}, Case{1, 0, 0}}) {
+    for (Case c :
+         {Case{0, 0, 1}, Case{1, 2, 0}, Case{2, 2, 0}, Case{3, 3, 0}, Case{0, 3, 3}, Case{1, 0, 0}}) {
         LoadGameIni();
         GameConfig.Device1 = c.d1;
         GameConfig.Device2 = c.d2;
@@ -230,11 +235,13 @@ TEST_F(SettingsTest, GammaIsWrittenAsItsShortestDecimal) {
     const struct {
         float Value;
         const char *Text;
-    } rows[] = {{0.4f, "0.4"}, {1.0f, "1"}, {0.0f, "0"}, {2.0f, "2"}, {1.37f, "1.37"}, {0.016666668f, "0.016666668"}};
+    } rows[] = {{0.4f, "0.4"}, {1.0f, "1"},     {0.0f, "0"},
+                {2.0f, "2"},   {1.37f, "1.37"}, {0.016666668f, "0.016666668"}};
     for (const auto &r : rows) {
         GammaCorrection = r.Value;
         SaveGameIni();
-        EXPECT_NE(Saved().find(std::string("Gamma_Correction=") + r.Text + "\r\n"), std::string::npos) << r.Text;
+        EXPECT_NE(Saved().find(std::string("Gamma_Correction=") + r.Text + "\r\n"), std::string::npos)
+            << r.Text;
         GammaCorrection = 5.0f;
         LoadGameIni();
         EXPECT_EQ(GammaCorrection, r.Value) << r.Text;

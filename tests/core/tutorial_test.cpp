@@ -143,41 +143,51 @@ TEST_F(Tutorial, TheCourseRunsFromTheFirstStepToTheLast) {
     auto hook = [](int32_t step) { return [step] { TutorialSetStep(step); }; };
     struct Move {
         std::function<void()> act;
-        int32_t step;   // after the frame
-        uint8_t waits;  // TutorialWaiting after the frame
+        int32_t step;  // after the frame
+        uint8_t waits; // TutorialWaiting after the frame
     };
     const std::vector<Move> course = {
-        {enter, 1, 1}, {enter, 2, 1}, {enter, 3, 1}, {enter, 4, 1},
-        {hook(5), 5, 0},                                   // the hero took a container's items
-        {hook(6), 6, 1},                                   // the key opened its door
+        {enter, 1, 1},
+        {enter, 2, 1},
+        {enter, 3, 1},
+        {enter, 4, 1},
+        {hook(5), 5, 0}, // the hero took a container's items
+        {hook(6), 6, 1}, // the key opened its door
         {enter, 10, 0},
-        {at(800, 500, 0), 11, 0},                          // in the rats' room: the text shows, the hero walks
-        {hook(12), 12, 1},                                 // the second key opened its doors
+        {at(800, 500, 0), 11, 0}, // in the rats' room: the text shows, the hero walks
+        {hook(12), 12, 1},        // the second key opened its doors
         {enter, 13, 0},
-        {at(1100, 500, 0), 13, 0},                         // the doors behind him lock again
-        {hook(14), 14, 1},                                 // the Mana Pool filled him up
+        {at(1100, 500, 0), 13, 0}, // the doors behind him lock again
+        {hook(14), 14, 1},         // the Mana Pool filled him up
         {enter, 15, 0},
-        {[] { SpecialPracticeTime = 4; }, 16, 1},          // four uses of the Magician's skill
+        {[] { SpecialPracticeTime = 4; }, 16, 1}, // four uses of the Magician's skill
         {enter, 17, 0},
-        {hook(18), 18, 0},                                 // the turbo ran out while he walked
-        {[] { ItemUseCount = 4; }, 19, 0},                 // four bombs
-        {[] { ItemUseCount = 4; }, 20, 0},                 // four fire traps
+        {hook(18), 18, 0},                 // the turbo ran out while he walked
+        {[] { ItemUseCount = 4; }, 19, 0}, // four bombs
+        {[] { ItemUseCount = 4; }, 20, 0}, // four fire traps
         {[] { ItemUseCount = 9; }, 20, 0},
-        {[] { ItemUseCount = 10; }, 21, 0},                // ten mana suckers
-        {hook(22), 22, 0},                                 // a magnet
-        {hook(26), 26, 0},                                 // the second teleport too near the first
-        {hook(23), 23, 1},                                 // and then far enough
+        {[] { ItemUseCount = 10; }, 21, 0}, // ten mana suckers
+        {hook(22), 22, 0},                  // a magnet
+        {hook(26), 26, 0},                  // the second teleport too near the first
+        {hook(23), 23, 1},                  // and then far enough
         {enter, 24, 0},
-        {hook(25), 25, 1},                                 // the switch turned the loaded guillotine
+        {hook(25), 25, 1}, // the switch turned the loaded guillotine
         {enter, 27, 0},
-        {take(0), 28, 1}, {enter, 27, 0}, {take(1), 29, 1}, {enter, 27, 0}, {take(2), 30, 1},
-        {enter, 27, 0},   {take(3), 31, 1}, {enter, 27, 0}, {take(4), 32, 1},
-        {enter, 33, 0},                                    // no pickup left
-        {at(1600, 1400, 1), 34, 1},                        // up on the first floor
+        {take(0), 28, 1},
+        {enter, 27, 0},
+        {take(1), 29, 1},
+        {enter, 27, 0},
+        {take(2), 30, 1},
+        {enter, 27, 0},
+        {take(3), 31, 1},
+        {enter, 27, 0},
+        {take(4), 32, 1},
+        {enter, 33, 0},             // no pickup left
+        {at(1600, 1400, 1), 34, 1}, // up on the first floor
         {enter, 110, 0},
-        {enter, 35, 0},                                    // the opponent comes
+        {enter, 35, 0}, // the opponent comes
         {[] { TutorialKillCount = 3; }, 36, 0},
-        {at(600, 1100, 2), 37, 1},                         // down in the underground
+        {at(600, 1100, 2), 37, 1}, // down in the underground
         {enter, 38, 0},
         {[&hero] {
              hero.InventoryCount = 3;
@@ -333,11 +343,9 @@ TEST_F(Tutorial, TextsWrapAtWordsWithinTheirWidth) {
         int32_t width;
         std::vector<std::string> lines;
     };
-    for (const Case &c : {Case{"AA AA AA", 26, {"AA AA", "AA"}},
-                          Case{"AA EEEEEEEE AA", 30, {"AA", "EEEEEEEE", "AA"}},
-                          Case{"AA  AA A", 60, {"AA AA A"}},
-                          Case{"AA AA A", 26, {"AA AA", "A"}},
-                          Case{"", 30, {}}}) {
+    for (const Case &c :
+         {Case{"AA AA AA", 26, {"AA AA", "AA"}}, Case{"AA EEEEEEEE AA", 30, {"AA", "EEEEEEEE", "AA"}},
+          Case{"AA  AA A", 60, {"AA AA A"}}, Case{"AA AA A", 26, {"AA AA", "A"}}, Case{"", 30, {}}}) {
         EXPECT_EQ(TutorialWrapLines(c.text, c.width), c.lines) << c.text;
     }
     Recorded.Fans.clear();
@@ -373,7 +381,8 @@ TEST_F(Tutorial, StoppingAndWalkingTheHero) {
 TEST_F(Tutorial, ATrapHoldsAMagnetAndATeleport) {
     TrapCount = 1;
     Traps[0] = TTrap{};
-    Traps[0].KillBox[0] = 100, Traps[0].KillBox[1] = 200, Traps[0].KillBox[2] = 140, Traps[0].KillBox[3] = 260;
+    Traps[0].KillBox[0] = 100, Traps[0].KillBox[1] = 200, Traps[0].KillBox[2] = 140,
+    Traps[0].KillBox[3] = 260;
     Magnets.resize(1);
     Magnets[0].X = 100, Magnets[0].Y = 260; // on the edge
     MagnetCount = 1;

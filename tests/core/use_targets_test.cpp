@@ -13,9 +13,9 @@
 #include "data/map_data.h"
 #include "data/saves.h"
 #include "frontend/current_save.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/map_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/game_state_test.h"
 #include "world/exit_gate.h"
 #include "world/keys_containers.h"
 #include "world/world_tables.h"
@@ -39,9 +39,7 @@ protected:
         FrameEvents.clear();
         FrameEventCount = 0;
     }
-    void TearDown() override {
-        map_.reset();
-    }
+    void TearDown() override { map_.reset(); }
     // A player in play facing up, keyboard-driven.
     TPlayerRec &AddPlayerAt(int32_t x, int32_t y) {
         TPlayerRec &p = map_->AddTestPlayer(x, y, 0);

@@ -6,8 +6,8 @@
 #include "data/saves.h"
 #include "data/screenshots.h"
 #include "platform/files.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "core/tutorial.h"
 #include "core/walk_tests.h"
 #include "core/window_layout.h"
-#include "tests/support/map_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/map_fixture.h"
 
 namespace {
 

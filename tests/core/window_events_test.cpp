@@ -10,8 +10,8 @@
 #include "platform/joystick.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/temp_dir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -126,7 +126,7 @@ TEST_F(WindowEventsTest, CloseEventAndQuitPathShutDownOnce) {
     CloseMainForm();
     EXPECT_TRUE(MainFormClosed);
     EXPECT_EQ(ShutdownTrace, (std::vector<std::string>{"timer", "netstats", "sound", "network", "ini",
-                                                         "opengl", "display", "screensaver"}));
+                                                       "opengl", "display", "screensaver"}));
 }
 
 TEST_F(WindowEventsTest, ExceptionsInHandlersAreReportedLikeTheTick) {

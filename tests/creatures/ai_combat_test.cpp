@@ -95,8 +95,10 @@ TEST_F(AiCombat, TurboStartsOnlyWhenThePlayerMayRun) {
         int16_t turbo;
         int16_t expect;
     };
-    const Case cases[] = {
-        {"free", 0, 0, 0, 100}, {"swinging", 1, 0, 0, 0}, {"refused a step", 0, 1, 0, 0}, {"running", 0, 0, 7, 7}};
+    const Case cases[] = {{"free", 0, 0, 0, 100},
+                          {"swinging", 1, 0, 0, 0},
+                          {"refused a step", 0, 1, 0, 0},
+                          {"running", 0, 0, 7, 7}};
     for (const Case &c : cases) {
         TPlayerRec &p = PlayerRecords[3];
         p.Attacking = c.attacking;
@@ -116,8 +118,9 @@ TEST_F(AiCombat, SkipGateByDifficulty) {
         uint16_t cycle;
         bool easy, medium;
     };
-    for (const Case c : {Case{0, true, true}, Case{59, true, true}, Case{60, true, false}, Case{119, true, false},
-                         Case{120, false, false}, Case{259, true, true}, Case{260, true, false}, Case{999, false, false}}) {
+    for (const Case c :
+         {Case{0, true, true}, Case{59, true, true}, Case{60, true, false}, Case{119, true, false},
+          Case{120, false, false}, Case{259, true, true}, Case{260, true, false}, Case{999, false, false}}) {
         for (int player = 1; player <= 3; ++player)
             PlayerRecords[player].AiCycle = c.cycle;
         EXPECT_EQ(AiSkipS(1, 200, 120, 60), c.easy) << c.cycle;

@@ -41,10 +41,10 @@ TEST_F(AiDriverTest, PointGoalsResumeTheSavedGoal) {
     struct Row {
         int16_t Mode, Saved, After;
     } rows[] = {
-        {AiModeEvade, AiModeExit, AiModeExit},           {AiModeEvade, AiModeEvade, AiModeIdle},
-        {AiModeLeaveLane, AiModeExit, AiModeExit},       {AiModeLeaveLane, AiModeLeaveLane, AiModeIdle},
-        {AiModeDodge, AiModeExit, AiModeExit},           {AiModeDodge, AiModeDodge, AiModeIdle},
-        {AiModeDodge, AiModeEvade, AiModeIdle},          {AiModeDodge, AiModeRefillMana, AiModeRefillMana},
+        {AiModeEvade, AiModeExit, AiModeExit},     {AiModeEvade, AiModeEvade, AiModeIdle},
+        {AiModeLeaveLane, AiModeExit, AiModeExit}, {AiModeLeaveLane, AiModeLeaveLane, AiModeIdle},
+        {AiModeDodge, AiModeExit, AiModeExit},     {AiModeDodge, AiModeDodge, AiModeIdle},
+        {AiModeDodge, AiModeEvade, AiModeIdle},    {AiModeDodge, AiModeRefillMana, AiModeRefillMana},
     };
     ExitGate.TargetX = 440;
     ExitGate.TargetY = 300;
@@ -169,9 +169,9 @@ TEST_F(AiDriverTest, DifficultyGates) {
         uint16_t Cycle;
         bool A, M;
     } rows[] = {
-        {AiEasy, 100, true, true},    {AiEasy, 900, false, false},  {AiEasy, 650, false, true},
-        {AiMedium, 700, true, true},  {AiMedium, 850, false, true}, {AiMedium, 450, true, false},
-        {AiHard, 900, true, true},    {AiHard, 999, true, true},
+        {AiEasy, 100, true, true},   {AiEasy, 900, false, false},  {AiEasy, 650, false, true},
+        {AiMedium, 700, true, true}, {AiMedium, 850, false, true}, {AiMedium, 450, true, false},
+        {AiHard, 900, true, true},   {AiHard, 999, true, true},
     };
     for (const Row &r : rows) {
         PlayerCount = 0;

@@ -17,8 +17,8 @@ protected:
     AiReactions() {
         play.OpenFloor();
         for (int i = 0; i < 3; ++i)
-            AddPlayer("P" + std::to_string(i), i > 0, i - 1 < 0 ? 0 : i - 1, 1, 0, 0, 300 + 100 * i, 300, 2, i == 0,
-                      false, false);
+            AddPlayer("P" + std::to_string(i), i > 0, i - 1 < 0 ? 0 : i - 1, 1, 0, 0, 300 + 100 * i, 300, 2,
+                      i == 0, false, false);
         AiTauntCooldown = 0;
     }
     ~AiReactions() override {

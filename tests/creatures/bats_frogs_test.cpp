@@ -79,11 +79,14 @@ TEST_F(Bats, WhomABatDivesAt) {
         uint8_t floor;
         bool out, teleporting, chosen;
     } cases[] = {
-        {"9 left, 50 below", -9, 50, 0, false, false, false}, {"10 left, 10 below", -10, 10, 0, false, false, true},
+        {"9 left, 50 below", -9, 50, 0, false, false, false},
+        {"10 left, 10 below", -10, 10, 0, false, false, true},
         {"100 right, 100 above", 100, -100, 0, false, false, true},
         {"101 right, 50 below", 101, 50, 0, false, false, false},
-        {"50 right, 9 below", 50, 9, 0, false, false, false}, {"another floor", 50, 50, 1, false, false, false},
-        {"out of the game", 50, 50, 0, true, false, false}, {"teleporting", 50, 50, 0, false, true, false},
+        {"50 right, 9 below", 50, 9, 0, false, false, false},
+        {"another floor", 50, 50, 1, false, false, false},
+        {"out of the game", 50, 50, 0, true, false, false},
+        {"teleporting", 50, 50, 0, false, true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,8 +191,8 @@ protected:
 
 TEST_F(Frogs, AFrogHemmedInOnEverySideRests) {
     const int32_t i = FrogAt(400, 400);
-    for (const MapRect &r : {MapRect{370, 370, 430, 380}, MapRect{370, 420, 430, 430}, MapRect{370, 370, 380, 430},
-                             MapRect{420, 370, 430, 430}})
+    for (const MapRect &r : {MapRect{370, 370, 430, 380}, MapRect{370, 420, 430, 430},
+                             MapRect{370, 370, 380, 430}, MapRect{420, 370, 430, 430}})
         map_->AddBlockQuad(0, QuadOf(r));
     for (int k = 0; k < 20; ++k) {
         PlanFrogJump(i, true, k % 2 == 0);
@@ -222,7 +225,8 @@ TEST_F(Frogs, AHopLastsHalfItsLengthAndRisesByHalfItsTime) {
             ASSERT_TRUE(b.Moving);
             if (k == half) {
                 const double peak = half - std::floor(half * (1.0 - std::sin(M_PI * half / timer)));
-                EXPECT_EQ(b.Z, static_cast<int32_t>(peak)) << "at the middle of a hop of " << timer << " steps";
+                EXPECT_EQ(b.Z, static_cast<int32_t>(peak))
+                    << "at the middle of a hop of " << timer << " steps";
             }
         }
         FrogThink(i);

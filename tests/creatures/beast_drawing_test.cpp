@@ -4,8 +4,8 @@
 
 #include "core/player_view.h"
 #include "creatures/beast_drawing.h"
-#include "tests/creatures/beast_fixture.h"
 #include "render/gl_context.h"
+#include "tests/creatures/beast_fixture.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/light_fixture.h"
 #include "world/world_tables.h"

@@ -16,8 +16,8 @@
 #include "creatures/spawners.h"
 #include "data/map_data.h"
 #include "net/network.h"
-#include "tests/support/map_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/map_fixture.h"
 
 struct TBite {
     int16_t Victim, Attacker;

@@ -1,8 +1,8 @@
 // Demo levels of the caves and the forest run with their bats, frogs, ghosts and snakes; and a host's
 // beasts, written for a client and applied on a client's list that starts empty, show the client the
 // same beasts (kinds, places, pictures) as the host sees, step after step.
-#include <gtest/gtest.h>
 #include "tests/support/game_state_test.h"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,7 +74,8 @@ TEST_F(DemoBeasts, CavesAndForestKeepTheirFlyersSwimmersAndSnakesInBounds) {
         ASSERT_TRUE(LoadMap(DataPath + name, true, false, false));
         ASSERT_GT(WalkPointCount, 0u);
         for (uint32_t s = 0; s < BeastSpawnerCount; ++s)
-            ASSERT_TRUE(BeastCanStand(BeastSpawners[s].X, BeastSpawners[s].Y, BeastSpawners[s].Floor)) << "spawner " << s;
+            ASSERT_TRUE(BeastCanStand(BeastSpawners[s].X, BeastSpawners[s].Y, BeastSpawners[s].Floor))
+                << "spawner " << s;
         TPlayerRec &p = Viewer(StartPoints[0].X, StartPoints[0].Y);
         std::set<int32_t> kinds;
         int32_t swims = 0, flights = 0, arcs = 0;
@@ -158,9 +159,9 @@ TEST_F(DemoBeasts, AClientSeesTheHostsBeastsStepByStep) {
     struct TPut {
         int32_t kind, x, y;
     };
-    for (const TPut &put : {TPut{BeastSpider, 420, 240}, TPut{BeastScorpion, 600, 260}, TPut{BeastRat, 700, 280},
-                            TPut{BeastBat, 500, 200}, TPut{BeastFrog, 330, 560}, TPut{BeastGhost, 400, 300},
-                            TPut{BeastSnake, 620, 300}}) {
+    for (const TPut &put : {TPut{BeastSpider, 420, 240}, TPut{BeastScorpion, 600, 260},
+                            TPut{BeastRat, 700, 280}, TPut{BeastBat, 500, 200}, TPut{BeastFrog, 330, 560},
+                            TPut{BeastGhost, 400, 300}, TPut{BeastSnake, 620, 300}}) {
         int32_t x = put.x, y = put.y;
         ASSERT_TRUE(StandableNear(x, y)) << put.kind;
         ASSERT_TRUE(SpawnBeast(0, x, y, put.kind, 2, -1));

@@ -25,13 +25,15 @@ protected:
     }
     static TBeastNetEntry Bat(uint8_t id, uint16_t frame = 195) {
         TBeastNetEntry e;
-        e.Id = id, e.X = 300, e.Y = 200, e.Z = 0, e.Frame = frame, e.Floor = 0, e.Direction = 2, e.Kind = BeastBat;
+        e.Id = id, e.X = 300, e.Y = 200, e.Z = 0, e.Frame = frame, e.Floor = 0, e.Direction = 2,
+        e.Kind = BeastBat;
         e.Scale = 0.9f;
         return e;
     }
     static TGhostNetEntry Ghost(uint8_t id) {
         TGhostNetEntry e;
-        e.Id = id, e.X = 500, e.Y = 400, e.Z = 45, e.FrameA = 139, e.FrameB = 144, e.Blend = 100, e.Scale = 1.1f;
+        e.Id = id, e.X = 500, e.Y = 400, e.Z = 45, e.FrameA = 139, e.FrameB = 144, e.Blend = 100,
+        e.Scale = 1.1f;
         return e;
     }
     TBeastRec *WithId(uint16_t id) {
@@ -121,9 +123,9 @@ TEST_F(BeastNet, RemainsComeWithTheirFloorAndFrame) {
     MakeMap(3);
     AddBeastCorpseNet(1, 300, 310, 185, 0.8f);
     AddCastBeastCorpseNet(320, 330, 0x52);
-    AddBeastCorpseNet(3, 300, 310, 185, 1.0f);   // a floor the map lacks
-    AddBeastCorpseNet(0, 300, 310, 2001, 1.0f);  // no such picture
-    AddCastBeastCorpseNet(320, 330, 0x53);       // floor 3 again
+    AddBeastCorpseNet(3, 300, 310, 185, 1.0f);  // a floor the map lacks
+    AddBeastCorpseNet(0, 300, 310, 2001, 1.0f); // no such picture
+    AddCastBeastCorpseNet(320, 330, 0x53);      // floor 3 again
     ASSERT_EQ(BeastCorpses.size(), 2u);
     EXPECT_EQ(BeastCorpses[0].Floor, 1);
     EXPECT_EQ(BeastCorpses[0].Frame, 185);
@@ -141,12 +143,17 @@ TEST_F(BeastNet, EntriesTheClientCannotDrawAreDropped) {
         uint8_t floor;
         bool kept;
     } cases[] = {
-        {"a spider", BeastSpider, 12, 0, true},       {"a scorpion", BeastScorpion, 50, 0, true},
-        {"a rat", BeastRat, 100, 0, true},            {"a frog", BeastFrog, 240, 0, true},
+        {"a spider", BeastSpider, 12, 0, true},
+        {"a scorpion", BeastScorpion, 50, 0, true},
+        {"a rat", BeastRat, 100, 0, true},
+        {"a frog", BeastFrog, 240, 0, true},
         {"a snake without its body", BeastSnake, 0, 0, false},
-        {"a mote", BeastMote, 93, 0, false},          {"a ghost without its flight", BeastGhost, 134, 0, false},
-        {"kind 8", 8, 0, 0, false},                   {"kind 255", 255, 0, 0, false},
-        {"frame 2001", BeastSpider, 2001, 0, false},  {"frame 65535", BeastSpider, 65535, 0, false},
+        {"a mote", BeastMote, 93, 0, false},
+        {"a ghost without its flight", BeastGhost, 134, 0, false},
+        {"kind 8", 8, 0, 0, false},
+        {"kind 255", 255, 0, 0, false},
+        {"frame 2001", BeastSpider, 2001, 0, false},
+        {"frame 65535", BeastSpider, 65535, 0, false},
         {"a floor the map lacks", BeastSpider, 12, 1, false},
     };
     for (const auto &c : cases) {
@@ -183,7 +190,10 @@ TEST_F(BeastNet, AGhostWritesTheTurnItShows) {
         int32_t progress;
         uint16_t a, b;
         uint8_t blend;
-    } cases[] = {{0, 139, 144, 255}, {6, 139, 144, 255 - 102}, {15, 144, 149, 255}, {27, 144, 149, 255 - 204},
+    } cases[] = {{0, 139, 144, 255},
+                 {6, 139, 144, 255 - 102},
+                 {15, 144, 149, 255},
+                 {27, 144, 149, 255 - 204},
                  {30, 149, 149, 255}};
     for (const auto &c : cases) {
         g.Progress = c.progress;

@@ -74,14 +74,16 @@ TEST_P(BeastSoak, BeastsStayInTheWalkSpaceAndWithinTheirLimits) {
     ASSERT_GT(BeastSpawnerCount, 0u);
     ASSERT_GE(StartPointCount, 3u);
     for (uint32_t s = 0; s < BeastSpawnerCount; ++s)
-        ASSERT_TRUE(BeastCanStand(BeastSpawners[s].X, BeastSpawners[s].Y, BeastSpawners[s].Floor)) << "spawner " << s;
+        ASSERT_TRUE(BeastCanStand(BeastSpawners[s].X, BeastSpawners[s].Y, BeastSpawners[s].Floor))
+            << "spawner " << s;
 
     // A Beast Master, a Knight and a Fog Woman whose vapour comes and goes.
     AddPlayerAt(StartPoints[0], 1);
     AddPlayerAt(StartPoints[1], 6);
     AddPlayerAt(StartPoints[2], 4);
     std::mt19937 wander(7);
-    const int32_t mapW = static_cast<int32_t>(MapWidth) * CellSize, mapH = static_cast<int32_t>(MapHeight) * CellSize;
+    const int32_t mapW = static_cast<int32_t>(MapWidth) * CellSize,
+                  mapH = static_cast<int32_t>(MapHeight) * CellSize;
 
     int32_t born = 0, killed = 0, leaps = 0, casts = 0;
     uint32_t most = 0;
@@ -129,8 +131,9 @@ TEST_P(BeastSoak, BeastsStayInTheWalkSpaceAndWithinTheirLimits) {
         most = std::max(most, BeastCount);
         for (uint32_t s = 0; s < BeastSpawnerCount; ++s) {
             const TBeastSpawner &sp = BeastSpawners[s];
-            const auto mine = std::count_if(Beasts.begin(), Beasts.end(),
-                                            [s](const TBeastRec &b) { return b.SpawnerIndex == static_cast<int16_t>(s); });
+            const auto mine = std::count_if(Beasts.begin(), Beasts.end(), [s](const TBeastRec &b) {
+                return b.SpawnerIndex == static_cast<int16_t>(s);
+            });
             ASSERT_EQ(mine, sp.Live) << "spawner " << s << " step " << step;
             ASSERT_LE(sp.Live, sp.Limit) << "spawner " << s << " step " << step;
         }
@@ -151,8 +154,8 @@ TEST_P(BeastSoak, BeastsStayInTheWalkSpaceAndWithinTheirLimits) {
     EXPECT_GT(leaps, 0);
     EXPECT_GT(casts, 7);
     EXPECT_GT(most, 4u);
-    std::printf("%s: %d born, %d killed by feet, %d leaps, most %u at once\n", name.c_str(), born, killed, leaps,
-                most);
+    std::printf("%s: %d born, %d killed by feet, %d leaps, most %u at once\n", name.c_str(), born, killed,
+                leaps, most);
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoLevels, BeastSoak, ::testing::Values("MAP01_01.MPK", "MAP04_02.MPK"));

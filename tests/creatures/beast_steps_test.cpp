@@ -108,7 +108,8 @@ TEST_F(BeastSteps, TargetsAreTwentyToEightyUnitsAwayInTheOpen) {
         {"turbo", 40, 0, [](TPlayerRec &p) { p.TurboTime = 1; }, BeastSpider, -1},
         {"out", 40, 0, [](TPlayerRec &p) { p.IsOut = 1; }, BeastSpider, -1},
         {"teleporting", 40, 0, [](TPlayerRec &p) { p.Teleporting = 1; }, BeastSpider, -1},
-        {"invisible magician", 40, 0, [](TPlayerRec &p) { p.HeroClass = 2, p.SpecialActive = 1; }, BeastSpider, -1},
+        {"invisible magician", 40, 0, [](TPlayerRec &p) { p.HeroClass = 2, p.SpecialActive = 1; },
+         BeastSpider, -1},
         {"visible magician", 40, 0, [](TPlayerRec &p) { p.HeroClass = 2; }, BeastSpider, 9},
         {"other floor", 40, 0, [](TPlayerRec &p) { p.Floor = 1; }, BeastSpider, -1},
     };
@@ -217,7 +218,8 @@ TEST_F(BeastSteps, ARatThatHitsAWallPausesAndTurnsToAFreeDirection) {
     EXPECT_GE(b.Timer, 50);
     EXPECT_LE(b.Timer, 99);
     const int32_t d = b.Direction;
-    EXPECT_TRUE(BeastCanStand(static_cast<int32_t>(b.ExactX + DirCos[d]), static_cast<int32_t>(b.ExactY + DirSin[d]), 0));
+    EXPECT_TRUE(BeastCanStand(static_cast<int32_t>(b.ExactX + DirCos[d]),
+                              static_cast<int32_t>(b.ExactY + DirSin[d]), 0));
     EXPECT_EQ(b.Frame, 94 + 2 * d + b.Anim);
 }
 

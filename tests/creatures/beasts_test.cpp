@@ -40,7 +40,7 @@ TEST_F(BeastList, AFootKillsTheSmallBeastsWithinTwelveUnits) {
         int32_t kind, dx, dy, floor;
         bool dies;
     } cases[] = {
-        {BeastSpider, 12, 0, 0, true},   {BeastSpider, 13, 0, 0, false},  {BeastSpider, 0, -13, 0, false},
+        {BeastSpider, 12, 0, 0, true},   {BeastSpider, 13, 0, 0, false}, {BeastSpider, 0, -13, 0, false},
         {BeastSpider, -12, 12, 0, true}, {BeastScorpion, 5, 5, 0, true}, {BeastRat, -3, 0, 0, true},
         {BeastFrog, 0, 0, 0, true},      {BeastSnake, 0, 0, 0, false},   {BeastGhost, 0, 0, 0, false},
         {BeastBat, 0, 0, 0, false},      {BeastMote, 0, 0, 0, false},    {BeastSpider, 0, 0, 1, false},
@@ -59,8 +59,8 @@ TEST_F(BeastList, RemainsShowTheKindAndFacing) {
     const struct {
         int32_t kind, direction, frame;
     } cases[] = {
-        {BeastRat, 15, 133}, {BeastRat, 0, 126}, {BeastSpider, 6, 180}, {BeastScorpion, 3, 185},
-        {BeastFrog, 7, 278}, {BeastGhost, 2, 174},
+        {BeastRat, 15, 133},     {BeastRat, 0, 126},  {BeastSpider, 6, 180},
+        {BeastScorpion, 3, 185}, {BeastFrog, 7, 278}, {BeastGhost, 2, 174},
     };
     for (const auto &c : cases) {
         ClearBeasts();
@@ -84,7 +84,8 @@ TEST_F(BeastList, RemainsTakeTheGroundHeightAndTheFramesBoxOnTheHost) {
     AddBeastCorpse(0, 300, 400, 180, 1.0f, BeastSpider);
     const TBeastCorpse &c = BeastCorpses.at(0);
     EXPECT_EQ(c.Ground, 12);
-    EXPECT_EQ((std::vector<int32_t>{c.Left, c.Top, c.Right, c.Bottom}), (std::vector<int32_t>{290, 394, 309, 403}));
+    EXPECT_EQ((std::vector<int32_t>{c.Left, c.Top, c.Right, c.Bottom}),
+              (std::vector<int32_t>{290, 394, 309, 403}));
     NetGame = 1; // a client only appends
     AddBeastCorpse(0, 300, 400, 180, 1.0f, BeastSpider);
     EXPECT_EQ(BeastCorpses.at(1).Right, 0);
@@ -156,7 +157,8 @@ TEST_F(BeastList, BitesByKindAndTheVaporizedFogWoman) {
     for (int32_t kind = 0; kind < BeastKindCount; ++kind) {
         Bites.clear();
         BeastBite(0, kind);
-        const bool spared = kind == BeastSpider || kind == BeastScorpion || kind == BeastSnake || kind == BeastRat;
+        const bool spared =
+            kind == BeastSpider || kind == BeastScorpion || kind == BeastSnake || kind == BeastRat;
         if (spared || kind == BeastMote)
             EXPECT_TRUE(Bites.empty()) << kind;
         else

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "creatures/cast_beasts.h"
-#include "tests/creatures/beast_fixture.h"
 #include "render/gl_context.h"
+#include "tests/creatures/beast_fixture.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/light_fixture.h"
 #include "world/world_tables.h"
@@ -101,9 +101,12 @@ TEST_F(CastBeasts, TheyHuntOtherPlayersSeventyToNinetyUnitsAwayInTheOpen) {
         uint8_t heroClass;
         bool leaps;
     } cases[] = {
-        {"69 units", 69, 0, false, 6, false},          {"70 units", 70, 0, false, 6, true},
-        {"90 units", 54, 72, false, 6, true},          {"91 units", 91, 0, false, 6, false},
-        {"70 units behind a wall", 70, 0, true, 6, false}, {"another beast master", 0, 80, false, 1, true},
+        {"69 units", 69, 0, false, 6, false},
+        {"70 units", 70, 0, false, 6, true},
+        {"90 units", 54, 72, false, 6, true},
+        {"91 units", 91, 0, false, 6, false},
+        {"70 units behind a wall", 70, 0, true, 6, false},
+        {"another beast master", 0, 80, false, 1, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,8 +183,8 @@ TEST_F(CastBeasts, FlyingOutTheyAreDrawnBeforeOrAfterTheOwnerByHisFacing) {
         uint16_t facing;
         bool behind;
         GLuint texture; // frame 8m + 100
-    } cases[] = {{0, true, 100}, {2, true, 108}, {3, true, 108}, {4, false, 116}, {8, false, 132},
-                 {11, false, 116}, {12, true, 108}, {15, true, 100}};
+    } cases[] = {{0, true, 100},  {2, true, 108},   {3, true, 108},  {4, false, 116},
+                 {8, false, 132}, {11, false, 116}, {12, true, 108}, {15, true, 100}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.facing);
         ReleaseCastBeasts(0);

@@ -37,8 +37,8 @@ TEST_F(Ghosts, TurnsTakeTheShorterWay) {
     const struct {
         int32_t from, to;
         int16_t delta, sign;
-    } cases[] = {{350, 10, 20, 1}, {10, 350, -20, -1}, {0, 180, 180, 1}, {180, 0, 180, 1},
-                 {0, 181, -179, -1}, {90, 90, 0, 1}};
+    } cases[] = {{350, 10, 20, 1}, {10, 350, -20, -1}, {0, 180, 180, 1},
+                 {180, 0, 180, 1}, {0, 181, -179, -1}, {90, 90, 0, 1}};
     for (const auto &c : cases) {
         int16_t delta = 99;
         EXPECT_EQ(AngleDelta(c.from, c.to, delta), c.sign) << c.from << " to " << c.to;

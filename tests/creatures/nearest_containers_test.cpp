@@ -90,7 +90,8 @@ protected:
         // reaches.
         for (uint32_t i = 0; i < WalkPointCount; ++i)
             if (WalkPoints[i].Floor == 1) {
-                AddContainer(1, {{static_cast<int16_t>(WalkPoints[i].X), static_cast<int16_t>(WalkPoints[i].Y)}});
+                AddContainer(
+                    1, {{static_cast<int16_t>(WalkPoints[i].X), static_cast<int16_t>(WalkPoints[i].Y)}});
                 break;
             }
     }

@@ -7,8 +7,8 @@
 #include "core/window_layout.h"
 #include "creatures/snakes.h"
 #include "creatures/walk_data.h"
-#include "world/floors.h"
 #include "tests/creatures/beast_fixture.h"
+#include "world/floors.h"
 
 namespace {
 

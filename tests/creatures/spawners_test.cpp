@@ -11,7 +11,8 @@ namespace {
 
 class Spawners : public BeastTest {
 protected:
-    TBeastSpawner &Add(uint8_t kind, int32_t minDelay, int32_t maxDelay, int32_t limit, uint8_t dirMask = 0xFF) {
+    TBeastSpawner &Add(uint8_t kind, int32_t minDelay, int32_t maxDelay, int32_t limit,
+                       uint8_t dirMask = 0xFF) {
         TBeastSpawner &s = BeastSpawners[BeastSpawnerCount++];
         s = TBeastSpawner{};
         s.X = 400;
@@ -100,7 +101,9 @@ TEST_F(Spawners, TheDirectionIsTheChosenSetBit) {
         uint8_t kind, mask;
         int32_t r, direction, frame;
     } cases[] = {
-        {BeastSpider, 0x22, 0, 1, -1}, {BeastSpider, 0x22, 1, 5, -1}, {BeastSpider, 0, 0, 4, -1},
+        {BeastSpider, 0x22, 0, 1, -1},
+        {BeastSpider, 0x22, 1, 5, -1},
+        {BeastSpider, 0, 0, 4, -1},
         {BeastRat, 0x08, 0, 6, 106},
     };
     for (const auto &c : cases) {
@@ -201,12 +204,14 @@ TEST_F(Spawners, EachKindStartsWithItsScaleSpeedAndRecord) {
         float scaleLow, scaleHigh;
         std::function<bool(const TBeastRec &)> rest;
     } cases[] = {
-        {BeastSpider, 0.6f, 0.99f, [](const TBeastRec &b) { return b.Speed == b.Scale * 0.5f && b.PlanIndex == 7; }},
-        {BeastScorpion, 0.6f, 0.99f, [](const TBeastRec &b) { return b.Speed == b.Scale * 0.5f && b.PlanIndex == 7; }},
+        {BeastSpider, 0.6f, 0.99f,
+         [](const TBeastRec &b) { return b.Speed == b.Scale * 0.5f && b.PlanIndex == 7; }},
+        {BeastScorpion, 0.6f, 0.99f,
+         [](const TBeastRec &b) { return b.Speed == b.Scale * 0.5f && b.PlanIndex == 7; }},
         {BeastMote, 0.8f, 1.0f,
          [](const TBeastRec &b) {
-             return b.Mote && b.Mote->Period == 60 && b.Mote->FromHeight == 50 && b.Speed >= 0.15f * b.Scale &&
-                    b.Direction >= 0 && b.Direction < 8;
+             return b.Mote && b.Mote->Period == 60 && b.Mote->FromHeight == 50 &&
+                    b.Speed >= 0.15f * b.Scale && b.Direction >= 0 && b.Direction < 8;
          }},
         {BeastRat, 0.6f, 0.9f,
          [](const TBeastRec &b) {
@@ -216,7 +221,8 @@ TEST_F(Spawners, EachKindStartsWithItsScaleSpeedAndRecord) {
         {BeastGhost, 0.8f, 1.0f, [](const TBeastRec &b) { return b.Ghost && b.TargetPlayer == -1; }},
         {BeastBat, 0.8f, 1.19f, [](const TBeastRec &b) { return b.Bat && b.Speed == b.Scale * 0.5f + 2.0f; }},
         // Its first jump is planned at once, from the spawn point.
-        {BeastFrog, 0.6f, 0.99f, [](const TBeastRec &b) { return b.StartX == 500 && b.StartY == 600 && !b.InWater; }},
+        {BeastFrog, 0.6f, 0.99f,
+         [](const TBeastRec &b) { return b.StartX == 500 && b.StartY == 600 && !b.InWater; }},
     };
     for (const auto &c : cases)
         for (uint32_t seed : {1u, 99u, 12345u}) {

@@ -281,8 +281,8 @@ TEST(WalkCells, VisitsTheRowsBetweenEachColumnsSides) {
             int32_t top = ya / 64, bottom = yb / 64;
             if (c0 != c1) {
                 auto height = [&](int32_t x) {
-                    return ya + static_cast<int32_t>(std::trunc(static_cast<long double>(x - xa) / (xb - xa) *
-                                                                (yb - ya)));
+                    return ya + static_cast<int32_t>(
+                                    std::trunc(static_cast<long double>(x - xa) / (xb - xa) * (yb - ya)));
                 };
                 top = height(c == c0 ? xa : 64 * c) / 64;
                 bottom = height(c == c1 ? xb : 64 * c + 64) / 64;

@@ -7,8 +7,8 @@
 #include "core/game_state.h"
 #include "data/graphics_files.h"
 #include "data/pixel_streams.h"
-#include "tests/support/graphics_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace {
 

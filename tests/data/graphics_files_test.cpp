@@ -9,10 +9,10 @@
 #include "data/graphics_names.h"
 #include "data/paks.h"
 #include "data/pixel_streams.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/pak_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/game_state_test.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "data/graphics_files.h"
 #include "data/graphics_names.h"
 #include "platform/files.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/game_state_test.h"
 
 namespace {
 

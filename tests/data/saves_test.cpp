@@ -1,11 +1,11 @@
 #include "core/game_error.h"
 #include "core/game_state.h"
-#include "data/binio.h"
 #include "core/use_targets.h"
+#include "data/binio.h"
 #include "data/saves.h"
 #include "platform/files.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

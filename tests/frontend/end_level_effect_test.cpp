@@ -1,7 +1,7 @@
 // The end-of-level effect without a GL context: its time, the tunnel's steps, the end in the screen that
 // follows the level, and the hosts' lobby slots made not ready again.
-#include <gtest/gtest.h>
 #include "tests/support/game_state_test.h"
+#include <gtest/gtest.h>
 
 #include "core/game_state.h"
 #include "core/tutorial.h"

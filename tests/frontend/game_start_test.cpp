@@ -18,8 +18,8 @@
 #include "platform/gl.h"
 #include "platform/message_box.h"
 #include "tests/net/session_fixture.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/temp_dir.h"
 #include "tools/lib/map_builder.h"
 
 namespace {

@@ -25,9 +25,9 @@
 #include "frontend/tooltip.h"
 #include "media/music.h"
 #include "render/draw_record.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/game_state_test.h"
 
 namespace {
 

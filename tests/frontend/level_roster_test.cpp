@@ -12,8 +12,8 @@
 #include "frontend/lobby.h"
 #include "frontend/texts.h"
 #include "net/network.h"
-#include "tests/support/map_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/map_fixture.h"
 
 namespace {
 

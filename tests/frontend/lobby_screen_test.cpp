@@ -18,9 +18,9 @@
 #include "net/network.h"
 #include "platform/files.h"
 #include "render/draw_record.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -157,7 +157,8 @@ TEST_F(LobbyScreens, APlayListIsBuiltSavedAndLoadedThroughTheScreens) {
 // A play list saved under a long file name is shown cut to the list's panel, with "...", and still
 // loads; the save screen shows the end of such a name where typing goes on.
 TEST_F(LobbyScreens, LongPlayListNamesStayInsideTheirPanel) {
-    const std::string longName = "A very long play list name for the evening tournament with friends and foes";
+    const std::string longName =
+        "A very long play list name for the evening tournament with friends and foes";
     PlayList.Count = 1;
     PlayList.Entries[0] = {WorldTable[0].Titles[0], WorldTable[0].Files[0], 3, 0, 0};
     ASSERT_TRUE(SaveMapList(longName));

@@ -1,7 +1,7 @@
 // The lobby's player list on the host: its order, its capacity, the computer players and their choosers,
 // and what the start of a match asks for.
-#include <gtest/gtest.h>
 #include "tests/support/game_state_test.h"
+#include <gtest/gtest.h>
 
 #include <set>
 #include <string>

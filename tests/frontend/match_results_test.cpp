@@ -13,9 +13,9 @@
 #include "net/connected_clients.h"
 #include "net/network.h"
 #include "render/draw_record.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/game_state_test.h"
 
 namespace {
 

@@ -44,20 +44,22 @@ TEST(MenuRun, TheCreditsAndTheQuitQuestionLeadToTheProgramsEnd) {
     // (3), the question again (4); after Yes at 180 the program has ended before the F11 at 200.
     const int menu = TicksFor(IntoMenuSteps, 10);
     WriteTextFile(dir.File("menus.txt"), Delayed("10 mousemove 700 560\n"
-                                         "20 keydown 122\n21 keyup 122\n"
-                                         "30 clickframe 3\n"
-                                         "60 keydown 122\n61 keyup 122\n"
-                                         "70 keydown 27\n71 keyup 27\n"
-                                         "80 clickframe 4\n"
-                                         "90 keydown 122\n91 keyup 122\n"
-                                         "100 clickframe 37\n"
-                                         "110 mousemove 700 560\n"
-                                         "120 keydown 122\n121 keyup 122\n"
-                                         "130 clickframe 4\n"
-                                         "140 keydown 122\n141 keyup 122\n"
-                                         "180 clickframe 38\n"
-                                         "200 keydown 122\n201 keyup 122\n", menu));
-    ASSERT_EQ(RunProgram(dir, "--fixed-step 10 --input-script menus.txt --exit-after " + std::to_string(menu + 400)),
+                                                 "20 keydown 122\n21 keyup 122\n"
+                                                 "30 clickframe 3\n"
+                                                 "60 keydown 122\n61 keyup 122\n"
+                                                 "70 keydown 27\n71 keyup 27\n"
+                                                 "80 clickframe 4\n"
+                                                 "90 keydown 122\n91 keyup 122\n"
+                                                 "100 clickframe 37\n"
+                                                 "110 mousemove 700 560\n"
+                                                 "120 keydown 122\n121 keyup 122\n"
+                                                 "130 clickframe 4\n"
+                                                 "140 keydown 122\n141 keyup 122\n"
+                                                 "180 clickframe 38\n"
+                                                 "200 keydown 122\n201 keyup 122\n",
+                                                 menu));
+    ASSERT_EQ(RunProgram(dir, "--fixed-step 10 --input-script menus.txt --exit-after " +
+                                  std::to_string(menu + 400)),
               0)
         << ReadTextFile(dir.File("run.log"));
     EXPECT_EQ(ReadTextFile(dir.File("run.log")).find("no "), std::string::npos)
@@ -108,7 +110,9 @@ TEST(MenuRun, ALevelLeftThroughTheInGameMenuEndsInTheMainMenu) {
     EXPECT_EQ(log.find("input script:"), std::string::npos) << log;
     EXPECT_NE(log.find(" inmenu 1 "), std::string::npos) << log;
     for (int n = 0; n < 4; ++n)
-        ASSERT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 00" + std::to_string(n) + ".bmp"))) << n;
+        ASSERT_TRUE(
+            std::filesystem::exists(dir.File("Screenshots/Screenshot 00" + std::to_string(n) + ".bmp")))
+            << n;
     const TBmpPicture underMenu = ReadShot(dir, 0), level = ReadShot(dir, 1), results = ReadShot(dir, 2),
                       main = ReadShot(dir, 3);
     // The in-game menu lays its veil over the whole level, which shows as it was when the menu is closed.
@@ -129,8 +133,8 @@ TEST(MenuRun, AHeroCreatedFromNoSavesPlaysTheFirstLevel) {
     int tick = 50;
     auto key = [&](int code, bool shift) {
         const std::string s = shift ? " 1" : "";
-        script += std::to_string(tick) + " keydown " + std::to_string(code) + s + "\n" + std::to_string(tick + 1) +
-                  " keyup " + std::to_string(code) + s + "\n";
+        script += std::to_string(tick) + " keydown " + std::to_string(code) + s + "\n" +
+                  std::to_string(tick + 1) + " keyup " + std::to_string(code) + s + "\n";
         tick += 2;
     };
     for (int i = 0; i < 7; ++i)
@@ -142,9 +146,9 @@ TEST(MenuRun, AHeroCreatedFromNoSavesPlaysTheFirstLevel) {
               "210 clickframe 18\n250 clickframe 43\n";
     const int menu = TicksFor(IntoMenuSteps, 10);
     WriteTextFile(dir.File("hero.txt"), Delayed(script, menu));
-    ASSERT_EQ(
-        RunProgram(dir, "--seed 1 --fixed-step 10 --input-script hero.txt --exit-after " + std::to_string(menu + 300)),
-        0)
+    ASSERT_EQ(RunProgram(dir, "--seed 1 --fixed-step 10 --input-script hero.txt --exit-after " +
+                                  std::to_string(menu + 300)),
+              0)
         << ReadTextFile(dir.File("run.log"));
     const std::string log = ReadTextFile(dir.File("run.log"));
     EXPECT_EQ(log.find("input script:"), std::string::npos) << log;
@@ -163,14 +167,15 @@ TEST(MenuRun, TheColourDepthSwitchMakesTheContextAnewAndIsKept) {
     // to 32 bits for the next run.
     const int menu = TicksFor(IntoMenuSteps, 10);
     WriteTextFile(dir.File("depth.txt"), Delayed("10 mousemove 700 560\n20 clickframe 2\n"
-                                         "40 clicktext Switch To 32-bit Color Mode\n"
-                                         "60 keydown 122\n61 keyup 122\n"
-                                         "70 clicktext Switch To 16-bit Color Mode\n"
-                                         "90 keydown 122\n91 keyup 122\n"
-                                         "100 clicktext Switch To 32-bit Color Mode\n", menu));
-    ASSERT_EQ(
-        RunProgram(dir, "--seed 1 --fixed-step 10 --input-script depth.txt --exit-after " + std::to_string(menu + 120)),
-        0)
+                                                 "40 clicktext Switch To 32-bit Color Mode\n"
+                                                 "60 keydown 122\n61 keyup 122\n"
+                                                 "70 clicktext Switch To 16-bit Color Mode\n"
+                                                 "90 keydown 122\n91 keyup 122\n"
+                                                 "100 clicktext Switch To 32-bit Color Mode\n",
+                                                 menu));
+    ASSERT_EQ(RunProgram(dir, "--seed 1 --fixed-step 10 --input-script depth.txt --exit-after " +
+                                  std::to_string(menu + 120)),
+              0)
         << ReadTextFile(dir.File("run.log"));
     EXPECT_EQ(ReadTextFile(dir.File("run.log")).find("input script:"), std::string::npos);
     // The screenshots take the depth of the drawing context: 32 bits, then 16, each with the menus drawn.
@@ -184,7 +189,8 @@ TEST(MenuRun, TheColourDepthSwitchMakesTheContextAnewAndIsKept) {
     EXPECT_NE(ReadTextFile(dir.File("game.ini")).find("Color Depth=1"), std::string::npos);
     // The next run reads the settings again at the logos' end, after the display's start may have changed it.
     ASSERT_EQ(RunProgram(dir, "--fixed-step 10 --exit-after " + std::to_string(menu)), 0);
-    EXPECT_NE(ReadTextFile(dir.File("game.ini")).find("Color Depth=1"), std::string::npos) << "kept by the next run";
+    EXPECT_NE(ReadTextFile(dir.File("game.ini")).find("Color Depth=1"), std::string::npos)
+        << "kept by the next run";
 }
 
 TEST(MenuRun, APlainStartShowsTheLogosAndThenTheMainMenuOverItsScene) {
@@ -192,8 +198,8 @@ TEST(MenuRun, APlainStartShowsTheLogosAndThenTheMainMenuOverItsScene) {
     LinkDemoData(dir);
     // F11 at tick 30 (ten steps a tick: the first logo uncovered) and once the main menu has come in.
     const int menu = TicksFor(IntoMenuSteps, 10);
-    WriteTextFile(dir.File("start.txt"), "30 keydown 122\n31 keyup 122\n" +
-                                             Delayed("10 keydown 122\n11 keyup 122\n", menu));
+    WriteTextFile(dir.File("start.txt"),
+                  "30 keydown 122\n31 keyup 122\n" + Delayed("10 keydown 122\n11 keyup 122\n", menu));
     ASSERT_EQ(RunProgram(dir, "--seed 1 --fixed-step 10 --input-script start.txt --exit-after " +
                                   std::to_string(menu + 20)),
               0)

@@ -9,8 +9,8 @@
 #include "core/random.h"
 #include "data/map_data.h"
 #include "frontend/menu_scene.h"
-#include "tests/support/map_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/map_fixture.h"
 #include "world/fog_layers.h"
 #include "world/rivers.h"
 #include "world/world_tables.h"
@@ -34,9 +34,7 @@ protected:
         TakeOverMenuScene();
         EXPECT_EQ(MapCells[0], nullptr) << "the map state is empty again";
     }
-    void TearDown() override {
-        UnloadMenuScene();
-    }
+    void TearDown() override { UnloadMenuScene(); }
 };
 
 TEST_F(MenuScene, TakesTheFirstFloorOverWithAtMostSixRiversAndADenseFog) {
@@ -67,8 +65,8 @@ TEST_F(MenuScene, ATileOrSwayIndexOutsideTheSceneIsNotFollowed) {
     // Tiles by their top-left map point: the vertex under it when all four corners lie on the 5 x 4 grid.
     struct {
         int32_t x, y, vertex;
-    } const tiles[] = {{0, 0, 0},    {3 * 64, 2 * 64, 13}, {3 * 64 + 63, 0, 3}, {4 * 64, 0, -1},
-                       {0, 3 * 64, -1}, {-1, 0, -1},       {0, -64, -1},        {32000, 32000, -1}};
+    } const tiles[] = {{0, 0, 0},       {3 * 64, 2 * 64, 13}, {3 * 64 + 63, 0, 3}, {4 * 64, 0, -1},
+                       {0, 3 * 64, -1}, {-1, 0, -1},          {0, -64, -1},        {32000, 32000, -1}};
     for (const auto &t : tiles)
         EXPECT_EQ(SceneTileVertex(t.x, t.y), t.vertex) << t.x << "," << t.y;
     TPlacedFrame f;

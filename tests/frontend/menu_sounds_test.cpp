@@ -16,10 +16,10 @@
 #include "media/sound.h"
 #include "platform/files.h"
 #include "render/draw_record.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/game_state_test.h"
 #include "tools/lib/sound_writers.h"
 
 namespace {

@@ -6,18 +6,18 @@
 
 #include "core/game_state.h"
 #include "core/input.h"
-#include "data/graphics_sets.h"
 #include "core/settings.h"
 #include "core/window_layout.h"
+#include "data/graphics_sets.h"
 #include "frontend/menu.h"
 #include "frontend/menu_layout.h"
 #include "frontend/menu_widgets.h"
+#include "frontend/texts.h"
 #include "platform/gl.h"
 #include "render/draw_record.h"
-#include "frontend/texts.h"
 #include "render/font_text.h"
-#include "tests/support/menu_driver.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/menu_driver.h"
 
 namespace {
 

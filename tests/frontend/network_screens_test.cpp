@@ -21,11 +21,11 @@
 #include "net/web_game_list.h"
 #include "render/draw_record.h"
 #include "tests/net/session_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/list_service_runner.h"
 #include "tests/support/loopback.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -43,9 +43,7 @@ protected:
         MaxPing = 400;
         MaxPingText = "400";
     }
-    void TearDown() override {
-        GameConfig.IPBookCount = 0;
-    }
+    void TearDown() override { GameConfig.IPBookCount = 0; }
 
     void Show(uint16_t state) {
         MenuState = state;
@@ -388,8 +386,8 @@ TEST_F(NetworkScreens, InternetListShowsWhatCanBeJoined) {
     const struct {
         const char *name;
         int32_t ping, hostMax;
-    } games[] = {{"Near", 350, 0},   {"Strict", 350, 300}, {"Unknown", -1, 0}, {"Far", 500, 0}, {"G4", 10, 0},
-                 {"G5", 10, 0},      {"G6", 10, 0},        {"G7", 10, 0},      {"G8", 10, 0},  {"G9", 10, 0}};
+    } games[] = {{"Near", 350, 0}, {"Strict", 350, 300}, {"Unknown", -1, 0}, {"Far", 500, 0}, {"G4", 10, 0},
+                 {"G5", 10, 0},    {"G6", 10, 0},        {"G7", 10, 0},      {"G8", 10, 0},   {"G9", 10, 0}};
     GameListCount = 0;
     for (const auto &g : games) {
         tInetGame &e = GameList[GameListCount++];

@@ -26,9 +26,9 @@
 #include "media/sound_engine.h"
 #include "platform/audio_fake.h"
 #include "render/draw_record.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -59,9 +59,7 @@ protected:
         OpenOptionsScreen();
         Show(msOptions);
     }
-    void TearDown() override {
-        SoundSystem.reset();
-    }
+    void TearDown() override { SoundSystem.reset(); }
     void Show(uint16_t state) {
         MenuState = state;
         driver.Ticks(2);
@@ -242,7 +240,8 @@ TEST_F(OptionsScreenTest, ABindingWaitsForItsKey) {
 TEST_F(OptionsScreenTest, KeyboardOnlyShowsItsDirectionsFirst) {
     GameConfig.Device1 = DeviceKeybOnly;
     driver.Ticks(1);
-    const TDrawnItem *up = FindDrawnText("Up:"), *fight = FindDrawnText("Fight:"), *chat = FindDrawnText("Chat:");
+    const TDrawnItem *up = FindDrawnText("Up:"), *fight = FindDrawnText("Fight:"),
+                     *chat = FindDrawnText("Chat:");
     ASSERT_TRUE(up && fight && chat);
     EXPECT_EQ(up->Y, 240);
     EXPECT_EQ(fight->Y, 240 + 4 * 16);
@@ -326,12 +325,9 @@ TEST(GammaRamp, TheRampFollowsTheClampedGamma) {
         float Value, Stored;
         int Entry128;
     } cases[] = {
-        {1.0f, 1.0f, 128 * 256},
-        {2.0f, 2.0f, 157 * 256},
-        {0.0f, 0.0f, 104 * 256},
-        {-1.0f, 0.0f, 104 * 256},
-        {3.0f, 2.0f, 157 * 256},
-        {std::numeric_limits<float>::quiet_NaN(), 0.0f, 104 * 256},
+        {1.0f, 1.0f, 128 * 256}, {2.0f, 2.0f, 157 * 256},
+        {0.0f, 0.0f, 104 * 256}, {-1.0f, 0.0f, 104 * 256},
+        {3.0f, 2.0f, 157 * 256}, {std::numeric_limits<float>::quiet_NaN(), 0.0f, 104 * 256},
     };
     for (const auto &c : cases) {
         ApplyGamma(c.Value);
@@ -348,10 +344,20 @@ TEST(KeyNames, CodesAndTheirNames) {
     const struct {
         uint16_t Code;
         const char *Name;
-    } cases[] = {{9, "#9"},          {13, "Enter"},       {'7', "7"},           {'K', "K"},
-                 {100, "NUM 4"},     {123, "F12"},        {220, "\\"},          {226, "\\"},
-                 {59991, "Mouse Button 2"}, {59993, "Wheel Down"}, {59994, "Wheel Up"},
-                 {60000, "Joy Button 1"}, {60031, "Joy Button 32"}, {60032, "#60032"}};
+    } cases[] = {{9, "#9"},
+                 {13, "Enter"},
+                 {'7', "7"},
+                 {'K', "K"},
+                 {100, "NUM 4"},
+                 {123, "F12"},
+                 {220, "\\"},
+                 {226, "\\"},
+                 {59991, "Mouse Button 2"},
+                 {59993, "Wheel Down"},
+                 {59994, "Wheel Up"},
+                 {60000, "Joy Button 1"},
+                 {60031, "Joy Button 32"},
+                 {60032, "#60032"}};
     for (const auto &c : cases)
         EXPECT_EQ(KeyName(c.Code), c.Name) << c.Code;
 }

@@ -12,8 +12,8 @@
 #include "core/random.h"
 #include "frontend/play_list.h"
 #include "platform/files.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "platform/gl.h"
 #include "render/draw_record.h"
 #include "render/panel.h"
-#include "tests/support/menu_driver.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/menu_driver.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "frontend/menu_screens.h"
 #include "frontend/texts.h"
 #include "render/draw_record.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/game_state_test.h"
 
 namespace {
 

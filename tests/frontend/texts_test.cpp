@@ -14,8 +14,8 @@
 #include "frontend/texts.h"
 #include "render/font_text.h"
 #include "tests/support/demo_play.h"
-#include "tests/support/graphics_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The transitions' run without a GL context: the style taken in turn, the steps a tick counts, the end
 // that frees both pictures, and the hero's ending video after a finished campaign.
-#include <gtest/gtest.h>
 #include "tests/support/game_state_test.h"
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -36,9 +36,7 @@ protected:
         NetGame = SplitScreen = InMenu = 0;
         TransitionStyle = -1;
     }
-    void TearDown() override {
-        DeleteTransitionTextures();
-    }
+    void TearDown() override { DeleteTransitionTextures(); }
 };
 
 TEST_F(TransitionRun, StylesTakeTurnsFromARandomStartAndANetworkSplitScreenAlwaysFallsIntoTheDepth) {

@@ -20,9 +20,9 @@
 #include "net/client_frame.h"
 #include "net/event_queues.h"
 #include "net/network.h"
+#include "platform/files.h"
 #include "platform/gl.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "platform/files.h"
 #include "tools/lib/fuzz_seeds.h"
 #include "world/hero_item_rules.h"
 #include "world/item_bags.h"
@@ -39,8 +39,8 @@ std::string LevelData(int argc, char **argv) {
             arg.pop_back();
         const size_t slash = arg.rfind('/');
         const std::string name = slash == std::string::npos ? arg : arg.substr(slash + 1);
-        const std::string level = (slash == std::string::npos ? std::string() : arg.substr(0, slash + 1)) +
-                                  FuzzLevelFolder;
+        const std::string level =
+            (slash == std::string::npos ? std::string() : arg.substr(0, slash + 1)) + FuzzLevelFolder;
         if (name == "client_frame" && DirExists(level))
             return level;
     }

@@ -14,7 +14,8 @@
 // writes sync their files); it ends in '/'.
 inline const std::string &FuzzFolder() {
     static const std::string folder = [] {
-        std::string pattern = DirExists("/dev/shm") ? "/dev/shm/duskvorth-fuzz-XXXXXX" : "/tmp/duskvorth-fuzz-XXXXXX";
+        std::string pattern =
+            DirExists("/dev/shm") ? "/dev/shm/duskvorth-fuzz-XXXXXX" : "/tmp/duskvorth-fuzz-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed");
         return pattern + "/";
@@ -33,10 +34,10 @@ inline std::string WriteFuzzFile(const std::string &name, const uint8_t *data, s
 }
 
 // A property of the reader that does not hold: a finding like a crash.
-#define FUZZ_CHECK(cond)                                                                                   \
-    do {                                                                                                   \
-        if (!(cond)) {                                                                                     \
-            std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);            \
-            std::abort();                                                                                  \
-        }                                                                                                  \
+#define FUZZ_CHECK(cond)                                                                                     \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);              \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)

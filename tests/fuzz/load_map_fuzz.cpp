@@ -84,8 +84,8 @@ void PlayAFewSteps() {
     const uint32_t starts = std::min<uint32_t>(StartPointCount, PlayingComputers);
     for (uint32_t i = 0; i < starts; ++i) {
         const TStartPoint &s = StartPoints[i];
-        AddPlayer("Fuzz", true, static_cast<int>(i % 3), static_cast<int>(1 + i), 0, static_cast<uint8_t>(s.Floor),
-                  s.X, s.Y, s.Facing, false, false, false);
+        AddPlayer("Fuzz", true, static_cast<int>(i % 3), static_cast<int>(1 + i), 0,
+                  static_cast<uint8_t>(s.Floor), s.X, s.Y, s.Facing, false, false, false);
     }
     LocalPlayer1 = PlayerCount > 0 ? 0 : -1;
     LocalPlayer2 = -1;

@@ -7,9 +7,10 @@
 
 namespace {
 bool Same(const tSP_SaveGame &a, const tSP_SaveGame &b) {
-    return a.Name == b.Name && a.Hero == b.Hero && a.Palette == b.Palette && a.LevelReached == b.LevelReached &&
-           a.Points == b.Points && a.StrengthPoints == b.StrengthPoints && a.SpeedPoints == b.SpeedPoints &&
-           a.Level == b.Level && a.WorldVideos == b.WorldVideos && a.Difficulty == b.Difficulty;
+    return a.Name == b.Name && a.Hero == b.Hero && a.Palette == b.Palette &&
+           a.LevelReached == b.LevelReached && a.Points == b.Points && a.StrengthPoints == b.StrengthPoints &&
+           a.SpeedPoints == b.SpeedPoints && a.Level == b.Level && a.WorldVideos == b.WorldVideos &&
+           a.Difficulty == b.Difficulty;
 }
 } // namespace
 

@@ -26,8 +26,9 @@ TRun PlayItself(const std::string &args, bool capture = false, const std::string
     TempDir dir;
     LinkDemoData(dir);
     TRun run;
-    run.Status = RunProgram(dir, args + " --computer-hero --exit-at-level-end" +
-                                     (capture ? " --sound-capture " + dir.File("mix.wav") : ""),
+    run.Status = RunProgram(dir,
+                            args + " --computer-hero --exit-at-level-end" +
+                                (capture ? " --sound-capture " + dir.File("mix.wav") : ""),
                             env);
     run.Log = ReadTextFile(dir.File("run.log"));
     const size_t at = run.Log.rfind("level-end:");
@@ -67,7 +68,8 @@ TEST(Levels, TheSameSeedPlaysTheSameGame) {
 // Two small levels, each won by computer players alone within 200,000 steps (100 steps a tick).
 TEST(Levels, ComputerPlayersWinSmallLevels) {
     for (const char *level : {"0", "10"}) {
-        const TRun run = PlayItself(std::string("--play ") + level + " --seed 1 --fixed-step 100 --exit-after 2200");
+        const TRun run =
+            PlayItself(std::string("--play ") + level + " --seed 1 --fixed-step 100 --exit-after 2200");
         EXPECT_EQ(run.Status, 0) << "level " << level << "\n" << run.Log;
         EXPECT_NE(run.Line.find("winner \""), std::string::npos) << "level " << level << ": " << run.Line;
     }

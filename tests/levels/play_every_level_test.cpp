@@ -28,7 +28,7 @@ TEST_P(PlayEveryLevel, RunsHeadlessAndExitsNormally) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PlayEveryLevel,
-                         ::testing::Values("0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13",
-                                           "14", "15", "16", "17", "18", "19", "tutorial"));
+                         ::testing::Values("0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12",
+                                           "13", "14", "15", "16", "17", "18", "19", "tutorial"));
 
 } // namespace

@@ -67,8 +67,8 @@ struct TSource {
 
 TEST(Ambience, EachSourceSoundsWhileItsObjectIsThere) {
     const TSource sources[] = {
-        {"the gate while the listener is on its floor", 0, [] { ExitGate.Floor = 0; }, [] { return GateLoopSound; },
-         [] { PlayerRecords[0].Floor = 1; }},
+        {"the gate while the listener is on its floor", 0, [] { ExitGate.Floor = 0; },
+         [] { return GateLoopSound; }, [] { PlayerRecords[0].Floor = 1; }},
         {"a magnet's hum, removed", 0, [] { LayMagnet(130, 100, 65); }, [] { return Magnets[0].SoundHandle; },
          [] { RemoveMagnet(0); }},
         {"a magnet's hum, the map cleared", 0, [] { LayMagnet(130, 100, 65); },
@@ -77,8 +77,8 @@ TEST(Ambience, EachSourceSoundsWhileItsObjectIsThere) {
          [] { return Magnets[0].SoundHandle; }, [] { PlayerRecords[0].X = 20; }},
         {"a bat's wings, landed", 1, [] { AddBeast(BeastBat, 150, 100); }, [] { return Beasts[0].LoopSound; },
          [] { Beasts[0].Moving = 0; }},
-        {"a ghost's voice, flown off", 2, [] { AddBeast(BeastGhost, 150, 100); }, [] { return Beasts[0].LoopSound; },
-         [] { Beasts[0].X = 900; }},
+        {"a ghost's voice, flown off", 2, [] { AddBeast(BeastGhost, 150, 100); },
+         [] { return Beasts[0].LoopSound; }, [] { Beasts[0].X = 900; }},
         {"a fireball's flight, burst", 3, [] { Launch(150, 100); }, [] { return FlyingObjects->Sound; },
          [] {
              FlyingObjects->Exploded = 1;
@@ -212,12 +212,9 @@ TEST(Ambience, TheHeartbeatBeatsAtLowManaAndFollowsIt) {
         bool Beats;
         int32_t Volume, Frequency;
     } table[] = {
-        {21, false, 0, 0},
-        {20, true, 0, 70},  // starts quiet and slow
-        {10, true, 75, 75}, // later frames follow the mana
-        {0, true, 100, 100},
-        {-30, true, 100, 100},
-        {20.5f, false, 0, 0},
+        {21, false, 0, 0},   {20, true, 0, 70}, // starts quiet and slow
+        {10, true, 75, 75},                     // later frames follow the mana
+        {0, true, 100, 100}, {-30, true, 100, 100}, {20.5f, false, 0, 0},
     };
     for (const auto &c : table) {
         PlayerRecords[me].Mana = c.Mana;

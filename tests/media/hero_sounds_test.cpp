@@ -84,7 +84,8 @@ TEST(HeroSounds, AKnightsAndAnOrcsBlowsLowerTheCry) {
     TSoundScene scene(TSceneDevice::Fake);
     const struct {
         int Victim, Attacker, Low, High;
-    } table[] = {{1, 6, 45, 60}, {1, 7, 60, 75}, {5, 6, 45, 60}, {6, 7, 85, 100}, {3, 6, 85, 100}, {2, 1, 85, 100}};
+    } table[] = {{1, 6, 45, 60},  {1, 7, 60, 75},  {5, 6, 45, 60},
+                 {6, 7, 85, 100}, {3, 6, 85, 100}, {2, 1, 85, 100}};
     for (const auto &c : table) {
         PlayerCount = 0;
         scene.AddPlayer(1, 0, 100, 100);
@@ -111,13 +112,20 @@ TEST(HeroSounds, StepsByClassAndWorld) {
         uint32_t World;
         std::set<std::string> Names;
     } table[] = {
-        {1, 0, {"H1_Walk 01", "H1_Walk 02", "H1_Walk 03"}}, {1, 2, {"H1_Walk2 01", "H1_Walk2 02", "H1_Walk2 03"}},
-        {2, 3, {"H2_Walk 10", "H2_Walk 11", "H2_Walk 12"}}, {2, 2, {"H2_Walk2 10", "H2_Walk2 11", "H2_Walk2 12"}},
-        {3, 0, {"H3_Walk 01"}},                             {3, 2, {"H3_Walk2 02"}},
-        {4, 1, {"H4_Walk 02", "H4_Walk 03"}},               {4, 2, {"H4_Walk2 01"}},
-        {5, 0, {"H5_Walk 01", "H5_Walk 02", "H5_Walk 03"}}, {5, 2, {"H5_Walk2 03"}},
-        {6, 3, {"H6_Walk 01", "H6_Walk 02", "H6_Walk 03"}}, {6, 2, {"H6_Walk2 02"}},
-        {7, 1, {"H7_Walk 01", "H7_Walk 02", "H7_Walk 03"}}, {7, 2, {"H7_Walk2 01"}},
+        {1, 0, {"H1_Walk 01", "H1_Walk 02", "H1_Walk 03"}},
+        {1, 2, {"H1_Walk2 01", "H1_Walk2 02", "H1_Walk2 03"}},
+        {2, 3, {"H2_Walk 10", "H2_Walk 11", "H2_Walk 12"}},
+        {2, 2, {"H2_Walk2 10", "H2_Walk2 11", "H2_Walk2 12"}},
+        {3, 0, {"H3_Walk 01"}},
+        {3, 2, {"H3_Walk2 02"}},
+        {4, 1, {"H4_Walk 02", "H4_Walk 03"}},
+        {4, 2, {"H4_Walk2 01"}},
+        {5, 0, {"H5_Walk 01", "H5_Walk 02", "H5_Walk 03"}},
+        {5, 2, {"H5_Walk2 03"}},
+        {6, 3, {"H6_Walk 01", "H6_Walk 02", "H6_Walk 03"}},
+        {6, 2, {"H6_Walk2 02"}},
+        {7, 1, {"H7_Walk 01", "H7_Walk 02", "H7_Walk 03"}},
+        {7, 2, {"H7_Walk2 01"}},
     };
     for (const auto &c : table) {
         TSoundScene scene(TSceneDevice::Fake, c.World);

@@ -39,15 +39,15 @@ TEST(Music, TheNextTrackByWorldAndStyle) {
         int16_t NextIndex;
         int32_t GroupVolume; // with a music volume of 55
     } table[] = {
-        {2, MusicStyleBoth, 5, "wood", 6, 55},          // the theme at the full music volume
-        {2, MusicStyleBoth, 6, "track15", 0, 35},       // the list wraps; 65 % beside the theme
-        {3, MusicStyleBoth, 10, "track02", 0, 35},      // an index from the Prisons wraps in the Rocks
-        {3, MusicStyleBoth, -7, "track19", 1, 35},      // an index below 0 counts from 0
-        {3, MusicStyleScenic, 2, "rocks", 6, 55},       // the theme only
-        {2, MusicStyleScenic, 6, "wood", 6, 55},        // again
-        {3, MusicStyleRock, 4, "track12", 5, 35},       // the other tracks in order
-        {0, MusicStyleBoth, 0, "track03", 1, 35},       // in the Prisons "Track01" has no entry: see below
-        {3, 7, 5, "rocks", 6, 55},                      // a style beyond the three counts as both
+        {2, MusicStyleBoth, 5, "wood", 6, 55},     // the theme at the full music volume
+        {2, MusicStyleBoth, 6, "track15", 0, 35},  // the list wraps; 65 % beside the theme
+        {3, MusicStyleBoth, 10, "track02", 0, 35}, // an index from the Prisons wraps in the Rocks
+        {3, MusicStyleBoth, -7, "track19", 1, 35}, // an index below 0 counts from 0
+        {3, MusicStyleScenic, 2, "rocks", 6, 55},  // the theme only
+        {2, MusicStyleScenic, 6, "wood", 6, 55},   // again
+        {3, MusicStyleRock, 4, "track12", 5, 35},  // the other tracks in order
+        {0, MusicStyleBoth, 0, "track03", 1, 35},  // in the Prisons "Track01" has no entry: see below
+        {3, 7, 5, "rocks", 6, 55},                 // a style beyond the three counts as both
     };
     for (const auto &c : table) {
         TSoundScene scene(TSceneDevice::Fake, c.World);
@@ -55,7 +55,8 @@ TEST(Music, TheNextTrackByWorldAndStyle) {
         MusicStyle = c.Style;
         MusicTrackIndex = c.Index;
         scene.Tick();
-        EXPECT_EQ(Playing(), c.Next) << "world " << c.World << " style " << int(c.Style) << " index " << c.Index;
+        EXPECT_EQ(Playing(), c.Next) << "world " << c.World << " style " << int(c.Style) << " index "
+                                     << c.Index;
         EXPECT_EQ(MusicTrackIndex, c.NextIndex);
         EXPECT_EQ(NonThemeTrack, c.GroupVolume == 55 ? 0 : 1);
         EXPECT_EQ(SoundSystem->MusicGroupVolume, c.GroupVolume);

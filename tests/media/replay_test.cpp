@@ -7,8 +7,8 @@
 #include "data/binio.h"
 #include "media/replay.h"
 #include "net/network.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

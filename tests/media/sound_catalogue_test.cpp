@@ -213,12 +213,16 @@ TEST(SoundCatalogue, AMissingOrDamagedSoundArchiveIsSaidOnce) {
     } cases[] = {
         {"missing", {}, " is missing: the game plays without its sounds"},
         {"not an archive", badSignature,
-         " is damaged (its header, its directory or a sound does not fit the file): the game plays without its "
+         " is damaged (its header, its directory or a sound does not fit the file): the game plays without "
+         "its "
          "sounds"},
         {"cut short", cutShort,
-         " is damaged (its header, its directory or a sound does not fit the file): only 1 of its sounds can be "
+         " is damaged (its header, its directory or a sound does not fit the file): only 1 of its sounds can "
+         "be "
          "played"},
-        {"sounds that cannot be played", {}, " is damaged: 2 of its sounds cannot be played (\"Nothing\", \"Heart\")"},
+        {"sounds that cannot be played",
+         {},
+         " is damaged: 2 of its sounds cannot be played (\"Nothing\", \"Heart\")"},
         {"whole", whole, ""},
     };
     for (const auto &c : cases) {

@@ -154,7 +154,8 @@ TEST(SoundIds, CopiesFreedAmongOthersLeaveTheRestAndNewCopiesAsNew) {
             f.Engine->StopSoundById(copies[k]);
         freed[k] = k % 3 == 0 || k % 4 == 1;
     }
-    EXPECT_EQ(f.Engine->FreeFinishedInstances(), static_cast<int32_t>(std::count(freed.begin(), freed.end(), true)));
+    EXPECT_EQ(f.Engine->FreeFinishedInstances(),
+              static_cast<int32_t>(std::count(freed.begin(), freed.end(), true)));
     for (size_t k = 0; k < copies.size(); ++k) {
         const TSound *s = f.Engine->FindSound(copies[k]);
         if (freed[k]) {
@@ -280,7 +281,8 @@ TEST(SoundPlacement, AWalkingListenerStopsEachOneShotSoundAsItLeavesItsRange) {
         for (size_t k = 0; k < ids.size(); ++k) {
             const TSound *s = f.Engine->FindSound(ids[k]);
             ASSERT_NE(s, nullptr);
-            playing[k] = playing[k] && (s->Params.Loop || f.Engine->DistanceToListener(s) <= s->Params.MaxDistance);
+            playing[k] =
+                playing[k] && (s->Params.Loop || f.Engine->DistanceToListener(s) <= s->Params.MaxDistance);
             EXPECT_EQ(f.Engine->GetSoundStatusById(ids[k]) == SoundStatusPlaying, playing[k])
                 << "sound " << k << " with the listener at " << walk[step];
         }

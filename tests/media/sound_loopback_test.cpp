@@ -121,8 +121,10 @@ TEST(SoundHeard, EveryMoveOfASoundOrOfTheListenerReachesTheMix) {
         const char *What;
         float SoundX, ListenerX;
         double Level; // of the level at the minimum distance
-    } moves[] = {{"the sound to 100", 100, 0, 0.5},    {"the listener to 50", 100, 50, 1.0},
-                 {"the listener to -250", 100, -250, 0}, {"the listener to -100", 100, -100, 0.25},
+    } moves[] = {{"the sound to 100", 100, 0, 0.5},
+                 {"the listener to 50", 100, 50, 1.0},
+                 {"the listener to -250", 100, -250, 0},
+                 {"the listener to -100", 100, -100, 0.25},
                  {"the sound to 50", 50, -100, 1.0 / 3}};
     for (const auto &m : moves) {
         TSoundParams at = EffectAt(m.SoundX, 0, 300);
@@ -323,8 +325,9 @@ TEST(SoundHeard, AVoiceCutWhileHeardFadesOutOverAFewMilliseconds) {
     enum class TCut { Stop, StopAtStart, Delete };
     for (const bool stream : {false, true}) {
         for (const TCut cut : {TCut::Stop, TCut::StopAtStart, TCut::Delete}) {
-            const char *how =
-                cut == TCut::Stop ? "stopped" : cut == TCut::StopAtStart ? "stopped at its start" : "deleted";
+            const char *how = cut == TCut::Stop          ? "stopped"
+                              : cut == TCut::StopAtStart ? "stopped at its start"
+                                                         : "deleted";
             SCOPED_TRACE(std::string(stream ? "a stream, " : "an effect, ") + how);
             std::string error;
             std::unique_ptr<LoopbackAudioDevice> device = OpenLoopbackAudioDevice(Rate, &error);
@@ -650,7 +653,8 @@ TEST(SoundHeard, StoppedCopiesAreFreedAndPlayingOnesKept) {
     l.Engine->StopSoundById(copies[3]);
     EXPECT_EQ(l.Engine->FreeFinishedInstances(), 2);
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(l.Engine->GetSoundStatusById(copies[k]), k % 2 == 1 ? SoundStatusNone : SoundStatusPlaying) << k;
+        EXPECT_EQ(l.Engine->GetSoundStatusById(copies[k]), k % 2 == 1 ? SoundStatusNone : SoundStatusPlaying)
+            << k;
     // A short copy ends by itself within the next render.
     ASSERT_EQ(l.Engine->PlaySoundExById(shortSound, r), shortSound);
     const int32_t shortCopy = l.Engine->PlaySoundExById(shortSound, r);

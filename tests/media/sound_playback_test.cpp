@@ -24,8 +24,8 @@ int32_t Step() {
 
 // A sound at (x, y) on the floor, heard to 300 units.
 int32_t PlayAt(int32_t handle, float x, float y, int floor, bool noPositioning = false) {
-    return PlaySound3D(handle, SoundClassMapEffect, 0, 100, 100, 50, 300, x, y, 0, noPositioning ? 1 : 0, 1, 0,
-                       static_cast<uint16_t>(floor));
+    return PlaySound3D(handle, SoundClassMapEffect, 0, 100, 100, 50, 300, x, y, 0, noPositioning ? 1 : 0, 1,
+                       0, static_cast<uint16_t>(floor));
 }
 
 TEST(SoundPlayback, WhoMayHearASound) {
@@ -50,7 +50,8 @@ TEST(SoundPlayback, WhoMayHearASound) {
         {"the frame before a screen change", [] { MenuNeedsInit = 1; }, Step, 1, true, false},
         {"on another floor", [] {}, Step, 2, false, false},
         {"on another floor, not positioned", [] {}, Step, 2, true, true},
-        {"split screen: on the second player's floor", [] { NetGame = SplitScreen = 1; }, Step, 2, false, true},
+        {"split screen: on the second player's floor", [] { NetGame = SplitScreen = 1; }, Step, 2, false,
+         true},
         {"split screen: on neither player's floor", [] { NetGame = SplitScreen = 1; }, Step, 3, false, false},
     };
     for (const TCase &c : cases) {
@@ -73,8 +74,8 @@ TEST(SoundPlayback, FrequencyAndVolumeAreLimitedToAHundred) {
         int32_t HeardFrequency, HeardVolume;
     } table[] = {{150, 120, 100, 100}, {80, -5, 80, -5}, {0xFFFFFFFFu, 50, 100, 50}};
     for (const auto &c : table) {
-        const int32_t id =
-            PlaySound3D(Step(), SoundClassInterface, 0, c.Frequency, c.Volume, 10, 300, 100, 100, 0, 1, 1, 0, 0);
+        const int32_t id = PlaySound3D(Step(), SoundClassInterface, 0, c.Frequency, c.Volume, 10, 300, 100,
+                                       100, 0, 1, 1, 0, 0);
         ASSERT_NE(id, -1);
         EXPECT_EQ(SoundSystem->FindSound(id)->Params.Frequency, c.HeardFrequency);
         EXPECT_EQ(SoundSystem->FindSound(id)->Params.Volume, c.HeardVolume);
@@ -236,8 +237,9 @@ TEST(SoundPlayback, InSplitScreenTheNearerPlayerDecides) {
 TEST(SoundPlayback, TheMasterVolumeAppliesAtOnce) {
     TSoundScene scene(TSceneDevice::Stepped);
     scene.AddPlayer(3, 0, 1000, 1000);
-    ASSERT_NE(PlaySound3D(EffectSounds.GateLoop, SoundClassAmbience, 1, 100, 100, 50, 500, 0, 0, 0, 1, 1, 0, 0),
-              -1);
+    ASSERT_NE(
+        PlaySound3D(EffectSounds.GateLoop, SoundClassAmbience, 1, 100, 100, 50, 500, 0, 0, 0, 1, 1, 0, 0),
+        -1);
     const double full = Rms(scene.Play(10));
     SetSoundVolume(25);
     scene.Play(2); // the new gain fades in over a block

@@ -41,7 +41,8 @@ TMeasure Measure(const std::string &wav) {
 TEST(SoundProgram, ARealTimeRunsMixIsCapturedByTheWaveWriter) {
     TempDir dir;
     LinkDemoData(dir);
-    WriteTextFile(dir.File("alsoft.conf"), "[general]\ndrivers=wave\n[wave]\nfile=" + dir.File("mix.wav") + "\n");
+    WriteTextFile(dir.File("alsoft.conf"),
+                  "[general]\ndrivers=wave\n[wave]\nfile=" + dir.File("mix.wav") + "\n");
     ASSERT_EQ(RunProgram(dir, "--play 2 --computer-hero --exit-after 500",
                          "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + dir.File("alsoft.conf") + "'"),
               0)
@@ -49,7 +50,8 @@ TEST(SoundProgram, ARealTimeRunsMixIsCapturedByTheWaveWriter) {
     const TMeasure m = Measure(dir.File("mix.wav"));
     // The level starts at once (no intro, no logos) with its music and its sounds; how long it plays
     // depends on the machine.
-    EXPECT_GT(m.Heard, 0.2) << m.Heard << " s heard of " << m.Total << "\n" << ReadTextFile(dir.File("run.log"));
+    EXPECT_GT(m.Heard, 0.2) << m.Heard << " s heard of " << m.Total << "\n"
+                            << ReadTextFile(dir.File("run.log"));
     EXPECT_GT(m.RmsDb, -40.0);
 }
 

@@ -19,7 +19,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr uint16_t KeyA = 'A', KeyF = 'F';
 
-Bytes Sent() { return Bytes(MsgBuffer, MsgBuffer + MsgLength); }
+Bytes Sent() {
+    return Bytes(MsgBuffer, MsgBuffer + MsgLength);
+}
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -79,7 +81,9 @@ TEST_F(ClientWriters, MessagesFollowTheirLayouts) {
              RegisterExtraMap("map03_02.mpk", false);
              SendMapListCheck();
          },
-         Cat({{152, 2, 12}, Bytes{'M', 'A', 'P', '0', '1', '_', '0', '1', '.', 'm', 'p', 'k'}, {12},
+         Cat({{152, 2, 12},
+              Bytes{'M', 'A', 'P', '0', '1', '_', '0', '1', '.', 'm', 'p', 'k'},
+              {12},
               Bytes{'m', 'a', 'p', '0', '3', '_', '0', '2', '.', 'm', 'p', 'k'}})},
         // Input: 10 bytes with keys, 7 with the pointer, 20 for two keyboard players.
         {"input, keys", [] { SendClientInput(); }, Cat({{193}, PointerAndKeys, KeysTail})},
@@ -111,7 +115,10 @@ TEST_F(ClientWriters, MessagesFollowTheirLayouts) {
              OutgoingChatPlayer = 1;
              SendClientInput();
          },
-         Cat({{222, 0x2C, 0x32, 0xAC, 0x11, 0, 0}, {223, 0x2C, 0x32, 0xAC, 0x11, 0, 0}, KeysTail, {3, 1, 0}})},
+         Cat({{222, 0x2C, 0x32, 0xAC, 0x11, 0, 0},
+              {223, 0x2C, 0x32, 0xAC, 0x11, 0, 0},
+              KeysTail,
+              {3, 1, 0}})},
         {"input while the in-game menu is open",
          [] {
              InGameMenu = 1;
@@ -165,7 +172,8 @@ std::vector<int64_t> Snapshot() {
         s.insert(s.end(), {c.MapCount(), c.Ready, c.Loaded, c.TwoPlayers, c.Hero1, c.Palette1, c.Hero2,
                            static_cast<int64_t>(c.Name1.size()), c.JoinHandled, c.Refused, c.CullByDistance});
     }
-    s.insert(s.end(), {QuitQueueCount, PauseRequested, Paused, ResumeRequested, NetHoldState, NetClientCount});
+    s.insert(s.end(),
+             {QuitQueueCount, PauseRequested, Paused, ResumeRequested, NetHoldState, NetClientCount});
     for (int i = 0; i < 3; ++i) {
         const TPlayerRec &p = PlayerRecords[i];
         s.insert(s.end(), {p.CtrlMouse[0], p.CtrlMouse[1], p.CtrlButtons[0], p.CtrlKeys[2], p.CtrlDirection,

@@ -81,7 +81,9 @@ TEST_F(EventQueues, EachEventTakesItsBytesInTheFrame) {
     };
     const Case cases[] = {
         {"bomb", [] { QueueBomb(2, 100, 200); }, {18, 1, 2, AT_100_200, 1}},
-        {"fire trap of floor 2 and owner 3", [] { QueueFireTrap(2, 100, 200, 3); }, {19, 1, 35, AT_100_200, 1}},
+        {"fire trap of floor 2 and owner 3",
+         [] { QueueFireTrap(2, 100, 200, 3); },
+         {19, 1, 35, AT_100_200, 1}},
         {"fire trap sprung", [] { QueueFireTrapSprung(1, 0, 0, 2); }, {20, 1, 18, AT_0_0, 1}},
         {"second teleport", [] { QueueTeleport(1, 100, 200, 2, 1); }, {23, 1, 21, AT_100_200, 1}},
         {"pickup spawned", [] { QueuePickupSpawned(3, 100, 200, 1); }, {58, 1, 0x31, AT_100_200, 1}},

@@ -9,8 +9,8 @@
 #include "data/map_data.h"
 #include "frontend/texts.h"
 #include "tests/net/net_state.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/temp_dir.h"
 #include "tools/lib/map_builder.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/game_state.h"
 #include "core/players.h"
-#include "frontend/lobby.h"
 #include "frontend/hero_portrait.h"
+#include "frontend/lobby.h"
 #include "frontend/menu.h"
 #include "frontend/menu_widgets.h"
 #include "frontend/message_log.h"

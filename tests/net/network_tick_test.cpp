@@ -181,7 +181,8 @@ TEST(NetworkTick, ResettingTheFlagsClearsEverySerial) {
     FlyingObjectSerial = 7;
     MaxDroppedFrames = 3;
     ResetNetFlags();
-    EXPECT_TRUE(std::all_of(std::begin(EventSerials), std::end(EventSerials), [](uint8_t s) { return s == 0; }));
+    EXPECT_TRUE(
+        std::all_of(std::begin(EventSerials), std::end(EventSerials), [](uint8_t s) { return s == 0; }));
     EXPECT_EQ(FlyingObjectSerial, 0);
     EXPECT_EQ(MaxDroppedFrames, 0);
 }
@@ -213,14 +214,15 @@ TEST(NetworkStats, FrameSizesReceiveRateAndTheLogOfCountedFrames) {
     EXPECT_FALSE(std::filesystem::exists(log));
     auto entry = [](uint32_t frame, uint32_t time) {
         return Bytes{static_cast<uint8_t>(frame), static_cast<uint8_t>(frame >> 8), 0, 0,
-                     static_cast<uint8_t>(time), static_cast<uint8_t>(time >> 8), 0, 0};
+                     static_cast<uint8_t>(time),  static_cast<uint8_t>(time >> 8),  0, 0};
     };
     ClientStepCount = 2;
     CountFrameStats(entry(1, 300).data());
     ClientStepCount = 4;
     CountFrameStats(entry(4, 310).data()); // frames 2 and 3 lost
     WriteNetStatsLog(log);
-    EXPECT_EQ(ReadTextFile(log), "Recieved: 2  Lost: 2\n1  at time  300||| CCC= 2\n4  at time  310||| CCC= 4\n");
+    EXPECT_EQ(ReadTextFile(log),
+              "Recieved: 2  Lost: 2\n1  at time  300||| CCC= 2\n4  at time  310||| CCC= 4\n");
     ResetNetStats();
     // Frame numbers far apart from a hostile host: the lost count stays at its largest value.
     CountFrameStats(Bytes{0xff, 0xff, 0xff, 0x7f, 0, 0, 0, 0}.data());

@@ -62,10 +62,9 @@ TEST_F(WebListTest, EveryGameIsPingedThreeTimes) {
     ParseGameList(LoopbackGameLine(1, "All") + LoopbackGameLine(2, "One") + LoopbackGameLine(3, "None") +
                   LoopbackGameLine(4, "Unreachable"));
     PingThreadObj->WaitFor();
-    EXPECT_EQ(asked, (std::map<std::string, int>{{"127.0.0.1", 3}, {"127.0.0.2", 3}, {"127.0.0.3", 3}, {"127.0.0.4", 1}}));
-    const struct {
-        int32_t count, ping;
-    } expected[] = {{3, 20}, {1, 7}, {0, -1}, {0, -1}};
+    EXPECT_EQ(asked, (std::map<std::string, int>{
+                         {"127.0.0.1", 3}, {"127.0.0.2", 3}, {"127.0.0.3", 3}, {"127.0.0.4", 1}}));
+    const struct { int32_t count, ping; } expected[] = {{3, 20}, {1, 7}, {0, -1}, {0, -1}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(GameList[i].PingCount.load(), expected[i].count) << i;
         EXPECT_EQ(GameList[i].Ping.load(), expected[i].ping) << i;

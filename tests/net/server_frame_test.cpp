@@ -8,6 +8,7 @@
 
 #include "core/debug_form.h"
 #include "core/fights.h"
+#include "core/input.h"
 #include "core/session_events.h"
 #include "creatures/beast_net.h"
 #include "creatures/beasts.h"
@@ -17,9 +18,8 @@
 #include "net/frame_sections.h"
 #include "net/server_frame.h"
 #include "tests/net/net_state.h"
-#include "tests/support/map_fixture.h"
 #include "tests/support/game_state_test.h"
-#include "core/input.h"
+#include "tests/support/map_fixture.h"
 #include "world/emitters.h"
 #include "world/level_effects.h"
 #include "world/map_objects.h"
@@ -102,7 +102,8 @@ struct ServerFrame : public GameStateTest {
 };
 
 TEST_F(ServerFrame, OwnPlayersTakeTheShortOrTheLongEntryWithConsecutiveNumbers) {
-    const Bytes shortEntry{TagOwnShort, 1, 0, 0, 0, 0xE8, 0x03, 0x00, 1, AT_100_300, 127, 127, AT_500_600, 0x2C, 0x01, 63};
+    const Bytes shortEntry{TagOwnShort, 1,          0,   0,   0,          0xE8, 0x03, 0x00,
+                           1,           AT_100_300, 127, 127, AT_500_600, 0x2C, 0x01, 63};
     Bytes expected{MsgServerFrame};
     expected.insert(expected.end(), shortEntry.begin(), shortEntry.end());
     expected.push_back(TagFrameEnd);
@@ -117,8 +118,8 @@ TEST_F(ServerFrame, OwnPlayersTakeTheShortOrTheLongEntryWithConsecutiveNumbers) 
     NetClients[0].TwoPlayers = 1;
     NetClients[0].SecondPlayer = 2;
     const Bytes frame = Build();
-    const Bytes longEntry{TagOwnLong, 2, 0, 0, 0, 0xE8, 0x03, 0x00, 129, AT_100_300, 255, 127, 127, AT_500_600,
-                          0x2C, 0x01, 63, 0, 0, 0, 1, 255, 1};
+    const Bytes longEntry{TagOwnLong, 2,          0,    0,    0,  0xE8, 0x03, 0x00, 129, AT_100_300, 255, 127,
+                          127,        AT_500_600, 0x2C, 0x01, 63, 0,    0,    0,    1,   255,        1};
     ASSERT_GE(frame.size(), 1 + longEntry.size() + 20);
     EXPECT_EQ(Bytes(frame.begin() + 1, frame.begin() + 1 + static_cast<long>(longEntry.size())), longEntry);
     EXPECT_EQ(frame[1 + longEntry.size()], TagOwnShort);
@@ -159,7 +160,8 @@ TEST_F(ServerFrame, CullingClientGetsTrapsAndEmittersInViewAsNibbles) {
     Traps[0] = TTrap{};
     Traps[0].Floor = 1;
     Traps[0].Cycle = 80;
-    Traps[0].FrameRect[0] = 400, Traps[0].FrameRect[1] = 500, Traps[0].FrameRect[2] = 450, Traps[0].FrameRect[3] = 550;
+    Traps[0].FrameRect[0] = 400, Traps[0].FrameRect[1] = 500, Traps[0].FrameRect[2] = 450,
+    Traps[0].FrameRect[3] = 550;
     Traps[1] = Traps[0];
     Traps[1].Phase = 12;
     EmitterCount = 4;
@@ -401,11 +403,11 @@ TEST_F(ServerFrame, WireIndexesOutsideTheTablesAreSkipped) {
     MapItemCount = 3;
     Bytes frame = Build();
     frame.pop_back();
-    const Bytes tail{TagPlayersPlain, 1, 9, AT_520_620, 0, 0,  // no player 9
-                     TagContainers, 1, 200, 5,                 // no container 200
-                     TagInventory1, 3, 1, 60, 0,               // no item 60
-                     TagHurt2, 1, 0,                           // no second local player
-                     TagPlayerLeft, 1, 40,                     // player 40: clamped
+    const Bytes tail{TagPlayersPlain, 1, 9,   AT_520_620, 0, 0, // no player 9
+                     TagContainers,   1, 200, 5,                // no container 200
+                     TagInventory1,   3, 1,   60,         0,    // no item 60
+                     TagHurt2,        1, 0,                     // no second local player
+                     TagPlayerLeft,   1, 40,                    // player 40: clamped
                      TagFrameEnd};
     frame.insert(frame.end(), tail.begin(), tail.end());
     ApplyAsClient(frame);
@@ -446,11 +448,17 @@ TEST_F(ServerFrame, WhatTheHostQueuesReachesTheClient) {
     } cases[] = {
         {"bomb", [] { QueueBomb(1, 520, 620); }, [] { return Bombs.size() == 1 && Bombs.front().X == 520; }},
         {"kill notice", [] { QueueKillNotice(2, 1, 0); },
-         [] { return MessageLineCount == 1 && MessageLines[0].KillKind == 2 && MessageLines[0].Killer == 0; }},
+         [] {
+             return MessageLineCount == 1 && MessageLines[0].KillKind == 2 && MessageLines[0].Killer == 0;
+         }},
         {"chat", [] { QueueChatMessage(255, -1, 0, "hello"); },
-         [] { return MessageLineCount == 1 && MessageLines[0].Text == "hello" && MessageLines[0].Speaker == 0; }},
-        {"player left", [] { QueuePlayerLeft(0); }, [] { return PlayerLeftTimer > 690 && PlayerLeftIndex == 0; }},
-        {"pickup", [] { QueuePickupSpawned(1, 520, 620, 1); }, [] { return PickupCount == 1 && Pickups[0].X == 520; }},
+         [] {
+             return MessageLineCount == 1 && MessageLines[0].Text == "hello" && MessageLines[0].Speaker == 0;
+         }},
+        {"player left", [] { QueuePlayerLeft(0); },
+         [] { return PlayerLeftTimer > 690 && PlayerLeftIndex == 0; }},
+        {"pickup", [] { QueuePickupSpawned(1, 520, 620, 1); },
+         [] { return PickupCount == 1 && Pickups[0].X == 520; }},
         {"inventory",
          [] {
              PlayerRecords[1].InventoryCount = 2;
@@ -474,12 +482,14 @@ TEST_F(ServerFrame, WhatTheHostQueuesReachesTheClient) {
              TBeastRec &spider = Beasts.emplace_back();
              spider.Kind = BeastSpider, spider.Floor = 1, spider.X = 510, spider.Y = 610, spider.Frame = 12;
              TBeastRec &ghost = Beasts.emplace_back();
-             ghost.Kind = BeastGhost, ghost.Floor = 1, ghost.X = 530, ghost.Y = 640, ghost.Z = 300, ghost.Frame = 134;
+             ghost.Kind = BeastGhost, ghost.Floor = 1, ghost.X = 530, ghost.Y = 640, ghost.Z = 300,
+             ghost.Frame = 134;
              ghost.Id = 7;
          },
          [] {
-             return Beasts.size() == 2 && Beasts[0].Kind == BeastSpider && Beasts[0].X == 510 && Beasts[0].Frame == 12 &&
-                    Beasts[1].Kind == BeastGhost && Beasts[1].Z == 300 && Beasts[1].Id == 7;
+             return Beasts.size() == 2 && Beasts[0].Kind == BeastSpider && Beasts[0].X == 510 &&
+                    Beasts[0].Frame == 12 && Beasts[1].Kind == BeastGhost && Beasts[1].Z == 300 &&
+                    Beasts[1].Id == 7;
          }},
     };
     for (const Case &c : cases) {
@@ -515,7 +525,8 @@ TEST_F(ServerFrame, DoorsContainersBeastsAndTheQuakeTakeTheirBytes) {
     Containers[1] = Containers[0];
     Containers[1].OpenProgress = 0; // closed: not sent
     TBeastRec &spider = Beasts.emplace_back();
-    spider.Kind = BeastSpider, spider.Floor = 1, spider.X = 510, spider.Y = 610, spider.Z = 3, spider.Frame = 12;
+    spider.Kind = BeastSpider, spider.Floor = 1, spider.X = 510, spider.Y = 610, spider.Z = 3,
+    spider.Frame = 12;
     spider.Id = 9, spider.Direction = 2, spider.Scale = 1.0f;
     TBeastRec &ghost = Beasts.emplace_back();
     ghost.Kind = BeastGhost, ghost.Floor = 1, ghost.X = 530, ghost.Y = 640, ghost.Z = 300, ghost.Frame = 134;
@@ -536,8 +547,10 @@ TEST_F(ServerFrame, DoorsContainersBeastsAndTheQuakeTakeTheirBytes) {
     };
     EXPECT_EQ(bytes(TagDoors), (Bytes{12}));
     EXPECT_EQ(bytes(TagContainers), (Bytes{0, 29}));
-    EXPECT_EQ(bytes(TagBeasts), (Bytes{9, 0xFE, 0x01, 0x62, 0x02, 3, 12, 0, 1, 2, 0, 0x00, 0x00, 0x80, 0x3F}));
-    EXPECT_EQ(bytes(TagGhosts), (Bytes{7, 0x12, 0x02, 0x80, 0x02, 0x2C, 0x01, 134, 0, 134, 0, 255, 0x00, 0x00, 0x00, 0x3F}))
+    EXPECT_EQ(bytes(TagBeasts),
+              (Bytes{9, 0xFE, 0x01, 0x62, 0x02, 3, 12, 0, 1, 2, 0, 0x00, 0x00, 0x80, 0x3F}));
+    EXPECT_EQ(bytes(TagGhosts),
+              (Bytes{7, 0x12, 0x02, 0x80, 0x02, 0x2C, 0x01, 134, 0, 134, 0, 255, 0x00, 0x00, 0x00, 0x3F}))
         << "a ghost's height takes two bytes";
     EXPECT_EQ(bytes(TagQuake), (Bytes{200}));
 }
@@ -550,7 +563,8 @@ TEST_F(ServerFrame, ClientFindsTheSameTrapsEmittersAndDoorsInView) {
         Traps[i].Floor = i == 1 ? 0 : 1; // the middle one is on the other floor
         Traps[i].Cycle = 80;
         Traps[i].Phase = static_cast<int16_t>(10 + 20 * i);
-        Traps[i].FrameRect[0] = 400, Traps[i].FrameRect[1] = 500, Traps[i].FrameRect[2] = 450, Traps[i].FrameRect[3] = 550;
+        Traps[i].FrameRect[0] = 400, Traps[i].FrameRect[1] = 500, Traps[i].FrameRect[2] = 450,
+        Traps[i].FrameRect[3] = 550;
     }
     EmitterCount = 2;
     for (int i = 0; i < 2; ++i) {

@@ -17,7 +17,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void Receive(DPID from, const Bytes &m) { DXNet_DataRecieve(from, m.data(), static_cast<int32_t>(m.size())); }
+void Receive(DPID from, const Bytes &m) {
+    DXNet_DataRecieve(from, m.data(), static_cast<int32_t>(m.size()));
+}
 
 std::vector<size_t> ClientInboxSizes() {
     std::vector<size_t> sizes;
@@ -198,7 +200,7 @@ TEST(SessionEvents, AGameClientJoinsAtAnAddressAndSendsWithTheDeliveryOfItsMessa
         pumpHost();
         SleepMs(1);
     }
-    const std::vector<uint8_t> ids = {MsgMapListCheck, MsgJoinRequest, MsgReady,   MsgChat,
+    const std::vector<uint8_t> ids = {MsgMapListCheck, MsgJoinRequest, MsgReady,     MsgChat,
                                       MsgLoaded,       MsgPauseToggle, MsgInputKeys, MsgClientQuit};
     ASSERT_EQ(got.size(), ids.size());
     for (size_t i = 0; i < ids.size(); ++i) {

@@ -32,7 +32,9 @@ struct TSessionPeer {
         Net.OnSessionLost = [this] { ++SessionLost; };
         Net.OnGameStart = [this] { ++GameStart; };
         Net.OnListChange = [this] { ++ListChange; };
-        Net.OnDataRecieve = [this](DPID from, const uint8_t *d, int32_t n) { Data.push_back({from, {d, d + n}}); };
+        Net.OnDataRecieve = [this](DPID from, const uint8_t *d, int32_t n) {
+            Data.push_back({from, {d, d + n}});
+        };
     }
     // The data that arrived from one sender.
     std::vector<std::vector<uint8_t>> DataFrom(DPID from) const {
@@ -43,7 +45,8 @@ struct TSessionPeer {
         return out;
     }
     void Send(DPID to, std::vector<uint8_t> bytes, bool guaranteed) {
-        Net.NetSend(to, bytes.data(), static_cast<uint32_t>(bytes.size()), 65535, 0, guaranteed, true, nullptr);
+        Net.NetSend(to, bytes.data(), static_cast<uint32_t>(bytes.size()), 65535, 0, guaranteed, true,
+                    nullptr);
     }
 };
 

@@ -5,8 +5,8 @@
 #include "frontend/network_screens.h"
 #include "net/message_envelope.h"
 #include "net/session_object.h"
-#include "tests/net/session_fixture.h"
 #include "platform/http.h"
+#include "tests/net/session_fixture.h"
 #include "tests/net/web_list_fixture.h"
 #include "tests/support/list_service_runner.h"
 #include "tests/support/loopback.h"
@@ -21,22 +21,31 @@ std::string Repeat(const std::string &s, int n) {
 }
 
 // A listed game's line as the service writes it.
-std::string GameLine(const std::string &id, const std::string &mpl, const std::string &mpi, const std::string &name,
-                     const std::string &slots) {
+std::string GameLine(const std::string &id, const std::string &mpl, const std::string &mpi,
+                     const std::string &name, const std::string &slots) {
     std::string hex;
     HexEncode(name, hex);
     return id + ";" + mpl + ";200;" + mpi + ";" + hex + ";" + slots + ";\r\n";
 }
 
-const std::string LoopbackId = "127000000001" "01022024" "101112" "0042";
+const std::string LoopbackId = "127000000001"
+                               "01022024"
+                               "101112"
+                               "0042";
 
 TEST(WebGameIds, IdsAddressesAndHexTexts) {
     const int digits[4] = {1, 2, 3, 4};
     const struct {
         const char *ip, *id;
     } ids[] = {
-        {"192.168.1.5", "192168001005" "03042024" "050607" "1234"},
-        {"10.0.0.1", "010000000001" "03042024" "050607" "1234"},
+        {"192.168.1.5", "192168001005"
+                        "03042024"
+                        "050607"
+                        "1234"},
+        {"10.0.0.1", "010000000001"
+                     "03042024"
+                     "050607"
+                     "1234"},
         {"", ""},
         {"1.2.3", ""},
         {"1.2.3.4.5", ""},
@@ -50,9 +59,21 @@ TEST(WebGameIds, IdsAddressesAndHexTexts) {
     const struct {
         const char *id, *ip;
     } addresses[] = {
-        {"192168001005" "03042024" "050607" "1234", "192.168.1.5"},
-        {"000000000000" "03042024" "050607" "1234", "0.0.0.0"},
-        {"010100200255" "03042024" "050607" "1234", "10.100.200.255"},
+        {"192168001005"
+         "03042024"
+         "050607"
+         "1234",
+         "192.168.1.5"},
+        {"000000000000"
+         "03042024"
+         "050607"
+         "1234",
+         "0.0.0.0"},
+        {"010100200255"
+         "03042024"
+         "050607"
+         "1234",
+         "10.100.200.255"},
     };
     for (const auto &c : addresses) {
         std::string ip;
@@ -63,7 +84,12 @@ TEST(WebGameIds, IdsAddressesAndHexTexts) {
     const struct {
         const char *hex, *text;
     } hexes[] = {
-        {"4D792047616D65", "My Game"}, {"4d6d6e", ""}, {"4d792047616d65", "y Gae"}, {"4D7", "M"}, {"4DZZ79", "My"}, {"", ""},
+        {"4D792047616D65", "My Game"},
+        {"4d6d6e", ""},
+        {"4d792047616d65", "y Gae"},
+        {"4D7", "M"},
+        {"4DZZ79", "My"},
+        {"", ""},
     };
     for (const auto &c : hexes) {
         std::string text;
@@ -81,13 +107,41 @@ TEST(WebGameIds, IdsAddressesAndHexTexts) {
         bool usable;
     } usable[] = {
         {LoopbackId, true},
-        {"192168001005" "03042024" "050607" "1234", true},
-        {"000000000001" "03042024" "050607" "1234", false}, // unspecified network
-        {"255255255255" "03042024" "050607" "1234", false}, // broadcast
-        {"224000000001" "03042024" "050607" "1234", false}, // multicast
-        {"300000000001" "03042024" "050607" "1234", false}, // a group above 255
-        {"127000000001" "0102202A" "101112" "0042", false}, // not digits
-        {"127000000001" "01022024" "101112" "004", false},  // 29 characters
+        {"192168001005"
+         "03042024"
+         "050607"
+         "1234",
+         true},
+        {"000000000001"
+         "03042024"
+         "050607"
+         "1234",
+         false}, // unspecified network
+        {"255255255255"
+         "03042024"
+         "050607"
+         "1234",
+         false}, // broadcast
+        {"224000000001"
+         "03042024"
+         "050607"
+         "1234",
+         false}, // multicast
+        {"300000000001"
+         "03042024"
+         "050607"
+         "1234",
+         false}, // a group above 255
+        {"127000000001"
+         "0102202A"
+         "101112"
+         "0042",
+         false}, // not digits
+        {"127000000001"
+         "01022024"
+         "101112"
+         "004",
+         false}, // 29 characters
     };
     for (const auto &c : usable)
         EXPECT_EQ(IsUsableGameID(c.id), c.usable) << c.id;
@@ -96,8 +150,10 @@ TEST(WebGameIds, IdsAddressesAndHexTexts) {
         const char *text;
         bool ok;
         int32_t value;
-    } numbers[] = {{"0", true, 0}, {"2147483647", true, 2147483647}, {"2147483648", false, 0},
-                   {"999999999999999999999999", false, 0}, {"-1", false, 0}, {"", false, 0}, {"7 ", false, 0}};
+    } numbers[] = {{"0", true, 0},           {"2147483647", true, 2147483647},
+                   {"2147483648", false, 0}, {"999999999999999999999999", false, 0},
+                   {"-1", false, 0},         {"", false, 0},
+                   {"7 ", false, 0}};
     for (const auto &c : numbers) {
         int32_t v = 0;
         EXPECT_EQ(ParseListNumber(c.text, v), c.ok) << c.text;
@@ -156,9 +212,12 @@ TEST_F(WebListTest, ServerListLines) {
 
 TEST_F(WebListTest, GameListLines) {
     GameListTop = 3;
-    const std::string other = "127000000002" "01022024" "101112" "0042";
+    const std::string other = "127000000002"
+                              "01022024"
+                              "101112"
+                              "0042";
     ParseGameList(GameLine(LoopbackId, "7", "400", "My Game", "5") +
-                  GameLine(other, "4", "0", "Second", "x") +            // slots not a number: 7
+                  GameLine(other, "4", "0", "Second", "x") +             // slots not a number: 7
                   GameLine(other, "x", "0", "No players", "5") +         // skipped
                   GameLine(other, "4", "", "No ping field", "5") +       // skipped
                   GameLine(other, "99999999999", "0", "Huge", "5") +     // skipped
@@ -195,9 +254,23 @@ TEST_F(WebListTest, HostileAnswersChangeNothingOutsideTheList) {
     const std::string hostile[] = {
         "GAMELIST;\r\n\n" + LoopbackId + ";7;200;0;" + longName + ";1;\r\n",
         "GAMELIST;\r\n\n" + Repeat("9", 1 << 20) + "\r\n",
-        "GAMELIST;\r\n\n" + Repeat(GameLine("255255255255" "01022024" "101112" "0042", "7", "0", "B", "1"), 3) +
-            GameLine("000000000000" "01022024" "101112" "0042", "7", "0", "Z", "1") +
-            GameLine("127000000001" "01022024" "1011AB" "0042", "7", "0", "H", "1") +
+        "GAMELIST;\r\n\n" +
+            Repeat(GameLine("255255255255"
+                            "01022024"
+                            "101112"
+                            "0042",
+                            "7", "0", "B", "1"),
+                   3) +
+            GameLine("000000000000"
+                     "01022024"
+                     "101112"
+                     "0042",
+                     "7", "0", "Z", "1") +
+            GameLine("127000000001"
+                     "01022024"
+                     "1011AB"
+                     "0042",
+                     "7", "0", "H", "1") +
             GameLine(LoopbackId, "7", "0", "\r\nISERVERLIST;\r\n", "1"),
         "ISERVERLIST;\r\n" + Repeat("x", 1 << 20) + ";name;\r\n",
         "ISERVERLIST;\r\nhttp://127.0.0.1/p\r\nHost: elsewhere;n;\r\nfile:///etc/passwd;f;\r\n"

@@ -15,8 +15,8 @@
 #include "net/ping_thread.h"
 #include "net/web_game_list.h"
 #include "tests/support/echo_responder.h"
-#include "tests/support/loopback.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/loopback.h"
 
 inline const std::array<uint8_t, 16> WebTestApplication = {0xD5, 0x4B, 0x10, 0x07, 0x5E, 0xB1, 0x22, 0x9A,
                                                            0x41, 0x0C, 0x73, 0xE8, 0x19, 0x66, 0xA0, 0x3D};
@@ -32,9 +32,7 @@ protected:
         // Long enough for a loaded machine: a host that answers is never taken for a silent one.
         PingEchoTimeoutMs = 10000;
     }
-    void TearDown() override {
-        GameConfig.GameListAddress = DefaultGameListAddress;
-    }
+    void TearDown() override { GameConfig.GameListAddress = DefaultGameListAddress; }
 
     // Runs the main loop's share of the web list until done() holds (bounded: ten seconds).
     template <typename Done> bool PollUntil(Done done) {

@@ -32,7 +32,8 @@ TEST(HostilePeer, TheHostPlaysTheLevelOutAndItsClientShowsTheHostsWinner) {
     const pid_t host = StartProgram(hostDir, "--host 0 --wait-clients 3 --computer-players 2 --computer-hero "
                                              "--seed 5 --fixed-step 5 --exit-at-level-end --port " +
                                                  port);
-    const pid_t peer = StartTool(peerDir, "hostile_peer", "--level 0 --seed 9 --seconds 330 --port " + port, "peer.log");
+    const pid_t peer =
+        StartTool(peerDir, "hostile_peer", "--level 0 --seed 9 --seconds 330 --port " + port, "peer.log");
     const pid_t client = StartProgram(clientDir, "--join 127.0.0.1 --exit-at-level-end --port " + port);
     // Bounds wide enough for a loaded machine; whatever has not ended in them is stopped.
     const int hostStatus = WaitProgram(host, 300000);

@@ -35,14 +35,15 @@ struct HostedGame {
     int HostStatus = -1;
     std::vector<int> ClientStatus;
 
-    HostedGame(int level, int clients, const std::string &hostArgs) : ClientDirs(static_cast<size_t>(clients)) {
+    HostedGame(int level, int clients, const std::string &hostArgs)
+        : ClientDirs(static_cast<size_t>(clients)) {
         LinkDemoData(HostDir);
         for (TempDir &d : ClientDirs)
             LinkDemoData(d);
         const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
-        Host = StartProgram(HostDir, "--host " + std::to_string(level) + " --wait-clients " +
-                                         std::to_string(clients) + " --computer-players 2 --computer-hero --port " +
-                                         port + " " + hostArgs);
+        Host = StartProgram(HostDir,
+                            "--host " + std::to_string(level) + " --wait-clients " + std::to_string(clients) +
+                                " --computer-players 2 --computer-hero --port " + port + " " + hostArgs);
         for (TempDir &d : ClientDirs)
             Clients.push_back(StartProgram(d, "--join 127.0.0.1 --exit-at-level-end --port " + port));
     }
@@ -96,9 +97,13 @@ void PlayLevelOut(int clients) {
 
 } // namespace
 
-TEST(NetworkGame, AHostAndAJoinedClientPlayALevelToTheSameWinner) { PlayLevelOut(1); }
+TEST(NetworkGame, AHostAndAJoinedClientPlayALevelToTheSameWinner) {
+    PlayLevelOut(1);
+}
 
-TEST(NetworkGame, AHostAndThreeJoinedClientsPlayALevelToTheSameWinner) { PlayLevelOut(3); }
+TEST(NetworkGame, AHostAndThreeJoinedClientsPlayALevelToTheSameWinner) {
+    PlayLevelOut(3);
+}
 
 TEST(NetworkGame, AHostShowsAKilledClientAsGoneAndPlaysTheLevelOut) {
     // A silent client is given up after five seconds (a client that is only slow, on a busy machine, is
@@ -145,7 +150,8 @@ TEST(NetworkGame, HostingALevelTheNetworkGameDoesNotListIsRefused) {
     TempDir dir;
     LinkDemoData(dir);
     const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
-    EXPECT_EQ(RunProgram(dir, "--host 1 --wait-clients 0 --fixed-step 10 --exit-after 3000 --port " + port), 2);
+    EXPECT_EQ(RunProgram(dir, "--host 1 --wait-clients 0 --fixed-step 10 --exit-after 3000 --port " + port),
+              2);
     const std::string log = ReadTextFile(dir.File("run.log"));
     EXPECT_NE(log.find("level 1 is not one of the network game's maps"), std::string::npos) << log;
 }
@@ -157,7 +163,8 @@ TEST(NetworkGame, AHostWithoutClientsTellsItsLevelAndItsSteps) {
     LinkDemoData(dir);
     const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
     ASSERT_EQ(RunProgram(dir, "--host 0 --wait-clients 0 --computer-players 1 --seed 5 --fixed-step 10 "
-                              "--exit-in-level 50 --port " + port),
+                              "--exit-in-level 50 --port " +
+                                  port),
               0);
     const std::string log = ReadTextFile(dir.File("run.log"));
     EXPECT_NE(log.find("level-entered: map "), std::string::npos) << log;

@@ -30,7 +30,9 @@ HttpAnswer Await(HttpClient &client) {
     return answer;
 }
 
-std::string PageAt(uint16_t port) { return "http://127.0.0.1:" + std::to_string(port) + "/play.asp"; }
+std::string PageAt(uint16_t port) {
+    return "http://127.0.0.1:" + std::to_string(port) + "/play.asp";
+}
 
 TEST(HttpClient, PlainHttpAddressesOnly) {
     const struct {

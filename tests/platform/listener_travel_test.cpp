@@ -26,13 +26,16 @@ TEST(ListenerTravel, EntriesComeOutOnceTheirMarkIsReachedSoonestFirst) {
         const int added = static_cast<int>(random() % 6);
         for (int k = 0; k < added; ++k) {
             const uint32_t kind = random() % 4;
-            const double slack = kind == 0 ? 0.0 : kind == 1 ? 2.0 : static_cast<double>(random() % 5000) / 10.0;
+            const double slack = kind == 0   ? 0.0
+                                 : kind == 1 ? 2.0
+                                             : static_cast<double>(random() % 5000) / 10.0;
             const double at = travel.Schedule(next, slack, 1, 2, 3, 0, 0, 0, 300);
             EXPECT_GE(at, walked);
             EXPECT_LE(at, walked + slack);
             waiting.emplace_back(at, next++);
         }
-        const double dx = static_cast<double>(random() % 700) / 100.0, dz = static_cast<double>(random() % 300) / 100.0;
+        const double dx = static_cast<double>(random() % 700) / 100.0,
+                     dz = static_cast<double>(random() % 300) / 100.0;
         travel.Walk(dx, 0, dz);
         walked += std::sqrt(dx * dx + dz * dz);
         if (step == 200) {
@@ -50,8 +53,9 @@ TEST(ListenerTravel, EntriesComeOutOnceTheirMarkIsReachedSoonestFirst) {
             if (e.first <= walked)
                 due.push_back(e);
         std::erase_if(waiting, [walked](const Travel::Entry &e) { return e.first <= walked; });
-        EXPECT_TRUE(std::is_sorted(out.begin(), out.end(),
-                                   [](const Travel::Entry &a, const Travel::Entry &b) { return a.first < b.first; }))
+        EXPECT_TRUE(
+            std::is_sorted(out.begin(), out.end(),
+                           [](const Travel::Entry &a, const Travel::Entry &b) { return a.first < b.first; }))
             << step;
         std::sort(out.begin(), out.end());
         std::sort(due.begin(), due.end());

@@ -16,9 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The included paths (as written between the angle brackets or quotes) that belong to the platform.
-const std::regex PlatformOnly(R"(^\s*#\s*include\s*[<"]((SDL|SDL2/|AL/|GL/|EGL/|enet/|curl/|libav|libsw|)"
-                              R"(ogg/|vorbis/|sys/|arpa/|netinet/|net/if|x86intrin\.h|immintrin\.h|unistd\.h|)"
-                              R"(fcntl\.h|poll\.h|dlfcn\.h|pthread\.h|signal\.h|ifaddrs\.h|netdb\.h)[^>"]*)[>"])");
+const std::regex
+    PlatformOnly(R"(^\s*#\s*include\s*[<"]((SDL|SDL2/|AL/|GL/|EGL/|enet/|curl/|libav|libsw|)"
+                 R"(ogg/|vorbis/|sys/|arpa/|netinet/|net/if|x86intrin\.h|immintrin\.h|unistd\.h|)"
+                 R"(fcntl\.h|poll\.h|dlfcn\.h|pthread\.h|signal\.h|ifaddrs\.h|netdb\.h)[^>"]*)[>"])");
 
 // Every include of a platform header in the file, as "file:line: path".
 std::vector<std::string> PlatformIncludes(const fs::path &file, const std::string &shownAs) {
@@ -56,14 +57,22 @@ TEST(PlatformEdge, TheCheckSeesEachKindOfInclude) {
         const char *line;
         bool platform;
     } rows[] = {
-        {"#include <SDL.h>", true},          {"#include <AL/al.h>", true},
-        {"#include <enet/enet.h>", true},    {"#include <curl/curl.h>", true},
-        {"#include <libavcodec/avcodec.h>", true}, {"#include <libswscale/swscale.h>", true},
-        {"#include <ogg/ogg.h>", true},      {"#include <vorbis/codec.h>", true},
-        {"#include <sys/mman.h>", true},     {"#  include <x86intrin.h>", true},
-        {"#include <unistd.h>", true},       {"#include \"SDL_events.h\"", true},
-        {"#include <cstdint>", false},       {"#include \"platform/audio.h\"", false},
-        {"#include <algorithm>", false},     {"// #include is how <SDL.h> comes in", false},
+        {"#include <SDL.h>", true},
+        {"#include <AL/al.h>", true},
+        {"#include <enet/enet.h>", true},
+        {"#include <curl/curl.h>", true},
+        {"#include <libavcodec/avcodec.h>", true},
+        {"#include <libswscale/swscale.h>", true},
+        {"#include <ogg/ogg.h>", true},
+        {"#include <vorbis/codec.h>", true},
+        {"#include <sys/mman.h>", true},
+        {"#  include <x86intrin.h>", true},
+        {"#include <unistd.h>", true},
+        {"#include \"SDL_events.h\"", true},
+        {"#include <cstdint>", false},
+        {"#include \"platform/audio.h\"", false},
+        {"#include <algorithm>", false},
+        {"// #include is how <SDL.h> comes in", false},
     };
     for (const auto &r : rows)
         EXPECT_EQ(std::regex_search(std::string(r.line), PlatformOnly), r.platform) << r.line;

@@ -16,25 +16,38 @@ TEST(KeyCodes, TranslationTable) {
         uint16_t vk;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_A, SDLK_a, false, 65},        {SDL_SCANCODE_Z, SDLK_z, false, 90},
-        {SDL_SCANCODE_0, SDLK_0, false, 48},        {SDL_SCANCODE_9, SDLK_9, false, 57},
-        {SDL_SCANCODE_F1, SDLK_F1, false, 112},     {SDL_SCANCODE_F12, SDLK_F12, false, 123},
-        {SDL_SCANCODE_RETURN, SDLK_RETURN, false, 13}, {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false, 27},
-        {SDL_SCANCODE_SPACE, SDLK_SPACE, false, 32}, {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, false, 16},
-        {SDL_SCANCODE_RCTRL, SDLK_RCTRL, false, 17}, {SDL_SCANCODE_LALT, SDLK_LALT, false, 18},
-        {SDL_SCANCODE_PAUSE, SDLK_PAUSE, false, 19}, {SDL_SCANCODE_LEFT, SDLK_LEFT, false, 37},
-        {SDL_SCANCODE_UP, SDLK_UP, false, 38},      {SDL_SCANCODE_RIGHT, SDLK_RIGHT, false, 39},
-        {SDL_SCANCODE_DOWN, SDLK_DOWN, false, 40},  {SDL_SCANCODE_INSERT, SDLK_INSERT, false, 45},
-        {SDL_SCANCODE_DELETE, SDLK_DELETE, false, 46}, {SDL_SCANCODE_KP_8, SDLK_KP_8, true, 104},
-        {SDL_SCANCODE_KP_8, SDLK_KP_8, false, 38},  {SDL_SCANCODE_KP_5, SDLK_KP_5, false, 12},
-        {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, false, 107}, {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, false, 13},
-        {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false, 8}, {SDL_SCANCODE_TAB, SDLK_TAB, false, 9},
+        {SDL_SCANCODE_A, SDLK_a, false, 65},
+        {SDL_SCANCODE_Z, SDLK_z, false, 90},
+        {SDL_SCANCODE_0, SDLK_0, false, 48},
+        {SDL_SCANCODE_9, SDLK_9, false, 57},
+        {SDL_SCANCODE_F1, SDLK_F1, false, 112},
+        {SDL_SCANCODE_F12, SDLK_F12, false, 123},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, false, 13},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false, 27},
+        {SDL_SCANCODE_SPACE, SDLK_SPACE, false, 32},
+        {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, false, 16},
+        {SDL_SCANCODE_RCTRL, SDLK_RCTRL, false, 17},
+        {SDL_SCANCODE_LALT, SDLK_LALT, false, 18},
+        {SDL_SCANCODE_PAUSE, SDLK_PAUSE, false, 19},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, false, 37},
+        {SDL_SCANCODE_UP, SDLK_UP, false, 38},
+        {SDL_SCANCODE_RIGHT, SDLK_RIGHT, false, 39},
+        {SDL_SCANCODE_DOWN, SDLK_DOWN, false, 40},
+        {SDL_SCANCODE_INSERT, SDLK_INSERT, false, 45},
+        {SDL_SCANCODE_DELETE, SDLK_DELETE, false, 46},
+        {SDL_SCANCODE_KP_8, SDLK_KP_8, true, 104},
+        {SDL_SCANCODE_KP_8, SDLK_KP_8, false, 38},
+        {SDL_SCANCODE_KP_5, SDLK_KP_5, false, 12},
+        {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, false, 107},
+        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, false, 13},
+        {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false, 8},
+        {SDL_SCANCODE_TAB, SDLK_TAB, false, 9},
         // Letters follow the layout: the key in the place of Q that types 'a' on a French layout.
         {SDL_SCANCODE_Q, SDLK_a, false, 65},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(VirtualKeyFromSdl(c.scancode, c.keycode, c.numLock), c.vk) << SDL_GetScancodeName(
-            static_cast<SDL_Scancode>(c.scancode));
+        EXPECT_EQ(VirtualKeyFromSdl(c.scancode, c.keycode, c.numLock), c.vk)
+            << SDL_GetScancodeName(static_cast<SDL_Scancode>(c.scancode));
 }
 
 TEST(IniFile, NamesIgnoreCaseAndBadValuesGiveDefaults) {
@@ -78,7 +91,8 @@ TEST(IniFile, ManyKeysReadBackInAnyCaseAndKeepTheirOrder) {
             const int64_t want = s == 39 && k == 29 ? -1 : s * 100 + k;
             if (s == 3 && k == 7)
                 continue;
-            ASSERT_EQ(ini.ReadInteger("SEC" + std::to_string(s), "key" + std::to_string(k), 0), want) << s << " " << k;
+            ASSERT_EQ(ini.ReadInteger("SEC" + std::to_string(s), "key" + std::to_string(k), 0), want)
+                << s << " " << k;
         }
     EXPECT_EQ(ini.ReadString("sec3", "Key7", ""), "repeated");
     const std::string text = ini.Text();

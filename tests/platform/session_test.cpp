@@ -62,7 +62,8 @@ std::vector<uint8_t> Query(uint8_t kind, uint32_t token, const NetSessionGuid &a
 }
 
 uint32_t U32At(const std::vector<uint8_t> &b, size_t at) {
-    return b.at(at) | (b.at(at + 1) << 8) | (b.at(at + 2) << 16) | (static_cast<uint32_t>(b.at(at + 3)) << 24);
+    return b.at(at) | (b.at(at + 1) << 8) | (b.at(at + 2) << 16) |
+           (static_cast<uint32_t>(b.at(at + 3)) << 24);
 }
 
 TEST(SessionDiscovery, AnswersFollowTheirLayoutAndOnlyProperQueriesAreAnswered) {
@@ -84,13 +85,15 @@ TEST(SessionDiscovery, AnswersFollowTheirLayoutAndOnlyProperQueriesAreAnswered) 
         uint32_t Value;
     };
     const Field fields[] = {
-        {0, 1, 'D'}, {1, 1, 'K'}, {2, 1, 'V'}, {3, 1, 'A'}, {4, 1, 1},          {5, 1, 1},
-        {6, 2, 0},   {8, 1, 1},   {23, 1, 16}, {24, 4, 0xA1B2C3D4}, {44, 4, 7}, {48, 4, 1},
-        {52, 4, 0x40}, {56, 1, 6}, {57, 1, 'C'}, {62, 1, 'r'},
+        {0, 1, 'D'},   {1, 1, 'K'}, {2, 1, 'V'},  {3, 1, 'A'},         {4, 1, 1},  {5, 1, 1},
+        {6, 2, 0},     {8, 1, 1},   {23, 1, 16},  {24, 4, 0xA1B2C3D4}, {44, 4, 7}, {48, 4, 1},
+        {52, 4, 0x40}, {56, 1, 6},  {57, 1, 'C'}, {62, 1, 'r'},
     };
     for (const Field &f : fields) {
         SCOPED_TRACE(f.Offset);
-        const uint32_t v = f.Width == 4 ? U32At(a, f.Offset) : f.Width == 2 ? (a.at(f.Offset) | a.at(f.Offset + 1) << 8) : a.at(f.Offset);
+        const uint32_t v = f.Width == 4   ? U32At(a, f.Offset)
+                           : f.Width == 2 ? (a.at(f.Offset) | a.at(f.Offset + 1) << 8)
+                                          : a.at(f.Offset);
         EXPECT_EQ(v, f.Value);
     }
 

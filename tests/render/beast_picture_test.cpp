@@ -28,8 +28,8 @@
 #include "data/map_data.h"
 #include "data/map_loader.h"
 #include "data/paks.h"
-#include "render/gl_context.h"
 #include "render/draw_game.h"
+#include "render/gl_context.h"
 #include "render/lights.h"
 #include "tests/render/gl_window.h"
 #include "tests/render/map_picture_view.h"
@@ -187,8 +187,8 @@ void OpenLevelInPlay(const std::string &map, std::initializer_list<THeroAt> hero
     FrameTicks = 0;
     TickLightCycle();
     for (const THeroAt &h : heroes)
-        ASSERT_TRUE(AddPlayer(h.Name, false, 0, h.HeroClass, PlayerCount, 0, h.X, h.Y, 4, PlayerCount == 0, false,
-                              false));
+        ASSERT_TRUE(AddPlayer(h.Name, false, 0, h.HeroClass, PlayerCount, 0, h.X, h.Y, 4, PlayerCount == 0,
+                              false, false));
     LocalPlayer1 = 0;
     LocalPlayer2 = -1;
     UpdatePlayerView(0);
@@ -225,7 +225,8 @@ TEST_F(BeastPicture, ALevelInPlayShowsItsBeastsInTheGameFrame) {
     // The beasts went through the draw list: leaping ones as nodes of their own.
     int32_t beastNodes = 0;
     for (const TDrawNode *n = DrawList; n != nullptr; n = n->Next)
-        beastNodes += n->Kind == DrawKindLeapingBeast || n->Kind == DrawKindRaisedBeast || n->Kind == DrawKindLeapingRat;
+        beastNodes += n->Kind == DrawKindLeapingBeast || n->Kind == DrawKindRaisedBeast ||
+                      n->Kind == DrawKindLeapingRat;
     EXPECT_GT(beastNodes, 0);
 
     ExpectBackBufferMatchesStored("beasts_in_play", 720, 534, 6, 300, 1.0);
@@ -236,8 +237,8 @@ TEST_F(BeastPicture, ALevelInPlayShowsItsBeastsInTheGameFrame) {
 // frame is drawn as the game draws it (beasts_in_motion_full.png beside the build when stored again).
 // Well inside the player's view; `top` leaves room for a tall picture.
 bool InView(const TBeastRec &b, const TPlayerRec &p, int32_t top = 60) {
-    return b.X > p.ViewOrigin[0] + 40 && b.X < p.ViewOrigin[0] + p.ViewSize[0] - 40 && b.Y > p.ViewOrigin[1] + top &&
-           b.Y < p.ViewOrigin[1] + p.ViewSize[1] - 60;
+    return b.X > p.ViewOrigin[0] + 40 && b.X < p.ViewOrigin[0] + p.ViewSize[0] - 40 &&
+           b.Y > p.ViewOrigin[1] + top && b.Y < p.ViewOrigin[1] + p.ViewSize[1] - 60;
 }
 
 TEST_F(BeastPicture, ACaveLevelShowsItsFlyingHoppingAndSlidingBeasts) {
@@ -255,7 +256,8 @@ TEST_F(BeastPicture, ACaveLevelShowsItsFlyingHoppingAndSlidingBeasts) {
         bool bat = false, frog = false, ghost = false;
         for (const TBeastRec &b : Beasts) {
             bat = bat || (b.Kind == BeastBat && b.Moving && InView(b, p));
-            frog = frog || (b.Kind == BeastFrog && b.Moving && !b.InWater && b.Anim * 3 > b.Timer && InView(b, p));
+            frog = frog ||
+                   (b.Kind == BeastFrog && b.Moving && !b.InWater && b.Anim * 3 > b.Timer && InView(b, p));
             ghost = ghost || (b.Kind == BeastGhost && InView(b, p, 130));
         }
         if (step > 800 && bat && frog && !ghost) // the ghost drifts over the whole hall: called back

@@ -35,8 +35,9 @@ protected:
     void SetUp() override {
         GlWindowTest::SetUp();
         InitWindowLayout();
-        ASSERT_NO_FATAL_FAILURE(LoadPanelGraphics(
-            {{"Game_Menu_Single", SetGameMenuSingle}, {"MapKeys", SetMapKeys}, {"Game_Menu_Xixty", SetGameMenuXixty}}));
+        ASSERT_NO_FATAL_FAILURE(LoadPanelGraphics({{"Game_Menu_Single", SetGameMenuSingle},
+                                                   {"MapKeys", SetMapKeys},
+                                                   {"Game_Menu_Xixty", SetGameMenuXixty}}));
         // The panel's pages as a game start loads them.
         TextureList.LoadTextures("Game_Menu_Single", GL_LINEAR, 1.0f, 1.0f, PakGraphics);
         StartPanelFrame(1);

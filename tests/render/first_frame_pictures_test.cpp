@@ -67,12 +67,14 @@ protected:
             full[i] = 255;
         const std::vector<uint8_t> picture = DownscalePicture(full, 800, 600, Scale);
         if (UpdatingPictures()) {
-            SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/first_frame_" + name + ".png", 800, 600, full.data());
+            SavePng(std::string(DUSKVORTH_BINARY_DIR) + "/first_frame_" + name + ".png", 800, 600,
+                    full.data());
             ASSERT_TRUE(SavePng(PicturePath(name), PictureW, PictureH, picture.data()));
             GTEST_SKIP() << "stored " << PicturePath(name);
         }
-        ExpectMatchesStoredPicture(picture, PictureW, PictureH, PicturePath(name), {PictureW * PictureH / 400, 1.0},
-                                   std::string(DUSKVORTH_BINARY_DIR) + "/first_frame_" + name + "_actual.png");
+        ExpectMatchesStoredPicture(
+            picture, PictureW, PictureH, PicturePath(name), {PictureW * PictureH / 400, 1.0},
+            std::string(DUSKVORTH_BINARY_DIR) + "/first_frame_" + name + "_actual.png");
     }
     TempDir dir;
 };

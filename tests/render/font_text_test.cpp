@@ -296,8 +296,8 @@ TEST_F(FontText, ClippedGlyphKeepsItsProportions) {
 }
 
 // In a text that is not UTF-8, a byte the font has no glyph for (a Windows-1250 letter outside the font,
-// a stray byte of a UTF-8 letter, a control code) is drawn and measured as one stand-in, the question mark, never as the first glyph;
-// the font's own accented letters and the blank keep theirs.
+// a stray byte of a UTF-8 letter, a control code) is drawn and measured as one stand-in, the question mark,
+// never as the first glyph; the font's own accented letters and the blank keep theirs.
 TEST_F(FontText, BytesWithoutAGlyphShowOneStandInEach) {
     const int question = FixtureGlyphWidth(82), a = FixtureGlyphWidth(0), eAcute = FixtureGlyphWidth(93);
     DrawText("A\xC3\xA9\x01 \xE9", 0, 0, 255, 255, 255, 255);
@@ -356,28 +356,35 @@ TEST_F(FontText, Utf8LettersShowOneStandInEach) {
         std::string text, shown;
     } cases[] = {
         {"Aldric", "Aldric"},
-        {"Zo\xC3\xAB", "Zo?"},                                 // two bytes
-        {"Ve\xC4\x8D" "ern\xC3\xAD turnaj", "Ve?ern? turnaj"},   // bytes the font has glyphs for
-        {"\xE2\x82\xAC 5", "? 5"},                            // three bytes
-        {"\xF0\x9F\x98\x80!", "?!"},                          // four bytes
-        {"Ve\xE8" "ern\xED turnaj", "Ve\xE8" "ern\xED turnaj"},     // Windows-1250
-        {"A\xC3\xA9\x01 \xE9", "A\xC3\xA9\x01 \xE9"},     // mixed: not UTF-8
-        {"Zo\xC3", "Zo\xC3"},                                  // cut letter
-        {"\xC0\xAF", "\xC0\xAF"},                            // overlong
-        {"\xED\xA0\x80", "\xED\xA0\x80"},                  // surrogate
-        {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},        // beyond U+10FFFF
+        {"Zo\xC3\xAB", "Zo?"}, // two bytes
+        {"Ve\xC4\x8D"
+         "ern\xC3\xAD turnaj",
+         "Ve?ern? turnaj"},          // bytes the font has glyphs for
+        {"\xE2\x82\xAC 5", "? 5"},   // three bytes
+        {"\xF0\x9F\x98\x80!", "?!"}, // four bytes
+        {"Ve\xE8"
+         "ern\xED turnaj",
+         "Ve\xE8"
+         "ern\xED turnaj"},                           // Windows-1250
+        {"A\xC3\xA9\x01 \xE9", "A\xC3\xA9\x01 \xE9"}, // mixed: not UTF-8
+        {"Zo\xC3", "Zo\xC3"},                         // cut letter
+        {"\xC0\xAF", "\xC0\xAF"},                     // overlong
+        {"\xED\xA0\x80", "\xED\xA0\x80"},             // surrogate
+        {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},     // beyond U+10FFFF
         {"", ""},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(FontShownText(c.text), c.shown) << c.text;
         EXPECT_EQ(TextWidth(c.text), TextWidth(c.shown)) << c.text;
     }
-    DrawText("Ve\xC4\x8D" "ern\xC3\xAD", 0, 0, 255, 255, 255, 255);
+    DrawText("Ve\xC4\x8D"
+             "ern\xC3\xAD",
+             0, 0, 255, 255, 255, 255);
     const std::vector<int> utf8 = GlyphWidths();
     InstallGlRecorder();
     DrawText("Ve?ern?", 0, 0, 255, 255, 255, 255);
     EXPECT_EQ(utf8, GlyphWidths());
     // Cut to a width, the shown text is cut, never inside a letter.
-    EXPECT_EQ(FitTextToWidth("\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB", TextWidth("??...")), "??...");
+    EXPECT_EQ(FitTextToWidth("\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB\xC3\xAB", TextWidth("??...")),
+              "??...");
 }
-

@@ -25,9 +25,9 @@
 #include "tests/render/frame_recorder.h"
 #include "tests/render/gl_window.h"
 #include "tests/support/font_fixture.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/map_fixture.h"
-#include "tests/support/game_state_test.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ TEST_F(FrameDrawing, SplitScreenDrawsTwoHalvesBetweenSideBars) {
         if (p.Mode == GL_QUADS)
             bars.push_back(&p);
     ASSERT_EQ(bars.size(), 2u);
-    const std::vector<std::pair<float, float>> corners = {{0, 0},   {180, 0},   {180, 383},  {0, 383},
+    const std::vector<std::pair<float, float>> corners = {{0, 0},   {180, 0},  {180, 383},  {0, 383},
                                                           {844, 0}, {1024, 0}, {1024, 383}, {844, 383}};
     ASSERT_EQ(bars[0]->Vertices.size(), corners.size());
     for (size_t i = 0; i < corners.size(); ++i) {
@@ -274,9 +274,12 @@ TEST(Statistics, LinesOfALoneGameAHostAndAClient) {
     NetGame = 1;
     IsServer = 1;
     SendFPS = 25, NetFrameSize = 300, AvgFrameSize = 280, MaxDroppedFrames = 2;
-    const std::vector<std::pair<int, std::string>> host = {
-        {25, "FPS: 61"},         {41, "Send FPS: 25"},         {57, "FrameSize: 300"},
-        {73, "Avg FrameSize: 280"}, {89, "Max Dropped Frames: 2"}, {105, "(AVGFS+20)*FPS= 18.300"}};
+    const std::vector<std::pair<int, std::string>> host = {{25, "FPS: 61"},
+                                                           {41, "Send FPS: 25"},
+                                                           {57, "FrameSize: 300"},
+                                                           {73, "Avg FrameSize: 280"},
+                                                           {89, "Max Dropped Frames: 2"},
+                                                           {105, "(AVGFS+20)*FPS= 18.300"}};
     const auto lines = StatisticsLines();
     ASSERT_EQ(lines.size(), host.size());
     for (size_t i = 0; i < host.size(); ++i) {
@@ -345,7 +348,12 @@ protected:
         const TFrameVertex &v0 = c[0]->Vertices[0], &v2 = c[0]->Vertices[2];
         // The box spans anchor - 5 .. anchor + 6 (x scale) about the anchor point 255.
         const float size = (v2.X - v0.X) / 11.0f;
-        return {static_cast<int>(c[0]->Texture - CursorTexture), v0.X + 5 * size, v0.Y + 5 * size, size, v0.G, v0.A};
+        return {static_cast<int>(c[0]->Texture - CursorTexture),
+                v0.X + 5 * size,
+                v0.Y + 5 * size,
+                size,
+                v0.G,
+                v0.A};
     }
     std::unique_ptr<MapFixture> map;
 };
@@ -434,7 +442,9 @@ TEST_F(Pointer, NoMarkerForAComputerNoTargetOrATargetBeyondTheTables) {
         const char *Case;
         uint16_t Target;
         uint8_t Container, Computer;
-    } cases[] = {{"computer", 0, 1, 1}, {"no target", 65535, 1, 0}, {"no such container", 1, 1, 0},
+    } cases[] = {{"computer", 0, 1, 1},
+                 {"no target", 65535, 1, 0},
+                 {"no such container", 1, 1, 0},
                  {"no such switch", 1, 0, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Case);
@@ -460,7 +470,8 @@ protected:
         return {all[i], all[i + 1], all[i + 2]};
     }
     // A blue window (what the previous frame left), then a view's map space with the depth test on.
-    static void StartMap(int viewportY, int viewportH, double left, double right, double bottom, double zNear) {
+    static void StartMap(int viewportY, int viewportH, double left, double right, double bottom,
+                         double zNear) {
         gl.Viewport(0, 0, 800, 600);
         gl.ClearColor(0, 0, 1, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT);

@@ -99,7 +99,8 @@ inline std::string Numbers(std::initializer_list<double> values) {
 inline void AddVertex(float x, float y, float z) {
     if (Frame.Primitives.empty())
         return;
-    Frame.Primitives.back().Vertices.push_back({x, y, z, Frame.U, Frame.V, Frame.R, Frame.G, Frame.B, Frame.A});
+    Frame.Primitives.back().Vertices.push_back(
+        {x, y, z, Frame.U, Frame.V, Frame.R, Frame.G, Frame.B, Frame.A});
 }
 
 // Replaces the table's entries with recording ones (the rest do nothing); the next sprite binds afresh.
@@ -112,8 +113,12 @@ inline void InstallFrameRecorder() {
         Frame.Calls.push_back(mode == GL_QUADS ? "Begin QUADS" : "Begin FAN");
     };
     gl.TexCoord2f = [](GLfloat u, GLfloat v) { Frame.U = u, Frame.V = v; };
-    gl.Color4ub = [](GLubyte r, GLubyte g, GLubyte b, GLubyte a) { Frame.R = r, Frame.G = g, Frame.B = b, Frame.A = a; };
-    gl.Color3ub = [](GLubyte r, GLubyte g, GLubyte b) { Frame.R = r, Frame.G = g, Frame.B = b, Frame.A = 255; };
+    gl.Color4ub = [](GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
+        Frame.R = r, Frame.G = g, Frame.B = b, Frame.A = a;
+    };
+    gl.Color3ub = [](GLubyte r, GLubyte g, GLubyte b) {
+        Frame.R = r, Frame.G = g, Frame.B = b, Frame.A = 255;
+    };
     gl.Vertex2i = [](GLint x, GLint y) { AddVertex(static_cast<float>(x), static_cast<float>(y), 0); };
     gl.Vertex2f = [](GLfloat x, GLfloat y) { AddVertex(x, y, 0); };
     gl.Vertex3f = [](GLfloat x, GLfloat y, GLfloat z) { AddVertex(x, y, z); };

@@ -1,9 +1,9 @@
 // A real OpenGL context on a hidden game window (SDL's offscreen driver unless the caller chose one).
 #pragma once
 
+#include "tests/support/game_state_test.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include "tests/support/game_state_test.h"
 
 #include "core/settings.h"
 #include "platform/gl.h"

@@ -7,11 +7,10 @@
 
 #include <cstdlib>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "core/game_state.h"
-#include "frontend/transitions.h"
 #include "core/input.h"
 #include "core/play_aid.h"
 #include "core/players.h"
@@ -21,13 +20,14 @@
 #include "data/paks.h"
 #include "frontend/current_save.h"
 #include "frontend/menu.h"
+#include "frontend/transitions.h"
 #include "platform/window.h"
 #include "render/draw_record.h"
 #include "render/gl_context.h"
 #include "tests/support/demo_play.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/game_state_test.h"
 
 namespace {
 

@@ -30,7 +30,8 @@ bool Maps(const TFan &f, double u, double v, double &x, double &y) {
     constexpr int Triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (const auto &t : Triangles) {
         const int a = t[0], b = t[1], c = t[2];
-        const double du1 = f.U[b] - f.U[a], dv1 = f.V[b] - f.V[a], du2 = f.U[c] - f.U[a], dv2 = f.V[c] - f.V[a];
+        const double du1 = f.U[b] - f.U[a], dv1 = f.V[b] - f.V[a], du2 = f.U[c] - f.U[a],
+                     dv2 = f.V[c] - f.V[a];
         const double det = du1 * dv2 - du2 * dv1;
         const double s = ((u - f.U[a]) * dv2 - du2 * (v - f.V[a])) / det;
         const double r = (du1 * (v - f.V[a]) - (u - f.U[a]) * dv1) / det;
@@ -58,7 +59,8 @@ TEST(InkScissor, HoldsEveryPointOfTheTextureBoxAsTheFanMapsIt) {
     };
     for (const TCase &c : cases) {
         TWindowBox box;
-        ASSERT_TRUE(FanWindowBox(c.Fan.X, c.Fan.Y, c.Fan.U, c.Fan.V, c.U0, c.V0, c.U1, c.V1, Menu, box)) << c.Name;
+        ASSERT_TRUE(FanWindowBox(c.Fan.X, c.Fan.Y, c.Fan.U, c.Fan.V, c.U0, c.V0, c.U1, c.V1, Menu, box))
+            << c.Name;
         int mapped = 0;
         for (int i = 0; i <= 40; ++i)
             for (int j = 0; j <= 40; ++j) {

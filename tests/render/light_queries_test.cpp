@@ -7,9 +7,9 @@
 #include "data/screenshots.h"
 #include "render/light_queries.h"
 #include "render/lights.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
-#include "tests/support/game_state_test.h"
 #include "world/floors.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/main_loop.h"
-#include "core/players.h"
 #include "core/map_catalogue.h"
+#include "core/players.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "frontend/hero_portrait.h"
@@ -71,7 +71,11 @@ TEST_F(LobbyPicture, MapBrowserWithAPlayList) {
 TEST_F(LobbyPicture, LoadPlayListWithLongNames) {
     UserDataPath = dir.Path();
     for (const char *name : {"A very long play list name for the evening tournament with friends",
-                             "Ve\xE8""ern\xED turnaj", "Ve\xC4\x8D""ern\xC3\xAD turnaj", "Short"})
+                             "Ve\xE8"
+                             "ern\xED turnaj",
+                             "Ve\xC4\x8D"
+                             "ern\xC3\xAD turnaj",
+                             "Short"})
         ASSERT_TRUE(SaveMapList(name));
     FileListTop = 0;
     Show(msLoadPlayList, 700, 580);

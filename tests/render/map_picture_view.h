@@ -55,8 +55,8 @@ inline TPlayerRec &AddPlayerAt(int32_t x, int32_t y, uint8_t heroClass) {
 }
 
 // A frame cleared to the given colour whose view of floor 0 starts at a map point, fully faded in, unlit.
-inline void StartMapView(int32_t originX, int32_t originY, int16_t width, int16_t height, float red, float green,
-                         float blue) {
+inline void StartMapView(int32_t originX, int32_t originY, int16_t width, int16_t height, float red,
+                         float green, float blue) {
     gl.ClearColor(red, green, blue, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT);
     SetMenuProjection();

@@ -9,9 +9,9 @@
 #include "render/gl_context.h"
 #include "render/map_sprites.h"
 #include "tests/render/gl_recorder.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
-#include "tests/support/game_state_test.h"
 #include "world/world_tables.h"
 
 namespace {

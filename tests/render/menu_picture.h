@@ -47,4 +47,3 @@ protected:
     }
     TempDir dir;
 };
-

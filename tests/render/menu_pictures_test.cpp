@@ -21,8 +21,8 @@
 #include "frontend/hero_screens.h"
 #include "frontend/lobby.h"
 #include "frontend/menu.h"
-#include "frontend/menu_screens.h"
 #include "frontend/menu_helpers.h"
+#include "frontend/menu_screens.h"
 #include "frontend/menu_widgets.h"
 #include "frontend/options_screen.h"
 #include "tests/render/gl_window.h"
@@ -30,7 +30,6 @@
 #include "tests/render/stored_picture.h"
 #include "tests/support/demo_play.h"
 #include "tests/support/temp_dir.h"
-
 
 TEST_F(MenuPicture, MainMenuWithARowLit) {
     Show(msMainMenu, 400, 460);
@@ -166,7 +165,14 @@ TEST_F(HeroPicture, SavedHeroesWithLongAndForeignNames) {
     const struct {
         std::string name;
         uint8_t hero;
-    } heroes[] = {{LongHeroName, 5}, {"Vojt\xEC""ch \x8A\x9D""astn\xFD", 2}, {"Zo\xC3\xAB \xC3\x86r\xC3\xB8sk\xC3\xB8""bing", 3}};
+    } heroes[] = {{LongHeroName, 5},
+                  {"Vojt\xEC"
+                   "ch \x8A\x9D"
+                   "astn\xFD",
+                   2},
+                  {"Zo\xC3\xAB \xC3\x86r\xC3\xB8sk\xC3\xB8"
+                   "bing",
+                   3}};
     for (const auto &h : heroes) {
         tSP_SaveGame save;
         save.Name = h.name;

@@ -10,9 +10,9 @@
 #include "render/lights.h"
 #include "render/mesh_sprites.h"
 #include "tests/render/gl_recorder.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
-#include "tests/support/game_state_test.h"
 
 namespace {
 

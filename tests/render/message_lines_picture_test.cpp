@@ -41,9 +41,9 @@ protected:
 
 TEST_F(MessageLinesPicture, MatchesTheStoredPicture) {
     MessageLineCount = 0;
-    AddChatLine(7, 255, -1, -1, "", 1);                // a phrase of player 1
+    AddChatLine(7, 255, -1, -1, "", 1); // a phrase of player 1
     AddChatLine(-1, 255, -1, -1, "see you at the gate", 0);
-    AddChatLine(-1, 4, 2, 1, "", -1);                  // two rows: teleported into a trap
+    AddChatLine(-1, 4, 2, 1, "", -1); // two rows: teleported into a trap
     NetGame = 1;
     PlayerLeftIndex = 2;
     PlayerLeftTimer = 699;

@@ -53,7 +53,8 @@ TEST_F(NetworkPicture, AddressEntryWithItsThreeFields) {
 }
 
 TEST_F(NetworkPicture, AddressBookScrolled) {
-    const char *names[] = {"Home", "Office", "Castle", "Old mill", "Club", "Bridge", "Tower", "Cellar", "Harbour"};
+    const char *names[] = {"Home",   "Office", "Castle", "Old mill", "Club",
+                           "Bridge", "Tower",  "Cellar", "Harbour"};
     GameConfig.IPBookCount = 9;
     for (int i = 0; i < 9; ++i)
         GameConfig.IPBook[i] = {"127.0.0." + std::to_string(i + 1), names[i], 2350};
@@ -67,8 +68,9 @@ TEST_F(NetworkPicture, InternetGamesWithTheirPings) {
     const struct {
         const char *name;
         int32_t players, free, ping, hostMax;
-    } games[] = {{"Hall of Echoes", 7, 4, 35, 0}, {"Deep Caves", 4, 1, 350, 300}, {"Night Run", 6, 5, -1, 0},
-                 {"Far Away", 7, 6, 520, 0},     {"Tower Fight", 2, 1, 80, 100},  {"Prisoners", 5, 0, 120, 0}};
+    } games[] = {{"Hall of Echoes", 7, 4, 35, 0}, {"Deep Caves", 4, 1, 350, 300},
+                 {"Night Run", 6, 5, -1, 0},      {"Far Away", 7, 6, 520, 0},
+                 {"Tower Fight", 2, 1, 80, 100},  {"Prisoners", 5, 0, 120, 0}};
     for (const auto &g : games) {
         tInetGame &e = GameList[GameListCount++];
         e.Name = g.name;

@@ -18,8 +18,8 @@
 #include "render/panel.h"
 #include "tests/render/frame_recorder.h"
 #include "tests/support/font_fixture.h"
-#include "tests/support/graphics_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace {
 
@@ -97,16 +97,15 @@ protected:
         NetClientCount = 0;
         CurrentSave = tSP_SaveGame{};
     }
-    void TearDown() override {
-        ClearGraphicsState();
-    }
+    void TearDown() override { ClearGraphicsState(); }
     static void Split() { NetGame = SplitScreen = IsServer = 1; }
     // Gives the player items of these types, in order, with their colours.
     static void Carry(int player, std::initializer_list<int> types) {
         TPlayerRec &p = PlayerRecords[player];
         for (int t : types) {
             MapItems[MapItemCount].ItemType = static_cast<int16_t>(t);
-            MapItems[MapItemCount].Red = 10, MapItems[MapItemCount].Green = 20, MapItems[MapItemCount].Blue = 30;
+            MapItems[MapItemCount].Red = 10, MapItems[MapItemCount].Green = 20,
+            MapItems[MapItemCount].Blue = 30;
             p.Inventory[p.InventoryCount++] = static_cast<uint16_t>(MapItemCount++);
         }
     }
@@ -231,7 +230,8 @@ TEST_F(Panel, AUsedSpellSlotLightsUpFadingOverThirtySteps) {
     EXPECT_EQ(std::vector<int>({v.R, v.G, v.B, v.A}), std::vector<int>({97, 118, 172, 127}));
     EXPECT_EQ(TimesDrawn(SetGameMenuSingle, 20), 0);
 
-    // Upper half: frame 24 - slot mirrored about x 867; lower half: frame 19 + slot mirrored about (867, 386).
+    // Upper half: frame 24 - slot mirrored about x 867; lower half: frame 19 + slot mirrored about (867,
+    // 386).
     Split();
     InstallFrameRecorder();
     DrawGamePanel(true, 0);
@@ -250,8 +250,11 @@ TEST_F(Panel, TheSplitHalvesMirrorTheirPiecesVertically) {
         int Frame, X, TopY, BottomY;
         bool FlipX;
     };
-    const TPiece pieces[] = {{1, 0, 0, 0, false},     {2, 866, 0, 0, false},    {4, 900, 22, 22, false},
-                             {3, 902, 287, 287, false}, {32, 237, 377, -7, false}};
+    const TPiece pieces[] = {{1, 0, 0, 0, false},
+                             {2, 866, 0, 0, false},
+                             {4, 900, 22, 22, false},
+                             {3, 902, 287, 287, false},
+                             {32, 237, 377, -7, false}};
     for (bool top : {true, false}) {
         InstallFrameRecorder();
         DrawGamePanel(top, top ? 0 : 1);

@@ -17,7 +17,8 @@ namespace {
 TBmpPicture ReadShot(const std::string &path) {
     std::string text = ReadTextFile(path), error;
     TBmpPicture picture;
-    EXPECT_TRUE(ReadBmp(std::vector<uint8_t>(text.begin(), text.end()), picture, error)) << path << ": " << error;
+    EXPECT_TRUE(ReadBmp(std::vector<uint8_t>(text.begin(), text.end()), picture, error))
+        << path << ": " << error;
     return picture;
 }
 
@@ -116,8 +117,9 @@ TEST(ScreenshotRun, EachPressDuringAPauseWritesThePausedScreen) {
     TempDir dir;
     LinkDemoData(dir);
     WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=3\n");
-    WriteTextFile(dir.File("input.txt"),
-                  "150 keydown 19\n151 keyup 19\n180 keydown 122\n181 keyup 122\n182 keydown 122\n183 keyup 122\n");
+    WriteTextFile(
+        dir.File("input.txt"),
+        "150 keydown 19\n151 keyup 19\n180 keydown 122\n181 keyup 122\n182 keydown 122\n183 keyup 122\n");
     ASSERT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step --input-script input.txt --exit-after 190"), 0)
         << ReadTextFile(dir.File("run.log"));
     ASSERT_TRUE(std::filesystem::exists(dir.File("Screenshots/Screenshot 001.bmp")));

@@ -9,8 +9,8 @@
 #include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
 
-void ExpectBackBufferMatchesStored(const std::string &Name, int Width, int Height, int Scale, int DifferingOneIn,
-                                   double MaxMean) {
+void ExpectBackBufferMatchesStored(const std::string &Name, int Width, int Height, int Scale,
+                                   int DifferingOneIn, double MaxMean) {
     std::vector<uint8_t> full = ReadBackBufferTopLeft(Width, Height);
     for (size_t i = 3; i < full.size(); i += 4)
         full[i] = 255; // the window's alpha is not part of the picture
@@ -24,5 +24,6 @@ void ExpectBackBufferMatchesStored(const std::string &Name, int Width, int Heigh
         ASSERT_TRUE(SavePng(stored, w, h, picture.data()));
         GTEST_SKIP() << "stored " << stored;
     }
-    ExpectMatchesStoredPicture(picture, w, h, stored, {w * h / DifferingOneIn, MaxMean}, beside + "_actual.png");
+    ExpectMatchesStoredPicture(picture, w, h, stored, {w * h / DifferingOneIn, MaxMean},
+                               beside + "_actual.png");
 }

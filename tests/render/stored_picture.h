@@ -8,5 +8,5 @@
 // MaxMean as the mean difference. A mismatch is written beside the build as <Name>_actual.png. With
 // DUSKVORTH_UPDATE_PICTURES=1 the picture is stored instead (a reduced one also beside the build at full
 // size, as <Name>_full.png, to be looked at first) and the test skipped.
-void ExpectBackBufferMatchesStored(const std::string &Name, int Width, int Height, int Scale, int DifferingOneIn,
-                                   double MaxMean);
+void ExpectBackBufferMatchesStored(const std::string &Name, int Width, int Height, int Scale,
+                                   int DifferingOneIn, double MaxMean);

@@ -11,9 +11,9 @@
 #include "render/gl_context.h"
 #include "tests/render/gl_texture_recorder.h"
 #include "tests/render/gl_window.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/pak_fixture.h"
-#include "tests/support/game_state_test.h"
 #include "tools/lib/atlas_writer.h"
 #include "tools/lib/demo_graphics.h"
 
@@ -241,9 +241,9 @@ TEST_F(TextureAtlas, OnlyTheFramesDrawnBleedIntoTheirBorders) {
     // The second entry names a frame that is not loaded: it ends the page before it is drawn, so its
     // rectangle over the whole page must not hide the first frame's border ring.
     paks.Pak25->push_back(Fc3("Menu", {Solid("a.ppq", 2, 2, Red)}));
-    paks.Pak25->push_back(Fct("Menu", {Page(8, 8, 1,
-                                            {{1, 1, 4, 4, "Menu.fc3", "a.ppq"},
-                                             {0, 0, 7, 7, "Menu.fc3", "missing.ppq"}})}));
+    paks.Pak25->push_back(
+        Fct("Menu",
+            {Page(8, 8, 1, {{1, 1, 4, 4, "Menu.fc3", "a.ppq"}, {0, 0, 7, 7, "Menu.fc3", "missing.ppq"}})}));
     Open();
     ASSERT_TRUE(LoadFrameSet("Menu", SetMenu, 0, 1));
     TextureList.LoadTextures("Menu", GL_LINEAR, 1.0f, 1.0f, 1);
@@ -252,7 +252,7 @@ TEST_F(TextureAtlas, OnlyTheFramesDrawnBleedIntoTheirBorders) {
     ExpectRgba(page.At(2, 2), 200, 10, 20, 255); // the frame
     ExpectRgba(page.At(1, 1), 200, 10, 20, 255); // its ring, filled from it
     ExpectRgba(page.At(4, 3), 200, 10, 20, 255);
-    ExpectRgba(page.At(6, 6), 0, 0, 0, 0);       // the rest of the page stays empty
+    ExpectRgba(page.At(6, 6), 0, 0, 0, 0); // the rest of the page stays empty
 }
 
 TEST_F(TextureAtlas, FreeingASetDeletesEachSharedPageOnce) {

@@ -24,8 +24,8 @@
 #include "platform/window.h"
 #include "render/gl_context.h"
 #include "tests/render/stored_picture.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/temp_dir.h"
 #include "tools/lib/demo_videos.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "render/gl_context.h"
 #include "render/work_sprites.h"
 #include "tests/render/gl_recorder.h"
-#include "tests/support/graphics_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace {
 

@@ -146,7 +146,8 @@ TEST_F(XvfbInputChild, ANameTypedInOneGoKeepsEveryLetter) {
     AwaitEvents([](const std::vector<SDL_Event> &events) {
         int letters = 0;
         for (const SDL_Event &e : events)
-            letters += e.type == SDL_KEYUP && e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z ? 1 : 0;
+            letters +=
+                e.type == SDL_KEYUP && e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z ? 1 : 0;
         return letters >= 6;
     });
     PumpWindowEvents();
@@ -174,10 +175,10 @@ TEST_F(XvfbInputChild, TheSecondPlayerWalksOnTheKeyboard) {
             start = &s;
     }
     ASSERT_NE(start, nullptr) << "no start point with open ground to its right";
-    ASSERT_TRUE(AddPlayer("Ann", false, 0, 6, 0, static_cast<uint8_t>(start->Floor), start->X, start->Y - 80, 2,
-                          true, true, true));
-    ASSERT_TRUE(AddPlayer("Bo", false, 0, 5, 0, static_cast<uint8_t>(start->Floor), start->X, start->Y, 2, false,
-                          true, false));
+    ASSERT_TRUE(AddPlayer("Ann", false, 0, 6, 0, static_cast<uint8_t>(start->Floor), start->X, start->Y - 80,
+                          2, true, true, true));
+    ASSERT_TRUE(AddPlayer("Bo", false, 0, 5, 0, static_cast<uint8_t>(start->Floor), start->X, start->Y, 2,
+                          false, true, false));
     auto steps = [](int n) {
         for (int i = 0; i < n; ++i) {
             MouseToKeyCodes();

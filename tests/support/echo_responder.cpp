@@ -51,9 +51,9 @@ void EchoResponder::Run() {
         sockaddr_in from{};
         socklen_t length = sizeof(from);
         const ssize_t n = recvfrom(fd_, in, sizeof(in), 0, reinterpret_cast<sockaddr *>(&from), &length);
-        if (n != static_cast<ssize_t>(discovery::QuerySize) || std::memcmp(in, discovery::QueryMagic, 4) != 0 ||
-            in[4] != discovery::Version || in[5] != discovery::KindEcho ||
-            std::memcmp(in + 8, application_.data(), 16) != 0)
+        if (n != static_cast<ssize_t>(discovery::QuerySize) ||
+            std::memcmp(in, discovery::QueryMagic, 4) != 0 || in[4] != discovery::Version ||
+            in[5] != discovery::KindEcho || std::memcmp(in + 8, application_.data(), 16) != 0)
             continue;
         const int seen = queries_.fetch_add(1);
         if (answerCount_ >= 0 && seen >= answerCount_)

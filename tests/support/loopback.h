@@ -13,4 +13,5 @@ int SilentLoopbackListener(uint16_t &Port);
 // Registers a game hosted at 127.0.0.1 with the list service whose page is PageUrl (its create request is
 // queued; PollWebAnswers sends it): the game's name, its player limit and its ping limit. True when the
 // create request went out.
-bool RegisterLoopbackGame(const std::string &PageUrl, const std::string &Name, int32_t MaxPlayers, int32_t PingLimit);
+bool RegisterLoopbackGame(const std::string &PageUrl, const std::string &Name, int32_t MaxPlayers,
+                          int32_t PingLimit);

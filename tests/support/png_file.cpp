@@ -41,7 +41,8 @@ bool DecodePng(const std::vector<uint8_t> &png, int &width, int &height, std::ve
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> raw((rowBytes + 1) * static_cast<size_t>(height));
     uLongf rawSize = static_cast<uLongf>(raw.size());
-    if (uncompress(raw.data(), &rawSize, z.data(), static_cast<uLong>(z.size())) != Z_OK || rawSize != raw.size())
+    if (uncompress(raw.data(), &rawSize, z.data(), static_cast<uLong>(z.size())) != Z_OK ||
+        rawSize != raw.size())
         return false;
     rgba.assign(rowBytes * static_cast<size_t>(height), 0);
     for (int y = 0; y < height; ++y) {

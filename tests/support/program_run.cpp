@@ -43,9 +43,10 @@ pid_t StartProgram(const TempDir &dir, const std::string &args, const std::strin
     return StartShell(ProgramCommand(dir, args, env));
 }
 
-pid_t StartTool(const TempDir &dir, const std::string &tool, const std::string &args, const std::string &log) {
-    return StartShell("cd '" + dir.Path() + "' && exec '" + std::string(DUSKVORTH_BINARY_DIR) + "/" + tool + "' " +
-                      args + " > " + log + " 2>&1");
+pid_t StartTool(const TempDir &dir, const std::string &tool, const std::string &args,
+                const std::string &log) {
+    return StartShell("cd '" + dir.Path() + "' && exec '" + std::string(DUSKVORTH_BINARY_DIR) + "/" + tool +
+                      "' " + args + " > " + log + " 2>&1");
 }
 
 int WaitProgram(pid_t pid, int ms) {

@@ -34,13 +34,14 @@ const std::vector<uint8_t> &Archive(bool music, double seconds) {
     const int32_t length = static_cast<int32_t>(seconds * 100);
     if (music) {
         for (const char *name : MusicPakNames)
-            entries.push_back({name, ToneOgg(220, static_cast<uint32_t>(seconds * 44100)), SoundPakOgg, 1, length});
+            entries.push_back(
+                {name, ToneOgg(220, static_cast<uint32_t>(seconds * 44100)), SoundPakOgg, 1, length});
     } else {
         int k = 0;
         for (const TCatalogueName &c : CatalogueNames())
-            entries.push_back(
-                {c.Name, ToneWav(300 + 7 * (k++ % 50), static_cast<uint32_t>(seconds * rate), 1, rate), SoundPakWav,
-                 0, length});
+            entries.push_back({c.Name,
+                               ToneWav(300 + 7 * (k++ % 50), static_cast<uint32_t>(seconds * rate), 1, rate),
+                               SoundPakWav, 0, length});
     }
     std::string error;
     EXPECT_TRUE(BuildSoundPak(entries, pak, &error)) << error;

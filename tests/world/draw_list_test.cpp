@@ -11,8 +11,8 @@
 #include "creatures/beasts.h"
 #include "creatures/cast_beasts.h"
 #include "data/map_data.h"
-#include "tests/support/map_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/map_fixture.h"
 #include "world/draw_list.h"
 #include "world/emitters.h"
 #include "world/flying_objects.h"
@@ -124,8 +124,8 @@ protected:
         FlyingObjects = nullptr;
         DrawListTest::TearDown();
     }
-    void AddBeast(int32_t kind, int32_t x, int32_t y, int32_t z = 0, uint8_t attacking = 0, uint8_t moving = 0,
-                  int32_t floor = 0) {
+    void AddBeast(int32_t kind, int32_t x, int32_t y, int32_t z = 0, uint8_t attacking = 0,
+                  uint8_t moving = 0, int32_t floor = 0) {
         TBeastRec &b = Beasts.emplace_back();
         b.Kind = kind, b.X = x, b.Y = y, b.Z = z, b.Attacking = attacking, b.Moving = moving, b.Floor = floor;
         BeastCount = static_cast<uint32_t>(Beasts.size());
@@ -134,8 +134,8 @@ protected:
 };
 
 TEST_F(BuildListTest, PlayersByFloorVisibilityAndTeleport) {
-    map.AddTestPlayer(100, 100, 0);                // 0: here
-    map.AddTestPlayer(200, 100, 1);                // 1: another floor
+    map.AddTestPlayer(100, 100, 0);                        // 0: here
+    map.AddTestPlayer(200, 100, 1);                        // 1: another floor
     TPlayerRec &magician = map.AddTestPlayer(300, 100, 0); // 2: invisible Magician
     magician.HeroClass = 2;
     magician.SpecialActive = 1;
@@ -149,7 +149,8 @@ TEST_F(BuildListTest, PlayersByFloorVisibilityAndTeleport) {
 
     leaving.TeleportTime = 50; // from halfway on at its position, whatever its floor
     BuildDrawList(2);          // the Magician sees himself
-    EXPECT_EQ((std::vector<TNodeView>{{100, 100, 0, 0, 0}, {300, 100, 0, 2, 0}, {400, 100, 0, 3, 0}}), Listed());
+    EXPECT_EQ((std::vector<TNodeView>{{100, 100, 0, 0, 0}, {300, 100, 0, 2, 0}, {400, 100, 0, 3, 0}}),
+              Listed());
 
     NetGame = 1; // a client draws only players the host has sent
     PlayerRecords[0].FromServer = 1;
@@ -162,9 +163,10 @@ TEST_F(BuildListTest, APickupOnAPlayersPointIsDrawnUnderThePlayer) {
     PickupCount = 3;
     Pickups[0] = TPickup{0, 120, 80, 0, 0}; // sword: ground pass only
     Pickups[1] = TPickup{3, 120, 80, 0, 0}; // boots
-    Pickups[2] = TPickup{2, 10, 10, 0, 1}; // mana on another floor
+    Pickups[2] = TPickup{2, 10, 10, 0, 1};  // mana on another floor
     BuildDrawList(0);
-    EXPECT_EQ((std::vector<TNodeView>{{120, 80, DrawKindPickup, 1, 0}, {120, 80, DrawKindPlayer, 0, 0}}), Listed());
+    EXPECT_EQ((std::vector<TNodeView>{{120, 80, DrawKindPickup, 1, 0}, {120, 80, DrawKindPlayer, 0, 0}}),
+              Listed());
     PickupCount = 0;
 }
 
@@ -360,10 +362,14 @@ TEST_F(BuildListTest, HostAndClientInsertTheirOwnBeastKinds) {
         std::multiset<int16_t> Expected;
     };
     const Case cases[] = {
-        {0, false, {0, 3, 3, 3, 12, 12, 13, 16, 17}}, {1, false, {0, 3, 3, 3, 14, 14, 15, 16, 17}},
-        {2, false, {0, 3, 3, 3, 16, 17}},             {3, false, {0, 3, 3, 3, 12, 12, 16, 17}},
-        {0, true, {0, 17, 17}},                    {1, true, {0, 17, 18, 18, 18}},
-        {2, true, {0, 17, 19, 19}},                {3, true, {0, 17, 20}},
+        {0, false, {0, 3, 3, 3, 12, 12, 13, 16, 17}},
+        {1, false, {0, 3, 3, 3, 14, 14, 15, 16, 17}},
+        {2, false, {0, 3, 3, 3, 16, 17}},
+        {3, false, {0, 3, 3, 3, 12, 12, 16, 17}},
+        {0, true, {0, 17, 17}},
+        {1, true, {0, 17, 18, 18, 18}},
+        {2, true, {0, 17, 19, 19}},
+        {3, true, {0, 17, 20}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "world " << c.World << (c.Client ? " client" : " host"));
@@ -394,7 +400,8 @@ TEST_F(DrawListTest, EachKindReachesItsDrawerAndOthersDrawNothing) {
     EXPECT_EQ(nullptr, DrawNodeRoutines[DrawKindNothing]);
     for (TDrawNodeRoutine &r : DrawNodeRoutines)
         r = [](const TDrawNode &n) {
-            calls.push_back(std::to_string(n.Kind) + ":" + std::to_string(n.Index) + "/" + std::to_string(n.Sub));
+            calls.push_back(std::to_string(n.Kind) + ":" + std::to_string(n.Index) + "/" +
+                            std::to_string(n.Sub));
         };
     DrawNodeRoutines[DrawKindNothing] = nullptr;
     for (int16_t kind : {0, 7, 10, 22, 23, -1}) {

@@ -9,10 +9,10 @@
 #include "data/map_data.h"
 #include "render/gl_context.h"
 #include "tests/render/gl_recorder.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
 #include "tests/world/hazard_hero.h"
-#include "tests/support/game_state_test.h"
 #include "world/emitters.h"
 #include "world/flying_objects.h"
 

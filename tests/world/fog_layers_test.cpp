@@ -15,8 +15,8 @@
 #include "data/map_data.h"
 #include "render/gl_context.h"
 #include "tests/render/gl_recorder.h"
-#include "tests/support/light_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/light_fixture.h"
 #include "world/fog_layers.h"
 #include "world/light_cycle.h"
 

@@ -12,9 +12,9 @@
 #include "data/map_data.h"
 #include "render/gl_context.h"
 #include "tests/render/gl_recorder.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
-#include "tests/support/game_state_test.h"
 #include "world/forest_gates.h"
 #include "world/world_tables.h"
 
@@ -37,9 +37,7 @@ protected:
         SwaySprites.clear();
         SwaySpriteCount = 0;
     }
-    void TearDown() override {
-        FrameTable[TreeSet][0].reset();
-    }
+    void TearDown() override { FrameTable[TreeSet][0].reset(); }
     TPlacedFrame &PlaceTree(int16_t x, int16_t y) {
         TPlacedFrame &p = map_.Cell(0, x / CellSize, y / CellSize).Frames.emplace_back();
         p.Set = TreeSet;

@@ -19,10 +19,10 @@
 #include "data/map_data.h"
 #include "net/packed_position.h"
 #include "tests/render/gl_recorder.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/light_fixture.h"
 #include "tests/support/map_fixture.h"
 #include "tests/world/hazard_hero.h"
-#include "tests/support/game_state_test.h"
 #include "world/bombs.h"
 #include "world/fire_traps.h"
 #include "world/footprints.h"
@@ -192,7 +192,8 @@ TEST_F(HeroItems, TheFuseShowsItsFiveFramesAndTheFireStartsAtZero) {
     EXPECT_EQ(b.Fuse, 40) << "no step in a tick of no steps";
     FrameTicks = 1;
     // Fuse after the step -> frame.
-    const std::array<std::pair<int, int>, 7> table{{{39, 0}, {32, 0}, {31, 1}, {8, 3}, {7, 4}, {1, 4}, {0, 4}}};
+    const std::array<std::pair<int, int>, 7> table{
+        {{39, 0}, {32, 0}, {31, 1}, {8, 3}, {7, 4}, {1, 4}, {0, 4}}};
     int fuse = 40;
     for (const auto &[after, offset] : table) {
         while (fuse > after) {
@@ -209,7 +210,8 @@ TEST_F(HeroItems, TheFuseShowsItsFiveFramesAndTheFireStartsAtZero) {
 }
 
 TEST_F(HeroItems, TheBurnRadiusIsTheLowWordOfTheLightLess90AtMost60) {
-    const std::array<std::pair<int32_t, int32_t>, 5> table{{{1, -89}, {90, 0}, {130, 40}, {400, 60}, {65536 + 100, 10}}};
+    const std::array<std::pair<int32_t, int32_t>, 5> table{
+        {{1, -89}, {90, 0}, {130, 40}, {400, 60}, {65536 + 100, 10}}};
     for (const auto &[light, radius] : table) {
         TBomb b;
         b.LightRadius = light;
@@ -292,7 +294,8 @@ TEST_F(HeroItems, AnArmedTeleportCarriesTheFirstOtherPlayerWithinReach) {
         int32_t dx, dy;
         bool carried;
     };
-    const Case cases[] = {{0, 0, true}, {30, 0, false}, {0, 29, true}, {21, 21, true}, {22, 22, false}, {-29, 0, true}};
+    const Case cases[] = {{0, 0, true},   {30, 0, false},  {0, 29, true},
+                          {21, 21, true}, {22, 22, false}, {-29, 0, true}};
     for (const Case &k : cases) {
         SCOPED_TRACE(::testing::Message() << k.dx << ", " << k.dy);
         TPlayerRec &p = OwnerAndHeroAt(500 + k.dx, 500 + k.dy);
@@ -602,7 +605,8 @@ TEST_F(HeroItems, AFireTrapPlateSwingsWhileItArms) {
 }
 
 TEST_F(HeroItems, ABurningTrapFadesItsCentreAndFlames) {
-    const std::array<std::pair<int16_t, int32_t>, 5> centre{{{49, 0}, {30, 242}, {25, 255}, {19, 242}, {1, 12}}};
+    const std::array<std::pair<int16_t, int32_t>, 5> centre{
+        {{49, 0}, {30, 242}, {25, 255}, {19, 242}, {1, 12}}};
     for (const auto &[burn, alpha] : centre)
         EXPECT_EQ(FireTrapCentreAlpha(burn), alpha) << burn;
     struct Case {
@@ -675,27 +679,57 @@ TEST_F(HeroItems, ClientEventsNamingWhatTheGameLacksAreIgnored) {
         size_t (*count)();
     };
     const Case cases[] = {
-        {"bomb floor", AddBombNet, {1, at[0], at[1], at[2]}, {2, at[0], at[1], at[2]},
+        {"bomb floor",
+         AddBombNet,
+         {1, at[0], at[1], at[2]},
+         {2, at[0], at[1], at[2]},
          [] { return Bombs.size(); }},
         {"bomb short", AddBombNet, {0, at[0], at[1], at[2]}, {0, at[0], at[1]}, [] { return Bombs.size(); }},
-        {"teleport owner", AddTeleportNet, {0x12, at[0], at[1], at[2]}, {0x14, at[0], at[1], at[2]},
+        {"teleport owner",
+         AddTeleportNet,
+         {0x12, at[0], at[1], at[2]},
+         {0x14, at[0], at[1], at[2]},
          [] { return Teleports.size(); }},
-        {"teleport floor", AddTeleportNet, {0x10, at[0], at[1], at[2]}, {0x20, at[0], at[1], at[2]},
+        {"teleport floor",
+         AddTeleportNet,
+         {0x10, at[0], at[1], at[2]},
+         {0x20, at[0], at[1], at[2]},
          [] { return Teleports.size(); }},
-        {"magnet owner", AddMagnetNet, {0x11, at[0], at[1], at[2], 65, 0}, {0x12, at[0], at[1], at[2], 65, 0},
+        {"magnet owner",
+         AddMagnetNet,
+         {0x11, at[0], at[1], at[2], 65, 0},
+         {0x12, at[0], at[1], at[2], 65, 0},
          [] { return Magnets.size(); }},
-        {"magnet kind", AddMagnetNet, {0x01, at[0], at[1], at[2], 65, 0}, {0x01, 9, 9, 9, 65, 3},
+        {"magnet kind",
+         AddMagnetNet,
+         {0x01, at[0], at[1], at[2], 65, 0},
+         {0x01, 9, 9, 9, 65, 3},
          [] { return Magnets.size(); }},
-        {"fire trap floor", AddFireTrapNet, {0x11, at[0], at[1], at[2]}, {0x31, at[0], at[1], at[2]},
+        {"fire trap floor",
+         AddFireTrapNet,
+         {0x11, at[0], at[1], at[2]},
+         {0x31, at[0], at[1], at[2]},
          [] { return FireTraps.size(); }},
-        {"fire trap owner", AddFireTrapNet, {0x01, at[0], at[1], at[2]}, {0x0f, at[0], at[1], at[2]},
+        {"fire trap owner",
+         AddFireTrapNet,
+         {0x01, at[0], at[1], at[2]},
+         {0x0f, at[0], at[1], at[2]},
          [] { return FireTraps.size(); }},
-        {"sucker container", AddManaSuckerNet, {at[0], at[1], at[2], at[0], at[1], at[2], 5, 0, 0x10, 0},
-         {at[0], at[1], at[2], at[0], at[1], at[2], 5, 0, 0x10, 1}, [] { return ManaSuckerFlights.size(); }},
-        {"sucker frame", AddManaSuckerNet, {at[0], at[1], at[2], at[0], at[1], at[2], 0xd0, 0x07, 0x01, 0},
-         {at[0], at[1], at[2], at[0], at[1], at[2], 0xd1, 0x07, 0x01, 0}, [] { return ManaSuckerFlights.size(); }},
-        {"sucker player", AddManaSuckerShotNet, {at[0], at[1], at[2], at[0], at[1], at[2], 5, 0, 0x10, 0},
-         {at[0], at[1], at[2], at[0], at[1], at[2], 5, 0, 0x20, 0}, [] { return ManaSuckerShots.size(); }},
+        {"sucker container",
+         AddManaSuckerNet,
+         {at[0], at[1], at[2], at[0], at[1], at[2], 5, 0, 0x10, 0},
+         {at[0], at[1], at[2], at[0], at[1], at[2], 5, 0, 0x10, 1},
+         [] { return ManaSuckerFlights.size(); }},
+        {"sucker frame",
+         AddManaSuckerNet,
+         {at[0], at[1], at[2], at[0], at[1], at[2], 0xd0, 0x07, 0x01, 0},
+         {at[0], at[1], at[2], at[0], at[1], at[2], 0xd1, 0x07, 0x01, 0},
+         [] { return ManaSuckerFlights.size(); }},
+        {"sucker player",
+         AddManaSuckerShotNet,
+         {at[0], at[1], at[2], at[0], at[1], at[2], 5, 0, 0x10, 0},
+         {at[0], at[1], at[2], at[0], at[1], at[2], 5, 0, 0x20, 0},
+         [] { return ManaSuckerShots.size(); }},
     };
     NetGame = 1;
     for (const Case &k : cases) {

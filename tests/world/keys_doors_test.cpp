@@ -14,8 +14,8 @@
 #include "render/gl_context.h"
 #include "tests/render/gl_recorder.h"
 #include "tests/support/error_trail.h"
-#include "tests/support/map_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/map_fixture.h"
 #include "world/doors.h"
 #include "world/exit_gate.h"
 #include "world/keys_containers.h"
@@ -36,9 +36,7 @@ protected:
             AlphaTable[i] = static_cast<uint8_t>(i);
         ClearErrorTrail();
     }
-    void TearDown() override {
-        map_.reset();
-    }
+    void TearDown() override { map_.reset(); }
 
     static int32_t AddContainer(int16_t x, int16_t y, int16_t floor = 0) {
         TContainer &c = Containers[ContainerCount];

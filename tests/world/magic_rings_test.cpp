@@ -9,9 +9,9 @@
 #include "creatures/beasts.h"
 #include "data/map_data.h"
 #include "net/packed_position.h"
+#include "tests/support/game_state_test.h"
 #include "tests/support/map_fixture.h"
 #include "tests/world/hazard_hero.h"
-#include "tests/support/game_state_test.h"
 #include "world/magic_rings.h"
 #include "world/map_objects.h"
 

@@ -6,8 +6,8 @@
 #include "core/game_state.h"
 #include "core/players.h"
 #include "core/window_layout.h"
-#include "render/gl_context.h"
 #include "platform/gl.h"
+#include "render/gl_context.h"
 #include "tests/world/terrain_scene.h"
 #include "world/draw_list.h"
 #include "world/flying_objects.h"
@@ -26,10 +26,29 @@ TEST(MapViewRanges, MarginsByWorldClampedToTheMap) {
         TViewRanges Expected;
     };
     const Case cases[] = {
-        {"at the map's corner the margins clamp to 0", 0, 200, 200, 0, 0, 0,
+        {"at the map's corner the margins clamp to 0",
+         0,
+         200,
+         200,
+         0,
+         0,
+         0,
          {0, 0, 848, 790, 0, 13, 0, 12, 0, 11, 0, 8}},
-        {"heights reach 256 further down", 0, 200, 200, 1, 0, 0, {0, 0, 848, 1046, 0, 13, 0, 16, 0, 11, 0, 8}},
-        {"the rock world's wider margins", 3, 200, 200, 1, 1000, 1000,
+        {"heights reach 256 further down",
+         0,
+         200,
+         200,
+         1,
+         0,
+         0,
+         {0, 0, 848, 1046, 0, 13, 0, 16, 0, 11, 0, 8}},
+        {"the rock world's wider margins",
+         3,
+         200,
+         200,
+         1,
+         1000,
+         1000,
          {744, 744, 1976, 2046, 11, 30, 11, 31, 15, 26, 15, 23}},
         {"a small map", 2, 10, 8, 0, 100, 50, {0, 0, 639, 511, 0, 9, 0, 7, 1, 9, 0, 7}},
     };
@@ -102,9 +121,12 @@ protected:
         Log.clear();
         gl.BindTexture = [](GLenum, GLuint name) { CurrentTexture = name; };
         gl.Begin = [](GLenum) { Note("fan tex " + std::to_string(CurrentTexture)); };
-        gl.DepthFunc = [](GLenum f) { Note(f == GL_GEQUAL ? "depth GEQUAL" : f == GL_ALWAYS ? "depth ALWAYS" : "depth"); };
+        gl.DepthFunc = [](GLenum f) {
+            Note(f == GL_GEQUAL ? "depth GEQUAL" : f == GL_ALWAYS ? "depth ALWAYS" : "depth");
+        };
         RealTerrain = TerrainCalls;
-        TerrainCalls.Rect = [](int32_t fx, int32_t fy, int32_t tx, int32_t ty, int32_t l, int32_t r, int16_t v) {
+        TerrainCalls.Rect = [](int32_t fx, int32_t fy, int32_t tx, int32_t ty, int32_t l, int32_t r,
+                               int16_t v) {
             Note("rect " + Point(fx, fy) + " " + Point(tx, ty));
             RealTerrain.Rect(fx, fy, tx, ty, l, r, v);
         };
@@ -121,7 +143,8 @@ protected:
         FlyingObjects = nullptr;
     }
     std::vector<std::string> Sweep(std::vector<std::string> lines) {
-        std::vector<std::string> all = {"fan tex 1 x48", "fan tex 3 x4", "fan tex 4", "depth GEQUAL", "depth ALWAYS"};
+        std::vector<std::string> all = {"fan tex 1 x48", "fan tex 3 x4", "fan tex 4", "depth GEQUAL",
+                                        "depth ALWAYS"};
         all.insert(all.end(), lines.begin(), lines.end());
         return all;
     }
@@ -139,11 +162,10 @@ TEST_F(MapViewSweep, FourMoversInterleavedWithThreeRowsOfTerrain) {
     FlyingObjects = &fly;
     BuildDrawList(0);
     DrawMapView(0);
-    EXPECT_EQ(Sweep({"rect 0,0 100,30", "frame 40,20", "node 0 at 100,30",
-                     "rect 100,30 200,100", "frame 150,40", "frame 30,90", "frame 200,100", "node 0 at 200,100",
-                     "rect 200,100 250,120", "frame 200,100", "node 10 at 250,120",
-                     "rect 250,120 10,130", "node 22 at 10,130",
-                     "rect 10,130 255,191", "frame 100,150", "frame 220,170"}),
+    EXPECT_EQ(Sweep({"rect 0,0 100,30", "frame 40,20", "node 0 at 100,30", "rect 100,30 200,100",
+                     "frame 150,40", "frame 30,90", "frame 200,100", "node 0 at 200,100",
+                     "rect 200,100 250,120", "frame 200,100", "node 10 at 250,120", "rect 250,120 10,130",
+                     "node 22 at 10,130", "rect 10,130 255,191", "frame 100,150", "frame 220,170"}),
               Collapsed());
 }
 
@@ -161,8 +183,8 @@ TEST_F(MapViewSweep, ANodeAboveTheMapIsDrawnFirst) {
     p.TeleportFrom[0] = 50, p.TeleportFrom[1] = -20;
     BuildDrawList(0);
     DrawMapView(0);
-    EXPECT_EQ(Sweep({"rect 0,0 50,-20", "node 0 at 50,-20", "rect 50,-20 255,191", "frame 40,20", "frame 150,40",
-                     "frame 30,90", "frame 200,100", "frame 100,150", "frame 220,170"}),
+    EXPECT_EQ(Sweep({"rect 0,0 50,-20", "node 0 at 50,-20", "rect 50,-20 255,191", "frame 40,20",
+                     "frame 150,40", "frame 30,90", "frame 200,100", "frame 100,150", "frame 220,170"}),
               Collapsed());
 }
 

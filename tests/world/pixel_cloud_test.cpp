@@ -7,8 +7,8 @@
 #include "core/players.h"
 #include "core/random.h"
 #include "render/gl_context.h"
-#include "tests/support/graphics_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/graphics_fixture.h"
 #include "world/pixel_cloud.h"
 
 namespace {

@@ -53,11 +53,11 @@ TEST_F(PlayerStatus, GivenManaFlowsInAfterItsDelay) {
         float mana;
     };
     const Case cases[] = {
-        {1, 40, 50, 25, 40 + 84, 75},  // a mana boost: 40 steps of waiting, then 0.3 a step
-        {1, 0, 50, 3, 10, 53},         // at once
-        {1, 0, 90, 25, 34, 100},       // past the full bottle the rest is lost
+        {1, 40, 50, 25, 40 + 84, 75}, // a mana boost: 40 steps of waiting, then 0.3 a step
+        {1, 0, 50, 3, 10, 53},        // at once
+        {1, 0, 90, 25, 34, 100},      // past the full bottle the rest is lost
         {10, 40, 50, 25, 4 + 9, 75},
-        {100, 40, 50, 25, 1 + 1, 75},  // a long tick: the wait is over at once, the flow takes one tick
+        {100, 40, 50, 25, 1 + 1, 75}, // a long tick: the wait is over at once, the flow takes one tick
         {100, 0, 10, 50, 2, 60},
     };
     for (const Case &c : cases) {
@@ -124,8 +124,8 @@ TEST_F(PlayerStatus, PanelFlashesCountDownAndNeverRelight) {
         int32_t frameTicks;
         int8_t left;
     };
-    for (const Case &c : {Case{1, 29}, Case{29, 1}, Case{30, 0}, Case{31, 0}, Case{100, 0}, Case{159, 0},
-                          Case{200, 0}}) {
+    for (const Case &c :
+         {Case{1, 29}, Case{29, 1}, Case{30, 0}, Case{31, 0}, Case{100, 0}, Case{159, 0}, Case{200, 0}}) {
         FrameTicks = c.frameTicks;
         FlashPanelSlot(2, 4);
         EXPECT_EQ(P(2).PanelFlashes[4], 30);
@@ -155,16 +155,15 @@ TEST_F(PlayerStatus, TheLastAttackerShowsForALocalVictim) {
         int16_t time;       // and the display time
     };
     const Hit hits[] = {
-        {0, 1, 0, -1, 1, 500},  // a new hit spins in
-        {0, 1, 0, 300, 1, 449}, // the same attacker again: shown at once, no new spin
-        {0, 1, 0, 470, 1, 470}, // still spinning in: it goes on
-        {0, 1, 1, 300, 1, 500}, // a fatal hit always restarts
-        {0, 2, 0, 300, 2, 500}, // another attacker replaces the first
-        {0, 1, 0, 0, 1, 500},   // a display that just ran out
-        {1, 2, 0, -1, 0, -1},   // not this computer's player: nothing shown here
-        {0, 0, 0, -1, 0, -1},   // nobody attacks himself
-        {0, -1, 0, -1, 0, -1},
-        {0, 3, 0, -1, 0, -1}, // no such player
+        {0, 1, 0, -1, 1, 500},                        // a new hit spins in
+        {0, 1, 0, 300, 1, 449},                       // the same attacker again: shown at once, no new spin
+        {0, 1, 0, 470, 1, 470},                       // still spinning in: it goes on
+        {0, 1, 1, 300, 1, 500},                       // a fatal hit always restarts
+        {0, 2, 0, 300, 2, 500},                       // another attacker replaces the first
+        {0, 1, 0, 0, 1, 500},                         // a display that just ran out
+        {1, 2, 0, -1, 0, -1},                         // not this computer's player: nothing shown here
+        {0, 0, 0, -1, 0, -1},                         // nobody attacks himself
+        {0, -1, 0, -1, 0, -1},  {0, 3, 0, -1, 0, -1}, // no such player
     };
     for (const Hit &h : hits) {
         SetUp();
@@ -242,8 +241,8 @@ TEST_F(PlayerStatus, ThePortraitSpinsInAndOut) {
         int32_t spin; // degrees; the name slides right by as much
     };
     const int32_t halfFaded = static_cast<int32_t>(EaseSin(127 / 255.0f) * 720);
-    const Case cases[] = {{500, 0, 720},  {475, 127, halfFaded}, {449, 255, 0},      {31, 255, 0},
-                          {30, 255, 0},   {15, 127, halfFaded},  {0, 0, 720}};
+    const Case cases[] = {{500, 0, 720}, {475, 127, halfFaded}, {449, 255, 0}, {31, 255, 0},
+                          {30, 255, 0},  {15, 127, halfFaded},  {0, 0, 720}};
     for (const Case &c : cases) {
         const float end = draw(c.time);
         ASSERT_EQ(Recorded.Fans.size(), 5u) << c.time;

@@ -9,8 +9,8 @@
 #include "core/game_state.h"
 #include "core/players.h"
 #include "core/window_layout.h"
-#include "tests/support/map_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/map_fixture.h"
 
 class PlayersOnMap : public GameStateTest {
 protected:

@@ -10,8 +10,8 @@
 #include "frontend/menu_scene.h"
 #include "render/gl_context.h"
 #include "tests/render/gl_recorder.h"
-#include "tests/world/terrain_scene.h"
 #include "tests/support/game_state_test.h"
+#include "tests/world/terrain_scene.h"
 #include "world/map_objects.h"
 #include "world/terrain_drawing.h"
 #include "world/world_tables.h"
@@ -58,7 +58,7 @@ TEST_F(TerrainRectTest, DrawsTheFramesBetweenTwoRasterPointsInTheColumns) {
         int32_t FromX, FromY, ToX, ToY, Left, Right;
         std::vector<std::string> Expected;
     };
-    const std::vector<std::string> all = {"10,10", "100,10",  "200,30", "50,70",
+    const std::vector<std::string> all = {"10,10",   "100,10",  "200,30", "50,70",
                                           "130,100", "300,100", "20,140", "200,150"};
     const Case cases[] = {
         {"the whole map", 0, 0, 383, 255, 0, 5, all},
@@ -68,7 +68,14 @@ TEST_F(TerrainRectTest, DrawsTheFramesBetweenTwoRasterPointsInTheColumns) {
         {"one row", 0, 100, 200, 100, 0, 5, {"130,100"}},
         {"the end before the start", 200, 150, 10, 10, 0, 5, {}},
         {"columns 1 to 3 only", 0, 0, 383, 255, 1, 3, {"100,10", "200,30", "130,100", "200,150"}},
-        {"a negative start clamps to the map", -50, -50, 60, 70, 0, 5, {"10,10", "100,10", "200,30", "50,70"}},
+        {"a negative start clamps to the map",
+         -50,
+         -50,
+         60,
+         70,
+         0,
+         5,
+         {"10,10", "100,10", "200,30", "50,70"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -101,8 +108,8 @@ TEST(TerrainFrames, AnimatedDecorationsAndContainersPickTheirFrame) {
         uint16_t Clock;
         int32_t Frames, Expected;
     };
-    const AnimCase anims[] = {{30, 199, 40, 28}, {30, 0, 40, 30}, {0, 199, 41, 39},
-                              {5, 199, 41, 3},   {39, 100, 40, 18}};
+    const AnimCase anims[] = {
+        {30, 199, 40, 28}, {30, 0, 40, 30}, {0, 199, 41, 39}, {5, 199, 41, 3}, {39, 100, 40, 18}};
     for (const AnimCase &c : anims)
         EXPECT_EQ(c.Expected, AnimatedFrameIndex(c.Placed, c.Clock, c.Frames))
             << c.Placed << " at clock " << c.Clock << " of " << c.Frames;
@@ -121,9 +128,7 @@ protected:
         InstallGlRecorder();
         BoundTexture = -1;
     }
-    void TearDown() override {
-        Doors[0] = TDoor{};
-    }
+    void TearDown() override { Doors[0] = TDoor{}; }
     // The fans of the last drawing, and the vertex of all of them with the smallest x.
     static float MinX() {
         float m = 1e9f;
@@ -194,10 +199,10 @@ TEST_F(TerrainObjectTest, EachWorldDrawsItsKinds) {
         bool Drawn;
     };
     const Case cases[] = {
-        {0, 5, false, true},   {0, 11, true, true},   {0, 99, true, false},  {0, 22, true, true},
-        {0, 200, true, true},  {1, 320, true, true},  {1, 347, true, true},  {1, 21, true, false},
-        {1, 331, true, true},  {2, 600, true, true},  {2, 520, true, true},  {2, 200, true, false},
-        {3, 740, true, true},  {3, 720, false, true}, {3, 722, true, true},  {3, 22, true, false},
+        {0, 5, false, true},  {0, 11, true, true},   {0, 99, true, false}, {0, 22, true, true},
+        {0, 200, true, true}, {1, 320, true, true},  {1, 347, true, true}, {1, 21, true, false},
+        {1, 331, true, true}, {2, 600, true, true},  {2, 520, true, true}, {2, 200, true, false},
+        {3, 740, true, true}, {3, 720, false, true}, {3, 722, true, true}, {3, 22, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "world " << c.World << " kind " << c.Kind);

@@ -165,7 +165,10 @@ TEST_F(Water, DepthIsReadAlongScanLines) {
         // A map's points may lie anywhere: the edges' ends and their differences leave the 32-bit range.
         {"an end beyond the range", {{{-50, 0, 0}, {0, 0, 100}, {INT32_MIN, 10, 255}}}, 0, 10, 255},
         {"rows a whole range apart",
-         {{{INT32_MAX, INT32_MIN, 0}, {INT32_MIN, INT32_MIN, 100}, {0, INT32_MAX, 200}}}, 0, 0, 125},
+         {{{INT32_MAX, INT32_MIN, 0}, {INT32_MIN, INT32_MIN, 100}, {0, INT32_MAX, 200}}},
+         0,
+         0,
+         125},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

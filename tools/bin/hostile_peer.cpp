@@ -76,7 +76,8 @@ struct Peer {
         std::vector<uint8_t> maps = {MsgMapListCheck, 1, static_cast<uint8_t>(map.size())};
         maps.insert(maps.end(), map.begin(), map.end());
         Send(maps, true);
-        std::vector<uint8_t> join = {MsgJoinRequest, hero, 0, static_cast<uint8_t>(Name.size()), 1, 0, GameVersion, 0};
+        std::vector<uint8_t> join = {MsgJoinRequest, hero, 0, static_cast<uint8_t>(Name.size()), 1, 0,
+                                     GameVersion,    0};
         join.insert(join.end(), Name.begin(), Name.end());
         Send(join, true);
         Send({MsgReady, 1}, true);
@@ -95,7 +96,8 @@ struct Peer {
                 }
                 if (e.Data[0] >= MsgServerFrame && e.Data[0] <= MsgFrameBundleLast)
                     FramesReceived += 1;
-            } else if (e.Kind == NetSessionEventKind::HostQuit || e.Kind == NetSessionEventKind::SessionLost) {
+            } else if (e.Kind == NetSessionEventKind::HostQuit ||
+                       e.Kind == NetSessionEventKind::SessionLost) {
                 Ended = true;
                 EndReason = e.Kind == NetSessionEventKind::HostQuit ? NetEndHostClosed : e.Reason;
             }
@@ -113,7 +115,8 @@ std::vector<uint8_t> PlayerMessage(std::vector<uint8_t> body) {
         body[0] = static_cast<uint8_t>(body[0] + 1);
     // The pause control of one player's input (bit 21 of its control bits).
     const uint8_t id = body[0];
-    if ((id == MsgInputPointer || id == MsgInputKeys || id == MsgInputPointerChat || id == MsgInputKeysChat) &&
+    if ((id == MsgInputPointer || id == MsgInputKeys || id == MsgInputPointerChat ||
+         id == MsgInputKeysChat) &&
         body.size() > 6)
         body[6] &= 0xDF;
     return body;
@@ -446,7 +449,8 @@ int main(int argc, char **argv) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         if (!p->Joined) {
-            std::fprintf(stderr, "hostile_peer: %s could not join 127.0.0.1 port %ld\n", p->Name.c_str(), port);
+            std::fprintf(stderr, "hostile_peer: %s could not join 127.0.0.1 port %ld\n", p->Name.c_str(),
+                         port);
             return 1;
         }
     }
@@ -465,7 +469,8 @@ int main(int argc, char **argv) {
         if (raw >= 0)
             for (int i = 0; i < 4; ++i) {
                 const std::vector<uint8_t> d = randomBytes(1 + below(1400));
-                rawSent += sendto(raw, d.data(), d.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to) > 0;
+                rawSent += sendto(raw, d.data(), d.size(), 0, reinterpret_cast<const sockaddr *>(&to),
+                                  sizeof to) > 0;
             }
         if (sender.Started) {
             for (int i = 0; i < 8; ++i) {

@@ -23,8 +23,12 @@ struct TDir {
         sx = -fy;
         sy = fx;
     }
-    int X(double cx, double forward, double side) const { return static_cast<int>(std::lround(cx + fx * forward + sx * side)); }
-    int Y(double cy, double forward, double side) const { return static_cast<int>(std::lround(cy + fy * forward + sy * side)); }
+    int X(double cx, double forward, double side) const {
+        return static_cast<int>(std::lround(cx + fx * forward + sx * side));
+    }
+    int Y(double cy, double forward, double side) const {
+        return static_cast<int>(std::lround(cy + fy * forward + sy * side));
+    }
 };
 
 // An ellipse of half-length `along` on the heading and half-width `across`, centred `forward` units ahead
@@ -65,7 +69,7 @@ void DrawSpider(TFrameCanvas &c, const TDir &d, int step, const TInk &dark, cons
         for (int k = 0; k < 4; ++k) {
             const double swing = ((step + k + (side > 0 ? 2 : 0)) % 4 - 1.5) * 1.2;
             const double root = 2.5 - k * 1.8;
-            c.Line(d.X(A, root, 0) , d.Y(cy, root, 0), d.X(A, root + swing + (k < 2 ? 3 : -2), side * 9.0),
+            c.Line(d.X(A, root, 0), d.Y(cy, root, 0), d.X(A, root + swing + (k < 2 ? 3 : -2), side * 9.0),
                    d.Y(cy, root + swing + (k < 2 ? 3 : -2), side * 9.0), dark);
         }
     Body(c, d, A, cy, -5.5, 6.0, 5.0, dark);
@@ -87,7 +91,8 @@ void DrawScorpion(TFrameCanvas &c, const TDir &d, int step, const TInk &shell, c
         Body(c, d, A, cy, -9.0 - k * 2.5, 2.0, 1.8, k == 3 ? dark : shell);
     Body(c, d, A, cy, -7.0, 2.0, 2.0, dark); // the sting over the back
     for (int side = -1; side <= 1; side += 2) {
-        c.Line(d.X(A, 4, side * 2.0), d.Y(cy, 4, side * 2.0), d.X(A, 9, side * 5.0), d.Y(cy, 9, side * 5.0), shell);
+        c.Line(d.X(A, 4, side * 2.0), d.Y(cy, 4, side * 2.0), d.X(A, 9, side * 5.0), d.Y(cy, 9, side * 5.0),
+               shell);
         Body(c, d, A + d.sx * side * 5.0, cy + d.sy * side * 5.0, 10.5, 2.5, 1.8, dark);
     }
 }
@@ -127,7 +132,9 @@ TFc3FrameData SnakeSkin(int index) {
     const int variant = index - 80;
     const int height = variant < 4 ? 90 : variant < 9 ? 130 : 180;
     TFrameCanvas c(16, height, A - 8, A - height);
-    const TInk base = variant % 3 == 0 ? Rgb(70, 110, 50) : variant % 3 == 1 ? Rgb(110, 95, 50) : Rgb(60, 90, 80);
+    const TInk base = variant % 3 == 0   ? Rgb(70, 110, 50)
+                      : variant % 3 == 1 ? Rgb(110, 95, 50)
+                                         : Rgb(60, 90, 80);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < 16; ++x) {
             const int cx = std::abs(x - 8), phase = (y + cx * 2) % 12;
@@ -135,7 +142,8 @@ TFc3FrameData SnakeSkin(int index) {
             const int edge = cx > 6 ? 30 : 0;
             const int shade = diamond ? 40 : 0;
             c.Set(A - 8 + x, A - height + y,
-                  Rgb(std::max(0, base.R - shade - edge), std::max(0, base.G - shade - edge), std::max(0, base.B - edge)));
+                  Rgb(std::max(0, base.R - shade - edge), std::max(0, base.G - shade - edge),
+                      std::max(0, base.B - edge)));
         }
     return Finish(index, c, false);
 }
@@ -176,8 +184,8 @@ TFc3FrameData Bat(int index) {
     for (int side = -1; side <= 1; side += 2)
         for (int k = 0; k < 3; ++k) {
             const double tip = spread * (1.0 - k * 0.2);
-            c.Line(A, A - 8, d.X(A, 1 - k * 2.0 - beat % 2, side * tip), d.Y(A - 8, 1 - k * 2.0 - beat % 2, side * tip),
-                   wing);
+            c.Line(A, A - 8, d.X(A, 1 - k * 2.0 - beat % 2, side * tip),
+                   d.Y(A - 8, 1 - k * 2.0 - beat % 2, side * tip), wing);
             c.Line(d.X(A, 0, side * 2.0), d.Y(A - 8, 0, side * 2.0), d.X(A, -2 - k, side * tip),
                    d.Y(A - 8, -2 - k, side * tip), wing);
         }

@@ -21,13 +21,15 @@ struct Rgba {
 
 // A frame of w x h pixels whose top-left pixel lies at (dx0, dy0) from the anchor; the painter gets the
 // pixel's offset from the anchor and returns its colour (alpha 0 leaves the pixel out).
-TFc3FrameData Paint(int index, int w, int h, int dx0, int dy0, const std::function<Rgba(float, float)> &painter) {
+TFc3FrameData Paint(int index, int w, int h, int dx0, int dy0,
+                    const std::function<Rgba(float, float)> &painter) {
     TFrameCanvas c(w, h, 256 + dx0, 256 + dy0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Rgba p = painter(static_cast<float>(dx0 + x) + 0.5f, static_cast<float>(dy0 + y) + 0.5f);
             if (p.A >= 1.0f)
-                c.Set(256 + dx0 + x, 256 + dy0 + y, TInk::Rgb(Level(p.R), Level(p.G), Level(p.B), Level(p.A)));
+                c.Set(256 + dx0 + x, 256 + dy0 + y,
+                      TInk::Rgb(Level(p.R), Level(p.G), Level(p.B), Level(p.A)));
         }
     return MakeFc3Frame(DemoFrameName("Effects", index), c);
 }
@@ -73,7 +75,8 @@ TFc3FrameData BombFuse(int i) {
         }
         const float spark = std::hypot(x - sx, y - sy);
         if (spark < 4.0f)
-            c = Rgba{255, 240 - 30 * spark, 120 - 25 * spark, 255 * (1.0f - spark / 4.0f) + (c.A > 0 ? c.A : 0)};
+            c = Rgba{255, 240 - 30 * spark, 120 - 25 * spark,
+                     255 * (1.0f - spark / 4.0f) + (c.A > 0 ? c.A : 0)};
         return c;
     });
 }
@@ -159,9 +162,9 @@ TFc3FrameData TrapPlate() {
 } // namespace
 
 bool IsDemoHeroItemFrame(const std::string &setFile, int index) {
-    return setFile == "Effects" && ((index >= 0 && index <= 7) || (index >= 25 && index <= 44) || index == 46 ||
-                                    index == 47 || index == 49 || (index >= 53 && index <= 63) || index == 70 ||
-                                    index == 71);
+    return setFile == "Effects" &&
+           ((index >= 0 && index <= 7) || (index >= 25 && index <= 44) || index == 46 || index == 47 ||
+            index == 49 || (index >= 53 && index <= 63) || index == 70 || index == 71);
 }
 
 TFc3FrameData DemoHeroItemFrame(int index) {

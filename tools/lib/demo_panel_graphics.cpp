@@ -141,8 +141,8 @@ void SlotIcon(TFrameCanvas &c, int cx, int cy, int size, int slot) {
     default: // the hero's own skill
         for (int k = 0; k < 5; ++k) {
             const double a = 2 * Pi * k / 5 - Pi / 2;
-            c.Line(cx, cy, cx + static_cast<int>((r + 3) * std::cos(a)), cy + static_cast<int>((r + 3) * std::sin(a)),
-                   sign);
+            c.Line(cx, cy, cx + static_cast<int>((r + 3) * std::cos(a)),
+                   cy + static_cast<int>((r + 3) * std::sin(a)), sign);
         }
         c.FillCircle(cx, cy, r / 2 + 1, sign);
         break;
@@ -183,8 +183,9 @@ TFc3FrameData GaugeCap(const std::string &file, int index) {
     TFrameCanvas c(14, 8, 0, 0);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 14; ++x)
-            c.Set(x, y, TInk::Rgb(Clamp8(90 + 20 * (4 - std::abs(y - 4))), Clamp8(140 + 15 * (4 - std::abs(y - 4))),
-                                  255, Clamp8(255 - 30 * std::abs(y - 3))));
+            c.Set(x, y,
+                  TInk::Rgb(Clamp8(90 + 20 * (4 - std::abs(y - 4))), Clamp8(140 + 15 * (4 - std::abs(y - 4))),
+                            255, Clamp8(255 - 30 * std::abs(y - 3))));
     return Finish(file, index, c);
 }
 

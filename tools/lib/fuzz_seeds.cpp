@@ -3,25 +3,25 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/fights.h"
 #include "core/game_state.h"
 #include "core/map_catalogue.h"
 #include "core/players.h"
 #include "core/settings.h"
+#include "data/saves.h"
 #include "frontend/lobby.h"
 #include "frontend/play_list.h"
-#include "data/saves.h"
-#include "core/fights.h"
 #include "net/chat.h"
 #include "net/event_queues.h"
-#include "net/server_frame.h"
 #include "net/network.h"
+#include "net/server_frame.h"
 #include "platform/files.h"
 #include "tools/lib/atlas_writer.h"
 #include "tools/lib/demo_graphics.h"
 #include "tools/lib/demo_maps.h"
 #include "tools/lib/demo_paks.h"
-#include "tools/lib/demo_world_graphics.h"
 #include "tools/lib/demo_videos.h"
+#include "tools/lib/demo_world_graphics.h"
 #include "tools/lib/graphics_writers.h"
 #include "tools/lib/list_service.h"
 #include "tools/lib/pak_writer.h"
@@ -134,18 +134,18 @@ void WriteSaveSeeds(TSeedWriter &w) {
 void WriteGraphicsSeeds(TSeedWriter &w) {
     w.Folder("load_fc3");
     w.File("load_fc3/plain.fc3", WriteFc3File({MakeFc3Frame("plain.ppq", Figure(10, 8, 0, false))}));
-    w.File("load_fc3/lists.fc3", WriteFc3File({FrameWithLists("lists.ppq"),
-                                                MakeFc3Frame("second.ppq", Figure(6, 14, 2, false))}));
+    w.File("load_fc3/lists.fc3",
+           WriteFc3File({FrameWithLists("lists.ppq"), MakeFc3Frame("second.ppq", Figure(6, 14, 2, false))}));
     w.File("load_fc3/atlas_set.fc3", FuzzAtlasFrameSet());
 
     w.Folder("load_fcz");
-    w.File("load_fcz/two.fcZ",
-           WriteFcZFile(Palette(0), {MakePalettedFrame(Figure(10, 8, 0, true)),
-                                     MakePalettedFrame(Figure(20, 6, 1, true))}));
+    w.File("load_fcz/two.fcZ", WriteFcZFile(Palette(0), {MakePalettedFrame(Figure(10, 8, 0, true)),
+                                                         MakePalettedFrame(Figure(20, 6, 1, true))}));
     w.File("load_fcz/wide.fcZ", WriteFcZFile(Palette(2), {MakePalettedFrame(Figure(300, 3, 2, true))}));
 
     w.Folder("load_fcs");
-    w.File("load_fcs/two.fcS", WriteFcSFile({MakeShadowFrame(Shadow(9, 7, 0)), MakeShadowFrame(Shadow(3, 12, 1))}));
+    w.File("load_fcs/two.fcS",
+           WriteFcSFile({MakeShadowFrame(Shadow(9, 7, 0)), MakeShadowFrame(Shadow(3, 12, 1))}));
 
     w.Folder("load_pal");
     w.File("load_pal/one.pal", WritePalFile(Palette(3)));
@@ -206,7 +206,8 @@ void WriteSettingsSeeds(TSeedWriter &w) {
 
 void WriteScriptSeeds(TSeedWriter &w) {
     w.Folder("parse_input_script");
-    w.Text("parse_input_script/keys.txt", "# keys\n10 keydown 65\n12 keyup 65 1\n20 keydown 122 4\n21 keyup 122\n");
+    w.Text("parse_input_script/keys.txt",
+           "# keys\n10 keydown 65\n12 keyup 65 1\n20 keydown 122 4\n21 keyup 122\n");
     w.Text("parse_input_script/mouse.txt",
            "5 mousemove 400 300\n6 mousedown 1 400 300\n7 mouseup 1 401 299\n8 wheel up\n9 wheel down\n"
            "40 close\n");
@@ -217,7 +218,8 @@ void WriteScriptSeeds(TSeedWriter &w) {
 std::vector<float> SeedTone(double hz, uint32_t frames, uint16_t channels, uint32_t rate) {
     std::vector<float> s(static_cast<size_t>(frames) * channels);
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = static_cast<float>(0.5 * std::sin(6.283185307 * hz * static_cast<double>(i / channels) / rate));
+        s[i] =
+            static_cast<float>(0.5 * std::sin(6.283185307 * hz * static_cast<double>(i / channels) / rate));
     return s;
 }
 
@@ -407,8 +409,8 @@ void WriteMapListSeeds(TSeedWriter &w) {
         AddPlayListMap(static_cast<int16_t>(i % 4), 0);
     PlayList.ScrollTop = 3;
     w.File("read_map_list/many", MapListBytes());
-    w.File("read_map_list/missing", {2, 0, 0, 0, 1, 0, 8, 'm', 'a', 'p', '0', '4', '_', '0', '5', 9, 0, 8, 'M', 'A',
-                                     'P', '0', '3', '_', '0', '1'});
+    w.File("read_map_list/missing", {2,   0,   0, 0, 1, 0,   8,   'm', 'a', 'p', '0', '4', '_',
+                                     '0', '5', 9, 0, 8, 'M', 'A', 'P', '0', '3', '_', '0', '1'});
     PlayList = tCurrent_Map_List{};
     ClearWorldTable();
 }

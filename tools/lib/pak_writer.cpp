@@ -16,7 +16,9 @@ bool Fail(std::string *error, const std::string &message) {
 }
 } // namespace
 
-std::string PakEntryName(const std::string &name) { return UpperAscii(name); }
+std::string PakEntryName(const std::string &name) {
+    return UpperAscii(name);
+}
 
 bool BuildPak(const std::vector<PakFile> &files, std::vector<uint8_t> &out, std::string *error) {
     out.clear();

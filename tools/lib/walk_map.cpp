@@ -166,8 +166,9 @@ bool AddWalkPointLists(const std::string &dataDir, DemoPakContents &paks) {
     bool ok = true;
     for (std::vector<PakFile> *pak : {&paks.Pak01, &paks.Pak21})
         for (PakFile &file : *pak) {
-            const bool map = file.Name == "TUTORIAL" ||
-                             (file.Name.size() > 4 && file.Name.compare(file.Name.size() - 4, 4, ".MPK") == 0);
+            const bool map =
+                file.Name == "TUTORIAL" ||
+                (file.Name.size() > 4 && file.Name.compare(file.Name.size() - 4, 4, ".MPK") == 0);
             if (!map || file.Name.rfind("MENU", 0) == 0)
                 continue;
             if (!LoadMapFromBytes(DataPath + file.Name, file.Bytes, true, false)) {
