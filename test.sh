@@ -41,6 +41,10 @@ echo "test order seed: $SEED"
 export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$SEED"
 trap print_stages EXIT
 
+# Every C++ source is formatted as .clang-format says (scripts/check-format.sh --fix formats them).
+scripts/check-format.sh
+stage_done "format check"
+
 # The groups that run under the sanitizers run there only: the normal build builds and runs the others
 # (all of them when the sanitizer stage is skipped).
 NORMAL_GROUPS=""

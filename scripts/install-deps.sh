@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     # toolchain
-    build-essential cmake ninja-build pkg-config git lld
+    build-essential cmake ninja-build pkg-config git lld clang-format
     # window, events, joystick, GL
     libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri
     # sound
