@@ -37,3 +37,8 @@ struct TForm2 {
 };
 
 extern TForm2 Form2;
+
+// The debug form's "Low data send": the host leaves doors, containers, beasts and events out of its frames.
+inline bool LowDataSend() {
+    return Form2.CheckBox20;
+}

@@ -598,7 +598,7 @@ void BuildServerFrame(int16_t Client, bool LevelStart, bool &Guaranteed) {
     WriteOtherPlayers(w, first, second);
     if (c.CullByDistance)
         WriteTrapsAndEmitters(w, first, second);
-    if (!Form2.CheckBox20) {
+    if (!LowDataSend()) {
         WriteDoorsAndContainers(w, first, second);
         WriteBeasts(w, c, first, second);
         WriteEventSections(w, c);
@@ -611,7 +611,7 @@ void BuildServerFrame(int16_t Client, bool LevelStart, bool &Guaranteed) {
             Guaranteed = true;
         }
     }
-    if (LevelOver && !Form2.CheckBox20) {
+    if (LevelOver && !LowDataSend()) {
         LevelOverFrame.assign(MsgBuffer, MsgBuffer + w.Size());
         AppendLevelOver(LevelOverFrame, c);
         if (Paused)
