@@ -72,27 +72,27 @@ namespace {
 // The length of the well-formed UTF-8 sequence of more than one byte at Text[i], or 0 when there is none
 // (an ASCII byte, or bytes that are not UTF-8: overlong forms, surrogates, beyond U+10FFFF).
 size_t Utf8SequenceAt(const std::string &Text, size_t i) {
+    // The well-formed lead bytes, each with its sequence's length and its second byte's range.
+    struct TLead {
+        uint8_t first, last;
+        size_t length;
+        uint8_t low, high;
+    };
+    static constexpr TLead Leads[] = {
+        {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+        {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+        {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+    };
     const auto at = [&](size_t k) { return static_cast<uint8_t>(Text[k]); };
     const uint8_t lead = at(i);
-    size_t length;
-    uint8_t low = 0x80, high = 0xBF; // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
+    const TLead *found = nullptr;
+    for (const TLead &l : Leads)
+        if (lead >= l.first && lead <= l.last)
+            found = &l;
+    if (!found)
         return 0;
-    }
+    const size_t length = found->length;
+    const uint8_t low = found->low, high = found->high;
     if (i + length > Text.size() || at(i + 1) < low || at(i + 1) > high)
         return 0;
     for (size_t k = 2; k < length; ++k)
