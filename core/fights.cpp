@@ -73,10 +73,6 @@ bool WithinPool(const TPointOfInterest &pool, int32_t x, int32_t y, int32_t floo
     return pool.Floor == floor && DistanceSquared(pool.X, pool.Y, x, y) <= int64_t{PoolReach} * PoolReach;
 }
 
-int PoolCount() {
-    return static_cast<int>(std::min<size_t>(PointOfInterestCount, PointsOfInterest.size()));
-}
-
 // The attack frame of a hero facing d with t steps of its attack of a steps left.
 int32_t AttackFrame(int heroClass, int32_t d, int32_t t, int32_t a) {
     switch (heroClass) {
@@ -472,7 +468,7 @@ bool NearPointOfInterest(uint16_t player) {
     if (!PlayerIndexInGame(player))
         return false;
     const TPlayerRec &p = PlayerRecords[player];
-    for (int i = 0; i < PoolCount(); ++i) {
+    for (int i = 0; i < PointsOfInterestInMap(); ++i) {
         const TPointOfInterest &pool = PointsOfInterest[i];
         if (!WithinPool(pool, p.X, p.Y, p.Floor))
             continue;
@@ -496,7 +492,7 @@ bool FindPointOfInterest(uint16_t player) {
 
 bool NearPointOfInterestAt(int32_t x, int32_t y, int32_t floor) {
     SetErrSite(1692);
-    for (int i = 0; i < PoolCount(); ++i)
+    for (int i = 0; i < PointsOfInterestInMap(); ++i)
         if (WithinPool(PointsOfInterest[i], x, y, floor))
             return true;
     return false;

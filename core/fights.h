@@ -3,6 +3,7 @@
 // comes back at a free start point 4.5 seconds later.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,6 +31,10 @@ constexpr uint8_t GameEventLevelWon = 8;
 // at its largest value.
 extern std::vector<TFrameEvent> FrameEvents;
 extern uint16_t FrameEventCount;
+// The events of the log: FrameEventCount, as far as the list holds them.
+inline int32_t FrameEventsLogged() {
+    return std::min<int32_t>(FrameEventCount, static_cast<int32_t>(FrameEvents.size()));
+}
 constexpr size_t FrameEventCapacity = 65535;
 
 // Appends an event on a host or alone; nothing on a network client. Kind 1 naming the player itself as

@@ -396,7 +396,7 @@ bool CanPlaceHeroObject(int32_t kind, int32_t floor, int32_t x, int32_t y) {
         return false;
     if (kind != HeroObjectFireTrap && kind != HeroObjectMagnet)
         return true;
-    const size_t pools = std::min<size_t>(PointOfInterestCount, PointsOfInterest.size());
+    const size_t pools = PointsOfInterestInMap();
     for (size_t k = 0; k < pools; ++k) {
         const TPointOfInterest &pool = PointsOfInterest[k];
         const int64_t dx = static_cast<int64_t>(x) - pool.X, dy = static_cast<int64_t>(y) - pool.Y;
@@ -433,7 +433,7 @@ void RemovePlayerObjects(int32_t player) {
         if (MagnetCount == before)
             ++i;
     }
-    const int containers = std::clamp<int>(ContainerCount, 0, ContainerCapacity);
+    const int containers = ContainersInMap();
     for (int c = 0; c < containers; ++c) {
         TContainer &box = Containers[c];
         int16_t &count = box.SuckerOwnerCount;

@@ -15,7 +15,7 @@ constexpr size_t ShortestMapFile = 5 + ExtensionLength;
 
 bool Listed(const std::string &lowerName) {
     for (const TWorldMapList &list : WorldTable)
-        for (int i = 0; i < list.Count && i < WorldMapCapacity; ++i)
+        for (int i = 0; i < MapsInWorld(list); ++i)
             if (LowerAscii(list.Files[i]) == lowerName)
                 return true;
     return false;

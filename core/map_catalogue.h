@@ -2,6 +2,7 @@
 // archive by their names, with the titles shown to the player.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,10 @@ struct TWorldMapList {
 
 // Index = world digit of the map's name - 1 (1 Prisons, 2 Forest, 3 Caves, 4 Rocks).
 extern TWorldMapList WorldTable[4];
+// The maps of a world's list: its count, as far as the list holds them.
+inline int32_t MapsInWorld(const TWorldMapList &World) {
+    return std::min<int32_t>(World.Count, WorldMapCapacity);
+}
 
 // Fills the catalogue from the ".mpk" entries of archive "01", in directory order.
 void ScanExtraMaps();

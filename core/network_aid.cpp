@@ -62,7 +62,7 @@ bool AddCampaignLevel(int32_t level) {
     const int16_t world = static_cast<int16_t>(level / 5);
     const std::string file = LowerAscii(std::string(BuiltInMapFiles[level]) + ".mpk");
     const int16_t before = PlayList.TotalGames;
-    for (int m = 0; m < std::min<int>(WorldTable[world].Count, WorldMapCapacity); ++m)
+    for (int m = 0; m < MapsInWorld(WorldTable[world]); ++m)
         if (LowerAscii(WorldTable[world].Files[m]) == file)
             AddPlayListMap(world, static_cast<int16_t>(m));
     CountPlayListGames();
@@ -94,7 +94,7 @@ void StartHosting(uint16_t) {
 
 int ReadyClients() {
     int n = 0;
-    for (int c = 0; c < std::min<int>(NetClientCount, NetClientCapacity); ++c)
+    for (int c = 0; c < ClientRecordsInUse(); ++c)
         n += NetClients[c].Connected && NetClients[c].JoinHandled && NetClients[c].Ready ? 1 : 0;
     return n;
 }
@@ -192,9 +192,9 @@ void ClientMenuFrame() {
 void TellChat() {
     if (MessageCount < ToldLogLines)
         ToldLogLines = 0;
-    for (; ToldLogLines < std::min<int>(MessageCount, MessageLogCapacity); ++ToldLogLines)
+    for (; ToldLogLines < LinesInMessageLog(); ++ToldLogLines)
         std::printf("chat: %s\n", MessageLog[ToldLogLines].c_str());
-    for (int i = 0; i < std::min<int>(MessageLineCount, MessageLineCapacity); ++i) {
+    for (int i = 0; i < ChatLinesShown(); ++i) {
         const tGameChat_Item &l = MessageLines[i];
         const TPlayerRec *speaker = PlayerRecordAt(l.Speaker);
         if (l.Phrase != 255 || l.KillKind != 255 || speaker == nullptr)
@@ -231,7 +231,7 @@ void EnterLevel() {
         ExitAfterTicks = TickCount + TicksInLevel;
     }
     ClientPlayers.clear();
-    for (int c = 0; IsServer && c < std::min<int>(NetClientCount, NetClientCapacity); ++c) {
+    for (int c = 0; IsServer && c < ClientRecordsInUse(); ++c) {
         const tServer_Connection &client = NetClients[c];
         ClientPlayers.insert(client.FirstPlayer);
         if (client.TwoPlayers)

@@ -114,7 +114,7 @@ void KeepLevelEnd() {
 
 uint64_t GameStateHash() {
     StateHasher h;
-    const int players = std::clamp<int>(PlayerCount, 0, PlayerRecordCapacity);
+    const int players = PlayersInGame();
     h.Add(players);
     for (int i = 0; i < players; ++i) {
         const TPlayerRec &p = PlayerRecords[i];
@@ -123,7 +123,7 @@ uint64_t GameStateHash() {
         h.Add(p.Floor);
         h.Add(p.IsOut);
         h.Add(p.Mana);
-        const int items = std::min<int>(p.InventoryCount, InventoryCapacity);
+        const int items = ItemsCarried(p);
         h.Add(items);
         for (int k = 0; k < items; ++k)
             h.Add(p.Inventory[k]);
@@ -143,11 +143,11 @@ uint64_t GameStateHash() {
         for (uint16_t item : bag.Items)
             h.Add(item);
     }
-    const int containers = std::clamp<int>(ContainerCount, 0, ContainerCapacity);
+    const int containers = ContainersInMap();
     h.Add(containers);
     for (int i = 0; i < containers; ++i) {
         const TContainer &c = Containers[i];
-        const int keys = std::clamp<int>(c.KeyCount, 0, ContainerItemCapacity);
+        const int keys = ItemsInContainer(c);
         h.Add(keys);
         h.Bytes(c.Keys, static_cast<size_t>(keys));
         h.Add(c.SuckerOwnerCount);
@@ -170,7 +170,7 @@ const std::string &KeptLevelEndLine() {
 }
 
 std::string LevelEndLine() {
-    const int players = std::clamp<int>(PlayerCount, 0, PlayerRecordCapacity);
+    const int players = PlayersInGame();
     int winner = -1;
     for (int i = 0; i < players && winner < 0; ++i)
         if (LevelOver && PlayerRecords[i].LevelWinner)

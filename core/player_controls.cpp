@@ -32,8 +32,7 @@ bool IsWheelCode(uint16_t code) {
 void StartPathWalk(TPlayerRec &p) {
     p.PathEntry = static_cast<int16_t>(static_cast<int32_t>(p.WalkPath.size()) - 1);
     const int32_t entry = p.PathEntry;
-    if (entry >= 0 &&
-        p.WalkPath[static_cast<size_t>(entry)] < std::min<uint32_t>(WalkPointCount, WalkPointTableSize)) {
+    if (entry >= 0 && p.WalkPath[static_cast<size_t>(entry)] < WalkPointsInMap()) {
         const TWalkPoint &w = WalkPoints[p.WalkPath[static_cast<size_t>(entry)]];
         p.Waypoint[0] = w.X;
         p.Waypoint[1] = w.Y;
@@ -46,7 +45,7 @@ void StartPathWalk(TPlayerRec &p) {
 // Starts the walk to a container (kind 1) or switch (kind 2); false when no path leads there.
 bool WalkToUse(TPlayerRec &p, uint16_t kind, int32_t index) {
     if (kind == 1) {
-        if (index < 0 || index >= std::min<int32_t>(ContainerCount, ContainerCapacity))
+        if (index < 0 || index >= ContainersInMap())
             return false;
         int32_t approach = 0;
         if (!FindContainerApproach(p.Index, index, approach))
@@ -57,7 +56,7 @@ bool WalkToUse(TPlayerRec &p, uint16_t kind, int32_t index) {
         p.WalkToUseEnd[0] = static_cast<int16_t>(p.PathGoal[0]);
         p.WalkToUseEnd[1] = static_cast<int16_t>(p.PathGoal[1]);
     } else if (kind == 2) {
-        if (index < 0 || static_cast<uint32_t>(index) >= std::min<uint32_t>(SwitchCount, SwitchCapacity))
+        if (index < 0 || index >= SwitchesInMap())
             return false;
         const TSwitch &s = Switches[index];
         int16_t count = 0;

@@ -33,7 +33,7 @@ void NextWaypoint(TPlayerRec &p) {
     const int32_t entry = p.PathEntry;
     if (entry >= 0 && static_cast<size_t>(entry) < p.WalkPath.size()) {
         const uint16_t point = p.WalkPath[static_cast<size_t>(entry)];
-        if (point < WalkPointCount && point < WalkPointTableSize) {
+        if (point < WalkPointsInMap()) {
             p.Waypoint[0] = WalkPoints[point].X;
             p.Waypoint[1] = WalkPoints[point].Y;
             return;

@@ -5,6 +5,7 @@
 // core/player_record_io.h; the in-memory layout is free.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ struct TAiHideRecord {
     uint16_t Items[AiHideRecordItems] = {};
     uint16_t ItemCount = 0;
 };
+// The items of a hide record, as far as its table holds them.
+inline int32_t ItemsHidden(const TAiHideRecord &r) {
+    return std::min<int32_t>(r.ItemCount, AiHideRecordItems);
+}
 
 // The computer-player state. Timers count game steps; those of the decisions count down by the tick's
 // steps, the action timers by one per step.
@@ -329,6 +334,23 @@ struct TPlayerRec {
     uint8_t FromServer = 0;
     uint8_t RemoteControlled = 0;
 };
+
+// The items a player carries: InventoryCount, as far as the inventory holds them.
+inline int32_t ItemsCarried(const TPlayerRec &p) {
+    return std::min<int32_t>(p.InventoryCount, InventoryCapacity);
+}
+// The item flights under way to or from a player, as far as the table holds them.
+inline int32_t ItemFlightsUnderway(const TPlayerRec &p) {
+    return std::min<int32_t>(p.ItemFlightCount, ItemFlightCapacity);
+}
+// The mana bubbles of a player's bottle, as far as the table holds them.
+inline int32_t ManaBubblesShown(const TPlayerRec &p) {
+    return std::clamp<int32_t>(p.BubbleCount, 0, ManaBubbleCapacity);
+}
+// The walk points of a computer player's route, as far as the walk path holds them.
+inline int32_t AiRouteLength(const TPlayerRec &p) {
+    return std::min<int32_t>(p.AiState.PathCount, static_cast<int32_t>(p.WalkPath.size()));
+}
 
 // KnockDir16 as a direction index 0..15 (the knock-back stores -4..11).
 inline int KnockDirIndex(const TPlayerRec &p) {

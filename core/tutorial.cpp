@@ -750,8 +750,7 @@ void TutorialWalkTo(int32_t X, int32_t Y, int32_t PointerX, int32_t PointerY) {
         p.WalkToUseEnd[1] = static_cast<int16_t>(Y);
         p.PathEntry = static_cast<int16_t>(static_cast<int32_t>(p.WalkPath.size()) - 1);
         const int32_t entry = p.PathEntry;
-        if (entry >= 0 &&
-            p.WalkPath[static_cast<size_t>(entry)] < std::min<uint32_t>(WalkPointCount, WalkPointTableSize)) {
+        if (entry >= 0 && p.WalkPath[static_cast<size_t>(entry)] < WalkPointsInMap()) {
             const TWalkPoint &w = WalkPoints[p.WalkPath[static_cast<size_t>(entry)]];
             p.Waypoint[0] = w.X;
             p.Waypoint[1] = w.Y;
@@ -773,18 +772,17 @@ bool TutorialPlayerInRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_
 }
 
 bool TrapHoldsHeroObject(int16_t Trap) {
-    if (Trap < 0 || Trap >= std::min<int32_t>(TrapCount, TrapCapacity))
+    if (Trap < 0 || Trap >= TrapsInMap())
         return false;
     const int16_t *box = Traps[Trap].KillBox;
     auto inside = [box](int32_t x, int32_t y) {
         return x >= box[0] && x <= box[2] && y >= box[1] && y <= box[3];
     };
     bool magnet = false, teleport = false;
-    const size_t magnets = std::min<size_t>(static_cast<size_t>(std::max(MagnetCount, 0)), Magnets.size());
+    const size_t magnets = MagnetsInPlay();
     for (size_t i = 0; i < magnets && !magnet; ++i)
         magnet = inside(Magnets[i].X, Magnets[i].Y);
-    const size_t teleports =
-        std::min<size_t>(static_cast<size_t>(std::max(TeleportCount, 0)), Teleports.size());
+    const size_t teleports = TeleportsInPlay();
     for (size_t i = 0; i < teleports && !teleport; ++i)
         teleport = inside(Teleports[i].ExitX, Teleports[i].ExitY);
     return magnet && teleport;

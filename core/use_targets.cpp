@@ -70,29 +70,19 @@ TPlayerRec *Player(int32_t player) {
 }
 
 TContainer *ContainerAt(int32_t index) {
-    return index >= 0 && index < std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity)
-               ? &Containers[index]
-               : nullptr;
+    return index >= 0 && index < ContainersInMap() ? &Containers[index] : nullptr;
 }
 
 TSwitch *SwitchAt(int32_t index) {
-    return index >= 0 && static_cast<uint32_t>(index) < std::min<uint32_t>(SwitchCount, SwitchCapacity)
-               ? &Switches[index]
-               : nullptr;
+    return index >= 0 && index < SwitchesInMap() ? &Switches[index] : nullptr;
 }
 
 int32_t ItemType(int32_t item) {
-    return item >= 0 && static_cast<uint32_t>(item) < std::min<uint32_t>(MapItemCount, MapItemCapacity)
-               ? MapItems[item].ItemType
-               : -1;
-}
-
-int InventorySize(const TPlayerRec &p) {
-    return std::min<int>(p.InventoryCount, InventoryCapacity);
+    return item >= 0 && item < MapItemsInMap() ? MapItems[item].ItemType : -1;
 }
 
 bool Carries(const TPlayerRec &p, bool (*match)(int32_t item, int32_t arg), int32_t arg) {
-    const int n = InventorySize(p);
+    const int n = ItemsCarried(p);
     for (int s = 0; s < n; ++s)
         if (match(p.Inventory[s], arg))
             return true;
@@ -256,7 +246,7 @@ void UpdatePointerTarget(uint16_t player) {
     if (split && (p.PointerView[0] < 0 || p.PointerView[0] > 844 - 180))
         return;
     const int32_t mx = p.PointerMap[0], my = p.PointerMap[1];
-    for (int32_t i = std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity) - 1; i >= 0; --i) {
+    for (int32_t i = ContainersInMap() - 1; i >= 0; --i) {
         const TContainer &c = Containers[i];
         if (c.Floor == p.Floor && PointInRect16(mx, my + c.Height, c.PointerRect)) {
             p.PointerTarget = static_cast<uint8_t>(i);
@@ -306,7 +296,7 @@ int32_t InventorySlotAtPointer(uint16_t player) {
         }
         rects = p.CreateFlagB ? KeySlotRectsSplit1 : KeySlotRectsSplit2;
     }
-    for (int32_t s = 0; s < 6 && s < InventorySize(p); ++s)
+    for (int32_t s = 0; s < 6 && s < ItemsCarried(p); ++s)
         if (PointInRect16(x, y, rects[s]))
             return s;
     return -1;
@@ -323,7 +313,7 @@ bool FindContainerApproach(uint16_t player, int32_t container, int32_t &approach
     int16_t bestCount = 0;
     float bestLength = 0;
     int32_t best = -1;
-    const int points = std::clamp<int>(c->ApproachPointCount, 0, ContainerApproachCapacity);
+    const int points = ApproachPointsOf(*c);
     for (int k = 0; k < points; ++k) {
         std::vector<uint16_t> path;
         int16_t count = 0;
@@ -444,7 +434,7 @@ void OpenContainer(uint16_t player) {
     ContainerScreenPoint(p, *c, sx, sy);
 
     // The items, as many as the inventory holds; the rest stay in the container.
-    const int count = std::clamp<int>(c->KeyCount, 0, ContainerItemCapacity);
+    const int count = ItemsInContainer(*c);
     int given = 0;
     while (given < count && GiveItem(c->Keys[given], player, sx, sy))
         ++given;
@@ -503,7 +493,7 @@ bool GiveItem(int32_t item, int32_t player, int32_t screenX, int32_t screenY) {
 void PutItemInContainer(uint16_t player, int32_t slot) {
     SetErrSite(1751);
     TPlayerRec *pp = Player(player);
-    if (pp == nullptr || !pp->UsingContainer || slot < 0 || slot >= InventorySize(*pp))
+    if (pp == nullptr || !pp->UsingContainer || slot < 0 || slot >= ItemsCarried(*pp))
         return;
     TPlayerRec &p = *pp;
     TContainer *c = p.ActiveUseKind == UseKindContainer ? ContainerAt(p.ActiveUseIndex) : nullptr;
@@ -523,7 +513,7 @@ void PutItemInContainer(uint16_t player, int32_t slot) {
         QueueItemChange(player, slot, item, 1, sx, sy);
     else
         StartItemFly(player, slot, sx, sy, false);
-    const int n = InventorySize(p);
+    const int n = ItemsCarried(p);
     std::copy(p.Inventory + slot + 1, p.Inventory + n, p.Inventory + slot);
     std::copy(p.InventoryFlags + slot + 1, p.InventoryFlags + n, p.InventoryFlags + slot);
     p.InventoryFlags[n - 1] = 0;
@@ -557,13 +547,13 @@ bool HasNonKeyItem(int32_t player) {
 bool HasAllRequiredItems(int32_t player) {
     if (Player(player) == nullptr)
         return false;
-    const int32_t items = static_cast<int32_t>(std::min<uint32_t>(MapItemCount, MapItemCapacity));
+    const int32_t items = MapItemsInMap();
     for (int32_t i = 0; i < items; ++i) {
         const std::vector<TDoorLink> &links = MapItems[i].DoorLinks;
         if (!links.empty()) {
             // A key whose first door is open (or names no door) is needed no more.
             const uint16_t d = links.front().Door;
-            if (d >= std::clamp<int32_t>(DoorCount, 0, DoorCapacity) || !Doors[d].Locked)
+            if (d >= DoorsInMap() || !Doors[d].Locked)
                 continue;
         }
         if (!HasItem(player, i))
@@ -655,8 +645,7 @@ void EndLevel() {
 }
 
 bool ContainerShownFor(int32_t Container, int32_t Player) {
-    if (Container < 0 || Container >= std::min<int32_t>(ContainerCount, ContainerCapacity) || Player < 0 ||
-        Player >= PlayersInGame())
+    if (Container < 0 || Container >= ContainersInMap() || Player < 0 || Player >= PlayersInGame())
         return false;
     const TContainer &c = Containers[Container];
     if (c.SuckerOwnerCount < 1)

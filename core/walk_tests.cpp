@@ -52,12 +52,6 @@ bool InPlayerBox(const TPlayerRec &p, int32_t x, int32_t y) {
     return std::abs(x - p.X) <= PlayerBoxHalf && std::abs(y - p.Y) <= PlayerBoxHalf;
 }
 
-int32_t DoorCountInTable() {
-    return std::clamp<int32_t>(DoorCount, 0, DoorCapacity);
-}
-int32_t ZoneCountInTable() {
-    return std::clamp<int32_t>(ZoneCount, 0, FloorZoneCapacity);
-}
 bool FloorExists(int32_t floor) {
     return floor >= 0 && static_cast<uint32_t>(floor) < MapLayerCount;
 }
@@ -150,7 +144,7 @@ bool InWalkQuadsAt(int32_t floor, float x, float y) {
 
 int32_t InZone(int32_t x, int32_t y, int32_t floor) {
     SetErrSite(1543);
-    for (int32_t i = 0; i < ZoneCountInTable(); ++i) {
+    for (int32_t i = 0; i < FloorZonesInMap(); ++i) {
         const TFloorZone &z = FloorZones[i];
         if (z.Floor == floor && PointInRect(x, y, z.Crossing[0], z.Crossing[1], z.Crossing[2], z.Crossing[3]))
             return z.Up ? 1 : -1;
@@ -160,7 +154,7 @@ int32_t InZone(int32_t x, int32_t y, int32_t floor) {
 
 bool PointInAnyZone(int32_t floor, int32_t x, int32_t y) {
     SetErrSite(1544);
-    for (int32_t i = 0; i < ZoneCountInTable(); ++i) {
+    for (int32_t i = 0; i < FloorZonesInMap(); ++i) {
         const TFloorZone &z = FloorZones[i];
         if (z.Floor == floor && PointInRect(x, y, z.Area[0], z.Area[1], z.Area[2], z.Area[3]))
             return true;
@@ -220,7 +214,7 @@ bool FindPlayerAt(int32_t x, int32_t y, int32_t floor, int32_t except, uint16_t 
 
 bool PointInDoor(int32_t floor, int16_t x, int16_t y) {
     SetErrSite(1550);
-    for (int32_t i = 0; i < DoorCountInTable(); ++i)
+    for (int32_t i = 0; i < DoorsInMap(); ++i)
         if (Doors[i].Floor == floor && PointInQuad(Doors[i].WalkBlock, x, y))
             return true;
     return false;
@@ -228,7 +222,7 @@ bool PointInDoor(int32_t floor, int16_t x, int16_t y) {
 
 bool SegmentHitsDoor(int32_t floor, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     SetErrSite(1551);
-    for (int32_t i = 0; i < DoorCountInTable(); ++i) {
+    for (int32_t i = 0; i < DoorsInMap(); ++i) {
         if (Doors[i].Floor != floor)
             continue;
         const auto &p = Doors[i].WalkBlock.P;
@@ -319,11 +313,11 @@ bool DoorHeightQuadAbove(int32_t x, int32_t y, int32_t minHeight, int32_t floor,
     if (WorldNumber == 2)
         return false;
     const auto px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
-    for (int32_t i = 0; i < DoorCountInTable(); ++i) {
+    for (int32_t i = 0; i < DoorsInMap(); ++i) {
         const TDoor &door = Doors[i];
         if (door.Floor != floor)
             continue;
-        const int parts = std::clamp<int>(door.PartCount, 0, DoorPartCapacity);
+        const int parts = PartsOfDoor(door);
         for (int k = 0; k < parts; ++k) {
             const TPlacedFrame *part = door.Parts[k];
             if (part == nullptr || part->FrameRec == nullptr || part->FrameRec->HeightQuadCount == 0 ||
@@ -424,7 +418,7 @@ void SetTutorialStartPoint(int32_t x, int32_t y, int32_t floor, int32_t facing) 
 
 bool FindFreeStartPoint(int32_t &index) {
     SetErrSite(1559);
-    const int32_t count = static_cast<int32_t>(std::min<uint32_t>(StartPointCount, StartPointCapacity));
+    const int32_t count = StartPointsInMap();
     int32_t candidates[StartPointCapacity];
     int32_t candidateCount = 0;
     if (TutorialMode && !NetGame) {

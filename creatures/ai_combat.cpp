@@ -252,8 +252,7 @@ void AiTurboStep(int32_t Player) {
             run = g.Target == 0 && !skeleton;
         else if (g.Mode == AiModeContainer && g.Aux == AiUseTakeBack && !skeleton) {
             const int32_t c = p.PendingUseIndex;
-            if (c < std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity) &&
-                Containers[c].Floor == p.Floor) {
+            if (c < ContainersInMap() && Containers[c].Floor == p.Floor) {
                 const int32_t dx = std::abs(Containers[c].X - p.X), dy = std::abs(Containers[c].Y - p.Y);
                 run = dx > 200 && dx < 500 && dy > 200 && dy < 500;
             }

@@ -51,12 +51,11 @@ TAiGoal Goal(int16_t mode, int32_t target = 0, int32_t sub = 0, int32_t aux = 0)
 }
 
 const TMapItem *Item(int32_t item) {
-    return item >= 0 && static_cast<uint32_t>(item) < MapItemCount && item < MapItemCapacity ? &MapItems[item]
-                                                                                             : nullptr;
+    return item >= 0 && item < MapItemsInMap() ? &MapItems[item] : nullptr;
 }
 
 const TDoor *DoorAt(int32_t door) {
-    return door >= 0 && door < DoorCount && door < DoorCapacity ? &Doors[door] : nullptr;
+    return door >= 0 && door < DoorsInMap() ? &Doors[door] : nullptr;
 }
 
 // The nearest-container entries under the player that name a container of the level reachable from
@@ -109,7 +108,7 @@ void AddOnce(std::vector<int32_t> &list, int32_t s) {
 // Switches that disarm a danger the segment on Floor runs into.
 void CollectSafetySwitches(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int32_t floor,
                            std::vector<int32_t> &list) {
-    const int32_t switches = static_cast<int32_t>(std::min<uint32_t>(SwitchCount, SwitchCapacity));
+    const int32_t switches = SwitchesInMap();
     for (int32_t s = 0; s < switches; ++s) {
         for (const TSwitchTarget &t : Switches[s].Targets) {
             if (IsTrapKind(t.Kind) && t.Index < TrapCount && t.Index < TrapCapacity) {
@@ -173,7 +172,7 @@ uint16_t AiChooseManaPoint(int32_t Player, float &Distance) {
     uint16_t best = 65535;
     if (p == nullptr)
         return best;
-    const size_t n = std::min<size_t>(PointOfInterestCount, PointsOfInterest.size());
+    const size_t n = PointsOfInterestInMap();
     for (size_t i = 0; i < n; ++i) {
         const TPointOfInterest &m = PointsOfInterest[i];
         float length = 0;
@@ -213,7 +212,7 @@ bool AiChooseDropPoint(int32_t Player, int32_t &X, int32_t &Y, int32_t &Floor, i
         return true;
     }
     const TPickup *pick = nullptr;
-    for (int32_t k = 0; k < std::min<int32_t>(PickupCount, PickupCapacity); ++k) {
+    for (int32_t k = 0; k < PickupsInPlay(); ++k) {
         const TPickup &u = Pickups[k];
         float length = 0;
         if (u.Fade <= 250 || !HitsPlayerBox(Player, u.Floor, u.X, u.Y, u.Height, 10) ||
@@ -260,7 +259,7 @@ bool AiChooseKeyDoor(int32_t Player, int32_t &Door, int32_t &Side) {
         return false;
     bool found = false;
     float best = 0;
-    for (int32_t s = 0; s < std::min<int32_t>(p->InventoryCount, InventoryCapacity); ++s) {
+    for (int32_t s = 0; s < ItemsCarried(*p); ++s) {
         const TMapItem *item = Item(p->Inventory[s]);
         if (item == nullptr || item->ItemType >= 100 || (item->ItemType == 0 && !HasKeyItems(Player)) ||
             item->DoorLinks.empty())
@@ -292,7 +291,7 @@ bool AiChooseDoorOrExit(int32_t Player, bool &IsExit) {
     if (p == nullptr || ModeIn(p->AiState.AiGoal.Mode, {AiModeFightBack, AiModeLeaveLane}))
         return false;
     int32_t door = -1;
-    for (int32_t d = 0; d < std::min<int32_t>(DoorCount, DoorCapacity) && door < 0; ++d) {
+    for (int32_t d = 0; d < DoorsInMap() && door < 0; ++d) {
         const TMapItem *item = Item(Doors[d].KeyItem);
         if (item != nullptr && item->ItemType == 0)
             door = d;
@@ -316,7 +315,7 @@ bool AiChooseDoorOrExit(int32_t Player, bool &IsExit) {
 bool AiNeedsKeys(int32_t Player) {
     if (HasAllRequiredItems(Player))
         return false;
-    for (int32_t d = 0; d < std::min<int32_t>(DoorCount, DoorCapacity); ++d)
+    for (int32_t d = 0; d < DoorsInMap(); ++d)
         if (Doors[d].Locked)
             return true;
     return !HasKeyItems(Player);
@@ -358,8 +357,7 @@ bool AiRecoverHiddenItems(int32_t Player) {
         if (!hidden || box.ApproachPointCount < 1)
             return false;
         bool safe = false;
-        for (int32_t k = 0; k < std::min<int32_t>(box.ApproachPointCount, ContainerApproachCapacity) && !safe;
-             ++k)
+        for (int32_t k = 0; k < ApproachPointsOf(box) && !safe; ++k)
             safe = SafePathExists(p->X, p->Y, p->Floor, box.ApproachPoints[k].X, box.ApproachPoints[k].Y,
                                   box.Floor, Player);
         if (!safe)
@@ -380,12 +378,12 @@ bool AiChooseSafetySwitch(int32_t Player, int32_t &Switch) {
     std::vector<int32_t> list;
     CollectSafetySwitches(C16(p.X), C16(p.Y), C16(p.Waypoint[0]), C16(p.Waypoint[1]), p.Floor, list);
     // The rest of the route: node PathEntry down to node 0, then the route's end.
-    const int32_t count = std::min<int32_t>(p.AiState.PathCount, static_cast<int32_t>(p.WalkPath.size()));
+    const int32_t count = AiRouteLength(p);
     auto node = [&](int32_t k) -> const TWalkPoint * {
         if (k < 0 || k >= count)
             return nullptr;
         const uint16_t id = p.WalkPath[static_cast<size_t>(k)];
-        return id < WalkPointCount && id < WalkPointTableSize ? &WalkPoints[id] : nullptr;
+        return id < WalkPointsInMap() ? &WalkPoints[id] : nullptr;
     };
     for (int32_t k = std::min<int32_t>(p.PathEntry, count - 1); k >= 0; --k) {
         const TWalkPoint *u = node(k), *v = node(k - 1);
@@ -420,7 +418,7 @@ bool AiChooseTrapSwitch(int32_t Player, int32_t &Switch) {
     if (pp == nullptr)
         return false;
     const TPlayerRec &p = *pp;
-    const int32_t switches = static_cast<int32_t>(std::min<uint32_t>(SwitchCount, SwitchCapacity));
+    const int32_t switches = SwitchesInMap();
     struct Candidate {
         int32_t Switch, Trap;
     };
@@ -430,7 +428,7 @@ bool AiChooseTrapSwitch(int32_t Player, int32_t &Switch) {
         if (candidates.size() < 100)
             candidates.push_back({s, trap});
     };
-    for (int32_t k = 0; k < std::min<int32_t>(TeleportCount, static_cast<int32_t>(Teleports.size())); ++k) {
+    for (int32_t k = 0; k < TeleportsInPlay(); ++k) {
         const TTeleport &e = Teleports[static_cast<size_t>(k)];
         uint16_t trap = 0;
         if (e.Owner != Player || !PointInView(e.ExitX, e.ExitY, e.ExitFloor, Player) || e.ExitFloor < 0 ||

@@ -125,7 +125,7 @@ void PlanContainer(int32_t player, TPlayerRec &p, bool keep) {
                 } else {
                     AiStop(player);
                 }
-            } else if (g.Sub < std::clamp<int32_t>(box.ApproachPointCount, 0, ContainerApproachCapacity)) {
+            } else if (g.Sub < ApproachPointsOf(box)) {
                 const TMapPoint16 &a = box.ApproachPoints[g.Sub];
                 AiWalkTo(player, box.Floor, a.X, a.Y);
             } else {
@@ -266,7 +266,7 @@ void PlanWander(int32_t player, TPlayerRec &p, bool keep) {
         AiStop(player);
         return;
     }
-    const int32_t n = std::min<int32_t>(static_cast<int32_t>(WalkPointCount), WalkPointTableSize);
+    const int32_t n = WalkPointsInMap();
     const TWalkPoint &w = WalkPoints[Random(n)];
     AiWalkTo(player, w.Floor, w.X, w.Y);
 }
@@ -575,7 +575,7 @@ void AiCheckGoal(int32_t Player) {
             for (const TItemBag &b : ItemBags)
                 there = there || (b.X == g.X && b.Y == g.Y && b.Floor == g.Floor);
         } else {
-            for (int32_t k = 0; k < std::min<int32_t>(PickupCount, PickupCapacity); ++k)
+            for (int32_t k = 0; k < PickupsInPlay(); ++k)
                 there = there || (Pickups[k].X == g.X && Pickups[k].Y == g.Y && Pickups[k].Floor == g.Floor);
         }
         if (!there) {

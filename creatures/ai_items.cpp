@@ -78,7 +78,7 @@ bool TrySuckerWhileSearching(int32_t player, TPlayerRec &p) {
 // Hiding: the carried items go into the container last slot first, as many as it has room for and a
 // hiding record holds; the record names exactly those.
 void HideCarriedItems(int32_t player, TPlayerRec &p, int32_t container) {
-    const int32_t carried = std::min<int32_t>(p.InventoryCount, InventoryCapacity);
+    const int32_t carried = ItemsCarried(p);
     const int32_t room =
         ContainerItemCapacity - std::clamp<int32_t>(Containers[container].KeyCount, 0, ContainerItemCapacity);
     const int32_t n = std::min({carried, room, static_cast<int32_t>(AiHideRecordItems)});
@@ -122,7 +122,7 @@ void ContainerUseStep(int32_t player, TPlayerRec &p) {
     if (!p.UsingContainer)
         return;
     const int32_t c = p.ActiveUseIndex;
-    const bool known = c >= 0 && c < std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity);
+    const bool known = c >= 0 && c < ContainersInMap();
     if (known)
         AiSuspectContainerOpener(player, c);
     if (ai.HitByPlayer) {
@@ -370,11 +370,11 @@ void AiUseKeyStep(int32_t Player) {
     TPlayerRec &p = *pp;
     TAiState &ai = p.AiState;
     const int32_t door = ai.AiGoal.Target;
-    if (door < 0 || door >= std::clamp<int32_t>(DoorCount, 0, DoorCapacity) || !IsNearDoor(Player, door))
+    if (door < 0 || door >= DoorsInMap() || !IsNearDoor(Player, door))
         return;
     int32_t slot = -1;
     const uint16_t key = Doors[door].KeyItem;
-    for (int32_t s = 0; s < std::min<int32_t>(p.InventoryCount, InventoryCapacity) && slot < 0; ++s)
+    for (int32_t s = 0; s < ItemsCarried(p) && slot < 0; ++s)
         if (p.Inventory[s] == key)
             slot = s;
     if (slot >= 0) {

@@ -170,7 +170,7 @@ bool NearManaPoint(int32_t Player, int32_t Radius) {
     const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr)
         return false;
-    const size_t n = std::min<size_t>(PointOfInterestCount, PointsOfInterest.size());
+    const size_t n = PointsOfInterestInMap();
     for (size_t i = 0; i < n; ++i) {
         const TPointOfInterest &m = PointsOfInterest[i];
         if (m.Floor == p->Floor && Within(m.X - p->X, m.Y - p->Y, Radius))
@@ -183,8 +183,7 @@ bool DangerAt(int32_t X, int32_t Y, int32_t Floor) {
     if (Floor < 0 || Floor > 65535)
         return false;
     uint16_t t = 0, e = 0;
-    if (FindTrapAt(static_cast<uint16_t>(Floor), X, Y, t) && t < TrapCount && t < TrapCapacity &&
-        Traps[t].Active)
+    if (FindTrapAt(static_cast<uint16_t>(Floor), X, Y, t) && t < TrapsInMap() && Traps[t].Active)
         return true;
     return FindEmitterAt(static_cast<uint16_t>(Floor), X, Y, e);
 }
@@ -264,7 +263,7 @@ void AiSpotMagnets(int32_t Player) {
     const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr || !p->IsComputer || p->VisionTime < 1 || Player >= 8)
         return;
-    const size_t n = std::min<size_t>(static_cast<size_t>(std::max(MagnetCount, 0)), Magnets.size());
+    const size_t n = MagnetsInPlay();
     for (size_t k = 0; k < n; ++k) {
         TMagnet &m = Magnets[k];
         if (m.Owner != Player && !m.SeenBy[Player] && PointInView(m.X, m.Y, m.Floor, Player))
@@ -276,7 +275,7 @@ void AiNoteMagnetCatch(int32_t Player) {
     const TPlayerRec *p = GamePlayerAt(Player);
     if (p == nullptr || Player >= 8)
         return;
-    const size_t n = std::min<size_t>(static_cast<size_t>(std::max(MagnetCount, 0)), Magnets.size());
+    const size_t n = MagnetsInPlay();
     for (size_t k = 0; k < n; ++k) {
         TMagnet &m = Magnets[k];
         if (m.Armed && m.Floor == p->Floor &&
@@ -286,7 +285,7 @@ void AiNoteMagnetCatch(int32_t Player) {
 }
 
 bool InArmedMagnet(int32_t X, int32_t Y, int32_t Floor) {
-    const size_t n = std::min<size_t>(static_cast<size_t>(std::max(MagnetCount, 0)), Magnets.size());
+    const size_t n = MagnetsInPlay();
     for (size_t k = 0; k < n; ++k) {
         const TMagnet &m = Magnets[k];
         if (m.Armed && m.Floor == Floor && Within(m.X - X, m.Y - Y, static_cast<int64_t>(0.91 * m.Radius)))
@@ -298,7 +297,7 @@ bool InArmedMagnet(int32_t X, int32_t Y, int32_t Floor) {
 bool SegmentCrossesSeenMagnet(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1, int32_t Floor, int32_t Player) {
     if (Player < 0 || Player >= 8)
         return false;
-    const size_t n = std::min<size_t>(static_cast<size_t>(std::max(MagnetCount, 0)), Magnets.size());
+    const size_t n = MagnetsInPlay();
     for (size_t k = 0; k < n; ++k) {
         const TMagnet &m = Magnets[k];
         if (m.Floor == Floor && m.SeenBy[Player] &&
@@ -322,7 +321,7 @@ bool FindSafePath(int32_t X0, int32_t Y0, int32_t Floor0, int32_t X1, int32_t Y1
     // Only magnets this player knows of count; with none known every walk is safe.
     bool anyKnown = false;
     if (Player >= 0 && Player < 8)
-        for (int32_t k = 0; k < std::min<int32_t>(MagnetCount, static_cast<int32_t>(Magnets.size())); ++k)
+        for (int32_t k = 0; k < MagnetsInPlay(); ++k)
             anyKnown = anyKnown || Magnets[static_cast<size_t>(k)].SeenBy[Player];
     if (!anyKnown)
         return true;
@@ -365,7 +364,7 @@ bool PathCrossesTrap(int32_t Player, int32_t Trap) {
 
 bool RouteCrossesTrap(int32_t X0, int32_t Y0, int32_t Floor0, int32_t X1, int32_t Y1, int32_t Floor1,
                       const std::vector<uint16_t> &NodeList, int16_t NodeCount) {
-    const int32_t traps = std::min<int32_t>(TrapCount, TrapCapacity);
+    const int32_t traps = TrapsInMap();
     return AnyLeg(X0, Y0, Floor0, X1, Y1, Floor1, NodeList, NodeCount,
                   [&](int16_t ax, int16_t ay, int16_t af, int16_t bx, int16_t by, int16_t) {
                       for (int32_t t = 0; t < traps; ++t)
@@ -399,7 +398,7 @@ bool ManaPointReachableAvoiding(int32_t Floor, int32_t X, int32_t Y, int32_t Tra
         return false;
     const TTrap &t = Traps[Trap];
     const int16_t ym = static_cast<int16_t>((t.KillBox[1] + t.KillBox[3]) / 2);
-    const size_t n = std::min<size_t>(PointOfInterestCount, PointsOfInterest.size());
+    const size_t n = PointsOfInterestInMap();
     for (size_t i = 0; i < n; ++i) {
         const TPointOfInterest &m = PointsOfInterest[i];
         std::vector<uint16_t> nodes;
@@ -431,12 +430,12 @@ bool PlayerOnRoute(int32_t Other, int32_t Ai, int32_t Distance) {
         return true;
     if (!a.Moving || a.PathEntry < 0 || a.WalkPath.empty())
         return false;
-    const int32_t count = std::min<int32_t>(a.AiState.PathCount, static_cast<int32_t>(a.WalkPath.size()));
+    const int32_t count = AiRouteLength(a);
     auto node = [&](int32_t k) -> const TWalkPoint * {
         if (k < 0 || k >= count)
             return nullptr;
         const uint16_t id = a.WalkPath[static_cast<size_t>(k)];
-        return id < WalkPointCount && id < WalkPointTableSize ? &WalkPoints[id] : nullptr;
+        return id < WalkPointsInMap() ? &WalkPoints[id] : nullptr;
     };
     for (int32_t k = std::min<int32_t>(a.PathEntry, count - 1); k > 0; --k) {
         const TWalkPoint *u = node(k), *v = node(k - 1);
@@ -490,11 +489,11 @@ bool SwitchWouldHurt(int32_t Switch, int32_t Player) {
 namespace {
 
 const TTrap *TrapAt(int32_t Trap) {
-    return Trap >= 0 && Trap < TrapCount && Trap < TrapCapacity ? &Traps[Trap] : nullptr;
+    return Trap >= 0 && Trap < TrapsInMap() ? &Traps[Trap] : nullptr;
 }
 
 bool OwnMagnetIn(const TTrap &t, int32_t Player) {
-    for (int32_t k = 0; k < std::min<int32_t>(MagnetCount, static_cast<int32_t>(Magnets.size())); ++k) {
+    for (int32_t k = 0; k < MagnetsInPlay(); ++k) {
         const TMagnet &m = Magnets[static_cast<size_t>(k)];
         if (m.Owner == Player && InTrapBox(t, m.X, m.Y))
             return true;
@@ -504,7 +503,7 @@ bool OwnMagnetIn(const TTrap &t, int32_t Player) {
 
 // A teleport of the player has its exit (or, with Entrances, either end) in the trap's box.
 bool OwnTeleportIn(const TTrap &t, int32_t Player, bool Entrances) {
-    for (int32_t k = 0; k < std::min<int32_t>(TeleportCount, static_cast<int32_t>(Teleports.size())); ++k) {
+    for (int32_t k = 0; k < TeleportsInPlay(); ++k) {
         const TTeleport &e = Teleports[static_cast<size_t>(k)];
         if (e.Owner == Player &&
             (InTrapBox(t, e.ExitX, e.ExitY) || (Entrances && InTrapBox(t, e.EntranceX, e.EntranceY))))

@@ -50,7 +50,7 @@ void Suspect(TPlayerRec &c, int32_t j) {
 // The killer learns which containers the victim used lately and it did not: they become worth a new
 // search.
 void LearnVictimsContainers(TPlayerRec &killer, int32_t victim, int32_t killerIndex) {
-    const int32_t count = std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity);
+    const int32_t count = ContainersInMap();
     auto &memory = killer.AiState.AiContainerMemory;
     for (int32_t c = 0; c < count && static_cast<size_t>(c) < memory.size(); ++c) {
         const TContainer &box = Containers[c];
@@ -86,7 +86,7 @@ bool IsLauncher(const TEmitter &e) {
 
 // The first launcher (in index order) whose lane holds the point.
 int32_t LaneAt(int32_t x, int32_t y) {
-    const uint32_t count = std::min<uint32_t>(EmitterCount, EmitterTableSize);
+    const uint32_t count = EmittersInMap();
     for (uint32_t i = 0; i < count; ++i)
         if (IsLauncher(Emitters[i]) && InRect(Emitters[i].FlameRect, x, y))
             return static_cast<int32_t>(i);
@@ -268,8 +268,7 @@ void AiOnEmptyContainer(int32_t Player) {
     if (p == nullptr || p->PendingUseKind != UseKindContainer || Random(2) != 1 || p->AiState.AiGoal.Aux != 2)
         return;
     const int32_t c = p->PendingUseIndex;
-    if (c < 0 || c >= std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity) ||
-        Containers[c].KeyCount >= 1)
+    if (c < 0 || c >= ContainersInMap() || Containers[c].KeyCount >= 1)
         return;
     if (AiSuspectVisiblePlayers(Player))
         AiTaunt(Player, 1);
@@ -303,7 +302,7 @@ void AiDropPointGoal(int32_t X, int32_t Y, int32_t Floor) {
 
 void AddHideRecord(int32_t Player, int32_t Container, int32_t MaxItems) {
     TPlayerRec *p = PlayerRecordAt(Player);
-    const int32_t carried = p != nullptr ? std::min<int32_t>(p->InventoryCount, InventoryCapacity) : 0;
+    const int32_t carried = p != nullptr ? ItemsCarried(*p) : 0;
     if (carried < 1)
         return;
     RemoveHideRecord(Player, Container);
@@ -341,11 +340,11 @@ void DropRetakenHideRecords(int32_t Player) {
     if (p == nullptr || p->InventoryCount < 1)
         return;
     auto &list = p->AiState.AiHideRecords;
-    const int32_t carried = std::min<int32_t>(p->InventoryCount, InventoryCapacity);
+    const int32_t carried = ItemsCarried(*p);
     for (size_t k = list.size(); k-- > 0;) {
         const TAiHideRecord &r = list[k];
         bool retaken = false;
-        for (int32_t i = 0; i < std::min<int32_t>(r.ItemCount, AiHideRecordItems) && !retaken; ++i)
+        for (int32_t i = 0; i < ItemsHidden(r) && !retaken; ++i)
             for (int32_t s = 0; s < carried && !retaken; ++s)
                 retaken = p->Inventory[s] == r.Items[i];
         if (retaken)

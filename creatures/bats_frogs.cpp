@@ -44,7 +44,7 @@ void AimAtPathPoint(TBeastRec &b, int32_t i) {
     TBatFlight &f = *b.Bat;
     const uint16_t point =
         i >= 0 && static_cast<size_t>(i) < f.Path.size() ? f.Path[static_cast<size_t>(i)] : 0xFFFF;
-    if (point < std::min<uint32_t>(WalkPointCount, WalkPointTableSize)) {
+    if (point < WalkPointsInMap()) {
         f.NextX = static_cast<int16_t>(WalkPoints[point].X);
         f.NextY = static_cast<int16_t>(WalkPoints[point].Y);
     } else {
@@ -144,7 +144,7 @@ void PlanBatFlight(int32_t Index) {
         return;
     TBeastRec &b = *bp;
     TBatFlight &f = *b.Bat;
-    const uint32_t points = std::min<uint32_t>(BeastPointCount, BeastPointCapacity);
+    const uint32_t points = BeastPointsInMap();
     if (points == 0) { // nowhere to fly
         RestBat(b);
         return;

@@ -193,8 +193,7 @@ void KillBeast(int32_t Index) {
     const TBeastRec &b = Beasts[static_cast<size_t>(Index)];
     AddBeastCorpse(b.Floor, b.X, b.Y, CorpseFrameOf(b), b.Scale, b.Kind);
     const int32_t spawner = b.SpawnerIndex;
-    if (spawner >= 0 &&
-        spawner < static_cast<int32_t>(std::min<uint32_t>(BeastSpawnerCount, BeastSpawnerTableSize)))
+    if (spawner >= 0 && spawner < BeastSpawnersInMap())
         BeastSpawners[spawner].Live -= 1;
     Beasts.erase(Beasts.begin() + Index);
     BeastCount = static_cast<uint32_t>(Beasts.size());

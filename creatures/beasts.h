@@ -6,6 +6,7 @@
 // closes the gap, so the index of every later beast drops by one.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,10 @@
 
 extern std::vector<TBeastRec> Beasts;
 extern uint32_t BeastCount; // always Beasts.size()
+// The beasts of the level: BeastCount, as far as the list holds them.
+inline int32_t BeastsInLevel() {
+    return static_cast<int32_t>(std::min<size_t>(BeastCount, Beasts.size()));
+}
 extern uint8_t NextBeastId; // the id tried first for the next beast
 extern std::vector<TBeastCorpse> BeastCorpses;
 extern int32_t BeastCorpseCount;

@@ -65,7 +65,7 @@ void LeaveRemains(const TCastBeast &c) {
 void SetNextToWalkPoint(TCastBeast &c) {
     const uint16_t w =
         c.PathIndex < static_cast<int16_t>(c.Path.size()) ? c.Path[static_cast<size_t>(c.PathIndex)] : 0xFFFF;
-    if (w < std::min<uint32_t>(WalkPointCount, WalkPointTableSize)) {
+    if (w < WalkPointsInMap()) {
         c.NextX = static_cast<int16_t>(WalkPoints[w].X);
         c.NextY = static_cast<int16_t>(WalkPoints[w].Y);
     }

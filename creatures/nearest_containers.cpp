@@ -17,10 +17,6 @@ namespace {
 
 constexpr int32_t NoPath = 65535;
 
-int32_t LevelContainers() {
-    return std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity);
-}
-
 template <typename F> void ForEveryCell(F f) {
     for (uint32_t floor = 0; floor < MapLayerCount; ++floor)
         for (uint32_t y = 0; y < MapHeight; ++y)
@@ -32,7 +28,7 @@ template <typename F> void ForEveryCell(F f) {
 
 // Lists from the map file are kept only when each names every container of the level once.
 bool FileListsFit() {
-    const int32_t containers = LevelContainers();
+    const int32_t containers = ContainersInMap();
     bool any = false, fit = true;
     std::vector<uint8_t> seen(static_cast<size_t>(containers));
     ForEveryCell([&](TMapCell &cell, int32_t, int32_t, int32_t) {
@@ -108,7 +104,7 @@ public:
         if (search_.Start.Links.empty() || g.Seen.Links.empty())
             return -1;
         int32_t best = NoPath;
-        const size_t links = std::min(g.Seen.Links.size(), g.Seen.LinkCosts.size());
+        const auto links = static_cast<size_t>(UsableLinks(g.Seen));
         for (size_t k = 0; k < links; ++k) {
             // A link to a point the waves never reached is no walk, whatever it costs.
             const int32_t reached = search_.Reached(g.Seen.Links[k]);
@@ -196,7 +192,7 @@ void PrepareLists() {
         for (auto &list : cell.NearestContainers)
             list = {};
     });
-    const int32_t containers = LevelContainers();
+    const int32_t containers = ContainersInMap();
     if (containers == 0 || StartPointCount == 0)
         return;
     const TStartPoint &sp = StartPoints[0];
@@ -204,7 +200,7 @@ void PrepareLists() {
     level.Containers.resize(static_cast<size_t>(containers));
     for (int32_t i = 0; i < containers; ++i) {
         const TContainer &c = Containers[i];
-        const int32_t n = std::clamp<int32_t>(c.ApproachPointCount, 0, ContainerApproachCapacity);
+        const int32_t n = ApproachPointsOf(c);
         for (int32_t k = 0; k < n; ++k)
             level.Containers[static_cast<size_t>(i)].Points.push_back(
                 MakeGoal(c.ApproachPoints[k].X, c.ApproachPoints[k].Y, static_cast<uint8_t>(c.Floor)));

@@ -103,7 +103,7 @@ int32_t AngleDistance(int32_t A, int32_t B) {
 
 bool SnakePickDestination(TSnakeBody &Snake) {
     SetErrSite(5290);
-    const uint32_t points = std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
+    const uint32_t points = WalkPointsInMap();
     if (points == 0)
         return false;
     for (int tries = 0; tries < 10; ++tries) {

@@ -19,10 +19,6 @@ TBeastSpawner BeastSpawners[BeastSpawnerTableSize];
 
 namespace {
 
-uint32_t SpawnersInTable() {
-    return std::min<uint32_t>(BeastSpawnerCount, BeastSpawnerTableSize);
-}
-
 bool FloorExists(int32_t floor) {
     return floor >= 0 && static_cast<uint32_t>(floor) < MapLayerCount;
 }
@@ -59,7 +55,7 @@ int32_t NextSpawnDelay(const TBeastSpawner &Spawner) {
 
 void InitBeastSpawners() {
     SetErrSite(5220);
-    for (uint32_t i = 0; i < SpawnersInTable(); ++i) {
+    for (int32_t i = 0; i < BeastSpawnersInMap(); ++i) {
         TBeastSpawner &s = BeastSpawners[i];
         if (s.Kind == BeastSnake)
             s.Limit = std::max(s.Limit / 2, 1);
@@ -76,7 +72,7 @@ void InitBeastSpawners() {
 void SnapBeastPoints() {
     SetErrSite(5221);
     const auto standable = [](const TBeastPoint &p, int32_t y) { return InWalkSpace(p.X, y, p.Floor); };
-    uint32_t count = std::min<uint32_t>(BeastPointCount, BeastPointCapacity);
+    uint32_t count = BeastPointsInMap();
     for (int32_t i = static_cast<int32_t>(count) - 1; i >= 0; --i) {
         TBeastPoint &p = BeastPoints[i];
         bool placed = false;
@@ -101,7 +97,7 @@ void UpdateBeastSpawners() {
     SetErrSite(5222);
     if (NetGame && (!IsServer || InternetClientConnected()))
         return;
-    for (uint32_t i = 0; i < SpawnersInTable(); ++i) {
+    for (int32_t i = 0; i < BeastSpawnersInMap(); ++i) {
         TBeastSpawner &s = BeastSpawners[i];
         if (s.Live >= s.Limit)
             continue;

@@ -2,11 +2,18 @@
 // beast of any kind with its first values. Only the host (or a single-player game) gives birth.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "creatures/walk_types.h"
+#include "data/map_data.h"
 
 extern TBeastSpawner BeastSpawners[BeastSpawnerTableSize]; // count: BeastSpawnerCount (data/map_data.h)
+
+// The spawners of the loaded map: BeastSpawnerCount, as far as the table holds them.
+inline int32_t BeastSpawnersInMap() {
+    return static_cast<int32_t>(std::min<uint32_t>(BeastSpawnerCount, BeastSpawnerTableSize));
+}
 
 // Right after the spawners are loaded: limits, first delays, live counts and direction counts.
 void InitBeastSpawners();

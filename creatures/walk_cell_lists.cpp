@@ -67,7 +67,7 @@ private:
         std::unordered_map<TQuadKey, int32_t, TQuadKeyHash> ids;
         std::vector<int64_t> cellsHolding, lastCell;
         std::vector<uint8_t> removable;
-        for (int32_t d = 0; d < std::clamp<int32_t>(DoorCount, 0, DoorCapacity); ++d)
+        for (int32_t d = 0; d < DoorsInMap(); ++d)
             ids.emplace(TQuadKey{Doors[d].Floor, Doors[d].WalkBlock}, -1);
         cellIds_.assign(MapLayerCount, {});
         for (uint32_t f = 0; f < MapLayerCount; ++f) {
@@ -226,7 +226,7 @@ private:
 } // namespace
 
 void BuildCellWalkPointLists() {
-    const uint32_t n = std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
+    const uint32_t n = WalkPointsInMap();
     const size_t cellsPerFloor = static_cast<size_t>(MapWidth) * MapHeight;
     if (MapLayerCount == 0 || cellsPerFloor == 0)
         return;

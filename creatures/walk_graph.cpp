@@ -364,7 +364,7 @@ void ClearWalkPointTable() {
 
 // The walk points read from the map file are set aside: the graph is always rebuilt.
 void StartWalkGraph() {
-    const uint32_t n = std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
+    const uint32_t n = WalkPointsInMap();
     FilePointPositions.resize(n);
     FilePointFloors.resize(n);
     for (uint32_t i = 0; i < n; ++i) {
@@ -487,7 +487,7 @@ void TriangulateWalkPolygons() {
     ForgetVisibleWalkPoints();
     NWTriangles.clear();
     ForAllCells([](TMapCell &cell) { cell.BlockTriangles.clear(); });
-    const uint32_t polygons = std::min<uint32_t>(WalkPolygonCount, WalkPolygonTableSize);
+    const uint32_t polygons = WalkPolygonsInMap();
     size_t total = 0;
     for (uint32_t i = 0; i < polygons; ++i) {
         const TWalkPolygon &poly = WalkPolygons[i];
@@ -554,7 +554,7 @@ void PlaceWalkPoints() {
 void PlacePolygonWalkPoints() {
     SetErrSite(5113);
     ForgetVisibleWalkPoints();
-    const uint32_t polygons = std::min<uint32_t>(WalkPolygonCount, WalkPolygonTableSize);
+    const uint32_t polygons = WalkPolygonsInMap();
     for (uint32_t i = 0; i < polygons; ++i) {
         const TWalkPolygon &poly = WalkPolygons[i];
         if (poly.Floor != CurrentFloor || !poly.Active)
@@ -679,7 +679,7 @@ void DropWalkPointsOutside() {
     SetErrSite(5116);
     ForgetVisibleWalkPoints();
     uint32_t kept = 0;
-    const uint32_t n = std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
+    const uint32_t n = WalkPointsInMap();
     for (uint32_t i = 0; i < n; ++i) {
         if (!InWalkSpace(WalkPoints[i].X, WalkPoints[i].Y, WalkPoints[i].Floor))
             continue;
@@ -694,7 +694,7 @@ void DropWalkPointsOutside() {
 
 void SetFloorZoneEdges() {
     SetErrSite(5117);
-    const int32_t zones = std::clamp<int32_t>(ZoneCount, 0, FloorZoneCapacity);
+    const int32_t zones = FloorZonesInMap();
     for (int32_t z = 0; z < zones; ++z) {
         TFloorZone &zone = FloorZones[z];
         const int32_t edgeY = zone.Up ? zone.Crossing[1] : zone.Crossing[3];
@@ -708,7 +708,7 @@ void SetFloorZoneEdges() {
 void LinkWalkPoints() {
     SetErrSite(5118);
     ForgetVisibleWalkPoints();
-    const uint32_t n = std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
+    const uint32_t n = WalkPointsInMap();
     for (uint32_t i = 0; i < n; ++i) {
         TWalkPoint &p = WalkPoints[i];
         p.Links = {};

@@ -4,6 +4,7 @@
 // points a map file may carry are replaced by the rebuilt ones.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,10 @@ extern int32_t RockCornerCount;
 // The rock-map walk lines of every floor, in the order built; cells of the line's floor point into it.
 extern TWalkLine WalkLineList[WalkLineListCapacity];
 extern int32_t WalkLineListCount;
+// The walk lines in the list: WalkLineListCount, as far as the table holds them.
+inline int32_t WalkLinesInList() {
+    return std::clamp<int32_t>(WalkLineListCount, 0, WalkLineListCapacity);
+}
 // The non-walk triangles of the map's walk polygons; the cells point into it.
 extern std::vector<TNWTriangle> NWTriangles;
 

@@ -68,10 +68,6 @@ template <typename F> void ForFloorCells(F f) {
                 f(*cell, static_cast<int32_t>(x), static_cast<int32_t>(y));
 }
 
-uint32_t PointCount() {
-    return std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
-}
-
 // The first player's position as a 2 x 2 block (nothing while there is no player).
 void FirstPlayerBlock(uint8_t r, uint8_t g, uint8_t b) {
     if (PlayerCount == 0)
@@ -95,7 +91,7 @@ void DrawWalkPoints() {
     SetErrSite(5150);
     TFlatDrawing flat;
     gl.Color3ub(255, 255, 0);
-    for (uint32_t i = 0; i < PointCount(); ++i) {
+    for (int32_t i = 0; i < WalkPointsInMap(); ++i) {
         const TWalkPoint &w = WalkPoints[i];
         if (w.Floor == CurrentFloor)
             Points({{w.X, w.Y}, {w.X - 1, w.Y}, {w.X + 1, w.Y}, {w.X, w.Y - 1}, {w.X, w.Y + 1}});
@@ -105,12 +101,11 @@ void DrawWalkPoints() {
 void DrawWalkWays() {
     SetErrSite(5151);
     TFlatDrawing flat;
-    const uint32_t n = PointCount();
+    const uint32_t n = WalkPointsInMap();
     for (uint32_t i = 0; i < n; ++i) {
         const TWalkPoint &w = WalkPoints[i];
-        const size_t links = std::min(w.Links.size(), w.LinkCosts.size());
-        const auto open =
-            static_cast<size_t>(std::clamp<int32_t>(w.OpenLinkCount, 0, static_cast<int32_t>(links)));
+        const auto links = static_cast<size_t>(UsableLinks(w));
+        const auto open = static_cast<size_t>(OpenLinks(w));
         for (size_t k = 0; k < links; ++k) {
             if (w.Links[k] >= n)
                 continue;
@@ -149,7 +144,7 @@ void DrawNWalkRects() {
     if (WorldNumber != 1)
         return;
     gl.Color3ub(255, 255, 255);
-    const uint32_t n = std::min<uint32_t>(BeastPointCount, BeastPointCapacity);
+    const uint32_t n = BeastPointsInMap();
     for (uint32_t i = 0; i < n; ++i)
         if (BeastPoints[i].Floor == CurrentFloor)
             Points({{BeastPoints[i].X, BeastPoints[i].Y}});
@@ -179,7 +174,7 @@ void DrawNWalkRects2() {
     });
     FirstPlayerBlock(255, 255, 0);
     // Every ramp: its corners, then the same corners raised by their heights.
-    const int32_t ramps = std::min<int32_t>(RampCount, RampCapacity);
+    const int32_t ramps = RampsInMap();
     for (int32_t i = 0; i < ramps; ++i) {
         const TRamp &r = Ramps[i];
         TQuad32 raised;
@@ -195,7 +190,7 @@ void DrawNWalkRects2() {
 void DrawContainerWalkPoints() {
     SetErrSite(5157);
     TFlatDrawing flat(2);
-    const int32_t n = std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity);
+    const int32_t n = ContainersInMap();
     for (int32_t i = 0; i < n; ++i) {
         const TContainer &c = Containers[i];
         if (c.Floor != CurrentFloor)
@@ -203,7 +198,7 @@ void DrawContainerWalkPoints() {
         gl.Color3ub(255, 255, 200);
         Points({{c.UsePoint.X, c.UsePoint.Y}});
         gl.Color3ub(255, 255, 100);
-        const int32_t k = std::clamp<int32_t>(c.ApproachPointCount, 0, ContainerApproachCapacity);
+        const int32_t k = ApproachPointsOf(c);
         gl.Begin(GL_POINTS);
         for (int32_t j = 0; j < k; ++j)
             Vertex(c.ApproachPoints[j].X, c.ApproachPoints[j].Y);
@@ -229,7 +224,7 @@ void DrawMT3Lines() {
     SetErrSite(5159);
     TFlatDrawing flat;
     gl.Color3ub(255, 0, 255);
-    const int32_t n = std::clamp<int32_t>(WalkLineListCount, 0, WalkLineListCapacity);
+    const int32_t n = WalkLinesInList();
     for (int32_t i = 0; i < n; ++i) {
         gl.Begin(GL_LINES);
         Vertex(WalkLineList[i].X1, WalkLineList[i].Y1);
@@ -255,7 +250,7 @@ void DrawDoorWalkPoints() {
                 gl.Color3ub(255, 0, 0);
             Points({{x, y}});
         };
-        const int32_t doors = std::clamp<int32_t>(DoorCount, 0, DoorCapacity);
+        const int32_t doors = DoorsInMap();
         for (int32_t i = 0; i < doors; ++i) {
             mark(Doors[i].SideA.X, Doors[i].SideA.Y, Doors[i].Floor);
             mark(Doors[i].SideB.X, Doors[i].SideB.Y, Doors[i].Floor);

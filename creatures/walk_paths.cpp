@@ -69,19 +69,6 @@ constexpr float Margin = 0.25f;
 
 TWalkSearch GameSearch(PathQueueA, PathQueueB, PathQueueACount, PathQueueBCount);
 
-uint32_t PointCount() {
-    return std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
-}
-
-// The links of a point that can be read: both arrays cover them.
-int32_t UsableLinks(const TWalkPoint &p) {
-    return static_cast<int32_t>(std::min(p.Links.size(), p.LinkCosts.size()));
-}
-
-int32_t OpenLinks(const TWalkPoint &p) {
-    return std::clamp<int32_t>(p.OpenLinkCount, 0, UsableLinks(p));
-}
-
 TWalkLinkTable LinkTable;
 std::atomic<uint32_t> WalkGraphVersion{1};
 
@@ -124,7 +111,7 @@ void GroupByPlace(TWalkLinkTable &t, uint32_t n) {
 const TWalkLinkTable &CurrentLinkTable() {
     TWalkLinkTable &t = LinkTable;
     const uint32_t version = WalkGraphVersion.load(std::memory_order_acquire);
-    const uint32_t n = PointCount();
+    const uint32_t n = WalkPointsInMap();
     auto fresh = [&] {
         return t.Version.load(std::memory_order_acquire) == version &&
                t.Points.load(std::memory_order_relaxed) == n;
@@ -194,7 +181,7 @@ bool CrossesAvoid(const TWalkAvoid &avoid, int32_t floorA, int32_t xa, int32_t y
 // The candidates of a visibility query from (x, y) on a floor: the cell's list when the map carries
 // the lists, else every walk point. Calls see(j) in candidate order until it answers true.
 template <typename See> void ForCandidates(int32_t x, int32_t y, uint8_t floor, See see) {
-    const uint32_t n = PointCount();
+    const uint32_t n = WalkPointsInMap();
     if (MapHasCellLists) {
         const TMapCell *cell = x >= 0 && y >= 0 ? MapCellAt(floor, x / CellSize, y / CellSize) : nullptr;
         if (cell != nullptr) {
@@ -324,7 +311,7 @@ void UpdatePointLinks(uint32_t i, bool reopen, std::vector<uint8_t> &blocked) {
     const int32_t first = reopen ? open : 0, last = reopen ? count : open;
     if (first >= last)
         return;
-    const uint32_t n = PointCount();
+    const uint32_t n = WalkPointsInMap();
     TWalkProbe probe(p.Floor, static_cast<int16_t>(p.X), static_cast<int16_t>(p.Y));
     blocked.assign(static_cast<size_t>(count), 0);
     for (int32_t k = first; k < last; ++k) {
@@ -369,7 +356,7 @@ void UpdatePointLinks(uint32_t i, bool reopen, std::vector<uint8_t> &blocked) {
 
 void UpdateAllLinks(bool reopen) {
     TWalkWork::Count(WalkWork.LinkUpdates);
-    const uint32_t n = PointCount();
+    const uint32_t n = WalkPointsInMap();
     uint64_t tests = 0;
     for (uint32_t i = 0; i < n; ++i)
         tests += static_cast<uint64_t>(reopen ? UsableLinks(WalkPoints[i]) - OpenLinks(WalkPoints[i])
@@ -432,7 +419,7 @@ void TWalkSearch::Reset() {
         prunedAt_.assign(MarkSlots, 0);
         goalCost_.assign(MarkSlots, -1);
     }
-    const uint32_t n = PointCount();
+    const uint32_t n = WalkPointsInMap();
     std::fill(dist_.begin(), dist_.begin() + n, Unreached);
     std::fill(prev_.begin(), prev_.begin() + n, Unreached);
     std::fill(done_.begin(), done_.begin() + n, 0);
@@ -1111,7 +1098,7 @@ bool GetPathLeg(int16_t Index, const std::vector<uint16_t> &NodeList, int16_t No
         }
     };
     for (int32_t s = Index; s <= Index + 1; ++s)
-        if (s >= 1 && s <= NodeCount && NodeList[static_cast<size_t>(NodeCount - s)] >= PointCount())
+        if (s >= 1 && s <= NodeCount && NodeList[static_cast<size_t>(NodeCount - s)] >= WalkPointsInMap())
             return false;
     point(Index, FromX, FromY, FromFloor);
     point(Index + 1, ToX, ToY, ToFloor);

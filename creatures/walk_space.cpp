@@ -503,7 +503,7 @@ bool FloorSplitBlocked(int16_t floor0, int16_t x0, int16_t y0, int16_t floor1, i
     pieces[0] =
         floor0 < floor1 ? TPiece{x0, y0, floor0, x1, y1, floor1} : TPiece{x1, y1, floor1, x0, y0, floor0};
     const int32_t low = pieces[0].fa, high = pieces[0].fb;
-    const int32_t zones = std::clamp<int32_t>(ZoneCount, 0, FloorZoneCapacity);
+    const int32_t zones = FloorZonesInMap();
     for (int32_t z = 0; z < zones; ++z) {
         const TFloorZone &zone = FloorZones[z];
         const int32_t f = zone.Floor;

@@ -2,6 +2,7 @@
 // tables are in creatures/spawners.h and creatures/walk_data.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -47,3 +48,12 @@ struct TWalkPoint {
 
     int16_t LinkCount() const { return static_cast<int16_t>(Links.size()); }
 };
+
+// The links of a point that can be read: both arrays cover them.
+inline int32_t UsableLinks(const TWalkPoint &p) {
+    return static_cast<int32_t>(std::min(p.Links.size(), p.LinkCosts.size()));
+}
+// The open links of a point (they come first), as far as its usable links go.
+inline int32_t OpenLinks(const TWalkPoint &p) {
+    return std::clamp<int32_t>(p.OpenLinkCount, 0, UsableLinks(p));
+}

@@ -196,19 +196,19 @@ void FreeMap() {
     StaticLightCount = 0;
 
     // The tables' own lists, up to their counts (the loader counts a record before filling it).
-    for (uint32_t i = 0; i < std::min<uint32_t>(WaterAreaCount, WaterAreaTableSize); ++i)
+    for (int32_t i = 0; i < WaterAreasInMap(); ++i)
         WaterAreas[i] = TWaterArea{};
     WaterAreaCount = 0;
-    for (uint32_t i = 0; i < std::min<uint32_t>(RiverCount, RiverTableSize); ++i)
+    for (int32_t i = 0; i < RiversInMap(); ++i)
         Rivers[i] = TRiver{};
     RiverCount = 0;
-    for (uint32_t i = 0; i < std::min<uint32_t>(WalkPolygonCount, WalkPolygonTableSize); ++i)
+    for (int32_t i = 0; i < WalkPolygonsInMap(); ++i)
         WalkPolygons[i].Points = {};
     WalkPolygonCount = 0;
-    for (uint32_t i = 0; i < std::min<uint32_t>(SwitchCount, SwitchCapacity); ++i)
+    for (int32_t i = 0; i < SwitchesInMap(); ++i)
         Switches[i].Targets = {};
     SwitchCount = 0;
-    for (uint32_t i = 0; i < std::min<uint32_t>(MapItemCount, MapItemCapacity); ++i) {
+    for (int32_t i = 0; i < MapItemsInMap(); ++i) {
         MapItems[i].ContainerLinks = {};
         MapItems[i].DoorLinks = {};
     }

@@ -2,6 +2,7 @@
 // and the map's object tables, with their allocation and release.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -63,6 +64,33 @@ extern uint32_t RiverCount;
 extern uint32_t WalkPolygonCount;
 extern uint32_t EmitterCount;
 extern uint32_t WalkPointCount;
+
+// The records of each table the loaded map uses: its count, as far as the table holds it. Every walk over
+// one of these tables runs below its helper.
+inline int32_t FloorsInMap() {
+    return static_cast<int32_t>(std::min<uint32_t>(MapLayerCount, MaxMapLayers));
+}
+inline int32_t StartPointsInMap() {
+    return static_cast<int32_t>(std::min<uint32_t>(StartPointCount, StartPointCapacity));
+}
+inline int32_t ContainersInMap() {
+    return std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity);
+}
+inline int32_t SwitchesInMap() {
+    return static_cast<int32_t>(std::min<uint32_t>(SwitchCount, SwitchCapacity));
+}
+inline int32_t MapItemsInMap() {
+    return static_cast<int32_t>(std::min<uint32_t>(MapItemCount, MapItemCapacity));
+}
+inline int32_t ForestGatesInMap() {
+    return static_cast<int32_t>(std::min<uint32_t>(ForestGateCount, ForestGateCapacity));
+}
+inline int32_t BeastPointsInMap() {
+    return static_cast<int32_t>(std::min<uint32_t>(BeastPointCount, BeastPointCapacity));
+}
+inline int32_t PickupSpawnsInMap() {
+    return static_cast<int32_t>(std::min<uint32_t>(PickupSpawnCount, PickupSpawnCapacity));
+}
 
 extern uint32_t ManaPickupQuota;
 extern uint32_t ShieldPickupQuota;

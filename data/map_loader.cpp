@@ -576,7 +576,7 @@ void ReadVisibleWalkPoints(BinReader &r) {
 void CheckCachedWalkPointIds() {
     SetErrSite(2515);
     bool dropped = false;
-    const uint32_t count = std::min<uint32_t>(WalkPointCount, WalkPointTableSize);
+    const uint32_t count = WalkPointsInMap();
     for (uint32_t i = 0; i < count; ++i) {
         TWalkPoint &wp = WalkPoints[i];
         const int16_t open = std::clamp<int16_t>(wp.OpenLinkCount, 0, wp.LinkCount());

@@ -215,7 +215,7 @@ bool DropUnreachableApproachPoints(int16_t Index) {
         return false;
     TContainer &c = Containers[Index];
     int16_t kept = 0;
-    for (int16_t i = 0; i < c.ApproachPointCount && i < ContainerApproachCapacity; ++i) {
+    for (int16_t i = 0; i < ApproachPointsOf(c); ++i) {
         const TMapPoint16 p = c.ApproachPoints[i];
         if (InWalkSpace(p.X, p.Y, c.Floor))
             c.ApproachPoints[kept++] = p;

@@ -143,7 +143,7 @@ constexpr int DoorWidening = 25;
 // The door an earlier frame of the same door made, or -1. Frames of one door find each other by
 // position: most at the same point, the two halves of a sliding door 128 apart.
 int32_t FindMatchingDoor(uint16_t kind, int32_t x, int32_t y) {
-    for (int32_t i = 0; i < DoorCount && i < DoorCapacity; ++i) {
+    for (int32_t i = 0; i < DoorsInMap(); ++i) {
         const TDoor &d = Doors[i];
         if (d.Floor != CurrentFloor || d.PlaceX != x)
             continue;
@@ -228,7 +228,7 @@ void DoorFrame(TPlacedFrame &f, const TDoorShape &shape) {
 
 // A moving part of a rocks door joins the door made at its point; without one it is a plain frame.
 void DoorPartFrame(TPlacedFrame &f) {
-    for (int32_t i = 0; i < DoorCount && i < DoorCapacity; ++i) {
+    for (int32_t i = 0; i < DoorsInMap(); ++i) {
         TDoor &d = Doors[i];
         if (d.Floor == CurrentFloor && d.PlaceX == f.X && d.PlaceY == f.Y) {
             AddDoorPart(d, f);
@@ -329,7 +329,7 @@ void ManaPoolFrame(const TPlacedFrame &f) {
 // A lid marks the container at its point, which is drawn with the lid's frame.
 void LidFrame(TPlacedFrame &f) {
     f.SetPropWord(2, 0);
-    for (int16_t i = 0; i < ContainerCount && i < ContainerCapacity; ++i) {
+    for (int16_t i = 0; i < ContainersInMap(); ++i) {
         TContainer &c = Containers[i];
         if (c.Floor == CurrentFloor && c.X == f.X && c.Y == f.Y) {
             Link(f, i);

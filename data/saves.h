@@ -3,6 +3,7 @@
 
 #include "data/save_types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@
 // The heroes listed by LoadSave, in file-name order.
 extern std::vector<tSP_SaveGame> SaveGames;
 extern uint16_t SaveGameCount;
+// The heroes listed: SaveGameCount, as far as the list holds them.
+inline int32_t SavesListed() {
+    return std::min<int32_t>(SaveGameCount, static_cast<int32_t>(SaveGames.size()));
+}
 // The first entry the menu's list shows (its scroll position).
 extern int16_t SaveGameIndex;
 

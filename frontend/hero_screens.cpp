@@ -199,7 +199,7 @@ void DrawSavedHeroes(bool live) {
     ClampSaveGameIndex();
     if (SaveGameCount == 0)
         Text(MenuTexts[114], 375, 344, 255);
-    const int count = std::min<int>(SaveGameCount, static_cast<int>(SaveGames.size()));
+    const int count = SavesListed();
     for (int k = 0; k < VisibleSaveRows && SaveGameIndex + k < count; ++k) {
         const tSP_SaveGame &entry = SaveGames[static_cast<size_t>(SaveGameIndex + k)];
         const auto y = static_cast<int16_t>(344 + 16 * k);

@@ -141,7 +141,7 @@ void CreateLobbyPlayers() {
         LocalPlayer1 = 0;
         LocalPlayer2 = SplitScreen ? 1 : -1;
     }
-    const int slots = std::min<int>(LobbySlotCount, LobbySlotCapacity);
+    const int slots = LobbySlotsInUse();
     for (int i = 0; i < slots; ++i) {
         const tPlayers_List_Player &slot = LobbySlots[i];
         bool firstDevice = true, splitView = SplitScreen, upperView = false;
@@ -150,7 +150,7 @@ void CreateLobbyPlayers() {
         } else if (i == LocalPlayer2) {
             firstDevice = false;
         } else if (host) {
-            const bool client = slot.ClientIndex < std::min<int>(NetClientCount, NetClientCapacity);
+            const bool client = slot.ClientIndex < ClientRecordsInUse();
             const tServer_Connection *c = client ? &NetClients[slot.ClientIndex] : nullptr;
             splitView = c != nullptr && c->TwoPlayers;
             upperView = splitView && c->FirstPlayer == i;

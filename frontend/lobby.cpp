@@ -25,13 +25,6 @@ uint16_t ComputerPlayerCount = 0;
 
 namespace {
 
-int SlotsInUse() {
-    return std::min<int>(LobbySlotCount, LobbySlotCapacity);
-}
-int Computers() {
-    return std::min<int>(ComputerPlayerCount, ComputerPlayerCapacity);
-}
-
 // A random one of the candidates left, or random(fallback) when none is.
 int PickCandidate(const int *candidates, int count, int fallback) {
     return count == 0 ? Random(fallback) : candidates[Random(count)];
@@ -50,10 +43,10 @@ void RemoveCandidate(int *candidates, int &count, int value) {
 // The computer player shown in lobby slot Slot; -1 when the slot shows none.
 int ComputerOfSlot(int16_t Slot) {
     int humans = 0;
-    for (int s = 0; s < SlotsInUse(); ++s)
+    for (int s = 0; s < LobbySlotsInUse(); ++s)
         humans += LobbySlots[s].IsComputer ? 0 : 1;
     const int k = Slot - humans;
-    return k >= 0 && k < Computers() ? k : -1;
+    return k >= 0 && k < ComputerPlayersAdded() ? k : -1;
 }
 
 void AddSlot(const std::string &name, uint8_t hero, uint8_t palette, uint16_t client, uint8_t ready,
@@ -77,7 +70,7 @@ int32_t LobbyCapacity() {
 uint16_t RandomFreeHero() {
     int candidates[7] = {1, 2, 3, 4, 5, 6, 7};
     int count = 7;
-    for (int s = 0; s < SlotsInUse(); ++s)
+    for (int s = 0; s < LobbySlotsInUse(); ++s)
         RemoveCandidate(candidates, count, LobbySlots[s].Hero);
     return static_cast<uint16_t>(count == 0 ? Random(7) + 1 : candidates[Random(count)]);
 }
@@ -85,7 +78,7 @@ uint16_t RandomFreeHero() {
 uint16_t RandomFreePalette(uint8_t Hero) {
     int candidates[3] = {0, 1, 2};
     int count = 3;
-    for (int s = 0; s < SlotsInUse(); ++s)
+    for (int s = 0; s < LobbySlotsInUse(); ++s)
         if (LobbySlots[s].Hero == Hero)
             RemoveCandidate(candidates, count, LobbySlots[s].Palette);
     return static_cast<uint16_t>(PickCandidate(candidates, count, 3));
@@ -94,7 +87,7 @@ uint16_t RandomFreePalette(uint8_t Hero) {
 bool PickBotName(uint8_t Hero, uint8_t &NameIndex, int16_t Except) {
     int candidates[6] = {0, 1, 2, 3, 4, 5};
     int count = 6;
-    for (int k = 0; k < Computers(); ++k)
+    for (int k = 0; k < ComputerPlayersAdded(); ++k)
         if (k != Except && ComputerPlayers[k].Hero == Hero)
             RemoveCandidate(candidates, count, ComputerPlayers[k].NameIndex);
     if (count == 1 && candidates[0] == NameIndex)
@@ -104,13 +97,13 @@ bool PickBotName(uint8_t Hero, uint8_t &NameIndex, int16_t Except) {
 }
 
 void FixBotNameClash(int16_t Index) {
-    if (Index < 0 || Index >= Computers())
+    if (Index < 0 || Index >= ComputerPlayersAdded())
         return;
     TLobbyComputer &me = ComputerPlayers[Index];
     bool clash = false;
     int candidates[6] = {0, 1, 2, 3, 4, 5};
     int count = 6;
-    for (int k = 0; k < Computers(); ++k) {
+    for (int k = 0; k < ComputerPlayersAdded(); ++k) {
         if (k == Index || ComputerPlayers[k].Hero != me.Hero)
             continue;
         clash = clash || ComputerPlayers[k].NameIndex == me.NameIndex;
@@ -122,9 +115,9 @@ void FixBotNameClash(int16_t Index) {
 
 void AppendComputerSlots() {
     const int32_t capacity = LobbyCapacity();
-    if (Computers() + LobbySlotCount > capacity)
+    if (ComputerPlayersAdded() + LobbySlotCount > capacity)
         ComputerPlayerCount = static_cast<uint16_t>(std::max<int32_t>(capacity - LobbySlotCount, 0));
-    for (int k = 0; k < Computers() && LobbySlotCount < capacity; ++k) {
+    for (int k = 0; k < ComputerPlayersAdded() && LobbySlotCount < capacity; ++k) {
         const TLobbyComputer &c = ComputerPlayers[k];
         const uint8_t hero = static_cast<uint8_t>(std::clamp<int>(c.Hero, 1, 7));
         AddSlot(BotName(hero, c.NameIndex), hero, c.Palette, NoClient, 1, 1, 1);
@@ -140,7 +133,7 @@ void RebuildLobbyList() {
     AddSlot(P1Name, P1Type, P1Pal, NoClient, 1, 1, 0);
     if (SplitScreen)
         AddSlot(P2Name, P2Type, P2Pal, NoClient, 1, 1, 0);
-    for (int c = 0; c < std::min<int>(NetClientCount, NetClientCapacity); ++c) {
+    for (int c = 0; c < ClientRecordsInUse(); ++c) {
         tServer_Connection &client = NetClients[c];
         client.FirstPlayer = static_cast<uint8_t>(LobbySlotCount);
         AddSlot(client.Name1, std::min<uint8_t>(client.Hero1, 7), client.Palette1, static_cast<uint16_t>(c),
@@ -157,7 +150,7 @@ void RebuildLobbyList() {
 
 bool AddComputerPlayer() {
     SetErrSite(71061);
-    const int n = Computers();
+    const int n = ComputerPlayersAdded();
     if (LobbySlotCount >= LobbyCapacity() || n >= ComputerPlayerCapacity)
         return false;
     TLobbyComputer c;
@@ -175,8 +168,8 @@ bool RemoveComputerPlayer(int16_t Slot) {
     const int k = ComputerOfSlot(Slot);
     if (k < 0)
         return false;
-    std::copy(ComputerPlayers + k + 1, ComputerPlayers + Computers(), ComputerPlayers + k);
-    ComputerPlayerCount = static_cast<uint16_t>(Computers() - 1);
+    std::copy(ComputerPlayers + k + 1, ComputerPlayers + ComputerPlayersAdded(), ComputerPlayers + k);
+    ComputerPlayerCount = static_cast<uint16_t>(ComputerPlayersAdded() - 1);
     RebuildLobbyList();
     return true;
 }
@@ -207,7 +200,7 @@ bool RerollBotName(int16_t Slot) {
 }
 
 bool AllSlotsHaveHero() {
-    for (int s = 0; s < SlotsInUse(); ++s)
+    for (int s = 0; s < LobbySlotsInUse(); ++s)
         if (LobbySlots[s].Hero == 0)
             return false;
     return true;
@@ -223,7 +216,7 @@ bool LobbyStartGame() {
     if (!IsServer || !AllClientsReady() || !AllSlotsHaveHero() || LobbySlotCount < 2)
         return false;
     // Every map of the series must travel in the game start by its name.
-    for (int i = 0; i < std::min<int>(PlayList.Count, PlayListCapacity); ++i)
+    for (int i = 0; i < MapsInPlayList(); ++i)
         if (PlayList.Entries[i].FileName.size() > GameStartNameLength)
             return false;
     WebExitGame();

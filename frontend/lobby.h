@@ -3,6 +3,7 @@
 // names, the start of the match, and the lobby screen.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,10 @@ constexpr int LobbySlotCapacity = 7;
 constexpr uint16_t NoClient = 65535;
 extern tPlayers_List_Player LobbySlots[LobbySlotCapacity];
 extern uint16_t LobbySlotCount;
+// The lobby's slots in use: LobbySlotCount, as far as the table holds them.
+inline int32_t LobbySlotsInUse() {
+    return std::min<int32_t>(LobbySlotCount, LobbySlotCapacity);
+}
 // With split screen, which local player the lobby's hero panel edits: 1 the first, 0 the second.
 extern uint8_t LobbyEditPlayer1;
 // The computer players' difficulty: 0 easy, 1 medium, 2 hard.
@@ -37,6 +42,10 @@ struct TLobbyComputer {
 constexpr int ComputerPlayerCapacity = 6;
 extern TLobbyComputer ComputerPlayers[ComputerPlayerCapacity];
 extern uint16_t ComputerPlayerCount;
+// The computer players the host added, as far as the table holds them.
+inline int32_t ComputerPlayersAdded() {
+    return std::min<int32_t>(ComputerPlayerCount, ComputerPlayerCapacity);
+}
 
 // The lobby's capacity (the host screens' player limit, 1..7).
 int32_t LobbyCapacity();

@@ -115,7 +115,7 @@ void PlayerList() {
     if (IsServer)
         RebuildLobbyList();
     int16_t removeSlot = -1, heroSlot = -1, nameSlot = -1;
-    for (int i = 0; i < std::min<int>(LobbySlotCount, LobbySlotCapacity); ++i) {
+    for (int i = 0; i < LobbySlotsInUse(); ++i) {
         const tPlayers_List_Player &s = LobbySlots[i];
         const auto y = static_cast<int16_t>(79 + 19 * i);
         const bool editable = IsServer && s.IsComputer;
@@ -306,7 +306,7 @@ void DrawChatPanel() {
     }
     MessageLogTop =
         static_cast<uint16_t>(std::max<int>(std::min<int>(MessageLogTop, MessageCount - LogRows), 0));
-    for (int i = 0; i < LogRows && MessageLogTop + i < std::min<int>(MessageCount, MessageLogCapacity); ++i)
+    for (int i = 0; i < LogRows && MessageLogTop + i < LinesInMessageLog(); ++i)
         DrawText(MessageLog[MessageLogTop + i], 20, static_cast<int16_t>(439 + 16 * i), R, G, B, 255);
     if (TextFocus == 0)
         DrawTextTail(ChatText, 20, 562, 360, R, G, B, 255, CursorBlink != 0);

@@ -130,7 +130,7 @@ void RandomSettings(bool host) {
 }
 
 void PlayListRows(bool host) {
-    const int count = std::clamp<int>(PlayList.Count, 0, PlayListCapacity);
+    const int count = MapsInPlayList();
     PlayList.ScrollTop = static_cast<int16_t>(
         ScrolledTop(PlayList.ScrollTop, count, BrowserRows, 540, 90, 590, 400, 565, 167, 323, false));
     if (count == 0) {
@@ -176,7 +176,7 @@ void PlayListRows(bool host) {
 
 void WorldMapRows(bool host) {
     const TWorldMapList &world = WorldTable[BrowserWorld];
-    const int maps = std::min<int>(world.Count, WorldMapCapacity);
+    const int maps = MapsInWorld(world);
     int16_t &top = BrowserScroll[BrowserWorld];
     top = static_cast<int16_t>(ScrolledTop(top, maps, BrowserRows, 220, 90, 270, 400, 245, 167, 323, false));
     for (int i = 0; i < BrowserRows && top + i < maps; ++i) {

@@ -2,6 +2,7 @@
 // 100 lines), and the names the match results show.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ constexpr int MessageLineWidth = 374;
 extern std::string MessageLog[MessageLogCapacity];
 extern uint16_t MessageCount;
 extern uint16_t MessageLogTop;
+// The lines the log holds: MessageCount, as far as the table holds them.
+inline int32_t LinesInMessageLog() {
+    return std::min<int32_t>(MessageCount, MessageLogCapacity);
+}
 
 // The lines of one message: broken between any two characters, at most MessageMaxLines.
 std::vector<std::string> WrapMessageText(const std::string &Text);

@@ -24,13 +24,8 @@ namespace {
 constexpr int16_t MaxRepeat = 32767;
 const char *const MapListExtension = ".MapList";
 
-int Entries() {
-    return std::clamp<int>(PlayList.Count, 0, PlayListCapacity);
-}
-
 bool KnownMap(int world, int level) {
-    return world >= 0 && world < 4 && level >= 0 &&
-           level < std::min<int>(WorldTable[world].Count, WorldMapCapacity);
+    return world >= 0 && world < 4 && level >= 0 && level < MapsInWorld(WorldTable[world]);
 }
 
 // A play-list name is a bare file name: nothing that leads into another folder.
@@ -47,7 +42,7 @@ bool EndsWithMapListExtension(const std::string &name) {
 
 void CountPlayListGames() {
     int32_t sum = 0;
-    for (int i = 0; i < Entries(); ++i)
+    for (int i = 0; i < MapsInPlayList(); ++i)
         sum += std::max<int16_t>(PlayList.Entries[i].Repeat, 0);
     PlayList.TotalGames = static_cast<int16_t>(std::min<int32_t>(sum, MaxRepeat));
 }
@@ -57,7 +52,7 @@ void AddPlayListMap(int16_t World, int16_t Level) {
     if (!KnownMap(World, Level))
         return;
     const TWorldMapList &world = WorldTable[World];
-    const int n = Entries();
+    const int n = MapsInPlayList();
     if (n > 0 && PlayList.Entries[n - 1].FileName == world.Files[Level]) {
         TPlayListEntry &last = PlayList.Entries[n - 1];
         last.Repeat = static_cast<int16_t>(std::min<int>(last.Repeat + 1, MaxRepeat));
@@ -83,7 +78,7 @@ void RandomPlayList() {
     const int32_t maps = RandomMapsCount;
     for (int32_t i = 0; i < maps && worldCount > 0; ++i) {
         const int16_t w = worlds[Random(worldCount)];
-        const int32_t mapCount = std::min<int>(WorldTable[w].Count, WorldMapCapacity);
+        const int32_t mapCount = MapsInWorld(WorldTable[w]);
         int16_t l = static_cast<int16_t>(Random(mapCount));
         if (i > 0 && mapCount > 1)
             while (PlayList.Count > 0 && PlayList.Entries[PlayList.Count - 1].World == w &&
@@ -102,22 +97,22 @@ void AddPlayListFile(const std::string &FileName, int16_t Repeat) {
     const size_t slash = FileName.find_last_of("/\\");
     const std::string s = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
     // The world is the name's fifth character: a name too short has none.
-    if (s.size() < 5 || s[4] < '1' || s[4] > '4' || Entries() >= PlayListCapacity)
+    if (s.size() < 5 || s[4] < '1' || s[4] > '4' || MapsInPlayList() >= PlayListCapacity)
         return;
     const int16_t world = static_cast<int16_t>(s[4] - '1');
     const TWorldMapList &list = WorldTable[world];
     const std::string wanted = LowerAscii(FileName);
-    for (int level = 0; level < std::min<int>(list.Count, WorldMapCapacity); ++level) {
+    for (int level = 0; level < MapsInWorld(list); ++level) {
         if (LowerAscii(list.Files[level]) != wanted)
             continue;
-        TPlayListEntry &e = PlayList.Entries[Entries()];
+        TPlayListEntry &e = PlayList.Entries[MapsInPlayList()];
         e = TPlayListEntry{};
         MapTitle(s.substr(0, s.size() - 4), e.DisplayName);
         e.FileName = FileName;
         e.World = world;
         e.Level = static_cast<int16_t>(level);
         e.Repeat = Repeat;
-        PlayList.Count = static_cast<int16_t>(Entries() + 1);
+        PlayList.Count = static_cast<int16_t>(MapsInPlayList() + 1);
         CountPlayListGames();
         return;
     }
@@ -141,7 +136,7 @@ std::vector<uint8_t> MapListBytes() {
         out.push_back(static_cast<uint8_t>(v & 0xFF));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    const int n = Entries();
+    const int n = MapsInPlayList();
     u16(static_cast<uint16_t>(n));
     u16(static_cast<uint16_t>(PlayList.ScrollTop));
     for (int i = 0; i < n; ++i) {
@@ -165,7 +160,7 @@ void ReadMapListBytes(const uint8_t *Data, size_t Size) {
     if (!r.Ok())
         return;
     PlayList.Count = 0;
-    for (uint32_t i = 0; i < n && Entries() < PlayListCapacity; ++i) {
+    for (uint32_t i = 0; i < n && MapsInPlayList() < PlayListCapacity; ++i) {
         const uint16_t repeat = r.U16();
         const uint8_t len = r.U8();
         const uint8_t *name = r.Take(len);
@@ -219,7 +214,7 @@ int CurrentEntry() {
     if (PlayList.GamesPlayed >= PlayList.TotalGames)
         return -1;
     int32_t sum = 0;
-    for (int i = 0; i < Entries(); ++i) {
+    for (int i = 0; i < MapsInPlayList(); ++i) {
         if (sum + PlayList.Entries[i].Repeat - 1 >= PlayList.GamesPlayed)
             return i;
         sum += PlayList.Entries[i].Repeat;
@@ -251,7 +246,7 @@ std::string CurrentPlayListTitle() {
 
 bool DropUnavailablePlayListMaps() {
     SetErrSite(71076);
-    const int n = Entries();
+    const int n = MapsInPlayList();
     int kept = 0;
     for (int i = 0; i < n; ++i) {
         const TPlayListEntry &e = PlayList.Entries[i];

@@ -3,6 +3,7 @@
 // map of the game being played.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct tCurrent_Map_List {
     uint16_t GamesRemaining = 0;
 };
 extern tCurrent_Map_List PlayList;
+// The maps of the play list: its count, as far as the list holds them.
+inline int32_t MapsInPlayList() {
+    return std::clamp<int32_t>(PlayList.Count, 0, PlayListCapacity);
+}
 
 // The name the list of the current series is saved under and loaded from at start-up, and the name
 // typed in the save screen.

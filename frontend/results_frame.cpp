@@ -78,7 +78,7 @@ void ScrolledText(const std::string &text, int x, int y, uint8_t alpha = 255) {
 // The picture of map item `item` with its corner at (x, y) (a key's part, or a door key tinted with the key
 // colour); nothing for an item the map does not have.
 void ItemPicture(int item, int x, int y) {
-    if (item < 0 || item >= static_cast<int>(std::min<uint32_t>(MapItemCount, MapItemCapacity)))
+    if (item < 0 || item >= MapItemsInMap())
         return;
     const int type = MapItems[item].ItemType;
     if (type >= 100)
@@ -119,7 +119,7 @@ void DrawEvent(const TFrameEvent &e, int x, int y) {
         break;
     case GameEventKeyUsed:
         Icon(9, x, y);
-        if (e.Other < std::min<uint32_t>(MapItemCount, MapItemCapacity) && MapItems[e.Other].ItemType < 100)
+        if (e.Other < MapItemsInMap() && MapItems[e.Other].ItemType < 100)
             ItemPicture(e.Other, x, y);
         break;
     case GameEventLevelWon:
@@ -131,8 +131,8 @@ void DrawEvent(const TFrameEvent &e, int x, int y) {
 }
 
 void DrawHistory(int scroll) {
-    const int players = std::min<int>(PlayerCount, RowCapacity);
-    const int count = std::min<int>(FrameEventCount, static_cast<int>(FrameEvents.size()));
+    const int players = std::min<int>(PlayersInGame(), RowCapacity);
+    const int count = FrameEventsLogged();
     for (int i = 0; i < count; ++i) {
         const TFrameEvent &e = FrameEvents[i];
         const int x = 420 - scroll + ColumnStep * i;

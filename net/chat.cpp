@@ -50,7 +50,7 @@ const TDeathText *DeathText(uint8_t Kind) {
 int GatherRows(int (&Lines)[MessageLineCapacity], int &Rows) {
     int n = 0;
     Rows = 0;
-    for (int i = std::min<int>(MessageLineCount, MessageLineCapacity) - 1; i >= 0; --i) {
+    for (int i = ChatLinesShown() - 1; i >= 0; --i) {
         const tGameChat_Item &l = MessageLines[i];
         const int rows = l.KillKind != 255 ? KillNoticeLines(l.KillKind, l.Victim, l.Killer) : 1;
         if (Rows + rows > 4)
@@ -267,7 +267,7 @@ void ShowPlayerLeft(int16_t Player) {
 
 void AgeMessageLines() {
     int kept = 0;
-    for (int i = 0; i < std::min<int>(MessageLineCount, MessageLineCapacity); ++i) {
+    for (int i = 0; i < ChatLinesShown(); ++i) {
         tGameChat_Item &l = MessageLines[i];
         l.Timer = static_cast<uint16_t>(std::max<int32_t>(l.Timer - FrameTicks, 0));
         if (l.Timer < 1)

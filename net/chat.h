@@ -3,6 +3,7 @@
 // and the notice that a player has left.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,10 @@ constexpr int MessageLineCapacity = 4;
 constexpr uint16_t MessageLineSteps = 1500;
 extern tGameChat_Item MessageLines[MessageLineCapacity];
 extern uint16_t MessageLineCount;
+// The chat lines shown: MessageLineCount, as far as the table holds them.
+inline int32_t ChatLinesShown() {
+    return std::min<int32_t>(MessageLineCount, MessageLineCapacity);
+}
 // Which voice variant of each phrase 0..9 comes next.
 extern uint8_t PhraseVariant[10];
 // The "disconnected!" notice: the player who left and the steps it still shows.

@@ -181,7 +181,7 @@ void HandleReady(tServer_Connection &c, BinReader &r) {
     if (c.Ready == now)
         return;
     c.Ready = now;
-    if (c.FirstPlayer < std::min<int>(LobbySlotCount, LobbySlotCapacity))
+    if (c.FirstPlayer < LobbySlotsInUse())
         LobbySlots[c.FirstPlayer].Ready = c.Ready;
     RelayPlayerChange(c, RelayReadyFlags);
 }
@@ -297,7 +297,7 @@ void SendMapListCheck() {
     uint8_t *count = w.Reserve(1);
     int written = 0;
     for (const TWorldMapList &world : WorldTable)
-        for (int m = 0; m < std::min<int>(world.Count, WorldMapCapacity) && written < MapNameCapacity; ++m) {
+        for (int m = 0; m < MapsInWorld(world) && written < MapNameCapacity; ++m) {
             const std::string &name = world.Files[m];
             // A list too long for the buffer ends with the last name that fits.
             if (name.size() > 255 || 1 + name.size() > MsgBufferSize - w.Size())

@@ -25,12 +25,9 @@ uint16_t QuitQueueCount = 0;
 uint32_t (*RelayClock)() = GetTickCount;
 
 namespace {
-int RecordsInUse() {
-    return std::min<int>(NetClientCount, NetClientCapacity);
-}
 
 int32_t FindRecord(DPID id) {
-    for (int i = 0; i < RecordsInUse(); ++i)
+    for (int i = 0; i < ClientRecordsInUse(); ++i)
         if (NetClients[i].DpId == id)
             return i;
     return -1;
@@ -53,7 +50,7 @@ void FreeInbox(tServer_Connection &record) {
 
 int32_t AddNetPlayer(DPID id) {
     SetErrSite(81041);
-    const int at = RecordsInUse();
+    const int at = ClientRecordsInUse();
     if (at >= NetClientCapacity)
         return -1;
     tServer_Connection &c = NetClients[at];
@@ -77,7 +74,7 @@ void RemoveNetPlayer(DPID id) {
     if (at < 0)
         return;
     FreeInbox(NetClients[at]);
-    const int n = RecordsInUse();
+    const int n = ClientRecordsInUse();
     for (int i = at; i + 1 < n; ++i) {
         NetClients[i] = std::move(NetClients[i + 1]);
         NetClients[i].Index = static_cast<uint8_t>(i);
@@ -95,7 +92,7 @@ void NetPlayerLeft(DPID id) {
             c.Connected = 0;
             // Nothing drains the inbox of a client that is gone.
             FreeInbox(c);
-            for (int s = 0; s < std::min<int>(LobbySlotCount, LobbySlotCapacity); ++s)
+            for (int s = 0; s < LobbySlotsInUse(); ++s)
                 if (LobbySlots[s].ClientIndex == at)
                     LobbySlots[s].Connected = 0;
             if (!InMenu)
@@ -120,7 +117,7 @@ void NetPlayerLeft(DPID id) {
 
 void CheckClientsLoaded() {
     NetHoldState = 0;
-    for (int i = 0; i < RecordsInUse(); ++i)
+    for (int i = 0; i < ClientRecordsInUse(); ++i)
         if (NetClients[i].Connected && !NetClients[i].Loaded)
             NetHoldState = 1;
     WaitingForPlayers = NetHoldState;
@@ -140,20 +137,20 @@ void ResetNetPlayer(tServer_Connection &record) {
 }
 
 void ResetAllNetPlayers() {
-    for (int i = 0; i < RecordsInUse(); ++i)
+    for (int i = 0; i < ClientRecordsInUse(); ++i)
         ResetNetPlayer(NetClients[i]);
 }
 
 int32_t CountNetPlayers() {
     int32_t n = 0;
-    for (int i = 0; i < RecordsInUse(); ++i)
+    for (int i = 0; i < ClientRecordsInUse(); ++i)
         n += NetClients[i].Connected ? 1 : 0;
     return n;
 }
 
 int32_t CountOccupiedSlots() {
     int32_t n = SplitScreen ? 2 : 1;
-    for (int i = 0; i < RecordsInUse(); ++i)
+    for (int i = 0; i < ClientRecordsInUse(); ++i)
         n += NetClients[i].TwoPlayers ? 2 : 1;
     n += ComputerPlayerCount;
     return std::min(n, NetMaxPlayers);
@@ -161,7 +158,7 @@ int32_t CountOccupiedSlots() {
 
 bool ClientHasMap(const std::string &name) {
     const std::string wanted = LowerAscii(name);
-    for (int i = 0; i < RecordsInUse(); ++i) {
+    for (int i = 0; i < ClientRecordsInUse(); ++i) {
         const tServer_Connection &c = NetClients[i];
         // A client just admitted has not told its maps yet: that is not a client without them (clients
         // joining together would otherwise empty the play list of maps every one of them has).
@@ -177,14 +174,14 @@ bool ClientHasMap(const std::string &name) {
 void CheckClientsHaveMaps() {
     SetErrSite(81044);
     for (TWorldMapList &world : WorldTable)
-        for (int m = 0; m < std::min<int>(world.Count, WorldMapCapacity); ++m)
+        for (int m = 0; m < MapsInWorld(world); ++m)
             world.Available[m] = ClientHasMap(world.Files[m]) ? 1 : 0;
     if (DropUnavailablePlayListMaps())
         SendPlayerList();
 }
 
 int32_t FindNetClient(DPID id) {
-    for (int i = 0; i < RecordsInUse(); ++i)
+    for (int i = 0; i < ClientRecordsInUse(); ++i)
         if (NetClients[i].DpId == id && NetClients[i].Connected)
             return i;
     return -1;
@@ -193,7 +190,7 @@ int32_t FindNetClient(DPID id) {
 bool PlayerOfLostClient(int32_t Player) {
     if (!NetGame || !IsServer || Player < 0)
         return false;
-    for (int c = 0; c < RecordsInUse(); ++c) {
+    for (int c = 0; c < ClientRecordsInUse(); ++c) {
         const tServer_Connection &client = NetClients[c];
         if (!client.Connected &&
             (client.FirstPlayer == Player || (client.TwoPlayers && client.SecondPlayer == Player)))
@@ -238,7 +235,7 @@ void RelayPlayerChange(tServer_Connection &Client, TRelayHeld What) {
 void SendHeldRelays() {
     if (!InMenu)
         return;
-    for (int i = 0; i < RecordsInUse(); ++i) {
+    for (int i = 0; i < ClientRecordsInUse(); ++i) {
         tServer_Connection &c = NetClients[i];
         if (!c.Connected || c.RelayHeld == 0 || !TakeRelayTurn(c))
             continue;

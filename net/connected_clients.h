@@ -3,6 +3,7 @@
 // queues of session players that joined or left since the last network tick.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,6 +84,10 @@ void SendHeldRelays();
 
 extern tServer_Connection NetClients[NetClientCapacity];
 extern uint16_t NetClientCount;
+// The client records in use: NetClientCount, as far as the table holds them.
+inline int32_t ClientRecordsInUse() {
+    return std::min<int32_t>(NetClientCount, NetClientCapacity);
+}
 
 // Session players that joined or left since the last tick: bounded, each id at most once.
 constexpr int NetPlayerQueueCapacity = 101;
@@ -90,6 +95,13 @@ extern DPID JoinQueue[NetPlayerQueueCapacity];
 extern uint16_t JoinQueueCount;
 extern DPID QuitQueue[NetPlayerQueueCapacity];
 extern uint16_t QuitQueueCount;
+// The ids waiting in each queue, as far as the queue holds them.
+inline int32_t JoinsQueued() {
+    return std::min<int32_t>(JoinQueueCount, NetPlayerQueueCapacity);
+}
+inline int32_t QuitsQueued() {
+    return std::min<int32_t>(QuitQueueCount, NetPlayerQueueCapacity);
+}
 // Appends id unless the queue holds it already or is full; false when it was not added.
 bool QueueNetPlayerId(DPID *Queue, uint16_t &Count, DPID Id);
 

@@ -23,17 +23,13 @@ bool Hosting() {
     return NetGame && IsServer;
 }
 
-int RecordsInUse() {
-    return std::min<int>(NetClientCount, NetClientCapacity);
-}
-
 uint8_t NextSerial(TEventSerialKind Kind) {
     return ++EventSerials[Kind];
 }
 
 // Calls f for every connected client.
 template <typename F> void ForClients(F f) {
-    for (int i = 0; i < RecordsInUse(); ++i)
+    for (int i = 0; i < ClientRecordsInUse(); ++i)
         if (NetClients[i].Connected)
             f(NetClients[i]);
 }
@@ -105,7 +101,7 @@ int32_t ClientSecondPlayer(const tServer_Connection &c) {
 }
 
 int16_t FindClientOfPlayer(int16_t Player) {
-    for (int i = 0; i < RecordsInUse(); ++i)
+    for (int i = 0; i < ClientRecordsInUse(); ++i)
         if (NetClients[i].FirstPlayer == Player ||
             (Player >= 0 && ClientSecondPlayer(NetClients[i]) == Player))
             return static_cast<int16_t>(i);
@@ -113,7 +109,7 @@ int16_t FindClientOfPlayer(int16_t Player) {
 }
 
 bool HasPendingLightning(int32_t Player) {
-    for (int i = 0; i < RecordsInUse(); ++i) {
+    for (int i = 0; i < ClientRecordsInUse(); ++i) {
         const auto &q = NetClients[i].LightningQueue;
         for (int16_t k = 0; k < q.Count; ++k)
             if (q.Entries[k][1] == Player)
@@ -494,7 +490,7 @@ void QueueChatMessage(uint8_t Voice, int32_t SpeakerClient, uint8_t Speaker, con
     if (!Hosting())
         return;
     const uint8_t serial = NextSerial(SerialChat);
-    for (int i = 0; i < RecordsInUse(); ++i) {
+    for (int i = 0; i < ClientRecordsInUse(); ++i) {
         tServer_Connection &c = NetClients[i];
         if (!c.Connected || i == SpeakerClient || c.ChatQueue.Count >= TChatQueue::Limit)
             continue;

@@ -75,7 +75,7 @@ void WriteInventory(TMsgWriter &w, uint8_t Tag, int16_t &Refresh, int32_t Player
     const TPlayerRec *p = Player < PlayerCount ? PlayerRecordAt(Player) : nullptr;
     if (Refresh <= 0 || p == nullptr)
         return;
-    const int n = std::min<int>(p->InventoryCount, InventoryCapacity) & 0xFF;
+    const int n = ItemsCarried(*p) & 0xFF;
     if (SectionRoom(w) < 2 + static_cast<size_t>(n))
         return;
     --Refresh;

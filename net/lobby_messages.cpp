@@ -33,13 +33,6 @@ void SendIdAlone(uint8_t id, DPID to) {
         SendToPlayerId(to, true);
 }
 
-int Clients() {
-    return std::min<int>(NetClientCount, NetClientCapacity);
-}
-int Slots() {
-    return std::min<int>(LobbySlotCount, LobbySlotCapacity);
-}
-
 // A lobby slot as the messages carry it; Ready only in the player list.
 void WriteSlot(TMsgWriter &w, const tPlayers_List_Player &s, bool withReady) {
     w.Text(s.Name);
@@ -74,7 +67,7 @@ bool ReadSlot(BinReader &r, tPlayers_List_Player &s, bool withReady) {
 std::string CatalogueMap(const std::string &name) {
     const std::string wanted = LowerAscii(name);
     for (const TWorldMapList &world : WorldTable)
-        for (int m = 0; m < std::min<int>(world.Count, WorldMapCapacity); ++m)
+        for (int m = 0; m < MapsInWorld(world); ++m)
             if (LowerAscii(world.Files[m]) == wanted)
                 return world.Files[m];
     return {};
@@ -150,7 +143,7 @@ void HandlePlayerList(const uint8_t *d, size_t size) {
 }
 
 void HandleReadyFlags(const uint8_t *d, size_t size) {
-    const int n = std::min<int>(Slots(), static_cast<int>(size) - 1);
+    const int n = std::min<int>(LobbySlotsInUse(), static_cast<int>(size) - 1);
     for (int i = 0; i < n; ++i) {
         const uint8_t flag = d[1 + i];
         LobbySlots[i].Ready = flag == 1 ? 1 : 0;
@@ -171,7 +164,7 @@ bool SendGameStart(const std::string &MapFile) {
     SetErrSite(81098);
     if (MapFile.size() > GameStartNameLength)
         return false;
-    for (int c = 0; c < Clients(); ++c) {
+    for (int c = 0; c < ClientRecordsInUse(); ++c) {
         TMsgWriter w(MsgGameStart);
         w.U8(NetClients[c].FirstPlayer);
         w.U8(static_cast<uint8_t>(NetClientCount + 1));
@@ -183,8 +176,8 @@ bool SendGameStart(const std::string &MapFile) {
         std::fill(name, name + GameStartNameLength, uint8_t{0});
         std::copy(MapFile.begin(), MapFile.end(), name);
         w.U8(static_cast<uint8_t>(MapFile.size()));
-        w.U8(static_cast<uint8_t>(Slots()));
-        for (int s = 0; s < Slots(); ++s)
+        w.U8(static_cast<uint8_t>(LobbySlotsInUse()));
+        for (int s = 0; s < LobbySlotsInUse(); ++s)
             WriteSlot(w, LobbySlots[s], false);
         if (w.Finish())
             SendToNetPlayer(static_cast<int16_t>(c), true);
@@ -222,10 +215,10 @@ void SendPlayerList() {
         return;
     TMsgWriter w(MsgPlayerList);
     w.U8(LobbyOption);
-    w.U8(static_cast<uint8_t>(Slots()));
-    for (int s = 0; s < Slots(); ++s)
+    w.U8(static_cast<uint8_t>(LobbySlotsInUse()));
+    for (int s = 0; s < LobbySlotsInUse(); ++s)
         WriteSlot(w, LobbySlots[s], true);
-    const int maps = std::clamp<int>(PlayList.Count, 0, PlayListCapacity);
+    const int maps = MapsInPlayList();
     w.U8(static_cast<uint8_t>(maps));
     for (int i = 0; i < maps; ++i) {
         const TPlayListEntry &e = PlayList.Entries[i];
@@ -235,7 +228,7 @@ void SendPlayerList() {
     }
     if (!w.Finish())
         return;
-    for (int c = 0; c < Clients(); ++c) {
+    for (int c = 0; c < ClientRecordsInUse(); ++c) {
         MsgBuffer[0] = NetClients[c].TwoPlayers ? MsgPlayerListTwo : MsgPlayerList;
         SendToNetPlayer(static_cast<int16_t>(c), true);
     }
@@ -244,7 +237,7 @@ void SendPlayerList() {
 void SendReadyFlags(int16_t except) {
     SetErrSite(81097);
     TMsgWriter w(MsgReadyFlags);
-    for (int s = 0; s < Slots(); ++s)
+    for (int s = 0; s < LobbySlotsInUse(); ++s)
         w.U8(!LobbySlots[s].Connected ? 2 : LobbySlots[s].Ready ? 1 : 0);
     if (w.Finish())
         SendToAllExcept(except, true);
@@ -254,7 +247,7 @@ bool AllClientsReady() {
     if (NetClientCount == 0)
         return true;
     bool anyConnected = false;
-    for (int c = 0; c < Clients(); ++c) {
+    for (int c = 0; c < ClientRecordsInUse(); ++c) {
         if (!NetClients[c].Connected)
             continue;
         anyConnected = true;
@@ -271,9 +264,8 @@ void CopyLobbySettings() {
     copy.ScrollTop = PlayList.ScrollTop;
     copy.Count = PlayList.Count;
     copy.TotalGames = PlayList.TotalGames;
-    std::copy(PlayList.Entries, PlayList.Entries + std::clamp<int>(PlayList.Count, 0, PlayListCapacity),
-              copy.Entries);
-    const int players = std::clamp<int>(PlayerCount, 0, PlayerRecordCapacity);
+    std::copy(PlayList.Entries, PlayList.Entries + MapsInPlayList(), copy.Entries);
+    const int players = PlayersInGame();
     LobbySettings.Winner = 255;
     for (int i = 0; i < players && LobbySettings.Winner == 255; ++i)
         if (PlayerRecords[i].LevelWinner)
@@ -294,8 +286,7 @@ void CopyLobbySettings() {
 
 void CopyHeroRecords() {
     SetErrSite(81100);
-    const int players = std::min<int>(std::clamp<int>(PlayerCount, 0, PlayerRecordCapacity),
-                                      static_cast<int>(LobbySettings.Heroes.size()));
+    const int players = std::min<int>(PlayersInGame(), static_cast<int>(LobbySettings.Heroes.size()));
     for (int i = 0; i < players; ++i) {
         const TLobbyHeroRecord &h = LobbySettings.Heroes[static_cast<size_t>(i)];
         TPlayerRec &p = PlayerRecords[i];

@@ -73,8 +73,7 @@ void Send(DPID to, const void *data, int32_t size, bool guaranteed) {
 }
 
 bool ConnectedClient(int16_t client) {
-    return client >= 0 && client < std::min<int>(NetClientCount, NetClientCapacity) &&
-           NetClients[client].Connected;
+    return client >= 0 && client < ClientRecordsInUse() && NetClients[client].Connected;
 }
 
 } // namespace
@@ -267,7 +266,7 @@ void SendToAll(bool guaranteed) {
 }
 
 void SendToAllExcept(int16_t client, bool guaranteed) {
-    for (int16_t c = 0; c < std::min<int>(NetClientCount, NetClientCapacity); ++c)
+    for (int16_t c = 0; c < ClientRecordsInUse(); ++c)
         if (c != client)
             SendToNetPlayer(c, guaranteed);
 }

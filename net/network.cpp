@@ -72,7 +72,7 @@ void JoinRefused(const std::string &Reason) {
 }
 
 void ClearClientInbox() {
-    for (int32_t i = 0; i < ClientInboxCount && i < ClientInboxCapacity; ++i)
+    for (int32_t i = 0; i < MessagesInInbox(); ++i)
         ClientInbox[i] = TNetMessageCopy();
     ClientInboxCount = 0;
 }
@@ -142,7 +142,7 @@ void HandleConnectionLost() {
 }
 
 void DrainHostInboxes(int32_t &freeSlots) {
-    for (int i = 0; i < std::min<int>(NetClientCount, NetClientCapacity); ++i) {
+    for (int i = 0; i < ClientRecordsInUse(); ++i) {
         tServer_Connection &c = NetClients[i];
         if (!c.Connected)
             continue;
@@ -163,7 +163,7 @@ void DrainHostInboxes(int32_t &freeSlots) {
 
 // keepOne: one frame stays in hand when several wait (none once the host is gone).
 void DrainClientInbox(bool keepOne) {
-    const int32_t count = std::clamp<int32_t>(ClientInboxCount, 0, ClientInboxCapacity);
+    const int32_t count = MessagesInInbox();
     MaxInboxFrames = std::max(MaxInboxFrames, count);
     int32_t budget = 0;
     for (int32_t i = 0; i < count; ++i)
@@ -220,14 +220,14 @@ void NetworkTick() {
     if (IsServer) {
         NetQueueBusy = 1;
         if (InMenu) {
-            const uint16_t joins = std::min<uint16_t>(JoinQueueCount, NetPlayerQueueCapacity);
+            const uint16_t joins = JoinsQueued();
             for (uint16_t i = 0; i < joins; ++i)
                 AdmitOrRefuseJoin(JoinQueue[i]);
             JoinQueueCount = 0;
             RebuildLobbyList();
             CheckFreeSlots(freeSlots);
         }
-        const uint16_t quits = std::min<uint16_t>(QuitQueueCount, NetPlayerQueueCapacity);
+        const uint16_t quits = QuitsQueued();
         for (uint16_t i = 0; i < quits; ++i)
             NetPlayerLeft(QuitQueue[i]);
         QuitQueueCount = 0;
@@ -242,7 +242,7 @@ void NetworkTick() {
 }
 
 void AdmitJoinBeforeItsData(DPID Id) {
-    const uint16_t n = std::min<uint16_t>(JoinQueueCount, NetPlayerQueueCapacity);
+    const uint16_t n = JoinsQueued();
     DPID *const end = JoinQueue + n;
     DPID *const at = std::find(JoinQueue, end, Id);
     if (!IsServer || !InMenu || at == end)

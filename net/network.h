@@ -3,6 +3,7 @@
 // messages.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ extern int32_t EventRepeatCount;
 constexpr int ClientInboxCapacity = 10001;
 extern TNetMessageCopy ClientInbox[ClientInboxCapacity];
 extern int32_t ClientInboxCount;
+// The messages waiting in the inbox: ClientInboxCount, as far as the inbox holds them.
+inline int32_t MessagesInInbox() {
+    return std::clamp<int32_t>(ClientInboxCount, 0, ClientInboxCapacity);
+}
 // Frees the client's inbox.
 void ClearClientInbox();
 

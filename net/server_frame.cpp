@@ -304,15 +304,15 @@ void WriteOtherPlayers(TMsgWriter &w, int32_t First, int32_t Second) {
 
 void WriteTrapsAndEmitters(TMsgWriter &w, int32_t First, int32_t Second) {
     TList &traps = ListFor(TagTraps, 1);
-    for (int32_t i = 0; i < std::min<int32_t>(TrapCount, TrapCapacity); ++i)
+    for (int32_t i = 0; i < TrapsInMap(); ++i)
         if (IsTrapInView(i, First, Second))
             if (uint8_t *e = traps.Add())
                 *e = static_cast<uint8_t>(Traps[i].Phase != 0 ? Traps[i].Phase : Traps[i].Cycle - 1);
     traps.Write(w);
     uint8_t nibbles[254] = {};
     int n = 0;
-    for (uint32_t i = 0; i < std::min<uint32_t>(EmitterCount, EmitterTableSize) && n < 254; ++i) {
-        if (!IsEmitterInView(static_cast<int32_t>(i), First, Second))
+    for (int32_t i = 0; i < EmittersInMap() && n < 254; ++i) {
+        if (!IsEmitterInView(i, First, Second))
             continue;
         TEmitter &e = Emitters[i];
         const int32_t frames = std::max<int32_t>(e.BurnLength, 1);
@@ -331,13 +331,13 @@ void WriteTrapsAndEmitters(TMsgWriter &w, int32_t First, int32_t Second) {
 
 void WriteDoorsAndContainers(TMsgWriter &w, int32_t First, int32_t Second) {
     TList &doors = ListFor(TagDoors, 1);
-    for (int32_t i = 0; i < std::min<int32_t>(DoorCount, DoorCapacity); ++i)
+    for (int32_t i = 0; i < DoorsInMap(); ++i)
         if (IsDoorInView(i, First, Second))
             if (uint8_t *e = doors.Add())
                 *e = static_cast<uint8_t>(Doors[i].OpenStep);
     doors.Write(w);
     TList &containers = ListFor(TagContainers, 2);
-    for (int32_t i = 0; i < std::min<int32_t>({ContainerCount, ContainerCapacity, 256}); ++i)
+    for (int32_t i = 0; i < std::min<int32_t>(ContainersInMap(), 256); ++i)
         if (Containers[i].OpenProgress > 0 && IsContainerInView(i, First, Second))
             if (uint8_t *e = containers.Add()) {
                 e[0] = static_cast<uint8_t>(i);
@@ -544,25 +544,25 @@ bool IsPlayerInView(int32_t First, int32_t Second, int32_t Player) {
 }
 
 bool IsTrapInView(int32_t Trap, int32_t First, int32_t Second) {
-    if (Trap < 0 || Trap >= std::min<int32_t>(TrapCount, TrapCapacity))
+    if (Trap < 0 || Trap >= TrapsInMap())
         return false;
     return BoxInViews(First, Second, Traps[Trap].Floor, Traps[Trap].FrameRect, 0);
 }
 
 bool IsEmitterInView(int32_t Emitter, int32_t First, int32_t Second) {
-    if (Emitter < 0 || static_cast<uint32_t>(Emitter) >= std::min<uint32_t>(EmitterCount, EmitterTableSize))
+    if (Emitter < 0 || Emitter >= EmittersInMap())
         return false;
     return BoxInViews(First, Second, Emitters[Emitter].Floor, Emitters[Emitter].CoverRect, 0);
 }
 
 bool IsDoorInView(int32_t Door, int32_t First, int32_t Second) {
-    if (Door < 0 || Door >= std::min<int32_t>(DoorCount, DoorCapacity))
+    if (Door < 0 || Door >= DoorsInMap())
         return false;
     return BoxInViews(First, Second, Doors[Door].Floor, Doors[Door].Box, 0);
 }
 
 bool IsContainerInView(int32_t Container, int32_t First, int32_t Second) {
-    if (Container < 0 || Container >= std::min<int32_t>(ContainerCount, ContainerCapacity))
+    if (Container < 0 || Container >= ContainersInMap())
         return false;
     const TContainer &c = Containers[Container];
     return PointInViews(First, Second, c.Floor, c.X, c.Y, 100);
@@ -689,7 +689,7 @@ bool ServerSendFrames(bool LevelStart) {
     SetErrSite(8416);
     if (!IsServer || !NetGame || NetObject == nullptr)
         return false;
-    for (int16_t i = 0; i < std::min<int16_t>(static_cast<int16_t>(NetClientCount), NetClientCapacity); ++i) {
+    for (int16_t i = 0; i < ClientRecordsInUse(); ++i) {
         tServer_Connection &c = NetClients[i];
         if (!c.Connected)
             continue;

@@ -140,8 +140,7 @@ void Gather(int32_t player, bool client) {
         AddLight(b.Floor, hand.X - 256 + b.X, hand.Y - 256 + b.Y, b.Z + 50, 255, (40 - t) * 500 / 40, 0, 0,
                  255, 5.0f * static_cast<float>(t) / 40.0f);
     }
-    const size_t traps =
-        std::min<size_t>(static_cast<size_t>(std::max<int16_t>(FireTrapCount, 0)), FireTraps.size());
+    const size_t traps = FireTrapsInMap();
     for (size_t i = 0; i < traps; ++i) {
         const TFireTrap &t = FireTraps[i];
         if (!t.Sprung)

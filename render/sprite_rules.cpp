@@ -143,8 +143,7 @@ TContainerMarking ContainerMarkingFor(const TPlacedFrame &Entry, int16_t MarkedP
             m.Fraction = std::clamp<int32_t>(v.VisionPulse, 0, 255) * ContainerTintSteps / 255;
     }
     const uint16_t link = Entry.ObjectLink();
-    m.HasUsePoints =
-        link < ContainerCount && link < ContainerCapacity && Containers[link].ApproachPointCount > 0;
+    m.HasUsePoints = link < ContainersInMap() && Containers[link].ApproachPointCount > 0;
     return m;
 }
 

@@ -23,12 +23,8 @@ namespace {
 constexpr int8_t KeyGlowMax = 40;
 constexpr int16_t HoldSteps = 50;
 
-int32_t DoorsInTable() {
-    return std::clamp<int32_t>(DoorCount, 0, DoorCapacity);
-}
-
 bool ValidItem(int32_t item) {
-    return item >= 0 && static_cast<uint32_t>(item) < std::min<uint32_t>(MapItemCount, MapItemCapacity);
+    return item >= 0 && item < MapItemsInMap();
 }
 
 // The reach of a door: 80 units, 100 in the rocks.
@@ -43,7 +39,7 @@ int16_t OpenLength() {
 
 // The door a bound link names, or nullptr for a link that names none.
 TDoor *LinkedDoor(const TDoorLink &link) {
-    return link.Door < DoorsInTable() ? &Doors[link.Door] : nullptr;
+    return link.Door < DoorsInMap() ? &Doors[link.Door] : nullptr;
 }
 
 void PlayDoorSound(const TDoor &d, bool opening) {
@@ -70,7 +66,7 @@ void DimAllKeyGlows() {
 }
 
 int32_t FirstSlotHolding(const TPlayerRec &p, int32_t item) {
-    const int count = std::min<int>(p.InventoryCount, InventoryCapacity);
+    const int count = ItemsCarried(p);
     for (int s = 0; s < count; ++s)
         if (p.Inventory[s] == item)
             return s;
@@ -125,7 +121,7 @@ void TickUnlockedDoor(TDoor &d, int32_t index) {
 int16_t FindKeyDoor(int32_t Floor, int32_t X, int32_t Y, int32_t Kind) {
     SetErrSite(2793);
     const auto find = [&](auto match) -> int16_t {
-        for (int32_t i = 0; i < DoorsInTable(); ++i)
+        for (int32_t i = 0; i < DoorsInMap(); ++i)
             if (Doors[i].Floor == Floor && match(Doors[i]))
                 return static_cast<int16_t>(i);
         return -1;
@@ -152,7 +148,7 @@ int16_t FindKeyDoor(int32_t Floor, int32_t X, int32_t Y, int32_t Kind) {
         break;
     case 2:
         // The forest's links name the door by its index, which must be one the map has.
-        if (Kind >= 0 && Kind < DoorsInTable())
+        if (Kind >= 0 && Kind < DoorsInMap())
             door = static_cast<int16_t>(Kind);
         break;
     case 3:
@@ -169,7 +165,7 @@ int16_t FindKeyDoor(int32_t Floor, int32_t X, int32_t Y, int32_t Kind) {
 
 void LockKeyDoors() {
     SetErrSite(2794);
-    const int32_t items = static_cast<int32_t>(std::min<uint32_t>(MapItemCount, MapItemCapacity));
+    const int32_t items = MapItemsInMap();
     for (int32_t i = 0; i < items; ++i)
         for (TDoorLink &link : MapItems[i].DoorLinks) {
             const int16_t d = FindKeyDoor(link.Floor, link.X, link.Y, link.Door);
@@ -187,7 +183,7 @@ void LockKeyDoors() {
 
 bool IsNearDoor(int32_t Player, int32_t Door) {
     SetErrSite(2795);
-    if (Player < 0 || Player >= PlayersInGame() || Door < 0 || Door >= DoorsInTable())
+    if (Player < 0 || Player >= PlayersInGame() || Door < 0 || Door >= DoorsInMap())
         return false;
     const TPlayerRec &p = PlayerRecords[Player];
     const TDoor &d = Doors[Door];
@@ -199,7 +195,7 @@ bool IsNearDoor(int32_t Player, int32_t Door) {
 
 bool IsDoorApproached(int32_t Door) {
     SetErrSite(2796);
-    if (Door < 0 || Door >= DoorsInTable())
+    if (Door < 0 || Door >= DoorsInMap())
         return false;
     const TDoor &d = Doors[Door];
     for (int32_t i = 0; i < PlayersInGame(); ++i) {
@@ -217,7 +213,7 @@ bool IsDoorApproached(int32_t Door) {
 
 void TickDoors() {
     SetErrSite(2797);
-    for (int32_t i = 0; i < DoorsInTable(); ++i) {
+    for (int32_t i = 0; i < DoorsInMap(); ++i) {
         if (Doors[i].Locked)
             TickLockedDoor(Doors[i], i);
         else
@@ -231,7 +227,7 @@ void UseKeyOnDoor(int32_t Player, int32_t Slot) {
     if (Player < 0 || Player >= PlayersInGame())
         return;
     TPlayerRec &p = PlayerRecords[Player];
-    const int count = std::min<int>(p.InventoryCount, InventoryCapacity);
+    const int count = ItemsCarried(p);
     if (Slot < 0 || Slot >= count)
         return;
     UnlockKeyDoors(p.Inventory[Slot], Player);
@@ -291,7 +287,7 @@ void RelockKeyDoors(int32_t Item) {
 void TickKeyHints() {
     SetErrSite(2802);
     DimAllKeyGlows();
-    for (int32_t i = 0; i < DoorsInTable(); ++i) {
+    for (int32_t i = 0; i < DoorsInMap(); ++i) {
         TDoor &d = Doors[i];
         if (!d.Locked)
             continue;
@@ -299,7 +295,7 @@ void TickKeyHints() {
         if (!IsNearDoor(LocalPlayer1, i))
             continue;
         TPlayerRec &p = PlayerRecords[LocalPlayer1];
-        const int count = std::min<int>(p.InventoryCount, InventoryCapacity);
+        const int count = ItemsCarried(p);
         for (int s = 0; s < count; ++s)
             if (p.Inventory[s] == d.KeyItem)
                 RaiseGlow(p.InventoryFlags[s], 2);

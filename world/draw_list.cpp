@@ -111,13 +111,9 @@ void InsertBombFlames() {
     }
 }
 
-int32_t BeastLimit() {
-    return static_cast<int32_t>(std::min<size_t>(BeastCount, Beasts.size()));
-}
-
 // Every beast of the kind on the current floor that passes the test, at its position moved by dy.
 template <typename F> void InsertBeasts(int32_t beastKind, int16_t drawKind, int32_t dy, F test) {
-    for (int32_t i = 0; i < BeastLimit(); ++i) {
+    for (int32_t i = 0; i < BeastsInLevel(); ++i) {
         const TBeastRec &b = Beasts[static_cast<size_t>(i)];
         if (b.Kind == beastKind && b.Floor == CurrentFloor && test(b))
             InsertDrawNode(b.X, b.Y + dy, drawKind, i, 0, 0);
@@ -133,7 +129,7 @@ bool Raised(const TBeastRec &b) {
 void InsertEmitters() {
     if (WorldNumber > 2)
         return; // the launchers of the rock world draw through their flying objects
-    const int32_t count = std::min<int32_t>(static_cast<int32_t>(EmitterCount), EmitterTableSize);
+    const int32_t count = EmittersInMap();
     for (int32_t i = 0; i < count; ++i) {
         const TEmitter &e = Emitters[i];
         if (e.Floor != CurrentFloor)
@@ -163,7 +159,7 @@ void InsertEmitters() {
 }
 
 void InsertFireTraps() {
-    const int32_t count = std::min<int32_t>(FireTrapCount, static_cast<int32_t>(FireTraps.size()));
+    const int32_t count = FireTrapsInMap();
     for (int32_t i = 0; i < count; ++i) {
         const TFireTrap &t = FireTraps[static_cast<size_t>(i)];
         if (t.Sprung != 0 && t.Floor == CurrentFloor)
@@ -196,7 +192,7 @@ void InsertFlyingObjects() {
 void InsertSteam() {
     if (WorldNumber != 3)
         return;
-    const int32_t count = std::min<int32_t>(TrapCount, TrapCapacity);
+    const int32_t count = TrapsInMap();
     for (int32_t i = 0; i < count; ++i)
         InsertDrawNode(Traps[i].X, Traps[i].Y + 20, DrawKindSteam, i, 0, 0);
 }
@@ -216,7 +212,7 @@ void InsertCastBeasts() {
 void InsertAirborneBeasts() {
     if (!OnNetworkClient()) {
         if (WorldNumber == 0 || WorldNumber == 3)
-            for (int32_t i = 0; i < BeastLimit(); ++i) {
+            for (int32_t i = 0; i < BeastsInLevel(); ++i) {
                 const TBeastRec &b = Beasts[static_cast<size_t>(i)];
                 if (b.Floor == CurrentFloor && b.Attacking != 0 && b.Kind < 2)
                     InsertDrawNode(b.X, b.Y, DrawKindLeapingBeast, i, 0, 0);
@@ -254,7 +250,7 @@ void InsertAirborneBeasts() {
 }
 
 void InsertPickups() {
-    const int32_t count = std::min<int32_t>(PickupCount, PickupCapacity);
+    const int32_t count = PickupsInPlay();
     for (int32_t i = 0; i < count; ++i) {
         const TPickup &p = Pickups[i];
         if (p.Floor == CurrentFloor && p.Kind >= 2 && p.Kind <= 4)
@@ -267,7 +263,7 @@ int32_t Index32(const TDrawNode &n) {
     return static_cast<int32_t>(n.Index);
 }
 bool ValidBeast(const TDrawNode &n) {
-    return n.Index >= 0 && n.Index < BeastLimit();
+    return n.Index >= 0 && n.Index < BeastsInLevel();
 }
 int32_t BeastKindOf(const TDrawNode &n) {
     return ValidBeast(n) ? Beasts[static_cast<size_t>(n.Index)].Kind : -1;
@@ -453,7 +449,7 @@ void BuildDrawList(int16_t ViewPlayer) {
     InsertStones();
     InsertBombFlames();
     if (!OnNetworkClient())
-        for (int32_t i = 0; i < BeastLimit(); ++i)
+        for (int32_t i = 0; i < BeastsInLevel(); ++i)
             if (Beasts[static_cast<size_t>(i)].Kind == BeastGhost)
                 InsertDrawNode(Beasts[static_cast<size_t>(i)].X, Beasts[static_cast<size_t>(i)].Y,
                                DrawKindGhost, i, 0, 0);

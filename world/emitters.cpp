@@ -28,12 +28,8 @@ namespace {
 constexpr uint16_t NoLink = 65535;
 constexpr uint16_t NoBlame = 65535;
 
-int32_t EmittersInTable() {
-    return static_cast<int32_t>(std::min<uint32_t>(EmitterCount, EmitterTableSize));
-}
-
 bool ValidEmitter(int32_t e) {
-    return e >= 0 && e < EmittersInTable();
+    return e >= 0 && e < EmittersInMap();
 }
 
 bool OnClient() {
@@ -171,7 +167,7 @@ void InitEmitterRects() {
     SetErrSite(2920);
     if (WorldNumber > 2)
         return;
-    for (int32_t i = 0; i < EmittersInTable(); ++i) {
+    for (int32_t i = 0; i < EmittersInMap(); ++i) {
         TEmitter &e = Emitters[i];
         if (e.Kind < 60 || e.Kind > 62)
             continue;
@@ -186,7 +182,7 @@ void InitEmitterRects() {
 void InitEmitters() {
     SetErrSite(2602);
     InitEmitterRects();
-    for (int32_t i = 0; i < EmittersInTable(); ++i) {
+    for (int32_t i = 0; i < EmittersInMap(); ++i) {
         TEmitter &e = Emitters[i];
         e.Counter = static_cast<int16_t>(-e.Delay);
         // In the prisons and caves an emitter without a static light stays off.
@@ -200,7 +196,7 @@ bool PlacedFrameHasLink(const TPlacedFrame &Frame, uint16_t Id) {
 
 void BindEmitterCells() {
     SetErrSite(2921);
-    for (int32_t i = 0; i < EmittersInTable(); ++i) {
+    for (int32_t i = 0; i < EmittersInMap(); ++i) {
         TEmitter &e = Emitters[i];
         if (!HasLink(e) || e.Floor >= MapLayerCount)
             continue;
@@ -227,7 +223,7 @@ void BindEmitterCells() {
 
 void TickEmitters() {
     SetErrSite(2922);
-    for (int32_t i = 0; i < EmittersInTable(); ++i)
+    for (int32_t i = 0; i < EmittersInMap(); ++i)
         SetEmitterState(static_cast<int16_t>(i));
 }
 
@@ -403,7 +399,7 @@ bool EmitterCovers(uint16_t Floor, int32_t X, int32_t Y, int16_t Emitter) {
 }
 
 bool FindEmitterAt(uint16_t Floor, int32_t X, int32_t Y, uint16_t &Emitter) {
-    for (int32_t i = 0; i < EmittersInTable(); ++i)
+    for (int32_t i = 0; i < EmittersInMap(); ++i)
         if (EmitterCovers(Floor, X, Y, static_cast<int16_t>(i))) {
             Emitter = static_cast<uint16_t>(i);
             return true;
@@ -413,7 +409,7 @@ bool FindEmitterAt(uint16_t Floor, int32_t X, int32_t Y, uint16_t &Emitter) {
 
 void ApplyEmitterLights() {
     SetErrSite(2613);
-    for (int32_t i = 0; i < EmittersInTable(); ++i) {
+    for (int32_t i = 0; i < EmittersInMap(); ++i) {
         const TEmitter &e = Emitters[i];
         // The id doubles as the index of the emitter's light: one the floor does not have is skipped.
         if (e.Floor != CurrentFloor || e.LinkId < 0 || e.LinkId >= StaticLightCount ||

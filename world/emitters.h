@@ -3,13 +3,20 @@
 // fires when the count passes 0: a jet burns for a while, a launcher shoots a flying object.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
+#include "data/map_data.h"
 #include "world/map_object_types.h"
 
 struct TPlacedFrame;
 
 extern TEmitter Emitters[EmitterTableSize]; // count: EmitterCount (data/map_data.h)
+
+// The emitters of the loaded map: EmitterCount, as far as the table holds them.
+inline int32_t EmittersInMap() {
+    return static_cast<int32_t>(std::min<uint32_t>(EmitterCount, EmitterTableSize));
+}
 
 // Once after the emitters are loaded: the flame rectangles, each emitter's cycle counter and on flag.
 void InitEmitters();

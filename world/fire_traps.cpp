@@ -38,10 +38,6 @@ constexpr float TrapBurn = 5.0f;
 constexpr uint8_t CauseBurned = 3;
 constexpr float Pi = 3.14159265358979323846f;
 
-int32_t Count() {
-    return std::min<int32_t>(FireTrapCount, static_cast<int32_t>(FireTraps.size()));
-}
-
 void SyncCount() {
     FireTrapCount = static_cast<int16_t>(std::min<size_t>(FireTraps.size(), INT16_MAX));
 }
@@ -144,7 +140,7 @@ void TriggerFireTrapNet(std::span<const uint8_t> Event) {
     int16_t x = 0, y = 0;
     if (!ReadEvent(Event, owner, floor, x, y))
         return;
-    for (int32_t i = 0; i < Count(); ++i) {
+    for (int32_t i = 0; i < FireTrapsInMap(); ++i) {
         TFireTrap &t = FireTraps[static_cast<size_t>(i)];
         if (t.Owner != owner || t.Floor != floor || t.X != x || t.Y != y || t.Sprung)
             continue;
@@ -159,17 +155,17 @@ void TriggerFireTrapNet(std::span<const uint8_t> Event) {
 }
 
 void RemoveFireTrap(int16_t Index) {
-    if (Index < 0 || Index >= Count())
+    if (Index < 0 || Index >= FireTrapsInMap())
         return;
     FireTraps.erase(FireTraps.begin() + Index);
     SyncCount();
 }
 
 bool MarkFireTrapVictim(int16_t Trap, int16_t Player) {
-    if (Trap < 0 || Trap >= Count())
+    if (Trap < 0 || Trap >= FireTrapsInMap())
         return true;
     TFireTrap &t = FireTraps[static_cast<size_t>(Trap)];
-    const uint8_t used = std::min<uint8_t>(t.VictimCount, sizeof t.Victims);
+    const uint8_t used = FireTrapVictims(t);
     for (uint8_t k = 0; k < used; ++k)
         if (t.Victims[k] == Player)
             return true;
@@ -182,7 +178,7 @@ bool MarkFireTrapVictim(int16_t Trap, int16_t Player) {
 
 void TickFireTraps() {
     SetErrSite(SiteTickFireTraps);
-    for (int32_t i = 0; i < Count();) {
+    for (int32_t i = 0; i < FireTrapsInMap();) {
         TFireTrap &t = FireTraps[static_cast<size_t>(i)];
         if (t.ArmDelay > FadedOut) {
             t.ArmDelay = static_cast<int16_t>(t.ArmDelay - 1);
@@ -217,7 +213,7 @@ void TickFireTraps() {
             continue;
         }
         // Every armed trap in reach catches him, also after an earlier one burned him to death.
-        for (int32_t i = 0; i < Count(); ++i)
+        for (int32_t i = 0; i < FireTrapsInMap(); ++i)
             if (Catches(FireTraps[static_cast<size_t>(i)], p))
                 SpringOnPlayer(static_cast<int16_t>(i), k);
     }
@@ -246,7 +242,7 @@ void FireTrapFlameLook(int16_t BurnTime, int32_t FadeSteps, int32_t Size, int32_
 
 void DrawFireTrapBase(int16_t Index, int16_t ViewPlayer) {
     SetErrSite(SiteDrawFireTrapBase);
-    if (Index < 0 || Index >= Count() || ViewPlayer < 0 || ViewPlayer >= PlayerRecordCapacity)
+    if (Index < 0 || Index >= FireTrapsInMap() || ViewPlayer < 0 || ViewPlayer >= PlayerRecordCapacity)
         return;
     const TFireTrap &t = FireTraps[static_cast<size_t>(Index)];
     const TPlayerRec &viewer = PlayerRecords[ViewPlayer];
@@ -299,14 +295,14 @@ void DrawFireTrapBase(int16_t Index, int16_t ViewPlayer) {
 }
 
 void DrawFireTraps(int16_t ViewPlayer) {
-    for (int32_t i = 0; i < Count(); ++i)
+    for (int32_t i = 0; i < FireTrapsInMap(); ++i)
         if (FireTraps[static_cast<size_t>(i)].Floor == CurrentFloor)
             DrawFireTrapBase(static_cast<int16_t>(i), ViewPlayer);
 }
 
 void DrawFireTrap(int32_t Index) {
     SetErrSite(SiteDrawFireTrap);
-    if (Index < 0 || Index >= Count())
+    if (Index < 0 || Index >= FireTrapsInMap())
         return;
     const TFireTrap &t = FireTraps[static_cast<size_t>(Index)];
     if (t.BurnTime >= BurnSteps || t.BurnTime < 0)
@@ -320,7 +316,7 @@ void DrawFireTrap(int32_t Index) {
 
 void DrawFireTrapFlame(int32_t Index, int32_t Flame) {
     SetErrSite(SiteDrawFireTrapFlame);
-    if (Index < 0 || Index >= Count() || Flame < 0 || Flame >= 10)
+    if (Index < 0 || Index >= FireTrapsInMap() || Flame < 0 || Flame >= 10)
         return;
     const TFireTrap &t = FireTraps[static_cast<size_t>(Index)];
     if (t.BurnTime >= BurnSteps || t.BurnTime < 0)

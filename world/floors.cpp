@@ -117,7 +117,7 @@ uint16_t GetGroundHeight(int32_t Floor, int32_t X, int32_t Y) {
 
 bool GetRampHeight(int32_t Floor, int32_t X, int32_t Y, uint16_t &Height) {
     SetErrSite(2651);
-    const uint16_t count = RampCount < RampCapacity ? RampCount : RampCapacity;
+    const uint16_t count = RampsInMap();
     for (uint16_t r = 0; r < count; ++r) {
         const TRamp &ramp = Ramps[r];
         if (ramp.Floor != Floor)
@@ -137,7 +137,7 @@ bool IsOnRamp(int32_t X, int32_t Y) {
     SetErrSite(2652);
     if (WorldNumber != 2)
         return false;
-    const uint16_t count = RampCount < RampCapacity ? RampCount : RampCapacity;
+    const uint16_t count = RampsInMap();
     for (uint16_t r = 0; r < count; ++r) {
         const uint16_t n =
             Ramps[r].NumTriangles < RampTriangleCapacity ? Ramps[r].NumTriangles : RampTriangleCapacity;

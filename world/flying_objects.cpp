@@ -150,8 +150,7 @@ int32_t FlyingObjectAttacker(int16_t Emitter, int16_t Victim) {
     const TPlayerRec &p = PlayerRecords[Victim];
     if (p.PushedTime > 0)
         return p.PushedBy;
-    if (Emitter >= 0 && Emitter < static_cast<int32_t>(std::min<uint32_t>(EmitterCount, EmitterTableSize)) &&
-        Emitters[Emitter].BlamedPlayer < 32768)
+    if (Emitter >= 0 && Emitter < EmittersInMap() && Emitters[Emitter].BlamedPlayer < 32768)
         return Emitters[Emitter].BlamedPlayer;
     return Victim;
 }
@@ -226,7 +225,7 @@ void StepFlyingObjectClient(TFlyingObject *&Cursor, bool) {
 
 void LaunchFlyingObjectNet(uint8_t Serial, uint16_t Emitter, int32_t Steps) {
     SetErrSite(2945);
-    if (FlyingObjectExists(Serial) || Emitter >= std::min<uint32_t>(EmitterCount, EmitterTableSize))
+    if (FlyingObjectExists(Serial) || Emitter >= EmittersInMap())
         return;
     const TEmitter &e = Emitters[Emitter];
     if (!IsLauncher(e.Kind))
@@ -264,7 +263,7 @@ void InitFlyingObjectLanes() {
     SetErrSite(2947);
     if (WorldNumber != 3)
         return;
-    const int32_t count = static_cast<int32_t>(std::min<uint32_t>(EmitterCount, EmitterTableSize));
+    const int32_t count = EmittersInMap();
     for (int32_t i = 0; i < count; ++i) {
         TEmitter &e = Emitters[i];
         if (!IsLauncher(e.Kind))

@@ -88,7 +88,7 @@ void EmitStep(int16_t player, uint8_t side, bool both, float offX, float offY, f
         KillBeastsAt(p.Floor, x, y, player, side, both, true);
     if (p.InWater) {
         p.BiteTint = 1.0f;
-        if (p.WaterArea < std::min<uint32_t>(WaterAreaCount, WaterAreaTableSize)) {
+        if (p.WaterArea < WaterAreasInMap()) {
             const TWaterArea &w = WaterAreas[p.WaterArea];
             p.BiteTintColour[0] = static_cast<uint8_t>(w.ColourR * 16 * 5 / 100);
             p.BiteTintColour[1] = static_cast<uint8_t>(w.ColourG * 16 * 5 / 100);

@@ -74,7 +74,7 @@ void SetShapeRect(TDoor &door, const TPlacedFrame &t1, const TPlacedFrame &t2) {
 void CrownSway(const TPlacedFrame &placed, float s[4]) {
     s[0] = s[1] = s[2] = s[3] = 0;
     const uint16_t link = placed.ObjectLink();
-    if (link >= std::min<size_t>(static_cast<size_t>(std::max(SwaySpriteCount, 0)), SwaySprites.size()))
+    if (link >= SwaySpritesInMap())
         return;
     const TSwaySprite &w = SwaySprites[link];
     const auto ease = [](int16_t timer, int16_t period) {
@@ -111,8 +111,7 @@ float ForestGateLean(int32_t AX, int32_t AY, int32_t BX, int32_t BY, float Left,
 
 void BindForestGates() {
     SetErrSite(SiteBindForestGates);
-    const int32_t gates = std::min<int32_t>(
-        static_cast<int32_t>(std::min<uint32_t>(ForestGateCount, ForestGateCapacity)), DoorCapacity);
+    const int32_t gates = std::min<int32_t>(ForestGatesInMap(), DoorCapacity);
     DoorCount = gates;
     for (int32_t i = 0; i < gates; ++i) {
         const TForestGate &g = ForestGates[i];
@@ -166,8 +165,7 @@ void DrawForestGateTree(const TFrameRec *Frame, int32_t X, int32_t Y, int16_t Sc
 
     // A gate or door the tree cannot be matched with leaves it upright.
     const uint16_t gate = Placed->GateIndex;
-    const bool bound = gate < std::min<uint32_t>(ForestGateCount, ForestGateCapacity) &&
-                       gate < std::min<int32_t>(DoorCount, DoorCapacity);
+    const bool bound = gate < ForestGatesInMap() && gate < DoorsInMap();
     float k = 0.0f, phi = 0.0f;
     if (bound) {
         k = EaseTable[std::clamp(static_cast<int32_t>(Doors[gate].Closed * 255.0f), 0, 255)];

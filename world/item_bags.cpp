@@ -57,7 +57,7 @@ uint64_t BagPoint(int32_t floor, int32_t x, int32_t y) {
 bool EmptyBagInto(int32_t player, const TPlayerRec &p, TItemBag &bag) {
     int32_t sx = 0, sy = 0;
     PlayerScreenPoint(p, bag.X, bag.Y - bag.Height, sx, sy);
-    const size_t count = std::min<size_t>(bag.ItemCount, bag.Items.size());
+    const size_t count = ItemsInBag(bag);
     size_t given = 0;
     while (given < count && GiveItem(bag.Items[given], player, sx, sy))
         ++given;
@@ -74,7 +74,7 @@ void DropPlayerItems(int32_t Player) {
     if (pp == nullptr)
         return;
     TPlayerRec &p = *pp;
-    const int count = std::min<int>(p.InventoryCount, InventoryCapacity);
+    const int count = ItemsCarried(p);
     if (count < 1)
         return;
     TItemBag bag;
@@ -86,7 +86,7 @@ void DropPlayerItems(int32_t Player) {
     bag.ItemCount = static_cast<uint16_t>(count);
     bag.Owner = static_cast<uint16_t>(Player);
     // Only the players the game has can have seen it fall.
-    const int32_t players = std::min<int32_t>({PlayerCount, PlayerSlotCount, PlayerRecordCapacity});
+    const int32_t players = std::min<int32_t>(PlayersInGame(), PlayerSlotCount);
     for (int32_t s = 0; s < players; ++s)
         bag.SeenBy[s] =
             PlayerRecords[s].IsComputer && HitsPlayerBox(s, bag.Floor, bag.X, bag.Y, bag.Height, 0);

@@ -27,14 +27,6 @@ constexpr int32_t NeverUsed = -100000;
 constexpr int16_t GateKeyFirstType = 100;
 constexpr int TrailImages = 11;
 
-int32_t ContainersInTable() {
-    return std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity);
-}
-
-int32_t MapItemsInTable() {
-    return static_cast<int32_t>(std::min<uint32_t>(MapItemCount, MapItemCapacity));
-}
-
 // Picks one of the candidates by one draw of the generator.
 int16_t PickCandidate(const std::vector<int16_t> &candidates) {
     return candidates[static_cast<size_t>(Random(static_cast<int32_t>(candidates.size())))];
@@ -45,7 +37,7 @@ int32_t CarriedSlot(int32_t player, int32_t item) {
     if (player < 0 || player >= PlayersInGame())
         return -1;
     const TPlayerRec &p = PlayerRecords[player];
-    const int count = std::min<int>(p.InventoryCount, InventoryCapacity);
+    const int count = ItemsCarried(p);
     for (int s = 0; s < count; ++s)
         if (p.Inventory[s] == item)
             return s;
@@ -88,7 +80,7 @@ void StartFlight(int32_t player, int32_t slot, int32_t item, int32_t x, int32_t 
 int16_t FindContainerAt(int32_t Floor, int32_t X, int32_t Y) {
     SetErrSite(2783);
     const auto word = [](int32_t v) { return static_cast<uint16_t>(v); };
-    for (int32_t i = 0; i < ContainersInTable(); ++i) {
+    for (int32_t i = 0; i < ContainersInMap(); ++i) {
         const TContainer &c = Containers[i];
         if (word(c.Floor) == word(Floor) && word(c.X) == word(X) && word(c.Y) == word(Y))
             return static_cast<int16_t>(i);
@@ -98,7 +90,7 @@ int16_t FindContainerAt(int32_t Floor, int32_t X, int32_t Y) {
 
 void BindKeysToContainers() {
     SetErrSite(2784);
-    for (int32_t i = 0; i < MapItemsInTable(); ++i) {
+    for (int32_t i = 0; i < MapItemsInMap(); ++i) {
         std::vector<int16_t> candidates;
         bool anyFound = false;
         for (const TItemSpot &link : MapItems[i].ContainerLinks) {
@@ -126,13 +118,13 @@ void BindKeysToContainers() {
 
 void UpdateContainerReach(bool Reset) {
     SetErrSite(2785);
-    for (int32_t i = 0; i < ContainersInTable(); ++i) {
+    for (int32_t i = 0; i < ContainersInMap(); ++i) {
         TContainer &c = Containers[i];
         if (Reset) {
             c.Reachable = 0;
             std::fill(std::begin(c.LastUseTime), std::end(c.LastUseTime), NeverUsed);
         }
-        const int points = std::clamp<int>(c.ApproachPointCount, 0, ContainerApproachCapacity);
+        const int points = ApproachPointsOf(c);
         for (int k = 0; k < points && !c.Reachable; ++k)
             if (CanWalkToStartPoint(static_cast<uint8_t>(c.Floor), c.ApproachPoints[k].X,
                                     c.ApproachPoints[k].Y))
@@ -142,7 +134,7 @@ void UpdateContainerReach(bool Reset) {
 
 void TickContainers() {
     SetErrSite(2786);
-    for (int32_t i = 0; i < ContainersInTable(); ++i) {
+    for (int32_t i = 0; i < ContainersInMap(); ++i) {
         TContainer &c = Containers[i];
         if (!c.HasLid)
             continue;
@@ -170,7 +162,7 @@ void DrawKeys(int16_t ViewPlayer) {
     if (WorldNumber == 3)
         brightness = LightCycleLevel * 155 / 255 + 100;
     const auto tint = [brightness](uint8_t c) { return static_cast<uint8_t>(c * brightness / 255); };
-    for (int32_t i = 0; i < MapItemsInTable(); ++i) {
+    for (int32_t i = 0; i < MapItemsInMap(); ++i) {
         const TMapItem &item = MapItems[i];
         if (item.Floor != CurrentFloor || item.ItemType >= GateKeyFirstType || item.ItemType < 0 ||
             item.X == UsedKeyX)
@@ -200,7 +192,7 @@ void StartItemFly(int32_t Player, int32_t Slot, int32_t X, int32_t Y, bool IsPic
 
 void StartItemFlyNet(int32_t Player, int32_t Slot, int32_t Item, int32_t X, int32_t Y, bool IsPickUp) {
     SetErrSite(2789);
-    if (Item < 0 || Item >= MapItemsInTable())
+    if (Item < 0 || Item >= MapItemsInMap())
         return;
     StartFlight(Player, Slot, Item, X, Y, IsPickUp);
 }
@@ -210,7 +202,7 @@ void TickItemFlies() {
     KeyGlowClock = static_cast<uint16_t>((KeyGlowClock + std::max(FrameTicks, 0)) % 50);
     for (int32_t i = 0; i < PlayersInGame(); ++i) {
         TPlayerRec &p = PlayerRecords[i];
-        const int count = std::min<int>(p.ItemFlightCount, ItemFlightCapacity);
+        const int count = ItemFlightsUnderway(p);
         int kept = 0;
         for (int k = 0; k < count; ++k) {
             TItemFlight f = p.ItemFlights[k];
@@ -229,7 +221,7 @@ bool IsItemFlying(int32_t Player, int32_t Item) {
     if (Player < 0 || Player >= PlayersInGame())
         return false;
     const TPlayerRec &p = PlayerRecords[Player];
-    const int count = std::min<int>(p.ItemFlightCount, ItemFlightCapacity);
+    const int count = ItemFlightsUnderway(p);
     return std::any_of(p.ItemFlights, p.ItemFlights + count,
                        [Item](const TItemFlight &f) { return f.Item == Item; });
 }
@@ -239,10 +231,10 @@ void DrawItemFlies(int32_t Player) {
     if (Player < 0 || Player >= PlayersInGame())
         return;
     const TPlayerRec &p = PlayerRecords[Player];
-    const int count = std::min<int>(p.ItemFlightCount, ItemFlightCapacity);
+    const int count = ItemFlightsUnderway(p);
     for (int n = 0; n < count; ++n) {
         const TItemFlight &f = p.ItemFlights[n];
-        if (f.Item >= MapItemsInTable())
+        if (f.Item >= MapItemsInMap())
             continue;
         const TMapItem &item = MapItems[f.Item];
         const bool doorKey = item.ItemType < GateKeyFirstType;

@@ -211,7 +211,8 @@ void HitPlayersWithBurst(TParticleBurst &Burst) {
     int32_t cx = 0, cy = 0;
     RingCentre(Burst, cx, cy);
     const float r = RingRadiusOf(Burst);
-    const int32_t players = std::min<int32_t>(PlayerCount, static_cast<int32_t>(std::size(Burst.HitFlags)));
+    const int32_t players =
+        std::min<int32_t>(PlayersInGame(), static_cast<int32_t>(std::size(Burst.HitFlags)));
     for (int32_t v = 0; v < players; ++v) {
         TPlayerRec &p = PlayerRecords[v];
         if (v == Burst.Owner || Burst.HitFlags[v] || p.Floor != Burst.Floor)

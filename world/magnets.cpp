@@ -33,10 +33,6 @@ constexpr float LaidEnergy = 550.0f, ClientEnergy = 300.0f;
 constexpr int16_t ArmSteps = 100;
 constexpr uint16_t NoMagnet = 65535;
 
-int32_t Count() {
-    return std::min<int32_t>(MagnetCount, static_cast<int32_t>(Magnets.size()));
-}
-
 void Append(int32_t owner, int32_t floor, int32_t x, int32_t y, int32_t height, float radius, int16_t glow,
             float energy) {
     TMagnet m;
@@ -64,7 +60,7 @@ void AddMagnet(int16_t Owner, int16_t Floor, int16_t X, int16_t Y, int16_t Heigh
     SetErrSite(SiteAddMagnet);
     SnapToTrapCenter(static_cast<uint8_t>(Floor), X, Y);
     if (Grow) {
-        for (int32_t i = Count() - 1; i >= 0; --i) {
+        for (int32_t i = MagnetsInPlay() - 1; i >= 0; --i) {
             TMagnet &m = Magnets[static_cast<size_t>(i)];
             if (m.Owner != Owner)
                 continue;
@@ -79,7 +75,7 @@ void AddMagnet(int16_t Owner, int16_t Floor, int16_t X, int16_t Y, int16_t Heigh
         }
         return;
     }
-    const int32_t index = Count();
+    const int32_t index = MagnetsInPlay();
     Append(Owner, Floor, X, Y, Height, LaidRadius, 150, LaidEnergy);
     if (NetGame && IsServer)
         QueueMagnet(static_cast<int16_t>(index), MagnetLaid);
@@ -98,7 +94,7 @@ void AddMagnetNet(std::span<const uint8_t> Event) {
     const float radius = std::min(static_cast<float>(Event[4]), MaxRadius);
     int32_t found = -1;
     if (kind != MagnetLaid)
-        for (int32_t i = Count() - 1; i >= 0 && found < 0; --i) {
+        for (int32_t i = MagnetsInPlay() - 1; i >= 0 && found < 0; --i) {
             const TMagnet &m = Magnets[static_cast<size_t>(i)];
             if (m.Floor == floor && m.X == x && m.Y == y && m.Owner == owner)
                 found = i;
@@ -119,7 +115,7 @@ void AddMagnetNet(std::span<const uint8_t> Event) {
 
 void RemoveMagnet(int16_t Index) {
     SetErrSite(SiteRemoveMagnet);
-    if (Index < 0 || Index >= Count())
+    if (Index < 0 || Index >= MagnetsInPlay())
         return;
     if (NetGame && IsServer)
         QueueMagnet(Index, MagnetRemoved);
@@ -138,7 +134,7 @@ void RemoveMagnet(int16_t Index) {
 void TickMagnets() {
     SetErrSite(SiteTickMagnets);
     const int32_t d = FrameTicks;
-    for (int32_t i = 0; i < Count(); ++i) {
+    for (int32_t i = 0; i < MagnetsInPlay(); ++i) {
         TMagnet &m = Magnets[static_cast<size_t>(i)];
         m.Pulse = static_cast<int16_t>((m.Pulse + d) % 30);
         if (!m.Armed) {
@@ -161,7 +157,7 @@ bool FindMagnetPull(int32_t Player, int32_t &Index, float &Strength, float &DirX
     const float px = static_cast<float>(p.ExactX), py = static_cast<float>(p.ExactY);
     bool found = false;
     Strength = 0.0f;
-    for (int32_t i = 0; i < Count(); ++i) {
+    for (int32_t i = 0; i < MagnetsInPlay(); ++i) {
         const TMagnet &m = Magnets[static_cast<size_t>(i)];
         if (!m.Armed || m.Floor != p.Floor || m.Radius <= 0.0f)
             continue;
@@ -202,7 +198,7 @@ void ApplyMagnetPull(int16_t Player, float &NewX, float &NewY) {
 
 void DrawMagnet(int16_t Index, int16_t ViewPlayer) {
     SetErrSite(SiteDrawMagnet);
-    if (Index < 0 || Index >= Count() || ViewPlayer < 0 || ViewPlayer >= PlayerRecordCapacity)
+    if (Index < 0 || Index >= MagnetsInPlay() || ViewPlayer < 0 || ViewPlayer >= PlayerRecordCapacity)
         return;
     const TMagnet &m = Magnets[static_cast<size_t>(Index)];
     const TPlayerRec &viewer = PlayerRecords[ViewPlayer];
@@ -246,6 +242,6 @@ void DrawMagnet(int16_t Index, int16_t ViewPlayer) {
 }
 
 void DrawMagnets(int16_t ViewPlayer) {
-    for (int32_t i = 0; i < Count(); ++i)
+    for (int32_t i = 0; i < MagnetsInPlay(); ++i)
         DrawMagnet(static_cast<int16_t>(i), ViewPlayer);
 }

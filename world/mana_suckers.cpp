@@ -28,14 +28,10 @@ constexpr int32_t SiteDrawManaSucker = 4745;
 
 constexpr float DegToRad = 3.14159265358979323846f / 180.0f;
 
-int32_t ContainersInUse() {
-    return std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity);
-}
-
 // The container a player uses, or -1.
 int32_t UsedContainer(const TPlayerRec &p) {
     return p.UsingContainer && p.ActiveUseKind == 1 && p.ActiveUseIndex >= 0 &&
-                   p.ActiveUseIndex < ContainersInUse()
+                   p.ActiveUseIndex < ContainersInMap()
                ? p.ActiveUseIndex
                : -1;
 }
@@ -73,7 +69,7 @@ bool FlightFromEvent(std::span<const uint8_t> event, size_t listSize, TManaSucke
     const int32_t frame = event[6] | (event[7] << 8);
     const int32_t floor = event[8] & 15, owner = event[8] >> 4, container = event[9];
     if (frame >= FrameSlotCount || !EventFloorValid(floor) || !PlayerIndexInGame(owner) ||
-        container >= ContainersInUse())
+        container >= ContainersInMap())
         return false;
     f.Floor = static_cast<uint8_t>(floor);
     f.StartX = f.CurX = sx;
@@ -144,7 +140,7 @@ void Draw(const std::vector<TManaSuckerFlight> &list, uint16_t count, int32_t in
 
 bool AddManaSucker(int16_t Player, int16_t Container) {
     SetErrSite(SiteAddManaSucker);
-    if (Player < 0 || Player >= PlayerRecordCapacity || Container < 0 || Container >= ContainersInUse())
+    if (Player < 0 || Player >= PlayerRecordCapacity || Container < 0 || Container >= ContainersInMap())
         return false;
     TContainer &c = Containers[Container];
     if ((c.LidOpen && c.OpenProgress < 29) || c.SuckerOwnerCount < 0 ||

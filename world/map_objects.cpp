@@ -103,7 +103,7 @@ void GetObjectLight(int32_t Floor, int32_t X, int32_t Y, int32_t Offset, uint8_t
 
 void TickAnimClocks() {
     SetErrSite(2666);
-    const uint16_t count = std::min<uint16_t>(AnimClockCount, AnimClockCapacity);
+    const uint16_t count = AnimClocksInMap();
     for (uint16_t i = 0; i < count; ++i) {
         int32_t clock = AnimClocks[i].Clock + FrameTicks;
         if (clock >= 200)

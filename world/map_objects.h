@@ -2,6 +2,7 @@
 // map object; and the clocks of the animated map objects.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -33,9 +34,26 @@ extern std::vector<TManaSuckerFlight> ManaSuckerFlights;
 extern uint16_t ManaSuckerFlightCount;
 extern std::vector<TManaSuckerFlight> ManaSuckerShots;
 extern uint16_t ManaSuckerShotCount;
+// The fire traps, magnets and teleports in play: each count, as far as its array holds them.
+inline int32_t FireTrapsInMap() {
+    return static_cast<int32_t>(
+        std::min<size_t>(static_cast<size_t>(std::max<int32_t>(FireTrapCount, 0)), FireTraps.size()));
+}
+inline int32_t MagnetsInPlay() {
+    return static_cast<int32_t>(
+        std::min<size_t>(static_cast<size_t>(std::max(MagnetCount, 0)), Magnets.size()));
+}
+inline int32_t TeleportsInPlay() {
+    return static_cast<int32_t>(
+        std::min<size_t>(static_cast<size_t>(std::max(TeleportCount, 0)), Teleports.size()));
+}
 
 extern TAnimClock AnimClocks[AnimClockCapacity];
 extern uint16_t AnimClockCount;
+// The animation clocks of the map: AnimClockCount, as far as the table holds them.
+inline int32_t AnimClocksInMap() {
+    return std::min<int32_t>(AnimClockCount, AnimClockCapacity);
+}
 
 // Before a map is released: empties every list above (the magnets' hums are stopped first) and drops
 // the emitters. Harmless when everything is already empty.

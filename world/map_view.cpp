@@ -80,7 +80,7 @@ bool IsLowerObject(const TPlacedFrame &f) {
 // A container frame of the ground pass whose container the view's player is shown.
 bool MarkedContainer(const TPlacedFrame &f, int16_t viewPlayer, int16_t &owner) {
     const uint16_t link = f.ObjectLink();
-    if (f.IsMapObject == 0 || link >= std::min<int32_t>(ContainerCount, ContainerCapacity))
+    if (f.IsMapObject == 0 || link >= ContainersInMap())
         return false;
     if (!ContainerShownFor(link, viewPlayer) &&
         !(PlayerIndexInGame(viewPlayer) && PlayerRecords[viewPlayer].LookUpLevel > 0))
@@ -260,13 +260,12 @@ void DrawOverlays(const TViewRanges &r) {
             DrawSpriteScaledWhite(c.F.FrameRec, c.X, c.Y, &c.F, c.F.Scale);
             return;
         }
-        if ((kind == 552 || kind == 553) && link < std::min<int32_t>(TrapCount, TrapCapacity)) {
+        if ((kind == 552 || kind == 553) && link < TrapsInMap()) {
             const float e = EaseInCos(Traps[link].Progress);
             const float degrees = kind == 552 ? (1.0f - e) * 60.0f + 280.0f : e * 30.0f + 325.0f;
             DrawSpriteRotatedLit(static_cast<int16_t>(c.F.Set), static_cast<int16_t>(c.F.Frame), c.F.X, c.F.Y,
                                  c.F.Scale, &c.F, degrees * DegreesToRadians);
-        } else if (link <
-                   std::min<size_t>(static_cast<size_t>(std::max(SwaySpriteCount, 0)), SwaySprites.size())) {
+        } else if (link < SwaySpritesInMap()) {
             DrawSwayingSprite(c.F.FrameRec, c.X, c.Y, &c.F, c.F.Scale);
         } else {
             DrawSpriteScaledWhite(c.F.FrameRec, c.X, c.Y, &c.F, c.F.Scale);

@@ -8,7 +8,7 @@
 
 void InitObjectHeights() {
     SetErrSite(2605);
-    const uint32_t floors = std::min<uint32_t>(MapLayerCount, MaxMapLayers);
+    const uint32_t floors = FloorsInMap();
     for (uint32_t floor = 0; floor < floors; ++floor) {
         const auto f = static_cast<int32_t>(floor);
         CurMapCells = MapCells[floor];

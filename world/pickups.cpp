@@ -67,7 +67,7 @@ void SpawnBoost(int32_t kind) {
     const int32_t flag = ContainerFlagOf(kind);
     int32_t candidates[ContainerCandidateLimit];
     int32_t n = 0;
-    const int32_t containers = std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity);
+    const int32_t containers = ContainersInMap();
     for (int32_t c = 0; c < containers && n < ContainerCandidateLimit; ++c)
         if (!Containers[c].BoostFlags[flag] && Containers[c].SuckerOwnerCount < 1)
             candidates[n++] = c;
@@ -186,7 +186,7 @@ bool ReadPickupEvent(std::span<const uint8_t> event, TPickup &out) {
 
 void InitPickups() {
     SetErrSite(SiteInitPickups);
-    const int32_t containers = std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity);
+    const int32_t containers = ContainersInMap();
     for (int32_t c = 0; c < containers; ++c)
         std::fill(std::begin(Containers[c].BoostFlags), std::end(Containers[c].BoostFlags), 0);
     PickupCount = 0;
@@ -210,7 +210,7 @@ bool SpawnPickup(int16_t Kind) {
         return false;
     uint16_t candidates[PickupSpawnCapacity];
     int32_t n = 0;
-    const uint32_t spawns = std::min<uint32_t>(PickupSpawnCount, PickupSpawnCapacity);
+    const uint32_t spawns = PickupSpawnsInMap();
     for (uint32_t s = 0; s < spawns; ++s) {
         bool taken = false;
         for (uint16_t i = 0; i < PickupCount && !taken; ++i)
@@ -252,7 +252,7 @@ void SpawnVisionPickup() {
 }
 
 void RemovePickup(int32_t Index) {
-    if (Index < 0 || Index >= std::min<int32_t>(PickupCount, PickupCapacity))
+    if (Index < 0 || Index >= PickupsInPlay())
         return;
     const TPickup p = Pickups[Index];
     AiDropPointGoal(p.X, p.Y, p.Floor);
@@ -263,7 +263,7 @@ void RemovePickup(int32_t Index) {
 
 void TickPickups() {
     SetErrSite(SiteTickPickups);
-    const int32_t count = std::min<int32_t>(PickupCount, PickupCapacity);
+    const int32_t count = PickupsInPlay();
     for (int32_t i = 0; i < count; ++i) {
         TPickup &p = Pickups[i];
         p.Phase = static_cast<int16_t>((p.Phase + FrameTicks) % PickupPhaseSteps);
@@ -285,12 +285,12 @@ void TickPickupRespawn() {
     if (PickupRespawnTimer > 0)
         return;
     uint32_t inPlay[PickupKindCount] = {};
-    const int32_t containers = std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity);
+    const int32_t containers = ContainersInMap();
     for (int32_t c = 0; c < containers; ++c)
         for (int32_t k = 0; k < PickupKindCount; ++k)
             if (Containers[c].BoostFlags[ContainerFlagOf(k)])
                 ++inPlay[k];
-    const int32_t count = std::min<int32_t>(PickupCount, PickupCapacity);
+    const int32_t count = PickupsInPlay();
     for (int32_t i = 0; i < count; ++i)
         if (Pickups[i].Kind < PickupKindCount)
             ++inPlay[Pickups[i].Kind];
@@ -308,7 +308,7 @@ void PickUpPickups() {
         const TPlayerRec &p = PlayerRecords[pi];
         if (p.IsOut || p.Teleporting)
             continue;
-        for (int32_t i = std::min<int32_t>(PickupCount, PickupCapacity) - 1; i >= 0; --i) {
+        for (int32_t i = PickupsInPlay() - 1; i >= 0; --i) {
             if (i >= PickupCount)
                 continue; // the tutorial's next step may have changed the pickups
             const TPickup pickup = Pickups[i];
@@ -362,7 +362,7 @@ void TakeVisionPickup(int16_t Player, int16_t ScreenX, int16_t ScreenY) {
 
 void DrawPickup(int32_t Index, uint8_t Alpha) {
     SetErrSite(SiteDrawPickup);
-    if (Index < 0 || Index >= std::min<int32_t>(PickupCount, PickupCapacity))
+    if (Index < 0 || Index >= PickupsInPlay())
         return;
     const TPickup &p = Pickups[Index];
     int32_t t = p.Phase * 100 / PickupPhaseSteps;
@@ -379,7 +379,7 @@ void DrawPickup(int32_t Index, uint8_t Alpha) {
 }
 
 void DrawPickups(uint8_t Alpha) {
-    const int32_t count = std::min<int32_t>(PickupCount, PickupCapacity);
+    const int32_t count = PickupsInPlay();
     for (int32_t i = 0; i < count; ++i)
         if (Pickups[i].Floor == CurrentFloor && Pickups[i].Kind != PickupKindMana)
             DrawPickup(i, Alpha);
@@ -408,7 +408,7 @@ void RemovePickupNet(std::span<const uint8_t> Event) {
     TPickup e;
     if (!ReadPickupEvent(Event, e))
         return;
-    const int32_t count = std::min<int32_t>(PickupCount, PickupCapacity);
+    const int32_t count = PickupsInPlay();
     for (int32_t i = 0; i < count; ++i) {
         const TPickup &p = Pickups[i];
         if (p.Kind == e.Kind && p.X == e.X && p.Y == e.Y && p.Floor == e.Floor) {

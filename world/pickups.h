@@ -3,6 +3,7 @@
 // lying one by walking within reach, and the boost flies to the status panel.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -30,6 +31,10 @@ struct TPickup {
 
 extern TPickup Pickups[PickupCapacity];
 extern uint16_t PickupCount;
+// The pickups lying in the level now: PickupCount, as far as the table holds them.
+inline int32_t PickupsInPlay() {
+    return std::min<int32_t>(PickupCount, PickupCapacity);
+}
 // Replenishing waits while this is above 0; it stops at 0 rather than running on below.
 extern int16_t PickupRespawnTimer;
 

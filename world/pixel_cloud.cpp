@@ -103,7 +103,7 @@ void TickPixelCloud(TPixelCloud &Cloud) {
     if (n == 0 || Cloud.Points.empty())
         return;
     Cloud.StepAccumulator %= PixelCloudStepUnit;
-    const size_t count = std::min(static_cast<size_t>(std::max(Cloud.Count, 0)), Cloud.Points.size());
+    const size_t count = PointsInCloud(Cloud);
     if (count == 0)
         return;
     for (size_t i = 0; i < count; ++i) {
@@ -137,7 +137,7 @@ void TickPixelCloud(TPixelCloud &Cloud) {
 int32_t PlotPixelCloud(const TPixelCloud &Cloud, uint8_t *Buffer) {
     std::memset(Buffer, 0, static_cast<size_t>(Work) * Work * 4);
     int32_t rows = 0;
-    const size_t count = std::min(static_cast<size_t>(std::max(Cloud.Count, 0)), Cloud.Points.size());
+    const size_t count = PointsInCloud(Cloud);
     for (size_t i = 0; i < count; ++i) {
         const TPixelPoint &p = Cloud.Points[i];
         const int32_t px = static_cast<int32_t>(p.X) - Cloud.Left;
@@ -273,8 +273,7 @@ void StartLightningSpellNet(std::span<const uint8_t> Event) {
 
 void DrawLightningBolt(const TLightningBolt &Bolt, bool ToScreen, int32_t YOffset) {
     SetErrSite(SiteDrawLightningBolt);
-    const size_t n =
-        std::min({static_cast<size_t>(std::max(Bolt.Count, 0)), Bolt.Points.size(), Bolt.Colours.size()});
+    const size_t n = PointsInBolt(Bolt);
     if (n < 2)
         return;
     const int32_t ox = ToScreen ? ViewX : 0, oy = (ToScreen ? ViewY : 0) - YOffset;

@@ -3,6 +3,7 @@
 // lists that hold them are in world/map_objects.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -88,6 +89,10 @@ struct TFireTrap {
     uint8_t Victims[7] = {};
     uint8_t VictimCount = 0;
 };
+// The players a fire trap burnt in this firing, as far as its list holds them.
+inline int32_t FireTrapVictims(const TFireTrap &t) {
+    return std::min<int32_t>(t.VictimCount, static_cast<int32_t>(std::size(t.Victims)));
+}
 
 // A hero image flying from a player to a container (a mana sucker laid) or back (a shot at the opener).
 struct TManaSuckerFlight {
@@ -114,6 +119,10 @@ struct TItemBag {
     uint16_t Owner = 0;
     int32_t AiTimer = 0;
 };
+// The items lying in a bag, as far as its list holds them.
+inline size_t ItemsInBag(const TItemBag &b) {
+    return std::min<size_t>(b.ItemCount, b.Items.size());
+}
 
 // One thrown stone.
 struct TStone {
@@ -141,6 +150,10 @@ struct TProjectile {
     uint8_t HitList[7] = {};
     uint8_t HitCount = 0;
 };
+// The players a projectile has hit, as far as its list holds them.
+inline int32_t ProjectileHits(const TProjectile &p) {
+    return std::min<int32_t>(p.HitCount, static_cast<int32_t>(std::size(p.HitList)));
+}
 
 struct TBurstSpark {
     float Angle = 0.0f;

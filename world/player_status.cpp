@@ -128,7 +128,7 @@ void TickManaBubble(int16_t Player) {
     TPlayerRec &p = *pp;
     p.BubbleTimer = static_cast<int16_t>(std::max<int32_t>(p.BubbleTimer - FrameTicks, INT16_MIN));
     const float top = p.Mana * 270.0f / 100.0f;
-    int32_t count = std::clamp<int32_t>(p.BubbleCount, 0, ManaBubbleCapacity);
+    int32_t count = ManaBubblesShown(p);
     for (int32_t i = 0; i < count;) {
         TManaBubble &b = p.Bubbles[i];
         b.Rise += static_cast<float>(FrameTicks) * b.Speed;
@@ -319,7 +319,7 @@ void DrawManaBubbles(int16_t Player, int16_t X, int16_t Y, int16_t FirstFrame) {
     const TPlayerRec *p = PlayerRecordAt(Player);
     if (p == nullptr)
         return;
-    const int32_t count = std::clamp<int32_t>(p->BubbleCount, 0, ManaBubbleCapacity);
+    const int32_t count = ManaBubblesShown(*p);
     for (int32_t i = 0; i < count; ++i) {
         const TManaBubble &b = p->Bubbles[i];
         if (const TFrameRec *frame = GetFrame(PanelSet(), FirstFrame + b.Size))

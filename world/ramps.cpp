@@ -71,7 +71,7 @@ void SampleRampEdge(int16_t X0, int16_t Y0, int16_t X1, int16_t Y1, TRampSample 
 
 void BuildRamps() {
     SetErrSite(2661);
-    const uint16_t count = std::min<uint16_t>(RampCount, RampCapacity);
+    const uint16_t count = RampsInMap();
     // The height look-ups below see only the ramps already built in this pass.
     for (uint16_t r = 0; r < count; ++r)
         Ramps[r].NumTriangles = 0;
@@ -108,7 +108,7 @@ void DrawRampOutlines() {
     SetErrSite(2662);
     gl.Disable(GL_TEXTURE_2D);
     gl.Color3ub(0, 0, 255);
-    const uint16_t count = std::min<uint16_t>(RampCount, RampCapacity);
+    const uint16_t count = RampsInMap();
     for (uint16_t r = 0; r < count; ++r) {
         const TRamp &ramp = Ramps[r];
         const uint16_t n = std::min<uint16_t>(ramp.NumTriangles, RampTriangleCapacity);

@@ -2,12 +2,17 @@
 // prepared, and read by the height queries before the ground.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "world/world_types.h"
 
 extern TRamp Ramps[RampCapacity];
 extern uint16_t RampCount;
+// The ramps of the map: RampCount, as far as the table holds them.
+inline int32_t RampsInMap() {
+    return std::min<int32_t>(RampCount, RampCapacity);
+}
 
 // Once per map, after the walk graph, traps, switches, keys and doors are prepared: turns every ramp's
 // corners into map rows and its two sampled edges (corner 0 to 1, corner 3 to 2) into two fans of

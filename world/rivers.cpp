@@ -19,10 +19,6 @@ namespace {
 constexpr int32_t SiteTickRivers = 4610;
 constexpr int32_t SiteDrawRivers = 4611;
 
-int32_t RiversInUse() {
-    return static_cast<int32_t>(std::min<uint32_t>(RiverCount, RiverTableSize));
-}
-
 bool SegmentMeetsView(const TRiverSegmentBox &b) {
     return b.MaxX >= ViewX && b.MaxY >= ViewY && b.MinX <= ViewX + ViewWidth && b.MinY <= ViewY + ViewHeight;
 }
@@ -64,7 +60,7 @@ void PrepareRiver(TRiver &River) {
 
 void TickRivers() {
     SetErrSite(SiteTickRivers);
-    for (int32_t r = 0; r < RiversInUse(); ++r) {
+    for (int32_t r = 0; r < RiversInMap(); ++r) {
         TRiver &river = Rivers[r];
         const float step = static_cast<float>(FrameTicks) * river.Speed;
         const float offset = river.Forward ? river.TexOffset + step : river.TexOffset - step;
@@ -82,7 +78,7 @@ void DrawRivers() {
     // The texture runs past its edges as it scrolls.
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    for (int32_t r = 0; r < RiversInUse(); ++r) {
+    for (int32_t r = 0; r < RiversInMap(); ++r) {
         const TRiver &river = Rivers[r];
         const size_t n = static_cast<size_t>(std::max(river.PointsPerRow, 0));
         for (size_t i = 0; i < river.SegmentBoxes.size(); ++i) {

@@ -2,9 +2,17 @@
 // scrolling along the river at its own speed and direction. Rivers carry no floor.
 #pragma once
 
+#include <algorithm>
+
+#include "data/map_data.h"
 #include "world/map_object_types.h"
 
 extern TRiver Rivers[RiverTableSize]; // count: RiverCount (data/map_data.h)
+
+// The rivers of the loaded map: RiverCount, as far as the table holds them.
+inline int32_t RiversInMap() {
+    return static_cast<int32_t>(std::min<uint32_t>(RiverCount, RiverTableSize));
+}
 
 // Frame 14 of the effects set is the river picture.
 constexpr int RiverFrame = 14;

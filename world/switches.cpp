@@ -24,12 +24,8 @@ constexpr int16_t TrapBlameSteps = 120;
 constexpr int16_t JetBlameSteps = 120;
 constexpr int16_t LauncherBlameSteps = 5;
 
-uint32_t SwitchesInTable() {
-    return std::min<uint32_t>(SwitchCount, SwitchCapacity);
-}
-
 bool ValidSwitch(int32_t s) {
-    return s >= 0 && static_cast<uint32_t>(s) < SwitchesInTable();
+    return s >= 0 && s < SwitchesInMap();
 }
 
 bool IsTrapKind(uint16_t k) {
@@ -44,14 +40,11 @@ bool IsLauncherKind(uint16_t k) {
 
 // The trap or emitter a resolved target names; nullptr for one that matched nothing.
 TTrap *TargetTrap(const TSwitchTarget &t) {
-    return IsTrapKind(t.Kind) && t.Index < std::min<int32_t>(TrapCount, TrapCapacity) ? &Traps[t.Index]
-                                                                                      : nullptr;
+    return IsTrapKind(t.Kind) && t.Index < TrapsInMap() ? &Traps[t.Index] : nullptr;
 }
 TEmitter *TargetEmitter(const TSwitchTarget &t) {
-    return (IsJetKind(t.Kind) || IsLauncherKind(t.Kind)) &&
-                   t.Index < std::min<uint32_t>(EmitterCount, EmitterTableSize)
-               ? &Emitters[t.Index]
-               : nullptr;
+    return (IsJetKind(t.Kind) || IsLauncherKind(t.Kind)) && t.Index < EmittersInMap() ? &Emitters[t.Index]
+                                                                                      : nullptr;
 }
 
 // The master a use of switch S acts on.
@@ -61,7 +54,7 @@ uint32_t MasterOf(uint32_t s) {
 }
 
 void SetSlaves(uint32_t master) {
-    for (uint32_t i = 0; i < SwitchesInTable(); ++i)
+    for (int32_t i = 0; i < SwitchesInMap(); ++i)
         if (Switches[i].Master == master)
             Switches[i].State = Switches[master].State;
 }
@@ -77,7 +70,7 @@ void PlaySwitchSound(uint32_t s, int32_t volume) {
 
 void ApplySwitchStates() {
     SetErrSite(2910);
-    for (uint32_t i = 0; i < SwitchesInTable(); ++i) {
+    for (int32_t i = 0; i < SwitchesInMap(); ++i) {
         const TSwitch &s = Switches[i];
         if (s.Master != NoMaster)
             continue;
@@ -177,7 +170,7 @@ void SetSwitchNet(uint8_t Event) {
 
 int16_t FindSwitchByPosition(int16_t Floor, int16_t X, int16_t Y, int16_t Kind) {
     SetErrSite(2673);
-    for (uint32_t i = 0; i < SwitchesInTable(); ++i) {
+    for (int32_t i = 0; i < SwitchesInMap(); ++i) {
         const TSwitch &s = Switches[i];
         if (s.Floor == static_cast<uint16_t>(Floor) && s.X == static_cast<uint16_t>(X) &&
             s.Y == static_cast<uint16_t>(Y) && s.Kind == static_cast<uint16_t>(Kind))

@@ -35,10 +35,6 @@ constexpr int16_t LayDelay = 90;
 constexpr int16_t FullGlow = 255;
 constexpr int32_t Reach = 30;
 
-int32_t Count() {
-    return std::min<int32_t>(TeleportCount, static_cast<int32_t>(Teleports.size()));
-}
-
 void PlayPut(int32_t sound, int32_t x, int32_t y, int32_t floor) {
     PlaySound3D(sound, SoundClassMapEffect, false, 100, 100, 20.0f, 350.0f, static_cast<float>(x),
                 static_cast<float>(y), 0, false, false, 0, floor);
@@ -156,7 +152,7 @@ bool AddTeleport(int16_t X, int16_t Y, int16_t Height, int16_t Floor, int16_t Ow
     }
     // Only a teleport still waiting for its entrance takes one, as on the clients.
     bool result = true;
-    for (int32_t i = Count() - 1; i >= 0; --i) {
+    for (int32_t i = TeleportsInPlay() - 1; i >= 0; --i) {
         TTeleport &t = Teleports[static_cast<size_t>(i)];
         if (t.Owner != Owner || t.EntranceLaid)
             continue;
@@ -198,7 +194,7 @@ void AddTeleportNet(std::span<const uint8_t> Event) {
             PlayerRecords[owner].TeleportPlaced = 1;
         return;
     }
-    for (int32_t i = Count() - 1; i >= 0; --i) {
+    for (int32_t i = TeleportsInPlay() - 1; i >= 0; --i) {
         TTeleport &t = Teleports[static_cast<size_t>(i)];
         if (t.Owner != owner || t.EntranceLaid)
             continue;
@@ -221,7 +217,7 @@ void RemoveTeleportNet(std::span<const uint8_t> Event) {
         !EventPosition(Event, 4, xx, xy))
         return;
     const int32_t entranceFloor = Event[0] >> 4, exitFloor = Event[0] & 15, owner = Event[7];
-    for (int32_t i = 0; i < Count(); ++i) {
+    for (int32_t i = 0; i < TeleportsInPlay(); ++i) {
         const TTeleport &t = Teleports[static_cast<size_t>(i)];
         if (t.Owner == owner && t.EntranceFloor == entranceFloor && t.ExitFloor == exitFloor &&
             t.EntranceX == ex && t.EntranceY == ey && t.ExitX == xx && t.ExitY == xy) {
@@ -233,7 +229,7 @@ void RemoveTeleportNet(std::span<const uint8_t> Event) {
 
 void RemoveTeleport(int16_t Index) {
     SetErrSite(SiteRemoveTeleport);
-    if (Index < 0 || Index >= Count())
+    if (Index < 0 || Index >= TeleportsInPlay())
         return;
     if (NetGame && IsServer)
         QueueTeleportRemoved(Index);
@@ -243,7 +239,7 @@ void RemoveTeleport(int16_t Index) {
 
 void TickTeleports() {
     SetErrSite(SiteTickTeleports);
-    for (int32_t i = 0; i < Count(); ++i) {
+    for (int32_t i = 0; i < TeleportsInPlay(); ++i) {
         TTeleport &t = Teleports[static_cast<size_t>(i)];
         t.Phase = static_cast<int16_t>((t.Phase + 1) % 50);
         TickEnd(t.ExitDelay, t.ExitGlow, FrameTicks);
@@ -258,7 +254,7 @@ void TickTeleports() {
 void UseTeleports() {
     SetErrSite(SiteUseTeleports);
     const int32_t players = PlayersInGame();
-    for (int32_t i = 0; i < Count(); ++i) {
+    for (int32_t i = 0; i < TeleportsInPlay(); ++i) {
         const TTeleport &t = Teleports[static_cast<size_t>(i)];
         if (!t.Armed)
             continue;
@@ -276,7 +272,7 @@ void UseTeleports() {
 
 void TeleportPlayer(int16_t Player, int16_t Index) {
     SetErrSite(SiteTeleportPlayer);
-    if (Player < 0 || Player >= PlayerRecordCapacity || Index < 0 || Index >= Count())
+    if (Player < 0 || Player >= PlayerRecordCapacity || Index < 0 || Index >= TeleportsInPlay())
         return;
     TPlayerRec &p = PlayerRecords[Player];
     if (p.Teleporting)
@@ -329,7 +325,7 @@ void TeleportRimAlphas(int16_t Delay, int16_t Glow, bool SeesAlways, int32_t (&A
 
 void DrawTeleport(int16_t Index, int16_t ViewPlayer) {
     SetErrSite(SiteDrawTeleport);
-    if (Index < 0 || Index >= Count() || ViewPlayer < 0 || ViewPlayer >= PlayerRecordCapacity)
+    if (Index < 0 || Index >= TeleportsInPlay() || ViewPlayer < 0 || ViewPlayer >= PlayerRecordCapacity)
         return;
     const TTeleport &t = Teleports[static_cast<size_t>(Index)];
     const TPlayerRec &viewer = PlayerRecords[ViewPlayer];
@@ -342,6 +338,6 @@ void DrawTeleport(int16_t Index, int16_t ViewPlayer) {
 }
 
 void DrawTeleports(int16_t ViewPlayer) {
-    for (int32_t i = 0; i < Count(); ++i)
+    for (int32_t i = 0; i < TeleportsInPlay(); ++i)
         DrawTeleport(static_cast<int16_t>(i), ViewPlayer);
 }

@@ -41,19 +41,19 @@ int32_t Rounded(float v) {
 }
 
 const TTrap *TrapOf(uint16_t link) {
-    return link < std::min<int32_t>(TrapCount, TrapCapacity) ? &Traps[link] : nullptr;
+    return link < TrapsInMap() ? &Traps[link] : nullptr;
 }
 const TDoor *DoorOf(uint16_t link) {
-    return link < std::min<int32_t>(DoorCount, DoorCapacity) ? &Doors[link] : nullptr;
+    return link < DoorsInMap() ? &Doors[link] : nullptr;
 }
 const TContainer *ContainerOf(uint16_t link) {
-    return link < std::min<int32_t>(ContainerCount, ContainerCapacity) ? &Containers[link] : nullptr;
+    return link < ContainersInMap() ? &Containers[link] : nullptr;
 }
 const TAnimClock *ClockOf(uint16_t link) {
-    return link < std::min<int32_t>(AnimClockCount, AnimClockCapacity) ? &AnimClocks[link] : nullptr;
+    return link < AnimClocksInMap() ? &AnimClocks[link] : nullptr;
 }
 bool HasSway(uint16_t link) {
-    return link < std::min<size_t>(static_cast<size_t>(std::max(SwaySpriteCount, 0)), SwaySprites.size());
+    return link < SwaySpritesInMap();
 }
 
 bool Mirrored(const TTerrainFrame &t) {

@@ -382,7 +382,7 @@ bool AddToHitList(int16_t Slot, uint8_t Player) {
     if (!ValidSlot(Slot) || !Projectiles[Slot])
         return false;
     TProjectile &t = *Projectiles[Slot];
-    const uint8_t used = std::min<uint8_t>(t.HitCount, 7);
+    const uint8_t used = ProjectileHits(t);
     if (std::find(t.HitList, t.HitList + used, Player) != t.HitList + used)
         return true;
     if (used < 7)
@@ -461,7 +461,7 @@ void AdvanceSwayPart(int16_t &timer, int16_t &period, float *from, float *to, bo
 
 void TickSwayAnims() {
     SetErrSite(SiteTickSwayAnims);
-    const size_t n = std::min<size_t>(static_cast<size_t>(std::max(SwaySpriteCount, 0)), SwaySprites.size());
+    const size_t n = SwaySpritesInMap();
     for (size_t i = 0; i < n; ++i) {
         TSwaySprite &w = SwaySprites[i];
         AdvanceSwayPart(w.Timer1, w.Period1, &w.From[0], &w.To[0], w.Small != 0);

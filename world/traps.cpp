@@ -28,12 +28,8 @@ constexpr int SteamFirstFrame = 30;
 constexpr int SteamFrames = 21;
 constexpr int SteamDrawnPhases = 70;
 
-int32_t TrapsInTable() {
-    return std::min<int32_t>(TrapCount, TrapCapacity);
-}
-
 bool ValidTrap(int32_t trap) {
-    return trap >= 0 && trap < TrapsInTable();
+    return trap >= 0 && trap < TrapsInMap();
 }
 
 bool OnClient() {
@@ -78,9 +74,9 @@ float FoldProgress(float r) {
 }
 
 void ResolveTarget(TSwitchTarget &target) {
-    const int32_t traps = TrapsInTable();
-    const uint32_t switches = std::min<uint32_t>(SwitchCount, SwitchCapacity);
-    const uint32_t emitters = std::min<uint32_t>(EmitterCount, EmitterTableSize);
+    const int32_t traps = TrapsInMap();
+    const uint32_t switches = SwitchesInMap();
+    const uint32_t emitters = EmittersInMap();
     const uint16_t k = target.Kind;
     target.Index = UnresolvedTarget;
     if (k == 11 || k == 333 || k == 550 || k == 551 || k == 730) {
@@ -142,7 +138,7 @@ void ChooseTrapKiller(int16_t Trap, int16_t Victim, int32_t &Killer, uint8_t &Ca
 
 void InitTraps() {
     SetErrSite(2900);
-    const uint32_t switches = std::min<uint32_t>(SwitchCount, SwitchCapacity);
+    const uint32_t switches = SwitchesInMap();
     for (uint32_t i = 0; i < switches; ++i)
         for (TSwitchTarget &target : Switches[i].Targets)
             ResolveTarget(target);
@@ -150,7 +146,7 @@ void InitTraps() {
 
 void TickAllTraps() {
     SetErrSite(2901);
-    for (int32_t i = 0; i < TrapsInTable(); ++i)
+    for (int32_t i = 0; i < TrapsInMap(); ++i)
         TickTrap(static_cast<int16_t>(i));
 }
 
@@ -267,9 +263,9 @@ void SetTrapPhaseNet(int16_t Trap, int16_t Phase) {
 
 void ResetClientSteps() {
     SetErrSite(2906);
-    for (int32_t i = 0; i < TrapsInTable(); ++i)
+    for (int32_t i = 0; i < TrapsInMap(); ++i)
         Traps[i].ClientSteps = static_cast<int16_t>(std::clamp<int32_t>(FrameTicks, 0, INT16_MAX));
-    const uint32_t emitters = std::min<uint32_t>(EmitterCount, EmitterTableSize);
+    const uint32_t emitters = EmittersInMap();
     for (uint32_t i = 0; i < emitters; ++i)
         Emitters[i].ClientSteps = static_cast<int16_t>(std::clamp<int32_t>(FrameTicks, 0, INT16_MAX));
 }
@@ -289,7 +285,7 @@ bool InTrapBoxMargin(uint16_t Floor, int32_t X, int32_t Y, int16_t Trap, int16_t
 }
 
 bool FindTrapNear(uint16_t Floor, int32_t X, int32_t Y, uint16_t &Trap, int16_t Margin) {
-    for (int32_t i = 0; i < TrapsInTable(); ++i)
+    for (int32_t i = 0; i < TrapsInMap(); ++i)
         if (InTrapBoxMargin(Floor, X, Y, static_cast<int16_t>(i), Margin)) {
             Trap = static_cast<uint16_t>(i);
             return true;
@@ -317,7 +313,7 @@ void SnapToTrapCenter(uint8_t Floor, int16_t &X, int16_t &Y) {
 int16_t FindTrapByPosition(int16_t Floor, int16_t X, int16_t Y) {
     SetErrSite(2672);
     const int32_t y = WorldNumber == 1 ? Y - 17 : Y;
-    for (int32_t i = 0; i < TrapsInTable(); ++i)
+    for (int32_t i = 0; i < TrapsInMap(); ++i)
         if (Traps[i].Floor == static_cast<uint16_t>(Floor) && Traps[i].X == X && Traps[i].Y == y)
             return static_cast<int16_t>(i);
     return -1;

@@ -2,6 +2,7 @@
 // strike part of it every player in its kill box dies (steam drains mana instead).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "world/world_types.h"
@@ -9,6 +10,10 @@
 // Made by the map-object pass, one per trap frame.
 extern TTrap Traps[TrapCapacity];
 extern uint16_t TrapCount;
+// The traps of the map: TrapCount, as far as the table holds them.
+inline int32_t TrapsInMap() {
+    return std::min<int32_t>(TrapCount, TrapCapacity);
+}
 
 // A switch target that matched nothing at level set-up: it drives nothing.
 constexpr uint16_t UnresolvedTarget = 65535;

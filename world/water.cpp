@@ -46,10 +46,6 @@ constexpr int32_t DryClientSplashDepth = 60;
 // Ripples fade in over their first 45 steps.
 constexpr int32_t RippleFadeIn = 45;
 
-int32_t AreasInUse() {
-    return static_cast<int32_t>(std::min<uint32_t>(WaterAreaCount, WaterAreaTableSize));
-}
-
 // The three vertices of a triangle, or false when it names a vertex the area does not have.
 bool TriangleCorners(const TWaterArea &area, const TWaterTriangle &t, const TWaterVertex *(&v)[3]) {
     for (int k = 0; k < 3; ++k) {
@@ -63,7 +59,7 @@ bool TriangleCorners(const TWaterArea &area, const TWaterTriangle &t, const TWat
 // The first triangle of the first area of the floor that holds the point, or nullptr.
 const TWaterTriangle *FindWaterTriangle(int32_t Floor, int32_t X, int32_t Y, uint16_t &AreaIndex) {
     SetErrSite(SiteFindWaterTriangle);
-    for (int32_t a = 0; a < AreasInUse(); ++a) {
+    for (int32_t a = 0; a < WaterAreasInMap(); ++a) {
         const TWaterArea &area = WaterAreas[a];
         if (area.Floor != Floor || X < area.MinX || X > area.MaxX || Y < area.MinY || Y > area.MaxY)
             continue;
@@ -206,7 +202,7 @@ int32_t SplashSoundFor(int32_t Depth, uint16_t &StartPosition) {
 
 void AddWaterSplash(int16_t X, int16_t Y, int16_t AreaIndex, bool Notify, int32_t Depth) {
     SetErrSite(SiteAddWaterSplash);
-    if (AreaIndex < 0 || AreaIndex >= AreasInUse())
+    if (AreaIndex < 0 || AreaIndex >= WaterAreasInMap())
         return;
     TWaterArea &area = WaterAreas[AreaIndex];
     AddRipple(area, X, Y);
@@ -217,7 +213,7 @@ void AddWaterSplash(int16_t X, int16_t Y, int16_t AreaIndex, bool Notify, int32_
 
 void AddWaterSplashNet(std::span<const uint8_t> Event) {
     SetErrSite(SiteAddWaterSplashNet);
-    if (Event.size() < WaterSplashEventSize || Event[0] >= AreasInUse() ||
+    if (Event.size() < WaterSplashEventSize || Event[0] >= WaterAreasInMap() ||
         WaterAreas[Event[0]].Ripples.size() >= RippleClientCapacity)
         return;
     TWaterArea &area = WaterAreas[Event[0]];
@@ -231,7 +227,7 @@ void AddWaterSplashNet(std::span<const uint8_t> Event) {
 
 void TickWaterRipples() {
     SetErrSite(SiteTickWaterRipples);
-    for (int32_t a = 0; a < AreasInUse(); ++a) {
+    for (int32_t a = 0; a < WaterAreasInMap(); ++a) {
         std::vector<TWaterRipple> &ripples = WaterAreas[a].Ripples;
         for (TWaterRipple &r : ripples) {
             r.Size += 2.0f * static_cast<float>(FrameTicks);
@@ -315,7 +311,7 @@ void LightWaterVertices(TWaterArea &Area) {
 void DrawWaterAreas() {
     SetErrSite(SiteDrawWaterAreas);
     gl.Disable(GL_TEXTURE_2D);
-    for (int32_t a = 0; a < AreasInUse(); ++a) {
+    for (int32_t a = 0; a < WaterAreasInMap(); ++a) {
         TWaterArea &area = WaterAreas[a];
         if (area.Floor != CurrentFloor || !AreaMeetsView(area))
             continue;

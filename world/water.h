@@ -6,12 +6,19 @@
 // (X, Y - h).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
+#include "data/map_data.h"
 #include "world/map_object_types.h"
 
 extern TWaterArea WaterAreas[WaterAreaTableSize]; // count: WaterAreaCount (data/map_data.h)
+
+// The water areas of the loaded map: WaterAreaCount, as far as the table holds them.
+inline int32_t WaterAreasInMap() {
+    return static_cast<int32_t>(std::min<uint32_t>(WaterAreaCount, WaterAreaTableSize));
+}
 
 // Ripples start as a square of this side and life and grow by 2 units a step while their life runs out.
 constexpr float RippleStartSize = 120.0f;

@@ -3,6 +3,7 @@
 // with their owners (world/world_tables.h, data/map_data.h).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,10 @@ struct TDoor {
     TPlacedFrame *Parts[DoorPartCapacity] = {}; // the moving pieces; not owned
     int16_t PartCount = 0;
 };
+// The moving pieces of a door, as far as its table holds them.
+inline int32_t PartsOfDoor(const TDoor &d) {
+    return std::clamp<int32_t>(d.PartCount, 0, DoorPartCapacity);
+}
 
 // A stair area between two floors: standing in its crossing area moves a player one floor.
 struct TFloorZone {
@@ -117,6 +122,15 @@ struct TContainer {
     int32_t LastUseTime[PlayerSlotCount] = {-100000, -100000, -100000, -100000, -100000, -100000, -100000};
     uint8_t Reachable = 0;
 };
+
+// The approach points of a container, as far as its table holds them.
+inline int32_t ApproachPointsOf(const TContainer &c) {
+    return std::clamp<int32_t>(c.ApproachPointCount, 0, ContainerApproachCapacity);
+}
+// The items (keys) lying in a container, as far as its table holds them.
+inline int32_t ItemsInContainer(const TContainer &c) {
+    return std::clamp<int32_t>(c.KeyCount, 0, ContainerItemCapacity);
+}
 
 // A swaying plant: the top corners of its picture drift between two poses, each on its own timer.
 struct TSwaySprite {
@@ -283,6 +297,10 @@ struct TPixelCloud {
     int32_t Top = 0;
     int32_t StepAccumulator = 0;
 };
+// The points of a cloud in use: its count, as far as its list holds them.
+inline size_t PointsInCloud(const TPixelCloud &c) {
+    return std::min(static_cast<size_t>(std::max(c.Count, 0)), c.Points.size());
+}
 
 struct TBoltPoint {
     int32_t X = 0, Y = 0;
@@ -301,3 +319,7 @@ struct TLightningBolt {
     std::vector<TBoltPoint> Points;   // owned by the player record
     std::vector<TBoltColour> Colours; // owned by the player record
 };
+// The points of a bolt in use: its count, as far as both its lists hold them.
+inline size_t PointsInBolt(const TLightningBolt &b) {
+    return std::min({static_cast<size_t>(std::max(b.Count, 0)), b.Points.size(), b.Colours.size()});
+}
