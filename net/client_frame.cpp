@@ -1,7 +1,9 @@
 #include "net/client_frame.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/err_sites.h"
@@ -17,6 +19,7 @@
 #include "creatures/beast_net.h"
 #include "creatures/beasts.h"
 #include "creatures/ghost.h"
+#include "data/binio.h"
 #include "data/map_data.h"
 #include "frontend/lobby.h"
 #include "frontend/menu.h"
@@ -25,6 +28,7 @@
 #include "media/sound_catalogue.h"
 #include "net/chat.h"
 #include "net/event_queues.h"
+#include "net/frame_layout.h"
 #include "net/frame_sections.h"
 #include "net/network.h"
 #include "net/server_frame.h"
@@ -77,6 +81,8 @@ constexpr int32_t MaxFrameTicks = 100;
 constexpr int64_t FrameSequenceWindow = 100;
 // The frame-statistics samples a client keeps at most.
 constexpr size_t NetStatsSampleCapacity = 100000;
+// The frames whose sizes make the average.
+constexpr int32_t FrameSizeSamples = static_cast<int32_t>(std::size(FrameSizeRing));
 
 constexpr uint8_t ClassBeastMaster = 1, ClassMagician = 2, ClassSkeleton = 3, ClassFogWoman = 4, ClassOrc = 7;
 
@@ -86,12 +92,12 @@ int16_t PrevContainerOpen[ContainerCapacity] = {};
 // Each player's previous Orc special flag and the frame's state came from the host.
 uint8_t PrevSpecialFlag[PlayerRecordCapacity] = {};
 
-// The frame being applied and where its reader stands.
+// The frame being applied: its size, the own-player entries applied so far, and whether it carried the
+// earthquake.
 struct TFrameState {
     int32_t Size = 0;
     int OwnEntries = 0;
     bool Quake = false;
-    bool Dropped = false;
 };
 
 // The local player of a client slot (0 first, 1 second); nullptr when the client has none there.
@@ -104,10 +110,6 @@ bool IsLocal(int32_t p) {
     return p >= 0 && (p == LocalPlayer1 || p == LocalPlayer2);
 }
 
-uint16_t U16(const uint8_t *b) {
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
 bool Newer(TEventSerialKind Kind, uint8_t Serial) {
     if (!IsNewerFrame(Serial, EventSerials[Kind]))
         return false;
@@ -115,11 +117,59 @@ bool Newer(TEventSerialKind Kind, uint8_t Serial) {
     return true;
 }
 
-void Unpack(const uint8_t *b, int32_t &X, int32_t &Y) {
-    int16_t x = 0, y = 0;
-    UnpackPosition(b, x, y);
-    X = x;
-    Y = y;
+void PlayQuickSound(int32_t Sound, int32_t Volume, float Near, float Far, int32_t X, int32_t Y, int32_t Floor,
+                    int32_t Frequency) {
+    PlaySound3D(Sound, SoundClassMapEffect, false, static_cast<uint32_t>(Frequency), Volume, Near, Far,
+                static_cast<float>(X), static_cast<float>(Y), 0, false, false, 0,
+                static_cast<uint16_t>(Floor));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Reading the sections. Every field is read through a bounded reader over the section's bytes, in the
+// order the host writes them; the entry sizes come from the frame's layout table. The frame was checked
+// whole before any of it is applied, so a read runs short only where an applier and the table disagree:
+// such an entry reads as zeros and is left alone.
+
+BinReader SectionReader(const TFrameSection &s) {
+    return BinReader(s.Bytes.data(), s.Bytes.size());
+}
+
+struct TMapPoint {
+    int16_t X = 0, Y = 0;
+};
+
+TMapPoint ReadPosition(BinReader &r) {
+    TMapPoint p;
+    if (const uint8_t *b = r.Take(sizeof(PackedPosition)))
+        UnpackPosition(b, p.X, p.Y);
+    return p;
+}
+
+int32_t ReadInt24(BinReader &r) {
+    const uint8_t *b = r.Take(3);
+    return b != nullptr ? UnpackInt24(b) : 0;
+}
+
+std::span<const uint8_t> ReadBytes(BinReader &r, size_t n) {
+    const uint8_t *b = r.Take(n);
+    return b != nullptr ? std::span<const uint8_t>(b, n) : std::span<const uint8_t>();
+}
+
+// The four state bytes of a long own-player entry or a special player entry.
+struct THeroStateBytes {
+    uint8_t State = 0; // the Magician's and the Fog Woman's special, the Orc's tracks
+    uint8_t Out = 0;   // out of the level (a frame never puts a player out)
+    int8_t Teleport = 0;
+    uint8_t TeleportOwner = 0;
+};
+
+THeroStateBytes ReadHeroState(BinReader &r) {
+    THeroStateBytes h;
+    h.State = r.U8();
+    h.Out = r.U8();
+    h.Teleport = r.I8();
+    h.TeleportOwner = r.U8();
+    return h;
 }
 
 void SetHeroState(TPlayerRec &p, uint8_t State, bool CopyOrcFlag) {
@@ -141,39 +191,74 @@ void SetHeroState(TPlayerRec &p, uint8_t State, bool CopyOrcFlag) {
     }
 }
 
-// The four state bytes of a long own-player entry or a special player entry: the hero state, out of
-// the level, the teleport progress (signed) and the teleport-state byte. A frame never puts a player
-// out of the level. An own player that starts teleporting hears it.
-void ApplyStateBytes(TPlayerRec &p, const uint8_t *b, bool OwnPlayer) {
-    const int8_t progress = static_cast<int8_t>(b[2]);
-    if (OwnPlayer && !p.Teleporting && progress > 0)
+// An own player that starts teleporting hears it.
+void ApplyHeroState(TPlayerRec &p, const THeroStateBytes &h, bool OwnPlayer) {
+    if (OwnPlayer && !p.Teleporting && h.Teleport > 0)
         PlaySound3D(EffectSounds.Teleport01, SoundClassMapEffect, false, 100, 100, 15, 350,
                     static_cast<float>(p.X), static_cast<float>(p.Y), 0, false, false, 0, p.Floor);
-    p.TeleportTime = progress;
-    p.Teleporting = progress > 0;
+    p.TeleportTime = h.Teleport;
+    p.Teleporting = h.Teleport > 0;
     if (p.Teleporting) {
-        p.TeleportOwner = b[3];
+        p.TeleportOwner = h.TeleportOwner;
         p.TeleportFrom[0] = p.X;
         p.TeleportFrom[1] = p.Y;
         p.TeleportFrom[3] = p.Floor;
     }
-    if (b[1] == 0)
+    if (h.Out == 0)
         p.IsOut = 0;
-    SetHeroState(p, b[0], OwnPlayer);
+    SetHeroState(p, h.State, OwnPlayer);
 }
 
-// Sections 1 and 2. False when the entry is older than the last one applied: the frame stops.
-bool ApplyOwnPlayer(const uint8_t *e, bool LongForm, TFrameState &f) {
-    const int slot = f.OwnEntries++;
-    const uint32_t seq = e[0] | (e[1] << 8) | (e[2] << 16) | (static_cast<uint32_t>(e[3]) << 24);
-    TPlayerRec *pp = slot < 2 ? LocalPlayer(slot) : nullptr;
-    if (pp != nullptr)
-        pp->FromServer = 1;
-    const int64_t ahead = static_cast<int64_t>(seq) - static_cast<uint32_t>(LastFrameSequence);
+// ---------------------------------------------------------------------------------------------------
+// The own players.
+
+// An own-player entry; the short form has no view fade (fully shown), no container use and plain state
+// bytes.
+struct TOwnPlayerEntry {
+    uint32_t Sequence = 0;
+    int32_t Time = 0;
+    uint8_t Flags = 0; // the floor in the low four bits, then vision (64) and boots (128)
+    TMapPoint View;
+    uint8_t Fade = 255;
+    uint8_t Zoom = 0; // the zoom fraction x 510
+    uint8_t Mana = 0; // mana x 2.55
+    TMapPoint At;
+    uint16_t AnimFrame = 0;
+    uint8_t Facing = 0; // the angle x 255 / 360
+    uint8_t ContainerOpened = 0;
+    uint8_t Use = 0; // bit 0 using a container, bit 1 walking to use something, above: the use kind
+    THeroStateBytes State;
+};
+
+TOwnPlayerEntry ReadOwnPlayer(BinReader &r, bool LongForm) {
+    TOwnPlayerEntry e;
+    e.Sequence = r.U32();
+    e.Time = ReadInt24(r);
+    e.Flags = r.U8();
+    e.View = ReadPosition(r);
+    if (LongForm)
+        e.Fade = r.U8();
+    e.Zoom = r.U8();
+    e.Mana = r.U8();
+    e.At = ReadPosition(r);
+    e.AnimFrame = r.U16();
+    e.Facing = r.U8();
+    if (LongForm) {
+        e.ContainerOpened = r.U8();
+        e.Use = r.U8();
+        e.State = ReadHeroState(r);
+    }
+    return e;
+}
+
+// False when the entry's number does not follow the last one applied: the frame stops.
+bool TakeFrameSequence(uint32_t Sequence) {
+    const int64_t ahead = static_cast<int64_t>(Sequence) - static_cast<uint32_t>(LastFrameSequence);
     if (ahead < -FrameSequenceWindow || ahead > FrameSequenceWindow) {
-        const bool goesOn = StraySeen && seq > StraySequence && seq - StraySequence <= FrameSequenceWindow;
+        const bool goesOn =
+            StraySeen && Sequence > StraySequence && Sequence - StraySequence <= FrameSequenceWindow;
         StraySeen = 1;
-        StraySequence = seq;
+        StraySequence = Sequence;
         if (!goesOn)
             return false;
     } else if (ahead < 0) {
@@ -182,61 +267,33 @@ bool ApplyOwnPlayer(const uint8_t *e, bool LongForm, TFrameState &f) {
         MaxDroppedFrames = std::max<int32_t>(MaxDroppedFrames, static_cast<int32_t>(ahead - 1));
     }
     StraySeen = 0;
-    LastFrameSequence = static_cast<int32_t>(seq);
-    FrameSizeRing[FrameSizeRingIndex] = f.Size;
-    FrameSizeRingIndex = (FrameSizeRingIndex + 1) % 30;
+    LastFrameSequence = static_cast<int32_t>(Sequence);
+    return true;
+}
+
+void CountFrameSize(int32_t Size) {
+    FrameSizeRing[FrameSizeRingIndex] = Size;
+    FrameSizeRingIndex = (FrameSizeRingIndex + 1) % FrameSizeSamples;
     int64_t sum = 0;
     for (int32_t s : FrameSizeRing)
         sum += s;
-    AvgFrameSize = static_cast<int32_t>(sum / 30);
+    AvgFrameSize = static_cast<int32_t>(sum / FrameSizeSamples);
     if (LastFrameSequence > 5)
-        MaxFrameSize = std::max(MaxFrameSize, f.Size);
-    if (slot == 0) {
-        const int32_t old = GameTime;
-        GameTime = UnpackInt24(e + 4);
-        // A gap of more than a second is run as one second: a time from the wire never makes the client
-        // run the world for minutes at once.
-        FrameTicks = std::clamp(GameTime - old, 1, MaxFrameTicks);
-        UpdateReceiveRate(FrameTicks);
-        ResetClientSteps();
-    }
-    if (pp == nullptr)
-        return true;
-    TPlayerRec &p = *pp;
-    const uint8_t floor = e[7] & 15;
-    // A floor the map lacks keeps the player where it is.
-    if (floor < MapLayerCount) {
-        p.Floor = floor;
-        CurrentFloor = floor;
-    }
-    p.BootsTime = (e[7] & 128) ? 3000 : 0;
-    p.VisionTime = (e[7] & 64) ? 3000 : 0;
-    int16_t vx = 0, vy = 0;
-    UnpackPosition(e + 8, vx, vy);
-    p.ViewOrigin[0] = vx;
-    p.ViewOrigin[1] = vy;
-    const uint8_t *at = e + 11;
-    const uint8_t fade = LongForm ? *at++ : 255;
-    p.ZoomFraction = *at++ / 510.0f;
-    p.Mana = *at++ / 2.55f;
-    p.Dying = 0;
-    p.DeathTimer = 0;
-    Unpack(at, p.X, p.Y);
-    at += 3;
-    p.AnimFrame = U16(at);
-    at += 2;
-    p.FacingAngle = *at++ * 360.0f / 255.0f;
-    p.ViewFade = fade;
-    if (LongForm) {
-        p.ContainerOpened = at[0];
-        p.UsingContainer = at[1] & 1;
-        p.WalkingToUse = (at[1] >> 1) & 1;
-        p.ActiveUseKind = at[1] >> 2;
-    } else {
-        p.ContainerOpened = p.UsingContainer = p.WalkingToUse = 0;
-        p.ActiveUseKind = 0;
-    }
-    // The pointer follows this computer's mouse.
+        MaxFrameSize = std::max(MaxFrameSize, Size);
+}
+
+// The first own player's entry sets the game time. A gap of more than a second is run as one second: a
+// time from the wire never makes the client run the world for minutes at once.
+void TakeGameTime(int32_t Time) {
+    const int32_t old = GameTime;
+    GameTime = Time;
+    FrameTicks = std::clamp(GameTime - old, 1, MaxFrameTicks);
+    UpdateReceiveRate(FrameTicks);
+    ResetClientSteps();
+}
+
+// The pointer follows this computer's mouse.
+void AimOwnPointer(TPlayerRec &p) {
     int32_t mx = MouseState.X, my = MouseState.Y;
     if (SplitScreen && ScreenWidth > 0 && ScreenHeight > 0) {
         mx = mx * 1024 / ScreenWidth;
@@ -247,211 +304,507 @@ bool ApplyOwnPlayer(const uint8_t *e, bool LongForm, TFrameState &f) {
     p.PointerMap[0] = static_cast<int16_t>(p.ViewOrigin[0] + mx);
     p.PointerMap[1] = static_cast<int16_t>(p.ViewOrigin[1] + my);
     UpdatePointerTarget(p.Index);
-    if (LongForm) {
-        ApplyStateBytes(p, at + 2, true);
-    } else {
-        static const uint8_t plain[4] = {0, 0, 0, 0};
-        ApplyStateBytes(p, plain, true);
+}
+
+void ApplyOwnPlayerEntry(TPlayerRec &p, const TOwnPlayerEntry &e) {
+    const uint8_t floor = e.Flags & 15;
+    // A floor the map lacks keeps the player where it is.
+    if (floor < MapLayerCount) {
+        p.Floor = floor;
+        CurrentFloor = floor;
     }
+    p.BootsTime = (e.Flags & 128) ? 3000 : 0;
+    p.VisionTime = (e.Flags & 64) ? 3000 : 0;
+    p.ViewOrigin[0] = e.View.X;
+    p.ViewOrigin[1] = e.View.Y;
+    p.ZoomFraction = e.Zoom / 510.0f;
+    p.Mana = e.Mana / 2.55f;
+    p.Dying = 0;
+    p.DeathTimer = 0;
+    p.X = e.At.X;
+    p.Y = e.At.Y;
+    p.AnimFrame = e.AnimFrame;
+    p.FacingAngle = e.Facing * 360.0f / 255.0f;
+    p.ViewFade = e.Fade;
+    p.ContainerOpened = e.ContainerOpened;
+    p.UsingContainer = e.Use & 1;
+    p.WalkingToUse = (e.Use >> 1) & 1;
+    p.ActiveUseKind = e.Use >> 2;
+    AimOwnPointer(p);
+    ApplyHeroState(p, e.State, true);
     const int32_t v = std::max<int32_t>(p.VisionTime, 0);
     int32_t pulse = v % 50;
     if (pulse > 25)
         pulse = 50 - pulse;
     p.VisionPulse = static_cast<int16_t>(pulse * 255 / 25);
+}
+
+// The long and the short own-player entry: the first is the client's first local player, the second its
+// second. False when the entry is older than the last one applied: the frame stops.
+template <bool LongForm> bool ApplyOwnPlayer(const TFrameSection &s, TFrameState &f) {
+    BinReader r = SectionReader(s);
+    const TOwnPlayerEntry e = ReadOwnPlayer(r, LongForm);
+    if (!r.Ok())
+        return false;
+    const int slot = f.OwnEntries++;
+    TPlayerRec *p = slot < 2 ? LocalPlayer(slot) : nullptr;
+    if (p != nullptr)
+        p->FromServer = 1;
+    if (!TakeFrameSequence(e.Sequence))
+        return false;
+    CountFrameSize(f.Size);
+    if (slot == 0)
+        TakeGameTime(e.Time);
+    if (p != nullptr)
+        ApplyOwnPlayerEntry(*p, e);
     return true;
 }
 
-void ApplyOtherPlayers(const TFrameSection &s) {
-    const size_t size = s.Tag == TagPlayersSpecial ? 12 : 6;
+// ---------------------------------------------------------------------------------------------------
+// Sections of entries: each entry is read from a reader of its own, of the size the layout table gives.
+
+using TEntryApplier = void (*)(BinReader &);
+
+template <TEntryApplier Apply> bool EachEntry(const TFrameSection &s, TFrameState &) {
+    const size_t size = SectionEntryBytes(s.Tag);
+    BinReader r = SectionReader(s);
     for (size_t i = 0; i < s.Count; ++i) {
-        const uint8_t *e = s.Bytes.data() + i * size;
-        if (!PlayerIndexInGame(e[0]))
-            continue;
-        TPlayerRec &p = PlayerRecords[e[0]];
-        p.FromServer = 1;
-        Unpack(e + 1, p.X, p.Y);
-        if (s.Tag == TagPlayersSpecial) {
-            p.AnimFrame = U16(e + 6);
-            p.DeathTimer = U16(e + 4);
-            p.Dying = p.DeathTimer > 0;
-            ApplyStateBytes(p, e + 8, false);
-        } else {
-            const uint16_t frame = U16(e + 4);
-            p.AnimFrame = frame & 0x7FFF;
-            p.DeathTimer = 0;
-            p.Dying = 0;
-            p.TeleportTime = -1;
-            p.Teleporting = 0;
-            p.IsOut = 0;
-            if (p.HeroClass == ClassMagician)
-                p.SpecialActive = (frame & 0x8000) != 0;
-            else if (p.HeroClass == ClassFogWoman)
-                p.SpecialPowerOn = (frame & 0x8000) != 0;
-        }
+        const uint8_t *bytes = r.Take(size);
+        if (bytes == nullptr)
+            break;
+        BinReader e(bytes, size);
+        Apply(e);
     }
+    return true;
 }
 
-// The k-th value of a section matched by view goes to the k-th object in view, in table order.
-void ApplyTraps(const TFrameSection &s) {
+// An event the host queued with its kind's serial after it: applied once, when the serial is newer than
+// the last one of its kind.
+template <TEventSerialKind Kind, void (*Apply)(std::span<const uint8_t>)> void ApplyNewEvent(BinReader &e) {
+    const std::span<const uint8_t> event = ReadBytes(e, e.Remaining() - 1);
+    const uint8_t serial = e.U8();
+    if (e.Ok() && Newer(Kind, serial))
+        Apply(event);
+}
+
+// The other players in view: a player out of the level or teleporting takes the special entry.
+void ApplySpecialPlayer(BinReader &e) {
+    const uint8_t player = e.U8();
+    const TMapPoint at = ReadPosition(e);
+    const uint16_t death = e.U16();
+    const uint16_t frame = e.U16();
+    const THeroStateBytes state = ReadHeroState(e);
+    if (!e.Ok() || !PlayerIndexInGame(player))
+        return;
+    TPlayerRec &p = PlayerRecords[player];
+    p.FromServer = 1;
+    p.X = at.X;
+    p.Y = at.Y;
+    p.AnimFrame = frame;
+    p.DeathTimer = death;
+    p.Dying = p.DeathTimer > 0;
+    ApplyHeroState(p, state, false);
+}
+
+void ApplyPlainPlayer(BinReader &e) {
+    const uint8_t player = e.U8();
+    const TMapPoint at = ReadPosition(e);
+    const uint16_t frame = e.U16();
+    if (!e.Ok() || !PlayerIndexInGame(player))
+        return;
+    TPlayerRec &p = PlayerRecords[player];
+    p.FromServer = 1;
+    p.X = at.X;
+    p.Y = at.Y;
+    p.AnimFrame = frame & PlainPlayerFrameMask;
+    p.DeathTimer = 0;
+    p.Dying = 0;
+    p.TeleportTime = -1;
+    p.Teleporting = 0;
+    p.IsOut = 0;
+    const bool special = (frame & PlainPlayerSpecialBit) != 0;
+    if (p.HeroClass == ClassMagician)
+        p.SpecialActive = special;
+    else if (p.HeroClass == ClassFogWoman)
+        p.SpecialPowerOn = special;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The objects in view. The k-th value of a section matched by view goes to the k-th object in view, in
+// table order.
+
+bool ApplyTraps(const TFrameSection &s, TFrameState &) {
+    BinReader r = SectionReader(s);
     const int32_t traps = std::min<int32_t>(TrapCount, TrapCapacity);
     int32_t at = -1;
     for (size_t i = 0; i < s.Count && traps > 0; ++i) {
+        const uint8_t step = r.U8();
+        if (!r.Ok())
+            break;
         int32_t next = at + 1;
         while (next < traps && !IsTrapInView(next, LocalPlayer1, LocalPlayer2))
             ++next;
         at = std::min(next, traps - 1);
         TTrap &t = Traps[at];
-        const uint8_t b = s.Bytes[i];
-        if (t.Phase > b)
-            TriggerTrapNet(static_cast<int16_t>(at), b);
-        t.Phase = b;
-        float phase = t.Cycle > 0 ? 2.08f * b / t.Cycle : 0.0f;
+        if (t.Phase > step)
+            TriggerTrapNet(static_cast<int16_t>(at), step);
+        t.Phase = step;
+        float phase = t.Cycle > 0 ? 2.08f * step / t.Cycle : 0.0f;
         if (phase > 1)
             phase = 2.08f - phase;
         t.Progress = std::clamp(phase, 0.0f, 1.0f);
     }
+    return true;
 }
 
-void ApplyEmitters(const TFrameSection &s) {
+bool ApplyEmitters(const TFrameSection &s, TFrameState &) {
+    BinReader r = SectionReader(s);
     const int32_t emitters = static_cast<int32_t>(std::min<uint32_t>(EmitterCount, EmitterTableSize));
     int32_t at = -1;
+    uint8_t pair = 0;
     for (size_t i = 0; i < s.Count && emitters > 0; ++i) {
+        if (i % 2 == 0)
+            pair = r.U8();
+        if (!r.Ok())
+            break;
         int32_t next = at + 1;
         while (next < emitters && !IsEmitterInView(next, LocalPlayer1, LocalPlayer2))
             ++next;
         at = std::min(next, emitters - 1);
-        const uint8_t b = s.Bytes[i / 2];
-        SetEmitterBurnNet(static_cast<int16_t>(at), i % 2 == 0 ? b & 15 : b >> 4);
+        SetEmitterBurnNet(static_cast<int16_t>(at), i % 2 == 0 ? pair & 15 : pair >> 4);
     }
+    return true;
 }
 
-void ApplyDoors(const TFrameSection &s) {
+bool ApplyDoors(const TFrameSection &s, TFrameState &) {
+    BinReader r = SectionReader(s);
     const int32_t doors = std::min<int32_t>(DoorCount, DoorCapacity);
     int32_t at = -1;
     const float full = WorldNumber == 3 ? 25.0f : 40.0f;
     for (size_t i = 0; i < s.Count; ++i) {
+        const int8_t step = r.I8();
+        if (!r.Ok())
+            break;
         int32_t next = at + 1;
         while (next < doors && !IsDoorInView(next, LocalPlayer1, LocalPlayer2))
             ++next;
         // None left in view: the door after the last one matched.
         at = next < doors ? next : at + 1;
         if (at >= doors)
-            return;
+            break;
         TDoor &d = Doors[at];
-        d.OpenStep = static_cast<int8_t>(s.Bytes[i]);
+        d.OpenStep = step;
         d.Closed = std::clamp(d.OpenStep / full, 0.0f, 1.0f);
     }
+    return true;
 }
 
-template <typename Entry> void ReadBeastList(const TFrameSection &s, size_t Size, Entry Read) {
-    for (size_t i = 0; i < s.Count; ++i)
-        Read(s.Bytes.data() + i * Size);
+void ApplyContainer(BinReader &e) {
+    const uint8_t container = e.U8();
+    const int8_t open = e.I8();
+    if (e.Ok() && container < std::min<int32_t>(ContainerCount, ContainerCapacity))
+        Containers[container].OpenProgress = open;
 }
 
-void ApplyBeastSection(const TFrameSection &s) {
-    switch (s.Tag) {
-    case TagBeasts:
-        ReadBeastList(s, 15, [](const uint8_t *e) {
-            TBeastNetEntry b;
-            b.Id = e[0];
-            b.X = static_cast<int16_t>(U16(e + 1));
-            b.Y = static_cast<int16_t>(U16(e + 3));
-            b.Z = e[5];
-            b.Frame = U16(e + 6);
-            b.Floor = e[8];
-            b.Direction = e[9];
-            b.Kind = e[10];
-            std::memcpy(&b.Scale, e + 11, 4);
-            AddBeast(b);
-        });
-        break;
-    case TagCastBeasts:
-        ReadBeastList(s, 4, [](const uint8_t *e) {
-            TBeastSpriteNetEntry b;
-            b.Packed = {e[0], e[1], e[2]};
-            b.Frame = e[3];
-            AddNetBeastSprite(b);
-        });
-        break;
-    case TagCastBeastsMoving:
-        ReadBeastList(s, 6, [](const uint8_t *e) {
-            TBeastSpriteNetEntry b;
-            b.Packed = {e[0], e[1], e[2]};
-            b.Frame = e[3];
-            b.Z = e[4];
-            b.Scale = e[5];
-            AddNetBeastSpriteZ(b);
-        });
-        break;
-    case TagGhosts:
-        ReadBeastList(s, 16, [](const uint8_t *e) {
-            TGhostNetEntry g;
-            g.Id = e[0];
-            g.X = static_cast<int16_t>(U16(e + 1));
-            g.Y = static_cast<int16_t>(U16(e + 3));
-            g.Z = U16(e + 5);
-            g.FrameA = U16(e + 7);
-            g.FrameB = U16(e + 9);
-            g.Blend = e[11];
-            std::memcpy(&g.Scale, e + 12, 4);
-            AddGhostNet(g);
-        });
-        break;
-    case TagSnakes:
-        ReadBeastList(s, 214, [](const uint8_t *e) {
-            TSnakeNetEntry n;
-            n.Head = e[0];
-            n.BodyFrame = e[1];
-            n.Step = static_cast<int16_t>(U16(e + 2));
-            for (int k = 0; k < SnakeSegmentCount; ++k) {
-                const uint8_t *v = e + 4 + 10 * k;
-                TSnakeSegment &seg = n.Segments[k];
-                seg.AX = static_cast<int16_t>(U16(v));
-                seg.AY = static_cast<int16_t>(U16(v + 2));
-                seg.BX = static_cast<int16_t>(U16(v + 4));
-                seg.BY = static_cast<int16_t>(U16(v + 6));
-                seg.Ground = static_cast<int16_t>(U16(v + 8));
-            }
-            AddSnakeNet(n);
-        });
-        break;
-    default:
-        break;
+// ---------------------------------------------------------------------------------------------------
+// The beasts in view, added to the client's beast list.
+
+void ApplyBeast(BinReader &e) {
+    TBeastNetEntry b;
+    b.Id = e.U8();
+    b.X = e.I16();
+    b.Y = e.I16();
+    b.Z = e.U8();
+    b.Frame = e.U16();
+    b.Floor = e.U8();
+    b.Direction = e.U8();
+    b.Kind = e.U8();
+    b.Scale = e.F32();
+    if (e.Ok())
+        AddBeast(b);
+}
+
+// A cast beast: its packed position and frame; one that rises adds its height and its scale.
+template <bool Rising> void ApplyCastBeast(BinReader &e) {
+    TBeastSpriteNetEntry b;
+    e.Bytes(b.Packed.data(), b.Packed.size());
+    b.Frame = e.U8();
+    if (Rising) {
+        b.Z = e.U8();
+        b.Scale = e.U8();
     }
+    if (!e.Ok())
+        return;
+    if (Rising)
+        AddNetBeastSpriteZ(b);
+    else
+        AddNetBeastSprite(b);
 }
+
+void ApplyGhost(BinReader &e) {
+    TGhostNetEntry g;
+    g.Id = e.U8();
+    g.X = e.I16();
+    g.Y = e.I16();
+    g.Z = e.U16();
+    g.FrameA = e.U16();
+    g.FrameB = e.U16();
+    g.Blend = e.U8();
+    g.Scale = e.F32();
+    if (e.Ok())
+        AddGhostNet(g);
+}
+
+void ApplySnake(BinReader &e) {
+    TSnakeNetEntry n;
+    n.Head = e.U8();
+    n.BodyFrame = e.U8();
+    n.Step = e.I16();
+    for (TSnakeSegment &seg : n.Segments) {
+        seg.AX = e.I16();
+        seg.AY = e.I16();
+        seg.BX = e.I16();
+        seg.BY = e.I16();
+        seg.Ground = e.I16();
+    }
+    if (e.Ok())
+        AddSnakeNet(n);
+}
+
+void ApplyCorpse(BinReader &e) {
+    const int16_t x = e.I16(), y = e.I16();
+    const uint8_t floor = e.U8();
+    const uint16_t frame = e.U16();
+    const float scale = e.F32();
+    if (e.Ok())
+        AddBeastCorpseNet(floor, x, y, frame, scale);
+}
+
+// The remains of a cast beast: its point, then its frame past the first in the high half and its floor in
+// the low half.
+void ApplyCulledCorpse(BinReader &e) {
+    const TMapPoint at = ReadPosition(e);
+    const uint8_t frameAndFloor = e.U8();
+    const uint8_t serial = e.U8();
+    if (e.Ok() && Newer(SerialCulledCorpse, serial))
+        AddCastBeastCorpseNet(at.X, at.Y, frameAndFloor);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// What the client's own players carry.
 
 // The inventory as the host sent it; an item the map's item table does not hold is left out.
-void ApplyInventory(const TFrameSection &s, int Slot) {
+template <int Slot> bool ApplyInventory(const TFrameSection &s, TFrameState &) {
     TPlayerRec *p = LocalPlayer(Slot);
     if (p == nullptr)
-        return;
+        return true;
+    BinReader r = SectionReader(s);
     const uint32_t items = std::min<uint32_t>(MapItemCount, MapItemCapacity);
     int n = 0;
-    for (size_t i = 0; i < s.Count && n < InventoryCapacity; ++i)
-        if (s.Bytes[i] < items)
-            p->Inventory[n++] = s.Bytes[i];
-    p->InventoryCount = static_cast<uint16_t>(n);
-}
-
-// Each entry of a list, Size bytes, with its serial at SerialAt, applied when newer.
-template <typename F>
-void EachNewer(const TFrameSection &s, size_t Size, size_t SerialAt, TEventSerialKind Kind, F Apply) {
-    for (size_t i = 0; i < s.Count; ++i) {
-        const std::span<const uint8_t> e = s.Bytes.subspan(i * Size, Size);
-        if (Newer(Kind, e[SerialAt]))
-            Apply(e);
+    for (size_t i = 0; i < s.Count && n < InventoryCapacity; ++i) {
+        const uint8_t item = r.U8();
+        if (!r.Ok())
+            break;
+        if (item < items)
+            p->Inventory[n++] = item;
     }
+    p->InventoryCount = static_cast<uint16_t>(n);
+    return true;
 }
 
-template <typename F> void Each(const TFrameSection &s, size_t Size, F Apply) {
-    for (size_t i = 0; i < s.Count; ++i)
-        Apply(s.Bytes.subspan(i * Size, Size));
+// An item flies into or out of an inventory slot: the screen point, then a byte of the flight (bit 0 out
+// of the inventory, bits 1..3 the slot, the high half the item) and the serial.
+template <int Slot> void ApplyItemFlight(BinReader &e) {
+    const TMapPoint at = ReadPosition(e);
+    const uint8_t flight = e.U8();
+    const uint8_t serial = e.U8();
+    if (!e.Ok() || !Newer(Slot == 0 ? SerialItem1 : SerialItem2, serial))
+        return;
+    if (const TPlayerRec *p = LocalPlayer(Slot))
+        StartItemFlyNet(p->Index, (flight >> 1) & 7, flight >> 4, at.X, at.Y, (flight & 1) == 0);
 }
+
+bool ApplyItemBags(const TFrameSection &s, TFrameState &) {
+    BinReader r = SectionReader(s);
+    const std::span<const uint8_t> bags = ReadBytes(r, static_cast<size_t>(s.Count) * ItemBagEntryBytes);
+    if (r.Ok())
+        DropPlayerItemsNet(s.Count, bags);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The hero items and the world's events.
+
+// The panel slots of the hero items.
+constexpr int8_t SlotFireTrap = 2, SlotManaSucker = 3, SlotMagnet = 4, SlotTeleport = 5;
 
 // An Internet client flashes the panel slot of its own player who laid the item.
 void FlashOwnSlot(int32_t Owner, int8_t Slot) {
     if (InternetClient && IsLocal(Owner))
         FlashPanelSlot(static_cast<int8_t>(Owner), Slot);
+}
+
+void ApplyKey(BinReader &e) {
+    const uint8_t item = e.U8();
+    if (e.Ok())
+        UnlockKeyDoorsNet(item);
+}
+
+void AddFootprint(BinReader &e) {
+    AddFootprintNet(ReadBytes(e, e.Remaining()));
+}
+
+void AddWaterSplash(BinReader &e) {
+    AddWaterSplashNet(ReadBytes(e, e.Remaining()));
+}
+
+// A fire trap's event: its owner in the low half of the first byte.
+void AddFireTrap(std::span<const uint8_t> e) {
+    AddFireTrapNet(e);
+    FlashOwnSlot(e[0] & 15, SlotFireTrap);
+}
+
+// A bomb or a fire trap laid in water only fizzles.
+void ApplyFizzle(BinReader &e) {
+    const uint8_t floor = e.U8();
+    const TMapPoint at = ReadPosition(e);
+    if (e.Ok() && floor < MapLayerCount)
+        PlayQuickSound(EffectSounds.Put23b, 100, 30, 300, at.X, at.Y, floor, 94 + Random(6));
+}
+
+// A magnet's event: its owner in the low half of the first byte and its kind (0 laid, 1 grown, 2
+// removed) in the sixth. A growth applies whatever its serial; the others only when newer.
+void ApplyMagnet(BinReader &e) {
+    const std::span<const uint8_t> event = ReadBytes(e, e.Remaining() - 1);
+    const uint8_t serial = e.U8();
+    if (!e.Ok())
+        return;
+    const bool newer = Newer(SerialMagnet, serial);
+    const uint8_t kind = event[5];
+    if (!newer && kind != 1)
+        return;
+    AddMagnetNet(event);
+    if (newer && kind == 0)
+        FlashOwnSlot(event[0] & 15, SlotMagnet);
+}
+
+// A teleport's event: its owner in bits 1..3 of the first byte.
+void AddTeleport(std::span<const uint8_t> e) {
+    AddTeleportNet(e);
+    FlashOwnSlot((e[0] >> 1) & 7, SlotTeleport);
+}
+
+void ApplyHeroAction(std::span<const uint8_t> e) {
+    ApplyRemoteHeroAction(e.data(), e.size());
+}
+
+// A switch's state on a culling client: its index and state in one byte, then the serial.
+void ApplySwitchState(BinReader &e) {
+    const uint8_t state = e.U8();
+    const uint8_t serial = e.U8();
+    if (e.Ok() && Newer(SerialSwitch, serial))
+        SetSwitchNet(state);
+}
+
+// A switch use replays at most a second of its switch's steps.
+void ApplySwitchUse(BinReader &e) {
+    const uint8_t which = e.U8();
+    const uint8_t state = e.U8();
+    const int32_t time = ReadInt24(e);
+    if (e.Ok())
+        UseSwitchNet(which, state, std::max(time, GameTime - MaxFrameTicks));
+}
+
+// A mana sucker's flight: its owner in the high half of the ninth byte.
+void AddManaSuckerFlight(std::span<const uint8_t> e) {
+    AddManaSuckerNet(e);
+    FlashOwnSlot(e[8] >> 4, SlotManaSucker);
+}
+
+void ApplyKill(BinReader &e) {
+    const uint8_t kind = e.U8();
+    const int8_t victim = e.I8(), killer = e.I8();
+    const uint8_t serial = e.U8();
+    if (e.Ok() && Newer(SerialKill, serial))
+        AddKillNotice(kind, victim, killer);
+}
+
+// Chat lines: the head (the phrase voice, the kill kind, victim and killer, the speaker, the serial and
+// the text's length), then the text.
+bool ApplyChat(const TFrameSection &s, TFrameState &) {
+    BinReader r = SectionReader(s);
+    for (size_t i = 0; i < s.Count; ++i) {
+        const int8_t phrase = r.I8();
+        const uint8_t killKind = r.U8();
+        const int8_t victim = r.I8(), killer = r.I8(), speaker = r.I8();
+        const uint8_t serial = r.U8();
+        const uint8_t length = r.U8();
+        const std::span<const uint8_t> text = ReadBytes(r, length);
+        if (!r.Ok())
+            break;
+        if (Newer(SerialChat, serial))
+            AddChatLine(phrase, killKind, victim, killer, std::string(text.begin(), text.end()), speaker);
+    }
+    return true;
+}
+
+void PlayPainSound(BinReader &e) {
+    const uint8_t player = e.U8();
+    if (e.Ok())
+        PlayHeroPain(player);
+}
+
+void PlayFightSound(BinReader &e) {
+    const uint8_t player = e.U8();
+    const uint8_t serial = e.U8();
+    if (e.Ok() && Newer(SerialFightSound, serial))
+        PlayHeroFight(player);
+}
+
+// A hit cry: the victim in the high half, the attacker in the low half.
+void PlayHitSound(BinReader &e) {
+    const uint8_t players = e.U8();
+    const uint8_t serial = e.U8();
+    if (e.Ok() && Newer(SerialHitSound, serial))
+        PlayHeroHit(players >> 4, players & 15);
+}
+
+void ApplyFlight(BinReader &e) {
+    const uint8_t serial = e.U8(), emitter = e.U8(), steps = e.U8();
+    if (e.Ok())
+        LaunchFlyingObjectNet(serial, emitter, steps);
+}
+
+// A flying object's hit: its serial (a word of which the low byte counts), then where.
+void ApplyFlightHit(BinReader &e) {
+    const uint16_t serial = e.U16();
+    const int16_t x = e.I16(), y = e.I16();
+    if (e.Ok())
+        ExplodeFlyingObjectNet(static_cast<uint8_t>(serial), x, y);
+}
+
+// A beast's sound: the beast's point, then which of its six sounds.
+void PlayBeastSoundAt(BinReader &e) {
+    const TMapPoint at = ReadPosition(e);
+    const uint8_t sound = e.U8();
+    if (e.Ok() && sound <= 5)
+        PlayBeastSound(CurrentFloor, at.X, at.Y, sound);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The notices for one of the client's own players: Slot 0 the first, 1 the second.
+
+// The player who hurt the own player, fatally or not.
+template <int Slot, bool Fatal> bool ApplyHurt(const TFrameSection &s, TFrameState &) {
+    BinReader r = SectionReader(s);
+    const uint8_t serial = r.U8();
+    const uint8_t attacker = r.U8();
+    if (!r.Ok())
+        return true;
+    const TPlayerRec *p = LocalPlayer(Slot);
+    if (Newer(Slot == 0 ? SerialHurt1 : SerialHurt2, serial) && p != nullptr && PlayerIndexInGame(attacker))
+        PlayerHurt(static_cast<int16_t>(p->Index), attacker, Fatal ? 1 : 0);
+    return true;
 }
 
 void ShowManaFlowNet(int32_t Player, bool Flow) {
@@ -464,64 +817,180 @@ void ShowManaFlowNet(int32_t Player, bool Flow) {
     }
 }
 
-void ApplyPickupTaken(int Slot, int Kind, std::span<const uint8_t> b) {
-    static void (*const take[5])(int16_t, int16_t, int16_t) = {
-        TakeManaPickup, TakeShieldPickup, TakeSwordPickup, TakeBootsPickup, TakeVisionPickup};
-    const TPlayerRec *p = LocalPlayer(Slot);
-    const TEventSerialKind kind =
-        static_cast<TEventSerialKind>((Slot == 0 ? SerialPickupTaken1 : SerialPickupTaken2) + Kind);
-    if (!Newer(kind, b[3]) || p == nullptr)
-        return;
-    int16_t x = 0, y = 0;
-    UnpackPosition(b.data(), x, y);
-    take[Kind](static_cast<int16_t>(p->Index), x, y);
+// The start of a mana flow (Flow), or its end with the tank full.
+template <int Slot, bool Flow> bool ApplyManaFlow(const TFrameSection &s, TFrameState &) {
+    constexpr TEventSerialKind Kind = Flow ? (Slot == 0 ? SerialManaFlow1 : SerialManaFlow2)
+                                           : (Slot == 0 ? SerialManaTank1 : SerialManaTank2);
+    BinReader r = SectionReader(s);
+    const uint8_t serial = r.U8();
+    TPlayerRec *p = LocalPlayer(Slot);
+    if (r.Ok() && Newer(Kind, serial) && p != nullptr)
+        ShowManaFlowNet(p->Index, Flow);
+    return true;
 }
 
-void ApplyLevelOver(std::span<const uint8_t> b) {
-    LevelOver = 1;
-    StopAllSounds();
-    for (int32_t p = 0; p < PlayersInGame(); ++p)
-        PlayerRecords[p].LevelWinner = 0;
-    if (TPlayerRec *own = LocalPlayer(0))
-        own->LevelWinner = b[0] == 1;
-    const size_t events = U16(b.data() + 1);
+bool ApplyMessageSound(const TFrameSection &s, TFrameState &) {
+    BinReader r = SectionReader(s);
+    const uint8_t serial = r.U8();
+    if (r.Ok() && Newer(SerialMessageSound, serial) && LocalPlayer(0) != nullptr)
+        PlayMessageSound(LocalPlayer1);
+    return true;
+}
+
+// Panel slots 0 and 1 of an own player flash; each slot keeps its own last serial.
+template <int Slot> bool ApplyPanelNotice(const TFrameSection &s, TFrameState &) {
+    const int panel = s.Tag - (Slot == 0 ? TagPanelNotice1 : TagPanelNotice2);
+    BinReader r = SectionReader(s);
+    const uint8_t serial = r.U8();
+    uint8_t &last = LastPanelSerials[Slot][panel];
+    if (!r.Ok() || !IsNewerFrame(serial, last))
+        return true;
+    last = serial;
+    if (const TPlayerRec *p = LocalPlayer(Slot))
+        FlashPanelSlot(static_cast<int8_t>(p->Index), static_cast<int8_t>(panel));
+    return true;
+}
+
+// A panel slot of an own player flashes (a client that does not cull gets a flag for each slot).
+template <int Slot> bool ApplyPanelFlash(const TFrameSection &s, TFrameState &) {
+    const int panel = s.Tag - (Slot == 0 ? TagPanelFlash1 : TagPanelFlash2);
+    if (LocalPlayer(Slot) != nullptr)
+        FlashPanelSlot(static_cast<int8_t>(Slot == 0 ? LocalPlayer1 : LocalPlayer2),
+                       static_cast<int8_t>(panel));
+    return true;
+}
+
+// An own player took a pickup (mana, shield, sword, boots or vision): its flight to the panel starts at
+// the screen point.
+template <int Slot> bool ApplyPickupTaken(const TFrameSection &s, TFrameState &) {
+    static void (*const take[PickupNoticeKinds])(int16_t, int16_t, int16_t) = {
+        TakeManaPickup, TakeShieldPickup, TakeSwordPickup, TakeBootsPickup, TakeVisionPickup};
+    const int kind = s.Tag - (Slot == 0 ? TagPickupTaken1 : TagPickupTaken2);
+    BinReader r = SectionReader(s);
+    const TMapPoint at = ReadPosition(r);
+    const uint8_t serial = r.U8();
+    if (!r.Ok())
+        return true;
+    const TEventSerialKind serialKind =
+        static_cast<TEventSerialKind>((Slot == 0 ? SerialPickupTaken1 : SerialPickupTaken2) + kind);
+    const TPlayerRec *p = LocalPlayer(Slot);
+    if (Newer(serialKind, serial) && p != nullptr)
+        take[kind](static_cast<int16_t>(p->Index), at.X, at.Y);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The game's state.
+
+bool ApplyQuake(const TFrameSection &s, TFrameState &f) {
+    BinReader r = SectionReader(s);
+    const uint8_t level = r.U8();
+    if (!r.Ok())
+        return true;
+    f.Quake = true;
+    StartEarthquake(level);
+    return true;
+}
+
+bool ApplyPlayerLeft(const TFrameSection &s, TFrameState &) {
+    BinReader r = SectionReader(s);
+    const uint8_t serial = r.U8();
+    const uint8_t player = r.U8();
+    if (r.Ok() && Newer(SerialPlayerLeft, serial))
+        ShowPlayerLeft(player);
+    return true;
+}
+
+// The results: which of the client's players won, the game's events, each player's counts and whether
+// its computer is the host's, the winner, and the series (the host's next map and its counts).
+struct TPlayerResult {
+    int16_t Score = 0;
+    uint16_t Kills = 0, LevelsWon = 0, Deaths = 0;
+    uint8_t Ready = 0, Connected = 0;
+};
+
+TPlayerResult ReadPlayerResult(BinReader &r) {
+    TPlayerResult p;
+    p.Score = r.I16();
+    p.Kills = r.U16();
+    p.LevelsWon = r.U16();
+    p.Deaths = r.U16();
+    p.Ready = r.U8();
+    p.Connected = r.U8();
+    return p;
+}
+
+void ReadFrameEvents(BinReader &r) {
+    const uint16_t events = r.U16();
     FrameEvents.clear();
-    for (size_t i = 0; i < events; ++i) {
-        const uint8_t *e = b.data() + 3 + 8 * i;
-        FrameEvents.push_back(
-            {e[0], e[1], e[2], e[3],
-             static_cast<int32_t>(e[4] | (e[5] << 8) | (e[6] << 16) | (static_cast<uint32_t>(e[7]) << 24))});
+    for (size_t i = 0; i < events && r.Ok(); ++i) {
+        TFrameEvent e;
+        e.Player = r.U8();
+        e.Kind = r.U8();
+        e.Other = r.U8();
+        e.Reserved = r.U8();
+        e.Time = r.I32();
+        if (r.Ok())
+            FrameEvents.push_back(e);
     }
     FrameEventCount = static_cast<uint16_t>(FrameEvents.size());
-    size_t at = 3 + 8 * events;
+}
+
+void ApplyPlayerResults(BinReader &r) {
     const int32_t slots = std::min<int32_t>(LobbySlotCount, LobbySlotCapacity);
-    for (int32_t p = 0; p < PlayerCount; ++p, at += 10) {
+    for (int32_t p = 0; p < PlayerCount; ++p) {
+        const TPlayerResult result = ReadPlayerResult(r);
+        if (!r.Ok())
+            return;
         if (p < slots) {
-            LobbySlots[p].Ready = b[at + 8] == 1 ? 1 : 0;
-            LobbySlots[p].Connected = b[at + 9] == 1 ? 1 : 0;
+            LobbySlots[p].Ready = result.Ready == 1 ? 1 : 0;
+            LobbySlots[p].Connected = result.Connected == 1 ? 1 : 0;
         }
         if (p >= PlayerRecordCapacity)
             continue;
-        TPlayerRec &r = PlayerRecords[p];
-        r.Score = static_cast<int16_t>(U16(b.data() + at));
-        r.Kills = U16(b.data() + at + 2);
-        r.LevelsWon = U16(b.data() + at + 4);
-        r.Deaths = U16(b.data() + at + 6);
+        TPlayerRec &rec = PlayerRecords[p];
+        rec.Score = result.Score;
+        rec.Kills = result.Kills;
+        rec.LevelsWon = result.LevelsWon;
+        rec.Deaths = result.Deaths;
     }
-    for (int32_t p = 0; p < PlayersInGame(); ++p)
-        PlayerRecords[p].LevelWinner = 0;
-    if (PlayerIndexInGame(b[at]))
-        PlayerRecords[b[at]].LevelWinner = 1;
-    // The series: the host's next map (shown, never loaded from here) and its counts.
-    const uint8_t nameLength = b[at + 1];
-    PlayList.ServerMapName.assign(reinterpret_cast<const char *>(b.data() + at + 2), nameLength);
-    const uint8_t *counts = b.data() + at + 2 + nameLength;
-    PlayList.GamesRemaining = counts[0];
-    PlayList.GamesPlayed = counts[1];
-    PlayList.TotalGames = counts[2];
 }
 
-void ApplyLevelStart() {
+void ClearLevelWinners() {
+    for (int32_t p = 0; p < PlayersInGame(); ++p)
+        PlayerRecords[p].LevelWinner = 0;
+}
+
+bool ApplyLevelOver(const TFrameSection &s, TFrameState &) {
+    LevelOver = 1;
+    StopAllSounds();
+    ClearLevelWinners();
+    BinReader r = SectionReader(s);
+    const uint8_t ownWinner = r.U8();
+    if (TPlayerRec *own = LocalPlayer(0))
+        own->LevelWinner = ownWinner == 1;
+    ReadFrameEvents(r);
+    ApplyPlayerResults(r);
+    const uint8_t winner = r.U8();
+    ClearLevelWinners();
+    if (r.Ok() && PlayerIndexInGame(winner))
+        PlayerRecords[winner].LevelWinner = 1;
+    // The series: the host's next map (shown, never loaded from here) and its counts.
+    const uint8_t nameLength = r.U8();
+    const std::span<const uint8_t> name = ReadBytes(r, nameLength);
+    const uint8_t remaining = r.U8(), played = r.U8(), total = r.U8();
+    if (!r.Ok())
+        return true;
+    PlayList.ServerMapName.assign(name.begin(), name.end());
+    PlayList.GamesRemaining = remaining;
+    PlayList.GamesPlayed = played;
+    PlayList.TotalGames = total;
+    return true;
+}
+
+// The host starts the next level: the client shows the waiting screen and tells the host it is ready.
+// Nothing after it in the frame is applied.
+bool ApplyLevelStart(const TFrameSection &, TFrameState &) {
     MenuNeedsInit = 1;
     ClientGameFrame();
     ShowWaitingScreen();
@@ -529,299 +998,134 @@ void ApplyLevelStart() {
     Draw_Game();
     WaitingForPlayers = 1;
     SendLoadedAck();
+    return false;
 }
 
-void PlayQuickSound(int32_t Sound, int32_t Volume, float Near, float Far, int32_t X, int32_t Y, int32_t Floor,
-                    int32_t Frequency) {
-    PlaySound3D(Sound, SoundClassMapEffect, false, static_cast<uint32_t>(Frequency), Volume, Near, Far,
-                static_cast<float>(X), static_cast<float>(Y), 0, false, false, 0,
-                static_cast<uint16_t>(Floor));
+bool ApplyPaused(const TFrameSection &, TFrameState &) {
+    PauseRequested = 1;
+    return true;
 }
+
+// Bounded: a host that sends them every frame cannot grow the list without end.
+bool ApplyFrameStats(const TFrameSection &s, TFrameState &) {
+    BinReader r = SectionReader(s);
+    const std::span<const uint8_t> stats = ReadBytes(r, FrameStatsBytes);
+    if (r.Ok() && NetStats.Samples.size() < NetStatsSampleCapacity)
+        CountFrameStats(stats.data());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Which applier takes which section. A section without one (lights, skipped bytes) is read and left.
+// An applier returns false when the frame stops at its section.
+
+using TSectionApplier = bool (*)(const TFrameSection &, TFrameState &);
+
+constexpr std::array<TSectionApplier, 256> MakeSectionAppliers() {
+    std::array<TSectionApplier, 256> t{};
+    t[TagOwnLong] = ApplyOwnPlayer<true>;
+    t[TagOwnShort] = ApplyOwnPlayer<false>;
+    t[TagPlayersSpecial] = EachEntry<ApplySpecialPlayer>;
+    t[TagPlayersPlain] = EachEntry<ApplyPlainPlayer>;
+    t[TagTraps] = ApplyTraps;
+    t[TagEmitters] = ApplyEmitters;
+    t[TagDoors] = ApplyDoors;
+    t[TagContainers] = EachEntry<ApplyContainer>;
+    t[TagBeasts] = EachEntry<ApplyBeast>;
+    t[TagCastBeasts] = EachEntry<ApplyCastBeast<false>>;
+    t[TagCastBeastsMoving] = EachEntry<ApplyCastBeast<true>>;
+    t[TagGhosts] = EachEntry<ApplyGhost>;
+    t[TagSnakes] = EachEntry<ApplySnake>;
+    t[TagCorpses] = EachEntry<ApplyCorpse>;
+    t[TagCulledCorpses] = EachEntry<ApplyCulledCorpse>;
+    t[TagInventory1] = ApplyInventory<0>;
+    t[TagInventory2] = ApplyInventory<1>;
+    t[TagItems1] = EachEntry<ApplyItemFlight<0>>;
+    t[TagItems2] = EachEntry<ApplyItemFlight<1>>;
+    t[TagKeys] = EachEntry<ApplyKey>;
+    t[TagFootprints] = EachEntry<AddFootprint>;
+    t[TagSplashes] = EachEntry<AddWaterSplash>;
+    t[TagItemBags] = ApplyItemBags;
+    t[TagBombs] = EachEntry<ApplyNewEvent<SerialBomb, AddBombNet>>;
+    t[TagFireTraps] = EachEntry<ApplyNewEvent<SerialFireTrap, AddFireTrap>>;
+    t[TagFireTrapsSprung] = EachEntry<ApplyNewEvent<SerialFireTrapSprung, TriggerFireTrapNet>>;
+    t[TagFizzles] = EachEntry<ApplyFizzle>;
+    t[TagBursts] = EachEntry<ApplyNewEvent<SerialBurst, AddParticleBurstNet>>;
+    t[TagMagnets] = EachEntry<ApplyMagnet>;
+    t[TagTeleports] = EachEntry<ApplyNewEvent<SerialTeleport, AddTeleport>>;
+    t[TagTeleportsGone] = EachEntry<ApplyNewEvent<SerialTeleportGone, RemoveTeleportNet>>;
+    t[TagHeroActions] = EachEntry<ApplyNewEvent<SerialHeroAction, ApplyHeroAction>>;
+    t[TagProjectiles] = EachEntry<ApplyNewEvent<SerialProjectile, LaunchProjectileNet>>;
+    t[TagLightning] = EachEntry<ApplyNewEvent<SerialLightning, StartLightningSpellNet>>;
+    t[TagSwitchStates] = EachEntry<ApplySwitchState>;
+    t[TagSwitchUses] = EachEntry<ApplySwitchUse>;
+    t[TagSuckerFlights] = EachEntry<ApplyNewEvent<SerialSuckerFlight, AddManaSuckerFlight>>;
+    t[TagSuckerShots] = EachEntry<ApplyNewEvent<SerialSuckerShot, AddManaSuckerShotNet>>;
+    t[TagKills] = EachEntry<ApplyKill>;
+    t[TagChat] = ApplyChat;
+    t[TagPainSounds] = EachEntry<PlayPainSound>;
+    t[TagFightSounds] = EachEntry<PlayFightSound>;
+    t[TagHitSounds] = EachEntry<PlayHitSound>;
+    t[TagFlights] = EachEntry<ApplyFlight>;
+    t[TagFlightHits] = EachEntry<ApplyFlightHit>;
+    t[TagBeastSounds] = EachEntry<PlayBeastSoundAt>;
+    t[TagHurt1] = ApplyHurt<0, false>;
+    t[TagHurtFatal1] = ApplyHurt<0, true>;
+    t[TagHurt2] = ApplyHurt<1, false>;
+    t[TagHurtFatal2] = ApplyHurt<1, true>;
+    t[TagManaFlow1] = ApplyManaFlow<0, true>;
+    t[TagManaTank1] = ApplyManaFlow<0, false>;
+    t[TagManaFlow2] = ApplyManaFlow<1, true>;
+    t[TagManaTank2] = ApplyManaFlow<1, false>;
+    t[TagMessageSound] = ApplyMessageSound;
+    for (int panel = 0; panel < 2; ++panel) {
+        t[TagPanelNotice1 + panel] = ApplyPanelNotice<0>;
+        t[TagPanelNotice2 + panel] = ApplyPanelNotice<1>;
+    }
+    for (int panel = 0; panel < PanelFlashSlots; ++panel) {
+        t[TagPanelFlash1 + panel] = ApplyPanelFlash<0>;
+        t[TagPanelFlash2 + panel] = ApplyPanelFlash<1>;
+    }
+    for (int kind = 0; kind < PickupNoticeKinds; ++kind) {
+        t[TagPickupTaken1 + kind] = ApplyPickupTaken<0>;
+        t[TagPickupTaken2 + kind] = ApplyPickupTaken<1>;
+    }
+    t[TagQuake] = ApplyQuake;
+    t[TagPickupsSpawned] = EachEntry<ApplyNewEvent<SerialPickupSpawn, SpawnPickupNet>>;
+    t[TagPickupsGone] = EachEntry<ApplyNewEvent<SerialPickupGone, RemovePickupNet>>;
+    t[TagPlayerLeft] = ApplyPlayerLeft;
+    t[TagLevelOver] = ApplyLevelOver;
+    t[TagLevelStart] = ApplyLevelStart;
+    t[TagPaused] = ApplyPaused;
+    t[TagFrameStats] = ApplyFrameStats;
+    return t;
+}
+
+constexpr std::array<TSectionApplier, 256> SectionAppliers = MakeSectionAppliers();
+
+// The world's readers of the queued events take the event without its serial.
+static_assert(SectionEntryBytes(TagBombs) == BombEventSize + 1);
+static_assert(SectionEntryBytes(TagFireTraps) == FireTrapEventSize + 1);
+static_assert(SectionEntryBytes(TagFireTrapsSprung) == FireTrapEventSize + 1);
+static_assert(SectionEntryBytes(TagBursts) == ParticleBurstEventSize + 1);
+static_assert(SectionEntryBytes(TagMagnets) == MagnetEventSize + 1);
+static_assert(SectionEntryBytes(TagTeleports) == TeleportEventSize + 1);
+static_assert(SectionEntryBytes(TagTeleportsGone) == TeleportRemovedEventSize + 1);
+static_assert(SectionEntryBytes(TagHeroActions) == RemoteHeroActionSize + 1);
+static_assert(SectionEntryBytes(TagProjectiles) == ProjectileEventSize + 1);
+static_assert(SectionEntryBytes(TagLightning) == LightningSpellEventSize + 1);
+static_assert(SectionEntryBytes(TagSuckerFlights) == ManaSuckerEventSize + 1);
+static_assert(SectionEntryBytes(TagSuckerShots) == ManaSuckerEventSize + 1);
+static_assert(SectionEntryBytes(TagPickupsSpawned) == PickupEventSize + 1);
+static_assert(SectionEntryBytes(TagPickupsGone) == PickupEventSize + 1);
+static_assert(SectionEntryBytes(TagFootprints) == FootprintEventSize);
+static_assert(SectionEntryBytes(TagSplashes) == WaterSplashEventSize);
+static_assert(ItemBagEntryBytes == ItemBagEntrySize);
 
 // Applies one section. False when the frame stops here.
 bool ApplySection(const TFrameSection &s, TFrameState &f) {
-    const std::span<const uint8_t> b = s.Bytes;
-    switch (s.Tag) {
-    case TagOwnLong:
-    case TagOwnShort:
-        return ApplyOwnPlayer(b.data(), s.Tag == TagOwnLong, f);
-    case TagPlayersSpecial:
-    case TagPlayersPlain:
-        ApplyOtherPlayers(s);
-        break;
-    case TagTraps:
-        ApplyTraps(s);
-        break;
-    case TagEmitters:
-        ApplyEmitters(s);
-        break;
-    case TagDoors:
-        ApplyDoors(s);
-        break;
-    case TagContainers:
-        Each(s, 2, [](std::span<const uint8_t> e) {
-            if (e[0] < std::min<int32_t>(ContainerCount, ContainerCapacity))
-                Containers[e[0]].OpenProgress = static_cast<int8_t>(e[1]);
-        });
-        break;
-    case TagBeasts:
-    case TagCastBeasts:
-    case TagCastBeastsMoving:
-    case TagGhosts:
-    case TagSnakes:
-        ApplyBeastSection(s);
-        break;
-    case TagCorpses:
-        Each(s, 11, [](std::span<const uint8_t> e) {
-            float scale = 1;
-            std::memcpy(&scale, e.data() + 7, 4);
-            AddBeastCorpseNet(e[4], static_cast<int16_t>(U16(e.data())),
-                              static_cast<int16_t>(U16(e.data() + 2)), U16(e.data() + 5), scale);
-        });
-        break;
-    case TagCulledCorpses:
-        EachNewer(s, 5, 4, SerialCulledCorpse, [](std::span<const uint8_t> e) {
-            int32_t x = 0, y = 0;
-            Unpack(e.data(), x, y);
-            AddCastBeastCorpseNet(x, y, static_cast<uint8_t>((e[3] & 15) | (e[3] & 0xF0)));
-        });
-        break;
-    case TagInventory1:
-    case TagInventory2:
-        ApplyInventory(s, s.Tag == TagInventory1 ? 0 : 1);
-        break;
-    case TagItems1:
-    case TagItems2: {
-        const int slot = s.Tag == TagItems1 ? 0 : 1;
-        EachNewer(s, 5, 4, slot == 0 ? SerialItem1 : SerialItem2, [slot](std::span<const uint8_t> e) {
-            const TPlayerRec *p = LocalPlayer(slot);
-            if (p == nullptr)
-                return;
-            int32_t x = 0, y = 0;
-            Unpack(e.data(), x, y);
-            StartItemFlyNet(p->Index, (e[3] >> 1) & 7, e[3] >> 4, x, y, (e[3] & 1) == 0);
-        });
-        break;
-    }
-    case TagKeys:
-        Each(s, 1, [](std::span<const uint8_t> e) { UnlockKeyDoorsNet(e[0]); });
-        break;
-    case TagFootprints:
-        Each(s, 11, [](std::span<const uint8_t> e) { AddFootprintNet(e); });
-        break;
-    case TagSplashes:
-        Each(s, 4, [](std::span<const uint8_t> e) { AddWaterSplashNet(e); });
-        break;
-    case TagItemBags:
-        DropPlayerItemsNet(s.Count, b);
-        break;
-    case TagBombs:
-        EachNewer(s, 5, 4, SerialBomb, [](std::span<const uint8_t> e) { AddBombNet(e); });
-        break;
-    case TagFireTraps:
-        EachNewer(s, 5, 4, SerialFireTrap, [](std::span<const uint8_t> e) {
-            AddFireTrapNet(e);
-            FlashOwnSlot(e[0] & 15, 2);
-        });
-        break;
-    case TagFireTrapsSprung:
-        EachNewer(s, 5, 4, SerialFireTrapSprung, [](std::span<const uint8_t> e) { TriggerFireTrapNet(e); });
-        break;
-    case TagFizzles:
-        Each(s, 4, [](std::span<const uint8_t> e) {
-            if (e[0] >= MapLayerCount)
-                return;
-            int32_t x = 0, y = 0;
-            Unpack(e.data() + 1, x, y);
-            PlayQuickSound(EffectSounds.Put23b, 100, 30, 300, x, y, e[0], 94 + Random(6));
-        });
-        break;
-    case TagBursts:
-        EachNewer(s, 6, 5, SerialBurst, [](std::span<const uint8_t> e) { AddParticleBurstNet(e); });
-        break;
-    case TagMagnets:
-        for (size_t i = 0; i < s.Count; ++i) {
-            const std::span<const uint8_t> e = b.subspan(i * 7, 7);
-            // An update applies whatever its serial; the others only when newer.
-            const bool newer = Newer(SerialMagnet, e[6]);
-            if (!newer && e[5] != 1)
-                continue;
-            AddMagnetNet(e);
-            if (newer && e[5] == 0)
-                FlashOwnSlot(e[0] & 15, 4);
-        }
-        break;
-    case TagTeleports:
-        EachNewer(s, 5, 4, SerialTeleport, [](std::span<const uint8_t> e) {
-            AddTeleportNet(e);
-            FlashOwnSlot((e[0] >> 1) & 7, 5);
-        });
-        break;
-    case TagTeleportsGone:
-        EachNewer(s, 9, 8, SerialTeleportGone, [](std::span<const uint8_t> e) { RemoveTeleportNet(e); });
-        break;
-    case TagHeroActions:
-        EachNewer(s, 8, 7, SerialHeroAction,
-                  [](std::span<const uint8_t> e) { ApplyRemoteHeroAction(e.data(), e.size()); });
-        break;
-    case TagProjectiles:
-        EachNewer(s, 8, 7, SerialProjectile, [](std::span<const uint8_t> e) { LaunchProjectileNet(e); });
-        break;
-    case TagLightning:
-        EachNewer(s, 4, 3, SerialLightning, [](std::span<const uint8_t> e) { StartLightningSpellNet(e); });
-        break;
-    case TagSwitchStates:
-        EachNewer(s, 2, 1, SerialSwitch, [](std::span<const uint8_t> e) { SetSwitchNet(e[0]); });
-        break;
-    case TagSwitchUses:
-        // A use replays at most a second of its switch's steps.
-        Each(s, 5, [](std::span<const uint8_t> e) {
-            UseSwitchNet(e[0], e[1], std::max(UnpackInt24(e.data() + 2), GameTime - MaxFrameTicks));
-        });
-        break;
-    case TagSuckerFlights:
-        EachNewer(s, 11, 10, SerialSuckerFlight, [](std::span<const uint8_t> e) {
-            AddManaSuckerNet(e);
-            FlashOwnSlot(e[8] >> 4, 3);
-        });
-        break;
-    case TagSuckerShots:
-        EachNewer(s, 11, 10, SerialSuckerShot, [](std::span<const uint8_t> e) { AddManaSuckerShotNet(e); });
-        break;
-    case TagKills:
-        EachNewer(s, 4, 3, SerialKill, [](std::span<const uint8_t> e) {
-            AddKillNotice(e[0], static_cast<int8_t>(e[1]), static_cast<int8_t>(e[2]));
-        });
-        break;
-    case TagChat: {
-        size_t at = 0;
-        for (size_t i = 0; i < s.Count; ++i) {
-            const uint8_t *e = b.data() + at;
-            const size_t length = e[6];
-            if (Newer(SerialChat, e[5]))
-                AddChatLine(
-                    static_cast<int8_t>(e[0]), e[1], static_cast<int8_t>(e[2]), static_cast<int8_t>(e[3]),
-                    std::string(reinterpret_cast<const char *>(e + 7), length), static_cast<int8_t>(e[4]));
-            at += 7 + length;
-        }
-        break;
-    }
-    case TagPainSounds:
-        Each(s, 1, [](std::span<const uint8_t> e) { PlayHeroPain(e[0]); });
-        break;
-    case TagFightSounds:
-        EachNewer(s, 2, 1, SerialFightSound, [](std::span<const uint8_t> e) { PlayHeroFight(e[0]); });
-        break;
-    case TagHitSounds:
-        EachNewer(s, 2, 1, SerialHitSound,
-                  [](std::span<const uint8_t> e) { PlayHeroHit(e[0] >> 4, e[0] & 15); });
-        break;
-    case TagFlights:
-        Each(s, 3, [](std::span<const uint8_t> e) { LaunchFlyingObjectNet(e[0], e[1], e[2]); });
-        break;
-    case TagFlightHits:
-        Each(s, 6, [](std::span<const uint8_t> e) {
-            ExplodeFlyingObjectNet(static_cast<uint8_t>(U16(e.data())),
-                                   static_cast<int16_t>(U16(e.data() + 2)),
-                                   static_cast<int16_t>(U16(e.data() + 4)));
-        });
-        break;
-    case TagBeastSounds:
-        Each(s, 4, [](std::span<const uint8_t> e) {
-            int32_t x = 0, y = 0;
-            Unpack(e.data(), x, y);
-            if (e[3] <= 5)
-                PlayBeastSound(CurrentFloor, x, y, e[3]);
-        });
-        break;
-    case TagHurt1:
-    case TagHurtFatal1:
-    case TagHurt2:
-    case TagHurtFatal2: {
-        const int slot = s.Tag == TagHurt1 || s.Tag == TagHurtFatal1 ? 0 : 1;
-        const TPlayerRec *p = LocalPlayer(slot);
-        if (Newer(slot == 0 ? SerialHurt1 : SerialHurt2, b[0]) && p != nullptr && PlayerIndexInGame(b[1]))
-            PlayerHurt(static_cast<int16_t>(p->Index), b[1],
-                       s.Tag == TagHurtFatal1 || s.Tag == TagHurtFatal2 ? 1 : 0);
-        break;
-    }
-    case TagManaFlow1:
-    case TagManaFlow2:
-    case TagManaTank1:
-    case TagManaTank2: {
-        const int slot = s.Tag == TagManaFlow1 || s.Tag == TagManaTank1 ? 0 : 1;
-        const bool flow = s.Tag == TagManaFlow1 || s.Tag == TagManaFlow2;
-        const TEventSerialKind kind = flow ? (slot == 0 ? SerialManaFlow1 : SerialManaFlow2)
-                                           : (slot == 0 ? SerialManaTank1 : SerialManaTank2);
-        TPlayerRec *p = LocalPlayer(slot);
-        if (Newer(kind, b[0]) && p != nullptr)
-            ShowManaFlowNet(p->Index, flow);
-        break;
-    }
-    case TagMessageSound:
-        if (Newer(SerialMessageSound, b[0]) && LocalPlayer(0) != nullptr)
-            PlayMessageSound(LocalPlayer1);
-        break;
-    case TagPanelNotice1:
-    case TagPanelNotice1 + 1:
-    case TagPanelNotice2:
-    case TagPanelNotice2 + 1: {
-        const int slot = s.Tag < TagPanelNotice2 ? 0 : 1;
-        const int panel = s.Tag - (slot == 0 ? TagPanelNotice1 : TagPanelNotice2);
-        uint8_t &last = LastPanelSerials[slot][panel];
-        const TPlayerRec *p = LocalPlayer(slot);
-        if (IsNewerFrame(b[0], last)) {
-            last = b[0];
-            if (p != nullptr)
-                FlashPanelSlot(static_cast<int8_t>(p->Index), static_cast<int8_t>(panel));
-        }
-        break;
-    }
-    case TagQuake:
-        f.Quake = true;
-        StartEarthquake(b[0]);
-        break;
-    case TagPickupsSpawned:
-        EachNewer(s, 5, 4, SerialPickupSpawn, [](std::span<const uint8_t> e) { SpawnPickupNet(e); });
-        break;
-    case TagPickupsGone:
-        EachNewer(s, 5, 4, SerialPickupGone, [](std::span<const uint8_t> e) { RemovePickupNet(e); });
-        break;
-    case TagPlayerLeft:
-        if (Newer(SerialPlayerLeft, b[0]))
-            ShowPlayerLeft(b[1]);
-        break;
-    case TagLevelOver:
-        ApplyLevelOver(b);
-        break;
-    case TagLevelStart:
-        ApplyLevelStart();
-        return false;
-    case TagPaused:
-        PauseRequested = 1;
-        break;
-    case TagFrameStats:
-        // Bounded: a host that sends them every frame cannot grow the list without end.
-        if (NetStats.Samples.size() < NetStatsSampleCapacity)
-            CountFrameStats(b.data());
-        break;
-    default:
-        if (s.Tag >= TagPanelFlash1 && s.Tag < TagPanelFlash1 + 6) {
-            if (LocalPlayer(0) != nullptr)
-                FlashPanelSlot(static_cast<int8_t>(LocalPlayer1),
-                               static_cast<int8_t>(s.Tag - TagPanelFlash1));
-        } else if (s.Tag >= TagPanelFlash2 && s.Tag < TagPanelFlash2 + 6) {
-            if (LocalPlayer(1) != nullptr)
-                FlashPanelSlot(static_cast<int8_t>(LocalPlayer2),
-                               static_cast<int8_t>(s.Tag - TagPanelFlash2));
-        } else if (s.Tag >= TagPickupTaken1 && s.Tag < TagPickupTaken1 + 5) {
-            ApplyPickupTaken(0, s.Tag - TagPickupTaken1, b);
-        } else if (s.Tag >= TagPickupTaken2 && s.Tag < TagPickupTaken2 + 5) {
-            ApplyPickupTaken(1, s.Tag - TagPickupTaken2, b);
-        }
-        break;
-    }
-    return true;
+    const TSectionApplier apply = SectionAppliers[s.Tag];
+    return apply == nullptr || apply(s, f);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "net/frame_sections.h"
 
 #include <algorithm>
-#include <array>
 
 #include "core/players.h"
 #include "net/connected_clients.h"
 #include "net/event_queues.h"
+#include "net/frame_layout.h"
 #include "world/map_objects.h"
 
 namespace {
@@ -87,7 +87,7 @@ void WriteInventory(TMsgWriter &w, uint8_t Tag, int16_t &Refresh, int32_t Player
 
 void WriteItemBags(TMsgWriter &w, int8_t &Refresh) {
     const int n = static_cast<int>(std::min<size_t>(ItemBags.size(), 255));
-    if (Refresh <= 0 || SectionRoom(w) < 2 + 4 * static_cast<size_t>(n))
+    if (Refresh <= 0 || SectionRoom(w) < 2 + ItemBagEntryBytes * static_cast<size_t>(n))
         return;
     --Refresh;
     w.U8(TagItemBags);
@@ -108,7 +108,7 @@ void WriteChat(TMsgWriter &w, TChatQueue &q) {
     for (; n < q.Count && n < 254; ++n) {
         TChatQueueEntry &e = q.Entries[n];
         const size_t text = std::min<size_t>(e.Text.size(), 255);
-        if (SectionRoom(w) < 7 + text)
+        if (SectionRoom(w) < ChatLineHeadBytes + text)
             break;
         const uint8_t head[6] = {e.Voice, 255, 255, 255, e.Speaker, e.Serial};
         w.Bytes(head, sizeof head);
@@ -130,7 +130,7 @@ void WriteLightning(TMsgWriter &w, tServer_Connection &c) {
         if (p != nullptr && p->Floor == own->Floor)
             std::copy(e, e + 5, picked[n++]);
     }
-    WriteList<5>(w, TagLightning, picked, n, 1, 4);
+    WriteList<5>(w, TagLightning, picked, n, 1, SectionEntryBytes(TagLightning));
 }
 
 void WritePanelFlashes(TMsgWriter &w, const tServer_Connection &c, uint8_t FlagTag, const uint8_t *Flags,
@@ -163,7 +163,8 @@ void WriteEventSections(TMsgWriter &w, tServer_Connection &c) {
     WriteFrameList(w, TagCorpses, c.CorpseList);
     if (c.CullByDistance && SectionRoom(w) >= 2) {
         // Written even when empty.
-        const int n = WriteList<6>(w, TagCulledCorpses, c.CorpseQueue.Entries, c.CorpseQueue.Count, 1, 5);
+        const int n = WriteList<6>(w, TagCulledCorpses, c.CorpseQueue.Entries, c.CorpseQueue.Count, 1,
+                                   SectionEntryBytes(TagCulledCorpses));
         if (n == 0) {
             w.U8(TagCulledCorpses);
             w.U8(0);
@@ -202,7 +203,7 @@ void WriteEventSections(TMsgWriter &w, tServer_Connection &c) {
     WriteFrameList(w, TagPainSounds, c.PainSoundList);
     WriteQueue(w, TagFightSounds, c.FightSoundQueue);
     WriteQueue(w, TagHitSounds, c.HitSoundQueue);
-    WriteQueue(w, TagFlights, c.FlightQueue, 3);
+    WriteQueue(w, TagFlights, c.FlightQueue, FlightEntryBytes);
     WriteQueue(w, TagFlightHits, c.FlightHitQueue);
     WriteFrameList(w, TagBeastSounds, c.BeastSoundList);
     WriteHurt(w, TagHurt1, TagHurtFatal1, c.HurtNotice1);
@@ -227,98 +228,12 @@ void WriteEventSections(TMsgWriter &w, tServer_Connection &c) {
 
 namespace {
 
-enum class TForm : uint8_t { Unknown, List, Fixed, Flag, Counted, Emitters, Chat, LevelOver, End };
-struct TTagShape {
-    TForm Form = TForm::Unknown;
-    uint16_t Size = 0; // entry size of a list, byte count of a fixed notice
-};
-
-constexpr std::array<TTagShape, 256> MakeShapes() {
-    std::array<TTagShape, 256> t{};
-    auto list = [&](uint8_t tag, uint16_t size) { t[tag] = {TForm::List, size}; };
-    auto fixed = [&](uint8_t tag, uint16_t size) { t[tag] = {TForm::Fixed, size}; };
-    fixed(TagOwnLong, 26);
-    fixed(TagOwnShort, 19);
-    list(TagPlayersSpecial, 12);
-    list(TagPlayersPlain, 6);
-    list(TagTraps, 1);
-    t[TagEmitters] = {TForm::Emitters, 0};
-    list(TagDoors, 1);
-    list(TagContainers, 2);
-    list(TagBeasts, 15);
-    list(TagCastBeasts, 4);
-    list(TagCastBeastsMoving, 6);
-    list(TagGhosts, 16);
-    list(TagSnakes, 214);
-    list(TagCorpses, 11);
-    list(TagCulledCorpses, 5);
-    t[TagInventory1] = t[TagInventory2] = {TForm::Counted, 1};
-    list(TagItems1, 5);
-    list(TagItems2, 5);
-    list(TagKeys, 1);
-    list(TagFootprints, 11);
-    list(TagSplashes, 4);
-    t[TagItemBags] = {TForm::Counted, 4};
-    list(TagBombs, 5);
-    list(TagFireTraps, 5);
-    list(TagFireTrapsSprung, 5);
-    list(TagFizzles, 4);
-    list(TagBursts, 6);
-    list(TagMagnets, 7);
-    list(TagTeleports, 5);
-    list(TagTeleportsGone, 9);
-    list(TagHeroActions, 8);
-    list(TagProjectiles, 8);
-    list(TagLightning, 4);
-    list(TagSwitchStates, 2);
-    list(TagSwitchUses, 5);
-    list(TagSuckerFlights, 11);
-    list(TagSuckerShots, 11);
-    list(TagKills, 4);
-    t[TagChat] = {TForm::Chat, 0};
-    list(TagPainSounds, 1);
-    list(TagFightSounds, 2);
-    list(TagHitSounds, 2);
-    list(TagFlights, 3);
-    list(TagFlightHits, 6);
-    list(TagBeastSounds, 4);
-    for (uint8_t tag : {TagHurt1, TagHurtFatal1, TagHurt2, TagHurtFatal2, TagPlayerLeft})
-        fixed(tag, 2);
-    for (uint8_t tag : {TagManaFlow1, TagManaTank1, TagManaFlow2, TagManaTank2, TagMessageSound, TagQuake})
-        fixed(tag, 1);
-    for (int s = 0; s < 2; ++s) {
-        fixed(static_cast<uint8_t>(TagPanelNotice1 + s), 1);
-        fixed(static_cast<uint8_t>(TagPanelNotice2 + s), 1);
-    }
-    for (int s = 0; s < 6; ++s) {
-        t[TagPanelFlash1 + s] = {TForm::Flag, 0};
-        t[TagPanelFlash2 + s] = {TForm::Flag, 0};
-    }
-    for (int k = 0; k < 5; ++k) {
-        fixed(static_cast<uint8_t>(TagPickupTaken1 + k), 4);
-        fixed(static_cast<uint8_t>(TagPickupTaken2 + k), 4);
-    }
-    list(TagPickupsSpawned, 5);
-    list(TagPickupsGone, 5);
-    // Understood though no host writes them: lights, skipped bytes, frame statistics.
-    list(TagLights, 17);
-    list(TagSkipped, 1);
-    fixed(TagFrameStats, 10);
-    t[TagLevelStart] = {TForm::Flag, 0};
-    t[TagPaused] = {TForm::Flag, 0};
-    t[TagLevelOver] = {TForm::LevelOver, 0};
-    t[TagFrameEnd] = {TForm::End, 0};
-    return t;
-}
-
-constexpr std::array<TTagShape, 256> TagShapes = MakeShapes();
-
 // The bytes of the level-over block after its tag, or 0 when it runs past the end.
 size_t LevelOverSize(std::span<const uint8_t> b, int32_t Players) {
     if (b.size() < 3)
         return 0;
-    size_t at =
-        3 + 8 * static_cast<size_t>(b[1] | (b[2] << 8)) + 10 * static_cast<size_t>(std::max(Players, 0));
+    size_t at = 3 + LevelOverEventBytes * static_cast<size_t>(b[1] | (b[2] << 8)) +
+                LevelOverPlayerBytes * static_cast<size_t>(std::max(Players, 0));
     if (at + 1 >= b.size()) // the winner index, then the name's length
         return 0;
     at += 1;
@@ -337,31 +252,31 @@ bool ReadFrameSections(std::span<const uint8_t> Frame, int32_t Players,
     size_t at = 1;
     while (at < Frame.size()) {
         const uint8_t tag = Frame[at++];
-        const TTagShape shape = TagShapes[tag];
+        const TSectionShape shape = FrameSectionShapes[tag];
         const std::span<const uint8_t> rest = Frame.subspan(at);
         TFrameSection s{tag, 0, {}};
         size_t size = 0;
         switch (shape.Form) {
-        case TForm::Unknown:
+        case TSectionForm::Unknown:
             Sections.clear();
             return false;
-        case TForm::End:
+        case TSectionForm::End:
             return true;
-        case TForm::Flag:
+        case TSectionForm::Flag:
             break;
-        case TForm::Fixed:
+        case TSectionForm::Fixed:
             size = shape.Size;
             break;
-        case TForm::List:
-        case TForm::Counted:
-        case TForm::Emitters:
+        case TSectionForm::List:
+        case TSectionForm::Counted:
+        case TSectionForm::Emitters:
             if (rest.empty()) {
                 Sections.clear();
                 return false;
             }
             s.Count = rest[0];
-            size = shape.Form == TForm::Emitters ? (s.Count + 1u) / 2
-                                                 : static_cast<size_t>(s.Count) * shape.Size;
+            size = shape.Form == TSectionForm::Emitters ? (s.Count + 1u) / 2
+                                                        : static_cast<size_t>(s.Count) * shape.Size;
             if (rest.size() - 1 < size) {
                 Sections.clear();
                 return false;
@@ -370,7 +285,7 @@ bool ReadFrameSections(std::span<const uint8_t> Frame, int32_t Players,
             at += 1 + size;
             Sections.push_back(s);
             continue;
-        case TForm::Chat: {
+        case TSectionForm::Chat: {
             if (rest.empty()) {
                 Sections.clear();
                 return false;
@@ -378,18 +293,19 @@ bool ReadFrameSections(std::span<const uint8_t> Frame, int32_t Players,
             s.Count = rest[0];
             size_t k = 1;
             for (int i = 0; i < s.Count; ++i) {
-                if (rest.size() < k + 7 || rest.size() < k + 7 + rest[k + 6]) {
+                const size_t head = ChatLineHeadBytes;
+                if (rest.size() < k + head || rest.size() < k + head + rest[k + head - 1]) {
                     Sections.clear();
                     return false;
                 }
-                k += 7 + rest[k + 6];
+                k += head + rest[k + head - 1];
             }
             s.Bytes = rest.subspan(1, k - 1);
             at += k;
             Sections.push_back(s);
             continue;
         }
-        case TForm::LevelOver:
+        case TSectionForm::LevelOver:
             size = LevelOverSize(rest, Players);
             if (size == 0) {
                 Sections.clear();

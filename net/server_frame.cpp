@@ -81,6 +81,7 @@ void ApplyBeastEntries(const TBeastFrameEntries &Entries) {
 // The client's frame.
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -92,6 +93,7 @@ void ApplyBeastEntries(const TBeastFrameEntries &Entries) {
 #include "frontend/menu.h"
 #include "net/connected_clients.h"
 #include "net/event_queues.h"
+#include "net/frame_layout.h"
 #include "net/frame_sections.h"
 #include "net/network.h"
 #include "world/emitters.h"
@@ -179,6 +181,13 @@ void Put16(uint8_t *At, uint32_t V) {
     At[1] = static_cast<uint8_t>(V >> 8);
 }
 
+// A float as its four bytes, least significant first.
+void PutFloat(uint8_t *At, float V) {
+    const uint32_t bits = std::bit_cast<uint32_t>(V);
+    Put16(At, bits);
+    Put16(At + 2, bits >> 16);
+}
+
 uint8_t HeroStateByte(const TPlayerRec &p) {
     switch (p.HeroClass) {
     case ClassMagician:
@@ -204,7 +213,7 @@ uint8_t TeleportByte(const TPlayerRec &p) {
 
 void WriteOwnPlayer(TMsgWriter &w, tServer_Connection &c, TPlayerRec &p) {
     const bool long_form = NeedsLongForm(p);
-    uint8_t e[26] = {};
+    uint8_t e[OwnLongEntryBytes] = {};
     const uint32_t seq = ++c.FrameSequence;
     for (int k = 0; k < 4; ++k)
         e[k] = static_cast<uint8_t>(seq >> (8 * k));
@@ -241,11 +250,11 @@ size_t Room(const TMsgWriter &w) {
 
 // Entries gathered for one counted list, written with as many entries as fit (at most 254).
 struct TList {
-    TList(uint8_t ListTag, size_t EntrySize) : Tag(ListTag), Size(EntrySize) {}
+    explicit TList(uint8_t ListTag) : Tag(ListTag), Size(SectionEntryBytes(ListTag)) {}
     uint8_t Tag;
     size_t Size;
     int Count = 0;
-    uint8_t Bytes[254 * 214] = {};
+    uint8_t Bytes[254 * SnakeEntryBytes] = {};
     uint8_t *Add() {
         if (Count >= 254)
             return nullptr;
@@ -264,17 +273,17 @@ struct TList {
     }
 };
 
-TList &ListFor(uint8_t Tag, size_t Size) {
-    static TList list{0, 0};
+TList &ListFor(uint8_t Tag) {
+    static TList list{0};
     list.Tag = Tag;
-    list.Size = Size;
+    list.Size = SectionEntryBytes(Tag);
     list.Count = 0;
     return list;
 }
 
 void WriteOtherPlayers(TMsgWriter &w, int32_t First, int32_t Second) {
     for (const uint8_t tag : {TagPlayersSpecial, TagPlayersPlain}) {
-        TList &l = ListFor(tag, tag == TagPlayersSpecial ? 12 : 6);
+        TList &l = ListFor(tag);
         for (int32_t i = 0; i < PlayersInGame(); ++i) {
             const TPlayerRec &p = PlayerRecords[i];
             const bool special = p.IsOut || p.Teleporting;
@@ -295,7 +304,8 @@ void WriteOtherPlayers(TMsgWriter &w, int32_t First, int32_t Second) {
                 Pos(e + 1, p.X, p.Y);
                 const bool lit = (p.HeroClass == ClassMagician && p.SpecialActive) ||
                                  (p.HeroClass == ClassFogWoman && p.SpecialPowerOn);
-                Put16(e + 4, static_cast<uint16_t>((p.AnimFrame & 0x7FFF) | (lit ? 0x8000 : 0)));
+                Put16(e + 4, static_cast<uint16_t>((p.AnimFrame & PlainPlayerFrameMask) |
+                                                   (lit ? PlainPlayerSpecialBit : 0)));
             }
         }
         l.Write(w);
@@ -303,7 +313,7 @@ void WriteOtherPlayers(TMsgWriter &w, int32_t First, int32_t Second) {
 }
 
 void WriteTrapsAndEmitters(TMsgWriter &w, int32_t First, int32_t Second) {
-    TList &traps = ListFor(TagTraps, 1);
+    TList &traps = ListFor(TagTraps);
     for (int32_t i = 0; i < TrapsInMap(); ++i)
         if (IsTrapInView(i, First, Second))
             if (uint8_t *e = traps.Add())
@@ -330,13 +340,13 @@ void WriteTrapsAndEmitters(TMsgWriter &w, int32_t First, int32_t Second) {
 }
 
 void WriteDoorsAndContainers(TMsgWriter &w, int32_t First, int32_t Second) {
-    TList &doors = ListFor(TagDoors, 1);
+    TList &doors = ListFor(TagDoors);
     for (int32_t i = 0; i < DoorsInMap(); ++i)
         if (IsDoorInView(i, First, Second))
             if (uint8_t *e = doors.Add())
                 *e = static_cast<uint8_t>(Doors[i].OpenStep);
     doors.Write(w);
-    TList &containers = ListFor(TagContainers, 2);
+    TList &containers = ListFor(TagContainers);
     for (int32_t i = 0; i < std::min<int32_t>(ContainersInMap(), 256); ++i)
         if (Containers[i].OpenProgress > 0 && IsContainerInView(i, First, Second))
             if (uint8_t *e = containers.Add()) {
@@ -360,7 +370,7 @@ void PutBeastEntry(uint8_t *e, const TBeastNetEntry &b) {
     e[8] = b.Floor;
     e[9] = b.Direction;
     e[10] = b.Kind;
-    std::memcpy(e + 11, &b.Scale, 4);
+    PutFloat(e + 11, b.Scale);
 }
 
 // Each cast beast's countdown for each client: written to a culling client when it is 0.
@@ -386,12 +396,12 @@ TCastView ViewOfCast(const TCastBeast &b) {
 void WriteBeasts(TMsgWriter &w, tServer_Connection &c, int32_t First, int32_t Second) {
     static TBeastFrameEntries entries;
     WriteBeastEntries(First, Second, entries);
-    TList &plain = ListFor(TagBeasts, 15);
+    TList &plain = ListFor(TagBeasts);
     for (const TBeastNetEntry &b : entries.Beasts)
         if (uint8_t *e = plain.Add())
             PutBeastEntry(e, b);
-    static TList rising{TagCastBeastsMoving, 6};
-    static TList landed{TagCastBeasts, 4};
+    static TList rising{TagCastBeastsMoving};
+    static TList landed{TagCastBeasts};
     rising.Count = landed.Count = 0;
     for (int32_t p = 0; p < PlayersInGame(); ++p) {
         if (PlayerRecords[p].HeroClass != ClassBeastMaster)
@@ -445,7 +455,7 @@ void WriteBeasts(TMsgWriter &w, tServer_Connection &c, int32_t First, int32_t Se
         landed.Write(w);
         rising.Write(w);
     }
-    TList &ghosts = ListFor(TagGhosts, 16);
+    TList &ghosts = ListFor(TagGhosts);
     for (const TGhostNetEntry &g : entries.Ghosts)
         if (uint8_t *e = ghosts.Add()) {
             e[0] = g.Id;
@@ -455,10 +465,10 @@ void WriteBeasts(TMsgWriter &w, tServer_Connection &c, int32_t First, int32_t Se
             Put16(e + 7, g.FrameA);
             Put16(e + 9, g.FrameB);
             e[11] = g.Blend;
-            std::memcpy(e + 12, &g.Scale, 4);
+            PutFloat(e + 12, g.Scale);
         }
     ghosts.Write(w);
-    TList &snakes = ListFor(TagSnakes, 214);
+    TList &snakes = ListFor(TagSnakes);
     for (const TSnakeNetEntry &s : entries.Snakes)
         if (uint8_t *e = snakes.Add()) {
             e[0] = s.Head;
@@ -466,7 +476,8 @@ void WriteBeasts(TMsgWriter &w, tServer_Connection &c, int32_t First, int32_t Se
             Put16(e + 2, static_cast<uint16_t>(s.Step));
             for (int k = 0; k < SnakeSegmentCount; ++k)
                 for (int v = 0; v < 5; ++v)
-                    Put16(e + 4 + 10 * k + 2 * v, static_cast<uint16_t>(SegmentValues(s.Segments[k])[v]));
+                    Put16(e + 4 + SnakeSegmentBytes * k + 2 * v,
+                          static_cast<uint16_t>(SegmentValues(s.Segments[k])[v]));
         }
     snakes.Write(w);
 }
@@ -490,35 +501,36 @@ void AppendLevelOver(std::vector<uint8_t> &f, const tServer_Connection &c) {
     f.push_back(second > 0 && won(second) ? 2 : won(c.FirstPlayer) ? 1 : 0);
     const int32_t players = PlayersInGame();
     const std::string name = CurrentPlayListMap();
-    const size_t tail =
-        10 * static_cast<size_t>(players) + 1 + 1 + std::min<size_t>(name.size(), 255) + 3 + 1;
+    const size_t tail = LevelOverPlayerBytes * static_cast<size_t>(players) + 1 + 1 +
+                        std::min<size_t>(name.size(), 255) + 3 + 1;
     const size_t room = FrameMessageLimit > f.size() + 2 + tail ? FrameMessageLimit - f.size() - 2 - tail : 0;
-    const size_t events = std::min<size_t>({FrameEvents.size(), FrameEventCapacity, room / 8});
+    const size_t events =
+        std::min<size_t>({FrameEvents.size(), FrameEventCapacity, room / LevelOverEventBytes});
     f.push_back(static_cast<uint8_t>(events));
     f.push_back(static_cast<uint8_t>(events >> 8));
     for (size_t i = 0; i < events; ++i) {
         const TFrameEvent &e = FrameEvents[i];
-        const uint8_t b[8] = {e.Player,
-                              e.Kind,
-                              e.Other,
-                              e.Reserved,
-                              static_cast<uint8_t>(e.Time),
-                              static_cast<uint8_t>(e.Time >> 8),
-                              static_cast<uint8_t>(e.Time >> 16),
-                              static_cast<uint8_t>(e.Time >> 24)};
-        f.insert(f.end(), b, b + 8);
+        const uint8_t b[LevelOverEventBytes] = {e.Player,
+                                                e.Kind,
+                                                e.Other,
+                                                e.Reserved,
+                                                static_cast<uint8_t>(e.Time),
+                                                static_cast<uint8_t>(e.Time >> 8),
+                                                static_cast<uint8_t>(e.Time >> 16),
+                                                static_cast<uint8_t>(e.Time >> 24)};
+        f.insert(f.end(), b, b + LevelOverEventBytes);
     }
     uint8_t winner = 255;
     for (int32_t p = 0; p < players; ++p) {
         const TPlayerRec &r = PlayerRecords[p];
-        uint8_t b[10];
+        uint8_t b[LevelOverPlayerBytes];
         Put16(b, static_cast<uint16_t>(r.Score));
         Put16(b + 2, r.Kills);
         Put16(b + 4, r.LevelsWon);
         Put16(b + 6, r.Deaths);
         b[8] = FindClientOfPlayer(static_cast<int16_t>(p)) < 0 ? 1 : 0;
         b[9] = 1;
-        f.insert(f.end(), b, b + 10);
+        f.insert(f.end(), b, b + LevelOverPlayerBytes);
         if (r.LevelWinner && winner == 255)
             winner = static_cast<uint8_t>(p);
     }

@@ -15,6 +15,7 @@
 #include "data/map_data.h"
 #include "net/client_frame.h"
 #include "net/event_queues.h"
+#include "net/frame_layout.h"
 #include "net/frame_sections.h"
 #include "net/server_frame.h"
 #include "tests/net/net_state.h"
@@ -491,6 +492,35 @@ TEST_F(ServerFrame, WhatTheHostQueuesReachesTheClient) {
                     Beasts[0].Frame == 12 && Beasts[1].Kind == BeastGhost && Beasts[1].Z == 300 &&
                     Beasts[1].Id == 7;
          }},
+        {"the beasts' scales",
+         [] {
+             TBeastRec &spider = Beasts.emplace_back();
+             spider.Kind = BeastSpider, spider.Floor = 1, spider.X = 510, spider.Y = 610,
+             spider.Scale = 0.75f;
+             TBeastRec &ghost = Beasts.emplace_back();
+             ghost.Kind = BeastGhost, ghost.Floor = 1, ghost.X = 530, ghost.Y = 640, ghost.Scale = 1.375f;
+         },
+         [] { return Beasts.size() == 2 && Beasts[0].Scale == 0.75f && Beasts[1].Scale == 1.375f; }},
+        {"remains",
+         [] {
+             TBeastCorpse &remains = BeastCorpses.emplace_back();
+             remains.Floor = 1, remains.X = 520, remains.Y = 630, remains.Frame = 40, remains.Scale = 0.625f;
+             QueueBeastCorpse(0);
+         },
+         [] {
+             return BeastCorpses.size() == 1 && BeastCorpses[0].X == 520 && BeastCorpses[0].Frame == 40 &&
+                    BeastCorpses[0].Scale == 0.625f;
+         }},
+        {"two kill notices, in order",
+         [] {
+             QueueKillNotice(2, 1, 0);
+             QueueKillNotice(4, 0, 1);
+         },
+         [] {
+             return MessageLineCount >= 2 && MessageLines[0].KillKind == 2 &&
+                    MessageLines[MessageLineCount - 1].KillKind == 4 &&
+                    MessageLines[MessageLineCount - 1].Killer == 1;
+         }},
     };
     for (const Case &c : cases) {
         SetUp();
@@ -505,6 +535,7 @@ TEST_F(ServerFrame, WhatTheHostQueuesReachesTheClient) {
         const Bytes frame = Build();
         // What the client had before the frame.
         Beasts.clear();
+        BeastCorpses.clear();
         ItemBags.clear();
         PlayerRecords[1].InventoryCount = 0;
         ApplyAsClient(frame);
@@ -512,9 +543,65 @@ TEST_F(ServerFrame, WhatTheHostQueuesReachesTheClient) {
         EXPECT_TRUE(c.Client()) << c.Name;
         Beasts.clear();
         PrevBeasts.clear();
+        BeastCorpses.clear();
         Bombs.clear();
         ItemBags.clear();
     }
+}
+
+// Every kind of section that carries bytes, cut one byte short at the frame's end: the frame is refused
+// whole, and the own-player entry before the section is not applied either.
+TEST_F(ServerFrame, ASectionCutShortDropsTheWholeFrame) {
+    const Bytes plain = Build();
+    int kinds = 0;
+    for (int tag = 0; tag < 256; ++tag) {
+        const TSectionShape shape = FrameSectionShapes[static_cast<size_t>(tag)];
+        Bytes body;
+        switch (shape.Form) {
+        case TSectionForm::Fixed:
+            body.assign(shape.Size, 0);
+            break;
+        case TSectionForm::List:
+        case TSectionForm::Counted:
+            body.assign(1u + shape.Size, 0);
+            body[0] = 1;
+            break;
+        case TSectionForm::Emitters:
+            body = {3, 0x21, 0x03};
+            break;
+        case TSectionForm::Chat:
+            body = {1, 255, 255, 255, 255, 0, 1, 2, 'h', 'i'};
+            break;
+        case TSectionForm::LevelOver:
+            // The own winner, no events, the players' counts, the winner, no map name, the series.
+            body.assign(3 + static_cast<size_t>(LevelOverPlayerBytes) * PlayerCount, 0);
+            body.insert(body.end(), {255, 0, 0, 0, 0});
+            break;
+        default:
+            continue;
+        }
+        SCOPED_TRACE(tag);
+        ++kinds;
+        Bytes whole(plain.begin(), plain.end() - 1);
+        whole.push_back(static_cast<uint8_t>(tag));
+        whole.insert(whole.end(), body.begin(), body.end());
+        whole.push_back(TagFrameEnd);
+        std::vector<TFrameSection> sections;
+        ASSERT_TRUE(ReadFrameSections(whole, PlayerCount, sections)) << "the whole section reads";
+        EXPECT_EQ(sections.back().Tag, tag);
+
+        Bytes cut = whole;
+        cut.erase(cut.end() - 2);
+        ResetClientFrameState();
+        LevelOver = 0;
+        PlayerRecords[1].X = 7;
+        ApplyAsClient(cut);
+        EXPECT_FALSE(ServerFrameReady);
+        EXPECT_EQ(PlayerRecords[1].X, 7);
+        EXPECT_EQ(LastFrameSequence, 0);
+        EXPECT_EQ(LevelOver, 0);
+    }
+    EXPECT_GE(kinds, 70) << "every kind of section with bytes";
 }
 
 TEST_F(ServerFrame, DoorsContainersBeastsAndTheQuakeTakeTheirBytes) {
