@@ -355,6 +355,11 @@ void DrawSceneGround() {
         }
 }
 
+void ClearWindow() {
+    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+}
+
 // What the scene draws after its ground, in its order: the rivers, the sprites, the standing sprites,
 // then the ground-row objects. Still items look the same in every frame; the rest move. Box is where an
 // item can draw, in the menu space, widened by how far it may sway.
@@ -633,22 +638,27 @@ void UpdateMenuScene() {
 
 void DrawMenuScene() {
     SetErrSite(SiteDrawMenuScene);
-    if (MenuSceneCells == nullptr)
+    if (MenuSceneCells == nullptr) {
+        ClearWindow();
         return;
+    }
     UpdateMenuScene();
     ResetSceneVertexLight();
     if (FrameSavings)
         SceneWindow = MenuSpaceToWindow();
     if (!FrameSavings) {
+        ClearWindow();
         DrawSceneGround();
         for (const TSceneItem &item : CollectSceneItems())
             DrawSceneItem(item);
     } else {
         const uint64_t signature = SceneSignature();
         if (SceneStill.Holds(signature)) {
+            // The kept picture covers every pixel of the window: no clear before it.
             DrawPass = TDrawPass::Cached;
             SceneStill.Draw(800, 600);
         } else {
+            ClearWindow();
             // The still part drawn over the cleared frame and kept; the rest of this frame follows.
             SceneItems = CollectSceneItems();
             MarkStillItems(SceneItems);
