@@ -13,6 +13,7 @@
 #include "data/map_loader.h"
 #include "platform/gl.h"
 #include "render/draw_pass.h"
+#include "render/enlarged_picture.h"
 #include "render/gl_context.h"
 #include "render/ink_scissor.h"
 #include "render/kept_picture.h"
@@ -263,6 +264,9 @@ void DrawSceneRivers() {
     }
 }
 
+// The fog's picture at twice its size, sampled nearest.
+TEnlargedPicture SceneFogPicture;
+
 void FogVertex(const TFogLayer &fog, int32_t i, int32_t j, int32_t c, int32_t r, float ox, float oy) {
     const int32_t s = fog.CellWidth;
     const TFogCell &v = fog.Cells[(i + c) % FogGridSize][(j + r) % FogGridSize];
@@ -283,7 +287,7 @@ void DrawSceneFog(const TFogLayer &fog) {
     FogLatticeStart(fog.OffsetY, MenuSceneViewY, fog.SpanY, s, oy, r);
     const int32_t columns = 800 / s + 3, rows = 600 / s + 3;
     DrawPass = TDrawPass::Fog;
-    Bind(picture->Texture);
+    Bind(SceneFogPicture.TextureOf(*picture));
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     for (int32_t j = 1; j <= rows; ++j) {
@@ -603,6 +607,7 @@ void LoadMenuScene() {
 void UnloadMenuScene() {
     SceneItems.clear();
     SceneStill.Forget();
+    SceneFogPicture.Forget();
     MenuSceneLoaded = 0;
     MenuSceneCells = nullptr;
     MenuSceneGround = nullptr;
