@@ -88,6 +88,28 @@ struct TVertex {
     double S, T;
 };
 
+// A GL comparison function (of the depth or the alpha test) applied to a value and its reference.
+template <typename T> bool Passes(GLenum Func, T Value, T Reference) {
+    switch (Func) {
+    case GL_NEVER:
+        return false;
+    case GL_LESS:
+        return Value < Reference;
+    case GL_EQUAL:
+        return Value == Reference;
+    case GL_LEQUAL:
+        return Value <= Reference;
+    case GL_GREATER:
+        return Value > Reference;
+    case GL_NOTEQUAL:
+        return Value != Reference;
+    case GL_GEQUAL:
+        return Value >= Reference;
+    default:
+        return true;
+    }
+}
+
 struct TCounter {
     GlTable Real; // the context, for reading textures back
     int Width = 0, Height = 0;
@@ -194,46 +216,11 @@ struct TCounter {
     }
 
     bool DepthPasses(double z, float stored) const {
-        switch (DepthFunc) {
-        case GL_NEVER:
-            return false;
-        case GL_LESS:
-            return z < stored;
-        case GL_EQUAL:
-            return z == stored;
-        case GL_LEQUAL:
-            return z <= stored;
-        case GL_GREATER:
-            return z > stored;
-        case GL_NOTEQUAL:
-            return z != stored;
-        case GL_GEQUAL:
-            return z >= stored;
-        default:
-            return true;
-        }
+        return Passes(DepthFunc, z, static_cast<double>(stored));
     }
 
     bool AlphaPasses(int a) const {
-        const int ref = static_cast<int>(std::lround(AlphaRef * 255));
-        switch (AlphaFunc) {
-        case GL_NEVER:
-            return false;
-        case GL_LESS:
-            return a < ref;
-        case GL_EQUAL:
-            return a == ref;
-        case GL_LEQUAL:
-            return a <= ref;
-        case GL_GREATER:
-            return a > ref;
-        case GL_NOTEQUAL:
-            return a != ref;
-        case GL_GEQUAL:
-            return a >= ref;
-        default:
-            return true;
-        }
+        return Passes(AlphaFunc, a, static_cast<int>(std::lround(AlphaRef * 255)));
     }
 
     bool Blends() const { return Blend && !(BlendSrc == GL_ONE && BlendDst == GL_ZERO); }

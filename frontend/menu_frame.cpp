@@ -182,11 +182,9 @@ void StartRequestedGame() {
 }
 
 void DrawMenuPicture() {
-    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
     SetMenuDrawingSpace();
     BoundTexture = -1;
-    DrawMenuScene();
+    DrawMenuScene(); // clears the window first, unless a kept picture of the scene covers it
     DrawPass = TDrawPass::Screen;
     SetTooltip("", "");
     MenuScreens();

@@ -13,6 +13,7 @@
 #include "data/map_loader.h"
 #include "platform/gl.h"
 #include "render/draw_pass.h"
+#include "render/enlarged_picture.h"
 #include "render/gl_context.h"
 #include "render/ink_scissor.h"
 #include "render/kept_picture.h"
@@ -263,6 +264,9 @@ void DrawSceneRivers() {
     }
 }
 
+// The fog's picture at twice its size, sampled nearest.
+TEnlargedPicture SceneFogPicture;
+
 void FogVertex(const TFogLayer &fog, int32_t i, int32_t j, int32_t c, int32_t r, float ox, float oy) {
     const int32_t s = fog.CellWidth;
     const TFogCell &v = fog.Cells[(i + c) % FogGridSize][(j + r) % FogGridSize];
@@ -283,7 +287,7 @@ void DrawSceneFog(const TFogLayer &fog) {
     FogLatticeStart(fog.OffsetY, MenuSceneViewY, fog.SpanY, s, oy, r);
     const int32_t columns = 800 / s + 3, rows = 600 / s + 3;
     DrawPass = TDrawPass::Fog;
-    Bind(picture->Texture);
+    Bind(SceneFogPicture.TextureOf(*picture));
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     for (int32_t j = 1; j <= rows; ++j) {
@@ -353,6 +357,11 @@ void DrawSceneGround() {
                     blend = true;
             }
         }
+}
+
+void ClearWindow() {
+    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
 }
 
 // What the scene draws after its ground, in its order: the rivers, the sprites, the standing sprites,
@@ -598,6 +607,7 @@ void LoadMenuScene() {
 void UnloadMenuScene() {
     SceneItems.clear();
     SceneStill.Forget();
+    SceneFogPicture.Forget();
     MenuSceneLoaded = 0;
     MenuSceneCells = nullptr;
     MenuSceneGround = nullptr;
@@ -633,22 +643,27 @@ void UpdateMenuScene() {
 
 void DrawMenuScene() {
     SetErrSite(SiteDrawMenuScene);
-    if (MenuSceneCells == nullptr)
+    if (MenuSceneCells == nullptr) {
+        ClearWindow();
         return;
+    }
     UpdateMenuScene();
     ResetSceneVertexLight();
     if (FrameSavings)
         SceneWindow = MenuSpaceToWindow();
     if (!FrameSavings) {
+        ClearWindow();
         DrawSceneGround();
         for (const TSceneItem &item : CollectSceneItems())
             DrawSceneItem(item);
     } else {
         const uint64_t signature = SceneSignature();
         if (SceneStill.Holds(signature)) {
+            // The kept picture covers every pixel of the window: no clear before it.
             DrawPass = TDrawPass::Cached;
             SceneStill.Draw(800, 600);
         } else {
+            ClearWindow();
             // The still part drawn over the cleared frame and kept; the rest of this frame follows.
             SceneItems = CollectSceneItems();
             MarkStillItems(SceneItems);

@@ -40,7 +40,8 @@ void UnloadMenuScene();
 // Moves the loaded map's first floor, its sway records, rivers (at most 6) and fog over to the scene.
 void TakeOverMenuScene();
 
-// Advances the scene by FrameTicks steps and draws it in the menu space.
+// Clears the window and advances the scene by FrameTicks steps and draws it in the menu space; the clear
+// is left out when a kept picture of the scene's still part covers the window.
 void DrawMenuScene();
 // The scene's clocks: rivers, sways and fog, by FrameTicks steps.
 void UpdateMenuScene();
