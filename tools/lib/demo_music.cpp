@@ -329,9 +329,10 @@ std::vector<float> Compose(const TrackStyle &t) {
     }
     if (loops)
         mix.FoldTail(frames);
-    // Near full scale: the game plays music some decibels below the effects, and a level's fights need
-    // the effects' headroom.
+    // Near full scale, its loudest moments rounded off: the game plays music some decibels below the
+    // effects, and a level's fights need the headroom above it.
     std::vector<float> out = mix.Interleaved(0.98);
+    SoftenPeaks(out.data(), out.size(), 0.98);
     if (loops)
         return out;
     // In over half a second, out over the last two (the sound of its last bar, not a silence after it).

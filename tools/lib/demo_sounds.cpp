@@ -15,10 +15,10 @@ Signal Blank(double seconds) {
     return Signal(Rate, seconds);
 }
 
-// Levels in dB of a group of sounds against the rest, whose peaks stand at about -2 dB of full scale. A
-// level mixes up to 25 voices at once; the sounds heard most often together (every hero's cries in a
-// fight, every hero's footsteps, the beasts) stand lower, so that such a mix keeps within full scale while
-// it sounds about as loud as before.
+// Levels in dB of a group of sounds against the rest, whose peaks are rounded off to stand at about -5 dB
+// of full scale. A level mixes up to 40 voices at once, over its music; the sounds heard most often
+// together (every hero's cries in a fight, every hero's footsteps, the beasts) stand lower, so that such a
+// mix keeps within full scale while it sounds about as loud as before.
 constexpr double CryLevelDb = -7;
 constexpr double StepLevelDb = -16;
 constexpr double BeastLevelDb = -4;
@@ -140,7 +140,7 @@ void Creak(Signal &s, double at, double length, double from, double to, double a
 Signal Finish(Signal s, double peak = 0.8) {
     LowPass(s, 9000);
     FadeEnds(s, 0.002, 0.01);
-    Normalize(s, peak);
+    NormalizeSoftly(s, peak);
     return s;
 }
 
@@ -154,7 +154,7 @@ Signal Splash(double pitch, uint32_t seed) {
 
 // A sound that loops without a seam.
 Signal FinishLoop(Signal s, double overlap, double peak = 0.7) {
-    Normalize(s, peak);
+    NormalizeSoftly(s, peak);
     MakeLoop(s, overlap);
     return s;
 }
@@ -536,7 +536,7 @@ std::vector<Named> EffectRecipes() {
              Signal s = Blank(1.0);
              Note(s, Wave::Sine, 0.0, 0.12, 70, 0.9, 0.1, 45);
              Note(s, Wave::Sine, 0.22, 0.1, 60, 0.7, 0.08, 40);
-             Normalize(s, 0.8);
+             NormalizeSoftly(s, 0.8);
              return s;
          }},
         {"WalkWater 02", [](uint32_t seed) { return Splash(1.0, seed); }},
@@ -728,7 +728,11 @@ Signal Step(int hero, bool forest, int number, uint32_t seed) {
     Note(s, Wave::Sine, 0, 0.1, 110 / weight + 8 * number, forest ? 0.2 : 0.5 * weight, 0.06);
     if (hero == 3 && !forest) // bones
         Note(s, Wave::Triangle, 0.01, 0.04, 1400, 0.25, 0.02);
-    return Finish(s, forest ? 0.5 : 0.6);
+    // Short clicks far below the rest: their peaks are left as they are.
+    LowPass(s, 9000);
+    FadeEnds(s, 0.002, 0.01);
+    Normalize(s, forest ? 0.5 : 0.6);
+    return s;
 }
 
 // A short shout: one syllable from vowel a to b with a pitch contour.
