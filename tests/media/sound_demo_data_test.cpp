@@ -70,9 +70,13 @@ TEST(DemoSounds, EachSoundIsItsOwnShortAndLoopsHaveNoSeam) {
         int peak = 0;
         for (int16_t v : samples)
             peak = std::max(peak, std::abs(int{v}));
-        // Footsteps, heard all the time from every hero, stand well below the rest.
+        // Footsteps, heard all the time from every hero, stand well below the rest; cries, heard from
+        // every hero at once in a fight, below the rest too.
         const bool step = name.find("_Walk") != std::string::npos;
-        EXPECT_GT(peak, step ? 2000 : 8000) << name << " is too quiet";
+        const bool cry = name.size() > 3 && name[0] == 'H' && name[2] == '_' &&
+                         (name.compare(3, 5, "Fight") == 0 || name.compare(3, 2, "Au") == 0 ||
+                          name.compare(3, 2, "He") == 0 || name.compare(3, 5, "Death") == 0);
+        EXPECT_GT(peak, step ? 2000 : cry ? 5000 : 8000) << name << " is too quiet";
         if (loops.count(name) != 0) {
             // The step from the end back to the start is no larger than the loudest step inside.
             int largest = 0;
@@ -100,7 +104,7 @@ TEST(DemoSounds, EverySoundLeavesTheHeadroomOfAFight) {
         double MaxDb; // peak, dB of full scale
         size_t Seen = 0;
     };
-    Class cries{"cries", -10}, steps{"footsteps", -18}, beastly{"beasts", -8}, rest{"other effects", -4};
+    Class cries{"cries", -13}, steps{"footsteps", -18}, beastly{"beasts", -8}, rest{"other effects", -4};
     for (const auto &[name, samples] : ArchiveSamples()) {
         Class &c = hero(name, "Walk") ? steps
                    : hero(name, "Fight") || hero(name, "Au") || hero(name, "He") || hero(name, "Death")

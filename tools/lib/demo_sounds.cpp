@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -19,9 +20,15 @@ Signal Blank(double seconds) {
 // of full scale. A level mixes up to 40 voices at once, over its music; the sounds heard most often
 // together (every hero's cries in a fight, every hero's footsteps, the beasts) stand lower, so that such a
 // mix keeps within full scale while it sounds about as loud as before.
-constexpr double CryLevelDb = -7;
+constexpr double CryLevelDb = -10;
 constexpr double StepLevelDb = -16;
 constexpr double BeastLevelDb = -4;
+// Sounds started several times at once (every key found at the same moment, a golem's stones): their copies
+// add up in phase.
+constexpr double ManyCopiesLevelDb = -4;
+// A hero's special skill is used in the thick of a fight, over its cries.
+constexpr double SkillLevelDb = -3;
+const std::set<std::string> ManyCopies = {"Key Find", "Key Put"};
 
 Signal AtLevel(Signal s, double db) {
     const float gain = static_cast<float>(std::pow(10.0, db / 20));
@@ -867,17 +874,17 @@ std::vector<std::pair<std::string, Signal>> HeroSoundsOf(int h) {
         return Finish(s, 0.85);
     });
     if (h == 1) {
-        add("Special2", [&](uint32_t seed) { return Magic(1, 2, seed); });
-        add("Special3", [&](uint32_t seed) { return Magic(1, 3, seed); });
+        addAt(SkillLevelDb, "Special2", [&](uint32_t seed) { return Magic(1, 2, seed); });
+        addAt(SkillLevelDb, "Special3", [&](uint32_t seed) { return Magic(1, 3, seed); });
     }
     if (h == 4) {
-        add("Magic 01", [&](uint32_t seed) { return Magic(4, 1, seed); });
-        add("Magic 02", [&](uint32_t seed) { return Magic(4, 2, seed); });
+        addAt(SkillLevelDb, "Magic 01", [&](uint32_t seed) { return Magic(4, 1, seed); });
+        addAt(SkillLevelDb, "Magic 02", [&](uint32_t seed) { return Magic(4, 2, seed); });
     } else if (h != 1 && h != 3) {
-        add("Magic", [&](uint32_t seed) { return Magic(h, 0, seed); });
+        addAt(SkillLevelDb, "Magic", [&](uint32_t seed) { return Magic(h, 0, seed); });
     }
     if (h == 5)
-        add("Stones", [&](uint32_t seed) {
+        addAt(ManyCopiesLevelDb, "Stones", [&](uint32_t seed) {
             Signal s = Blank(0.3);
             Thud(s, 0, 160, 0.7, seed);
             Clang(s, 0, 900, 0.15, 0.1);
@@ -904,7 +911,8 @@ SoundPakEntry WavEntry(const std::string &name, const Signal &s) {
 std::vector<SoundPakEntry> DemoSoundEntries() {
     std::vector<SoundPakEntry> entries;
     for (const Named &n : EffectRecipes())
-        entries.push_back(WavEntry(n.Name, n.Make(SeedOf(n.Name))));
+        entries.push_back(WavEntry(
+            n.Name, AtLevel(n.Make(SeedOf(n.Name)), ManyCopies.count(n.Name) != 0 ? ManyCopiesLevelDb : 0)));
     for (const Named &n : BeastRecipes())
         entries.push_back(WavEntry(n.Name, AtLevel(n.Make(SeedOf(n.Name)), BeastLevelDb)));
     entries.push_back(DemoLogosEntry());

@@ -284,16 +284,14 @@ void Normalize(Signal &s, double peak) {
         x *= k;
 }
 
-const double SoftenedPeak = std::tanh(SoftenDrive) / SoftenDrive;
-
-void SoftenPeaks(float *samples, size_t count, double peak) {
+void SoftenPeaks(float *samples, size_t count, double peak, double drive) {
     float top = 0;
     for (size_t i = 0; i < count; ++i)
         top = std::max(top, std::fabs(samples[i]));
     if (top <= 0)
         return;
-    // A quiet sample keeps the gain Normalize(peak) would give it; the loudest comes to peak x SoftenedPeak.
-    const double in = SoftenDrive / top, out = peak / SoftenDrive;
+    // A quiet sample keeps the gain Normalize(peak) would give it.
+    const double in = drive / top, out = peak / drive;
     for (size_t i = 0; i < count; ++i)
         samples[i] = static_cast<float>(std::tanh(samples[i] * in) * out);
 }
