@@ -70,9 +70,13 @@ TEST(DemoSounds, EachSoundIsItsOwnShortAndLoopsHaveNoSeam) {
         int peak = 0;
         for (int16_t v : samples)
             peak = std::max(peak, std::abs(int{v}));
-        // Footsteps, heard all the time from every hero, stand well below the rest.
+        // Footsteps, heard all the time from every hero, stand well below the rest; cries, heard from
+        // every hero at once in a fight, below the rest too.
         const bool step = name.find("_Walk") != std::string::npos;
-        EXPECT_GT(peak, step ? 2000 : 8000) << name << " is too quiet";
+        const bool cry = name.size() > 3 && name[0] == 'H' && name[2] == '_' &&
+                         (name.compare(3, 5, "Fight") == 0 || name.compare(3, 2, "Au") == 0 ||
+                          name.compare(3, 2, "He") == 0 || name.compare(3, 5, "Death") == 0);
+        EXPECT_GT(peak, step ? 2000 : cry ? 5000 : 8000) << name << " is too quiet";
         if (loops.count(name) != 0) {
             // The step from the end back to the start is no larger than the loudest step inside.
             int largest = 0;
@@ -83,6 +87,59 @@ TEST(DemoSounds, EachSoundIsItsOwnShortAndLoopsHaveNoSeam) {
         }
     }
     EXPECT_EQ(loopsChecked, loops.size());
+}
+
+// A level mixes up to 40 voices over its music: every sound leaves headroom below full scale, the most
+// for those many heroes and beasts make at once in a fight.
+TEST(DemoSounds, EverySoundLeavesTheHeadroomOfAFight) {
+    const std::set<std::string> beasts = {
+        "Rat",          "Rat_Death",     "Frog",           "Frog_Death",      "Bat",   "Bat_Whistle",
+        "Spider_Death", "Spider_Attack", "Scorpion_Death", "Scorpion_Attack", "Ghost", "Snake"};
+    const auto hero = [](const std::string &name, const char *what) {
+        return name.size() > 3 && name[0] == 'H' && name[2] == '_' &&
+               name.compare(3, std::strlen(what), what) == 0;
+    };
+    struct Class {
+        const char *What;
+        double MaxDb; // peak, dB of full scale
+        size_t Seen = 0;
+    };
+    Class cries{"cries", -13}, steps{"footsteps", -18}, beastly{"beasts", -8}, rest{"other effects", -4};
+    for (const auto &[name, samples] : ArchiveSamples()) {
+        Class &c = hero(name, "Walk") ? steps
+                   : hero(name, "Fight") || hero(name, "Au") || hero(name, "He") || hero(name, "Death")
+                       ? cries
+                   : beasts.count(name) != 0 ? beastly
+                                             : rest;
+        int peak = 0;
+        for (int16_t v : samples)
+            peak = std::max(peak, std::abs(int{v}));
+        EXPECT_LE(20 * std::log10(peak / 32768.0), c.MaxDb) << name << " (" << c.What << ")";
+        ++c.Seen;
+    }
+    for (const Class *c : {&cries, &steps, &beastly, &rest})
+        EXPECT_GT(c->Seen, 0u) << c->What;
+}
+
+// The music plays under the effects: its peaks leave room for them.
+TEST(DemoMusic, TracksLeaveHeadroom) {
+    TSounds engine(std::make_unique<FakeAudioDevice>());
+    engine.LoadSoundPak(DemoData + "02");
+    size_t checked = 0;
+    for (TSound &s : engine.SoundList.Items) {
+        if (s.Name != "menu" && s.Name != "track03" && s.Name != "rocks")
+            continue;
+        TWaveFormat format;
+        ASSERT_TRUE(engine.DecodeWholeOgg(&s, format)) << s.Name;
+        std::vector<int16_t> samples(s.SampleBytes / 2);
+        std::memcpy(samples.data(), s.Data.data() + 44, samples.size() * 2);
+        int peak = 0;
+        for (int16_t v : samples)
+            peak = std::max(peak, std::abs(int{v}));
+        EXPECT_LE(20 * std::log10(peak / 32768.0), -2.0) << s.Name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3u);
 }
 
 TEST(DemoMusic, FourteenTracksOfTwentyToSixtySeconds) {

@@ -329,9 +329,12 @@ std::vector<float> Compose(const TrackStyle &t) {
     }
     if (loops)
         mix.FoldTail(frames);
-    // Near full scale: the game plays music some decibels below the effects, and a level's fights need
-    // the effects' headroom.
+    // Its loudest moments rounded off further than the effects' (to 5 dB below full scale) while its body
+    // stands 1 dB higher: the music is heard all the time under the fights, which need the headroom above
+    // it.
+    constexpr double MusicDrive = 1.6;
     std::vector<float> out = mix.Interleaved(0.98);
+    SoftenPeaks(out.data(), out.size(), 1.1, MusicDrive);
     if (loops)
         return out;
     // In over half a second, out over the last two (the sound of its last bar, not a silence after it).

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -15,13 +16,19 @@ Signal Blank(double seconds) {
     return Signal(Rate, seconds);
 }
 
-// Levels in dB of a group of sounds against the rest, whose peaks stand at about -2 dB of full scale. A
-// level mixes up to 25 voices at once; the sounds heard most often together (every hero's cries in a
-// fight, every hero's footsteps, the beasts) stand lower, so that such a mix keeps within full scale while
-// it sounds about as loud as before.
-constexpr double CryLevelDb = -7;
+// Levels in dB of a group of sounds against the rest, whose peaks are rounded off to stand at about -5 dB
+// of full scale. A level mixes up to 40 voices at once, over its music; the sounds heard most often
+// together (every hero's cries in a fight, every hero's footsteps, the beasts) stand lower, so that such a
+// mix keeps within full scale while it sounds about as loud as before.
+constexpr double CryLevelDb = -10;
 constexpr double StepLevelDb = -16;
 constexpr double BeastLevelDb = -4;
+// Sounds started several times at once (every key found at the same moment, a golem's stones): their copies
+// add up in phase.
+constexpr double ManyCopiesLevelDb = -4;
+// A hero's special skill is used in the thick of a fight, over its cries.
+constexpr double SkillLevelDb = -3;
+const std::set<std::string> ManyCopies = {"Key Find", "Key Put"};
 
 Signal AtLevel(Signal s, double db) {
     const float gain = static_cast<float>(std::pow(10.0, db / 20));
@@ -140,7 +147,7 @@ void Creak(Signal &s, double at, double length, double from, double to, double a
 Signal Finish(Signal s, double peak = 0.8) {
     LowPass(s, 9000);
     FadeEnds(s, 0.002, 0.01);
-    Normalize(s, peak);
+    NormalizeSoftly(s, peak);
     return s;
 }
 
@@ -154,7 +161,7 @@ Signal Splash(double pitch, uint32_t seed) {
 
 // A sound that loops without a seam.
 Signal FinishLoop(Signal s, double overlap, double peak = 0.7) {
-    Normalize(s, peak);
+    NormalizeSoftly(s, peak);
     MakeLoop(s, overlap);
     return s;
 }
@@ -536,7 +543,7 @@ std::vector<Named> EffectRecipes() {
              Signal s = Blank(1.0);
              Note(s, Wave::Sine, 0.0, 0.12, 70, 0.9, 0.1, 45);
              Note(s, Wave::Sine, 0.22, 0.1, 60, 0.7, 0.08, 40);
-             Normalize(s, 0.8);
+             NormalizeSoftly(s, 0.8);
              return s;
          }},
         {"WalkWater 02", [](uint32_t seed) { return Splash(1.0, seed); }},
@@ -728,7 +735,11 @@ Signal Step(int hero, bool forest, int number, uint32_t seed) {
     Note(s, Wave::Sine, 0, 0.1, 110 / weight + 8 * number, forest ? 0.2 : 0.5 * weight, 0.06);
     if (hero == 3 && !forest) // bones
         Note(s, Wave::Triangle, 0.01, 0.04, 1400, 0.25, 0.02);
-    return Finish(s, forest ? 0.5 : 0.6);
+    // Short clicks far below the rest: their peaks are left as they are.
+    LowPass(s, 9000);
+    FadeEnds(s, 0.002, 0.01);
+    Normalize(s, forest ? 0.5 : 0.6);
+    return s;
 }
 
 // A short shout: one syllable from vowel a to b with a pitch contour.
@@ -863,17 +874,17 @@ std::vector<std::pair<std::string, Signal>> HeroSoundsOf(int h) {
         return Finish(s, 0.85);
     });
     if (h == 1) {
-        add("Special2", [&](uint32_t seed) { return Magic(1, 2, seed); });
-        add("Special3", [&](uint32_t seed) { return Magic(1, 3, seed); });
+        addAt(SkillLevelDb, "Special2", [&](uint32_t seed) { return Magic(1, 2, seed); });
+        addAt(SkillLevelDb, "Special3", [&](uint32_t seed) { return Magic(1, 3, seed); });
     }
     if (h == 4) {
-        add("Magic 01", [&](uint32_t seed) { return Magic(4, 1, seed); });
-        add("Magic 02", [&](uint32_t seed) { return Magic(4, 2, seed); });
+        addAt(SkillLevelDb, "Magic 01", [&](uint32_t seed) { return Magic(4, 1, seed); });
+        addAt(SkillLevelDb, "Magic 02", [&](uint32_t seed) { return Magic(4, 2, seed); });
     } else if (h != 1 && h != 3) {
-        add("Magic", [&](uint32_t seed) { return Magic(h, 0, seed); });
+        addAt(SkillLevelDb, "Magic", [&](uint32_t seed) { return Magic(h, 0, seed); });
     }
     if (h == 5)
-        add("Stones", [&](uint32_t seed) {
+        addAt(ManyCopiesLevelDb, "Stones", [&](uint32_t seed) {
             Signal s = Blank(0.3);
             Thud(s, 0, 160, 0.7, seed);
             Clang(s, 0, 900, 0.15, 0.1);
@@ -900,7 +911,8 @@ SoundPakEntry WavEntry(const std::string &name, const Signal &s) {
 std::vector<SoundPakEntry> DemoSoundEntries() {
     std::vector<SoundPakEntry> entries;
     for (const Named &n : EffectRecipes())
-        entries.push_back(WavEntry(n.Name, n.Make(SeedOf(n.Name))));
+        entries.push_back(WavEntry(
+            n.Name, AtLevel(n.Make(SeedOf(n.Name)), ManyCopies.count(n.Name) != 0 ? ManyCopiesLevelDb : 0)));
     for (const Named &n : BeastRecipes())
         entries.push_back(WavEntry(n.Name, AtLevel(n.Make(SeedOf(n.Name)), BeastLevelDb)));
     entries.push_back(DemoLogosEntry());

@@ -284,6 +284,22 @@ void Normalize(Signal &s, double peak) {
         x *= k;
 }
 
+void SoftenPeaks(float *samples, size_t count, double peak, double drive) {
+    float top = 0;
+    for (size_t i = 0; i < count; ++i)
+        top = std::max(top, std::fabs(samples[i]));
+    if (top <= 0)
+        return;
+    // A quiet sample keeps the gain Normalize(peak) would give it.
+    const double in = drive / top, out = peak / drive;
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<float>(std::tanh(samples[i] * in) * out);
+}
+
+void NormalizeSoftly(Signal &s, double peak) {
+    SoftenPeaks(s.S.data(), s.S.size(), peak);
+}
+
 void MakeLoop(Signal &s, double overlap) {
     const size_t n = std::min(s.Frames() / 2, static_cast<size_t>(overlap * s.Rate));
     const size_t keep = s.Frames() - n;

@@ -95,6 +95,12 @@ void HighPass(Signal &s, double cutoff);
 void Echo(Signal &s, double delay, double feedback, double wet);
 // Scales to the given peak (0..1); silence stays silent.
 void Normalize(Signal &s, double peak);
+// Rounds the loudest moments off (a gentle saturation): the quiet parts keep the level Normalize(peak)
+// gives them, the loudest sample comes to `peak` x tanh(drive) / drive (3 dB lower at the usual drive).
+// Many sounds that play at once then sum to lower peaks at about the same loudness.
+constexpr double SoftenDrive = 1.2;
+void SoftenPeaks(float *samples, size_t count, double peak, double drive = SoftenDrive);
+void NormalizeSoftly(Signal &s, double peak);
 // Makes the end meet the start, for a sound that loops: the last `overlap` seconds fade into the first.
 void MakeLoop(Signal &s, double overlap);
 // A fade in and out at the ends (seconds).
