@@ -11,6 +11,7 @@
 #include "core/debug_form.h"
 #include "core/err_sites.h"
 #include "core/fights.h"
+#include "core/font_map.h"
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/main_form.h"
@@ -32,11 +33,14 @@
 #include "creatures/walk_data.h"
 #include "creatures/walk_graph.h"
 #include "creatures/walk_paths.h"
+#include "data/graphics_sets.h"
 #include "data/map_data.h"
 #include "data/map_loader.h"
 #include "data/map_prepare.h"
 #include "data/saves.h"
 #include "data/screenshots.h"
+#include "data/texture_atlas.h"
+#include "data/texture_list.h"
 #include "frontend/current_save.h"
 #include "frontend/end_level_effect.h"
 #include "frontend/gamma_ramp.h"
@@ -48,6 +52,7 @@
 #include "frontend/menu.h"
 #include "frontend/menu_helpers.h"
 #include "frontend/menu_layout.h"
+#include "frontend/menu_scene.h"
 #include "frontend/menu_screens.h"
 #include "frontend/menu_widgets.h"
 #include "frontend/message_log.h"
@@ -72,10 +77,12 @@
 #include "net/ping_thread.h"
 #include "net/server_frame.h"
 #include "net/web_game_list.h"
+#include "platform/window.h"
 #include "render/draw_game.h"
 #include "render/draw_record.h"
 #include "render/font_text.h"
 #include "render/gl_context.h"
+#include "render/kept_picture.h"
 #include "render/light_lists.h"
 #include "render/light_queries.h"
 #include "render/lights.h"
@@ -246,12 +253,22 @@ TFreshState MakeFreshState() {
     s(AnimClocks)(AnimClockCount)(Pickups)(PickupCount)(PickupRespawnTimer)(Ramps)(RampCount)(Rivers);
     s(SecretSetLoaded)(SecretClock)(SecretFlashTop)(SecretFlashBottom)(TerrainCalls)(Traps)(TrapCount);
     s(WaterAreas)(ExitGate)(CurrentFloor)(SwaySprites)(SwaySpriteCount)(Doors)(DoorCount)(FloorZones);
-    s(ZoneCount)(PointsOfInterest)(PointOfInterestCount)(WorldTint);
+    s(ZoneCount)(PointsOfInterest)(PointOfInterestCount)(WorldTint)(FogLayerWorld2)(FogLayerWorld3);
     return s;
 }
 
 const TFreshState &FreshState() {
     static const TFreshState fresh = MakeFreshState();
+    return fresh;
+}
+
+// The tables the font's load fills in, as they are before it.
+const TFreshState &FreshGlyphMap() {
+    static const TFreshState fresh = [] {
+        TFreshState s;
+        s(CharGlyph)(CharWidths);
+        return s;
+    }();
     return fresh;
 }
 
@@ -266,6 +283,7 @@ void ResetGameState() {
     FreeFlyingObjects();
     ClearDrawList();
     FreeMap();
+    UnloadMenuScene();
     ResetWebList();
     FreeNetwork();
     ClearActiveSounds();
@@ -280,4 +298,28 @@ void ResetGameState() {
     MaxPingText = "400";
     MapListName = "Last played";
     PlayListSaveName = "Game 1";
+}
+
+void ReleaseLoadedGraphics() {
+    const TFreshState &glyphs = FreshGlyphMap(); // the first call keeps the tables as they are now
+    if (GlContextExists()) {
+        TextureList.DeleteAllTextures();
+    } else {
+        TextureList.Names.clear();
+        TextureList.Count = 0;
+    }
+    ForgetShownFrame();
+    ++KeptPictureGeneration;
+    BoundTexture = -1;
+    for (int set = 0; set < GraphicsSetCount; ++set) {
+        GraphicsSets[set] = TGraphicsSet{};
+        for (std::unique_ptr<TFrameRec> &slot : FrameTable[set])
+            slot.reset();
+    }
+    Palettes.clear();
+    PaletteCount = 0;
+    for (std::unique_ptr<uint8_t[]> &palette : HeroPalettes)
+        palette.reset();
+    ClearMenuTextureCache();
+    glyphs.Restore();
 }

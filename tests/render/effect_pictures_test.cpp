@@ -33,7 +33,7 @@ protected:
         DeleteTransitionTextures();
         LogosRunning = BhEffectRunning = 0;
         FreeGraphicsSet(SetLogos);
-        CloseDataPaks();
+        EndDemoMenus();
         GlWindowTest::TearDown();
     }
     void Check(const std::string &name) {

@@ -52,7 +52,7 @@ protected:
     void TearDown() override {
         FreeMap();
         FreePlayers();
-        CloseDataPaks();
+        EndDemoMenus();
         NetGame = IsServer = SplitScreen = 0;
         GlWindowTest::TearDown();
     }

@@ -40,7 +40,7 @@ protected:
         ::FrameSavings = true;
         FreeMap();
         FreePlayers();
-        CloseDataPaks();
+        EndDemoMenus();
         GlWindowTest::TearDown();
     }
 

@@ -64,7 +64,7 @@ protected:
         BhEffectRunning = 0;
         DeleteTransitionTextures();
         FreeMap();
-        CloseDataPaks();
+        EndDemoMenus();
         CloseOpenGL();
         QuitWindowSystem();
     }

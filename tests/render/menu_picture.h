@@ -24,7 +24,7 @@ protected:
         FrameTicks = 1;
     }
     void TearDown() override {
-        CloseDataPaks();
+        EndDemoMenus();
         GlWindowTest::TearDown();
     }
 

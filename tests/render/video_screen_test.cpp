@@ -55,6 +55,7 @@ protected:
         FreeVideoPlayer();
         CloseOpenGL();
         QuitWindowSystem();
+        unsetenv(AssumeAcceleratedVariable); // later tests ask the renderer itself
     }
     void Write(const std::string &name, const std::vector<uint8_t> &bytes) {
         std::filesystem::create_directories(std::filesystem::path(dir.File(name)).parent_path());

@@ -58,10 +58,11 @@ TEST(WindowCapture, LoadingScreenUnderXvfb) {
     TempDir dir;
     const char *keep = std::getenv("DUSKVORTH_KEEP_CAPTURE"); // a folder to keep the picture in
     const std::string folder = keep != nullptr ? std::string(keep) + "/" : dir.Path();
-    const std::string command = "SDL_VIDEODRIVER=x11 " + std::string(CaptureFolderVariable) + "='" + folder +
-                                "' xvfb-run -a -s '-screen 0 1024x768x24' '" + SelfPath() +
-                                "' --gtest_filter=XvfbChild.DrawLoadingScreen > '" + dir.File("child.log") +
-                                "' 2>&1";
+    // The child runs every test of its filter, whatever shard of the tests the parent runs.
+    const std::string command =
+        "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX SDL_VIDEODRIVER=x11 " +
+        std::string(CaptureFolderVariable) + "='" + folder + "' xvfb-run -a -s '-screen 0 1024x768x24' '" +
+        SelfPath() + "' --gtest_filter=XvfbChild.DrawLoadingScreen > '" + dir.File("child.log") + "' 2>&1";
     int status = std::system(command.c_str());
     ASSERT_EQ(status, 0) << ReadTextFile(dir.File("child.log"));
     std::vector<uint8_t> bytes;

@@ -209,9 +209,11 @@ TEST(WindowInput, ClicksTypingAndTheSecondPlayerThroughTheXServer) {
     if (!ProgramOnPath("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
     TempDir dir;
-    const std::string command = "SDL_VIDEODRIVER=x11 " + std::string(ChildVariable) +
-                                "=1 xvfb-run -a -s '-screen 0 1024x768x24' '" + SelfPath() +
-                                "' --gtest_filter='XvfbInputChild.*' > '" + dir.File("child.log") + "' 2>&1";
+    // The child runs every test of its filter, whatever shard of the tests the parent runs.
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX SDL_VIDEODRIVER=x11 " +
+                                std::string(ChildVariable) + "=1 xvfb-run -a -s '-screen 0 1024x768x24' '" +
+                                SelfPath() + "' --gtest_filter='XvfbInputChild.*' > '" +
+                                dir.File("child.log") + "' 2>&1";
     const int status = std::system(command.c_str());
     const std::string log = ReadTextFile(dir.File("child.log"));
     ASSERT_EQ(status, 0) << log;

@@ -14,6 +14,7 @@
 #include "data/map_data.h"
 #include "data/paks.h"
 #include "frontend/menu_scene.h"
+#include "media/sound.h"
 #include "platform/gl.h"
 
 void StartDemoPlay() {
@@ -51,4 +52,10 @@ void StartDemoMenus(const std::string &IniPath) {
     RandSeed = 1;
     ReloadMenuFont(false);
     RandSeed = 1;
+}
+
+void EndDemoMenus() {
+    StopAllSounds();
+    SoundSystem.reset();
+    CloseDataPaks();
 }

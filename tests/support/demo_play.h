@@ -14,3 +14,6 @@ void EndDemoPlay();
 // start-up tick's loading, then the font and the menu pictures), with its settings file at IniPath and
 // the random generator seeded with 1.
 void StartDemoMenus(const std::string &IniPath);
+// Closes what StartDemoMenus opened beside the window: the sound engine with its catalogue (whose sounds
+// would draw from the random generator in a later test's level) and the data paks.
+void EndDemoMenus();
