@@ -1,6 +1,17 @@
 // Fatal signals (memory faults, aborts, arithmetic faults): the handler is called once, then the
-// process exits. The handler must be async-signal-safe.
+// process exits. The handler must be async-signal-safe. On the terminal the program then says which
+// signal, at which address and in which thread (the main one, or another), and the faulting thread's
+// frames.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 using FatalSignalHandler = void (*)(int signal);
 void InstallFatalSignalHandler(FatalSignalHandler handler);
+
+// The line said on a fatal signal, without allocation: at most size - 1 characters and a terminating 0;
+// returns the length.
+constexpr size_t FatalSignalLineSize = 256;
+size_t FormatFatalSignalLine(char *out, size_t size, int signal, uintptr_t address, long thread,
+                             long mainThread);

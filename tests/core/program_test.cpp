@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -256,9 +257,27 @@ TEST(CrashSignal, MemoryFaultWritesTheCrashReport) {
             SetErrSite(1234);
             std::raise(SIGSEGV);
         },
-        ::testing::ExitedWithCode(128 + SIGSEGV), "crash report");
+        ::testing::ExitedWithCode(128 + SIGSEGV),
+        "Fatal signal 11 at address 0x[0-9a-f]+ in the main thread\n");
     std::string report = ReadTextFile(dir.File("Error Map.txt"));
     EXPECT_EQ(report.rfind("Last Err_Site: 1234\r\n", 0), 0u);
     EXPECT_EQ(report.substr(report.size() - 5), "1234,");
+}
+
+// The trail holds the main thread's sites: a fault in another thread (the sound library's, the
+// renderer's) is said to be there, or the report points at whatever the main thread was drawing.
+TEST(CrashSignal, AFaultInAnotherThreadIsSaidToBeThere) {
+    TempDir dir;
+    DataPath = dir.Path();
+    EXPECT_EXIT(
+        {
+            InstallCrashSignalHandler();
+            SetErrSite(3401);
+            std::thread([] { std::raise(SIGSEGV); }).join();
+        },
+        ::testing::ExitedWithCode(128 + SIGSEGV),
+        "Fatal signal 11 at address 0x[0-9a-f]+ in thread [0-9]+, not the main thread [0-9]+: the crash "
+        "report's sites are the main thread's\n(.*\n)*Fatal error: the crash report was written");
+    EXPECT_EQ(ReadTextFile(dir.File("Error Map.txt")).rfind("Last Err_Site: 3401\r\n", 0), 0u);
 }
 } // namespace

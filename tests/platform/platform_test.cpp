@@ -1,3 +1,4 @@
+#include "platform/crash_signal.h"
 #include "platform/files.h"
 #include "platform/idle_loop.h"
 #include "platform/ini.h"
@@ -7,6 +8,9 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 namespace {
 TEST(KeyCodes, TranslationTable) {
@@ -150,3 +154,32 @@ TEST(IdleTimer, NeverReentersAndStopsWhenDisabled) {
     EXPECT_EQ(calls, 1);
 }
 } // namespace
+
+// The line is made without allocation in a fixed buffer: whatever the numbers, it ends within the buffer,
+// terminated, and says where the fault was taken.
+TEST(FatalSignalLine, SaysTheThreadAndNeverPassesItsBuffer) {
+    struct Case {
+        size_t size;
+        int signal;
+        uintptr_t address;
+        long thread, mainThread;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {FatalSignalLineSize, 11, 0x10, 77, 77, "Fatal signal 11 at address 0x10 in the main thread\n"},
+        {FatalSignalLineSize, 7, UINTPTR_MAX, 80, 77,
+         "Fatal signal 7 at address 0xffffffffffffffff in thread 80, not the main thread 77: the crash "
+         "report's sites are the main thread's\n"},
+        {14, 11, 0, 77, 77, "Fatal signal "},
+        {1, 11, 0, 77, 77, ""},
+    };
+    for (const Case &c : cases) {
+        char out[FatalSignalLineSize + 8];
+        std::memset(out, '#', sizeof(out));
+        const size_t n = FormatFatalSignalLine(out, c.size, c.signal, c.address, c.thread, c.mainThread);
+        EXPECT_EQ(std::string(out, n), c.expected) << c.size;
+        EXPECT_EQ(out[n], 0) << c.size;
+        EXPECT_LT(n, c.size);
+        EXPECT_EQ(out[c.size], '#') << "wrote past the buffer of " << c.size;
+    }
+}
