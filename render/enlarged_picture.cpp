@@ -28,8 +28,8 @@ std::vector<uint8_t> EnlargeTwice(const std::vector<uint8_t> &Rgba, int32_t Widt
                 return static_cast<int32_t>(Rgba[(static_cast<size_t>(ty) * Width + tx) * 4 + c]);
             };
             for (int c = 0; c < 4; ++c) {
-                const int32_t sum = 9 * texel(x0, y0, c) + 3 * texel(x1, y0, c) + 3 * texel(x0, y1, c) +
-                                    texel(x1, y1, c);
+                const int32_t sum =
+                    9 * texel(x0, y0, c) + 3 * texel(x1, y0, c) + 3 * texel(x0, y1, c) + texel(x1, y1, c);
                 out[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<uint8_t>((sum + 8) / 16);
             }
         }

@@ -27,9 +27,7 @@ double Filtered(const std::vector<uint8_t> &rgba, int w, int h, double s, double
 }
 
 TEST(EnlargeTwice, GivesLinearFilteringAtEachNewTexelsCentre) {
-    const struct {
-        int W, H;
-    } sizes[] = {{1, 1}, {2, 1}, {1, 3}, {4, 4}, {5, 3}, {16, 8}};
+    const struct { int W, H; } sizes[] = {{1, 1}, {2, 1}, {1, 3}, {4, 4}, {5, 3}, {16, 8}};
     std::srand(7);
     for (const auto &size : sizes) {
         std::vector<uint8_t> picture(static_cast<size_t>(size.W) * size.H * 4);
