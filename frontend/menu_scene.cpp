@@ -567,8 +567,7 @@ void TakeOverMenuScene() {
     MenuSceneShades.resize(VertexCount(), 255);
     MenuSceneAlphas.resize(VertexCount(), 255);
     MenuSceneLightGrid.resize(VertexCount());
-    const size_t sways =
-        std::min<size_t>(static_cast<size_t>(std::max(SwaySpriteCount, 0)), SwaySprites.size());
+    const size_t sways = static_cast<size_t>(SwaySpritesInMap());
     MenuSceneSway = std::move(SwaySprites);
     MenuSceneSway.resize(std::min<size_t>(sways, UINT16_MAX));
     MenuSceneSwayCount = static_cast<uint16_t>(MenuSceneSway.size());

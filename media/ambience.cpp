@@ -274,7 +274,7 @@ void UpdateRiverSound() {
     int64_t sx = 0, sy = 0;
     int32_t n = 0;
     float best = 10000;
-    const uint32_t rivers = std::min<uint32_t>(RiverCount, RiverTableSize);
+    const uint32_t rivers = RiversInMap();
     for (uint32_t r = 0; r < rivers; ++r) {
         const std::vector<TRiverVertex> &points = Rivers[r].Points;
         const auto point = [&points](int32_t i, int32_t &x, int32_t &y) {
@@ -311,7 +311,7 @@ void UpdateTreesSound() {
     if (!SoundOn() || WorldNumber != WorldForest || p1 == nullptr)
         return;
     const TListenerPoints listeners(false);
-    const int32_t count = std::min<int32_t>(SwaySpriteCount, static_cast<int32_t>(SwaySprites.size()));
+    const int32_t count = SwaySpritesInMap();
     const auto tree = [](int32_t i, int32_t &x, int32_t &y) {
         const TSwaySprite &s = SwaySprites[static_cast<size_t>(i)];
         x = s.X;

@@ -435,7 +435,7 @@ void ApplyPlainPlayer(BinReader &e) {
 
 bool ApplyTraps(const TFrameSection &s, TFrameState &) {
     BinReader r = SectionReader(s);
-    const int32_t traps = std::min<int32_t>(TrapCount, TrapCapacity);
+    const int32_t traps = TrapsInMap();
     int32_t at = -1;
     for (size_t i = 0; i < s.Count && traps > 0; ++i) {
         const uint8_t step = r.U8();
@@ -459,7 +459,7 @@ bool ApplyTraps(const TFrameSection &s, TFrameState &) {
 
 bool ApplyEmitters(const TFrameSection &s, TFrameState &) {
     BinReader r = SectionReader(s);
-    const int32_t emitters = static_cast<int32_t>(std::min<uint32_t>(EmitterCount, EmitterTableSize));
+    const int32_t emitters = EmittersInMap();
     int32_t at = -1;
     uint8_t pair = 0;
     for (size_t i = 0; i < s.Count && emitters > 0; ++i) {
@@ -478,7 +478,7 @@ bool ApplyEmitters(const TFrameSection &s, TFrameState &) {
 
 bool ApplyDoors(const TFrameSection &s, TFrameState &) {
     BinReader r = SectionReader(s);
-    const int32_t doors = std::min<int32_t>(DoorCount, DoorCapacity);
+    const int32_t doors = DoorsInMap();
     int32_t at = -1;
     const float full = WorldNumber == 3 ? 25.0f : 40.0f;
     for (size_t i = 0; i < s.Count; ++i) {
@@ -502,7 +502,7 @@ bool ApplyDoors(const TFrameSection &s, TFrameState &) {
 void ApplyContainer(BinReader &e) {
     const uint8_t container = e.U8();
     const int8_t open = e.I8();
-    if (e.Ok() && container < std::min<int32_t>(ContainerCount, ContainerCapacity))
+    if (e.Ok() && container < ContainersInMap())
         Containers[container].OpenProgress = open;
 }
 
@@ -599,7 +599,7 @@ template <int Slot> bool ApplyInventory(const TFrameSection &s, TFrameState &) {
     if (p == nullptr)
         return true;
     BinReader r = SectionReader(s);
-    const uint32_t items = std::min<uint32_t>(MapItemCount, MapItemCapacity);
+    const uint32_t items = MapItemsInMap();
     int n = 0;
     for (size_t i = 0; i < s.Count && n < InventoryCapacity; ++i) {
         const uint8_t item = r.U8();
@@ -937,7 +937,7 @@ void ReadFrameEvents(BinReader &r) {
 }
 
 void ApplyPlayerResults(BinReader &r) {
-    const int32_t slots = std::min<int32_t>(LobbySlotCount, LobbySlotCapacity);
+    const int32_t slots = LobbySlotsInUse();
     for (int32_t p = 0; p < PlayerCount; ++p) {
         const TPlayerResult result = ReadPlayerResult(r);
         if (!r.Ok())
@@ -1183,14 +1183,14 @@ void SaveLastValues() {
         p.SpecialPowerOnCopy = p.SpecialPowerOn;
         PrevSpecialFlag[i] = p.TracksOn;
     }
-    for (int32_t i = 0; i < std::min<int32_t>(ContainerCount, ContainerCapacity); ++i)
+    for (int32_t i = 0; i < ContainersInMap(); ++i)
         PrevContainerOpen[i] = Containers[i].OpenProgress;
-    for (int32_t i = 0; i < std::min<int32_t>(DoorCount, DoorCapacity); ++i)
+    for (int32_t i = 0; i < DoorsInMap(); ++i)
         PrevDoorSteps[i] = Doors[i].OpenStep;
 }
 
 void ClearContainerStates() {
-    for (int32_t i = 0; i < std::min<int32_t>(ContainerCount, ContainerCapacity); ++i)
+    for (int32_t i = 0; i < ContainersInMap(); ++i)
         Containers[i].OpenProgress = 0;
 }
 
@@ -1314,7 +1314,7 @@ void PlayClientStateSounds() {
         else if (p.HeroClass == ClassOrc && IsLocal(i) && p.TracksOn && !PrevSpecialFlag[i])
             play(set.Magic, 100, 95 + Random(6));
     }
-    for (int32_t i = 0; i < std::min<int32_t>(ContainerCount, ContainerCapacity); ++i) {
+    for (int32_t i = 0; i < ContainersInMap(); ++i) {
         const TContainer &c = Containers[i];
         const bool opened = PrevContainerOpen[i] == 0 && c.OpenProgress > 0;
         const bool closed = PrevContainerOpen[i] == 29 && c.OpenProgress < 29;
@@ -1324,7 +1324,7 @@ void PlayClientStateSounds() {
     }
     const int16_t full = WorldNumber == 3 ? 25 : 40;
     const bool forest = WorldNumber == 2;
-    for (int32_t i = 0; i < std::min<int32_t>(DoorCount, DoorCapacity); ++i) {
+    for (int32_t i = 0; i < DoorsInMap(); ++i) {
         const TDoor &d = Doors[i];
         if (PrevDoorSteps[i] == 0 && d.OpenStep > 0)
             PlayQuickSound(forest ? EffectSounds.DoorOpen : EffectSounds.DoorOpen01, 100, 40, 400, d.X, d.Y,

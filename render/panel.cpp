@@ -161,7 +161,7 @@ void DrawBoostsAndFlights(int32_t player) {
 bool AllClientsGone() {
     if (!NetGame || !IsServer || SplitScreen || NetClientCount == 0)
         return false;
-    const int count = std::min<int>(NetClientCount, NetClientCapacity);
+    const int count = ClientRecordsInUse();
     for (int i = 0; i < count; ++i)
         if (NetClients[i].Connected)
             return false;
@@ -300,8 +300,7 @@ void DrawGamePanelSplit(bool TopHalf, int32_t Player) {
 void DrawUseProgress(int32_t Player) {
     const TPlayerRec *p = PlayerRecordAt(Player);
     if (p == nullptr || !p->UsingContainer || p->ActiveUseKind != UseKindContainer || p->ContainerOpened ||
-        p->ActiveUseIndex < 0 ||
-        p->ActiveUseIndex >= std::clamp<int32_t>(ContainerCount, 0, ContainerCapacity))
+        p->ActiveUseIndex < 0 || p->ActiveUseIndex >= ContainersInMap())
         return;
     const TContainer &c = Containers[p->ActiveUseIndex];
     if (!c.HasLid || !c.LidOpen)
