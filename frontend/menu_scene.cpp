@@ -239,7 +239,7 @@ void DrawSceneRivers() {
     Bind(picture->Texture);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    for (int32_t k = 0; k < std::min<int32_t>(MenuSceneRiverCount, MenuSceneRiverCapacity); ++k) {
+    for (int32_t k = 0; k < MenuSceneRiversKept(); ++k) {
         const TRiver &river = MenuSceneRivers[k];
         const size_t n = static_cast<size_t>(std::max(river.PointsPerRow, 0));
         for (size_t band = 0; band < river.SegmentBoxes.size(); ++band) {
@@ -436,7 +436,7 @@ bool Overlap(const TSceneItem &a, const TSceneItem &b) {
 // The river bands as items, for the overlap test.
 std::vector<TSceneItem> RiverBoxes() {
     std::vector<TSceneItem> boxes;
-    for (int32_t k = 0; k < std::min<int32_t>(MenuSceneRiverCount, MenuSceneRiverCapacity); ++k)
+    for (int32_t k = 0; k < MenuSceneRiversKept(); ++k)
         for (const TRiverSegmentBox &b : MenuSceneRivers[k].SegmentBoxes)
             boxes.push_back({TSceneItem::Rivers, nullptr, b.MinX - MenuSceneViewX - 2,
                              b.MinY - MenuSceneViewY - 2, b.MaxX - MenuSceneViewX + 2,
@@ -626,13 +626,13 @@ void UnloadMenuScene() {
 
 void UpdateMenuScene() {
     SetErrSite(SiteUpdateMenuScene);
-    for (int32_t k = 0; k < std::min<int32_t>(MenuSceneRiverCount, MenuSceneRiverCapacity); ++k) {
+    for (int32_t k = 0; k < MenuSceneRiversKept(); ++k) {
         TRiver &river = MenuSceneRivers[k];
         const float step = static_cast<float>(FrameTicks) * river.Speed;
         const float offset = river.Forward ? river.TexOffset + step : river.TexOffset - step;
         river.TexOffset = offset - std::trunc(offset);
     }
-    for (size_t i = 0; i < std::min<size_t>(MenuSceneSwayCount, MenuSceneSway.size()); ++i) {
+    for (size_t i = 0; i < MenuSceneSwayKept(); ++i) {
         TSwaySprite &w = MenuSceneSway[i];
         AdvanceSwayPart(w.Timer1, w.Period1, &w.From[0], &w.To[0], w.Small != 0);
         AdvanceSwayPart(w.Timer2, w.Period2, &w.From[2], &w.To[2], w.Small != 0);

@@ -3,6 +3,8 @@
 // swaying plants and a drifting fog over everything.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +33,13 @@ extern TRiver MenuSceneRivers[MenuSceneRiverCapacity];
 extern uint16_t MenuSceneRiverCount;
 extern std::vector<TSwaySprite> MenuSceneSway;
 extern uint16_t MenuSceneSwayCount;
+// The scene's rivers and swaying sprites: each count, as far as its table holds them.
+inline int32_t MenuSceneRiversKept() {
+    return std::min<int32_t>(MenuSceneRiverCount, MenuSceneRiverCapacity);
+}
+inline size_t MenuSceneSwayKept() {
+    return std::min<size_t>(MenuSceneSwayCount, MenuSceneSway.size());
+}
 extern TFogLayer MenuSceneFog;
 
 // Loads the scene the first time it is called; later calls do nothing.
