@@ -253,6 +253,15 @@ void ResetAiTimers(int32_t Player) {
 }
 
 namespace {
+// Dodges a bomb: the goal is the place the bomb check left as the path's goal.
+void SetDodgeGoal(int32_t player, const TPlayerRec &p) {
+    TAiGoal dodge;
+    dodge.Mode = AiModeDodge;
+    dodge.X = static_cast<int16_t>(p.PathGoal[0]);
+    dodge.Y = static_cast<int16_t>(p.PathGoal[1]);
+    dodge.Floor = static_cast<int16_t>(p.PathGoal[2]);
+    SetAiGoal(player, dodge, false);
+}
 
 // The routes of AiPlanRoute, one for each kind of goal. With `keep` the route walked so far stays, unless
 // the goal's own count says it is time for a new one.
@@ -279,12 +288,7 @@ void PlanManaRefill(int32_t player, TPlayerRec &p, bool keep) {
     p.WalkingToUse = 0;
     const bool atPoint = FindPointOfInterest(static_cast<uint16_t>(player));
     if (atPoint && ai.HurtByWorld && AiDodgeBomb(player)) {
-        TAiGoal dodge;
-        dodge.Mode = AiModeDodge;
-        dodge.X = static_cast<int16_t>(p.PathGoal[0]);
-        dodge.Y = static_cast<int16_t>(p.PathGoal[1]);
-        dodge.Floor = static_cast<int16_t>(p.PathGoal[2]);
-        SetAiGoal(player, dodge, false);
+        SetDodgeGoal(player, p);
     } else if (atPoint && NearPointOfInterest(static_cast<uint16_t>(player))) {
         if (p.Mana >= 99) {
             SetAiGoal(player, TAiGoal{}, false);
@@ -480,12 +484,7 @@ void AiFollowPath(int32_t Player) {
     if (ai.HurtByWorld) {
         p.UsingContainer = 0;
         if (ai.AiGoal.Mode != AiModeDodge && AiDodgeBomb(Player)) {
-            TAiGoal dodge;
-            dodge.Mode = AiModeDodge;
-            dodge.X = static_cast<int16_t>(p.PathGoal[0]);
-            dodge.Y = static_cast<int16_t>(p.PathGoal[1]);
-            dodge.Floor = static_cast<int16_t>(p.PathGoal[2]);
-            SetAiGoal(Player, dodge, false);
+            SetDodgeGoal(Player, p);
         }
         return;
     }
