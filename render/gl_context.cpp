@@ -32,6 +32,13 @@ constexpr int32_t SiteCreateWorkTextures = 3002;
 constexpr int32_t SiteDrawLoadingText = 3003;
 constexpr int32_t SiteShowWaitingScreen = 3004;
 
+// The two rings of work textures and where each stands.
+struct TWorkRing {
+    GLuint Names[WorkTextureRing] = {};
+    int Next = 0;
+};
+TWorkRing WorkRing, AlphaWorkRing;
+
 void DefineWorkTexture(uint32_t &name, const uint8_t *pixels, GLenum format) {
     GLuint id = 0;
     gl.GenTextures(1, &id);
@@ -128,9 +135,11 @@ void ReleaseOpenGL() {
     TextureList.DeleteAllTextures();
     ++KeptPictureGeneration;
     ForgetShownFrame();
-    const GLuint work[2] = {WorkTexture, AlphaWorkTexture};
-    if (WorkTexture != 0 && AlphaWorkTexture != 0)
-        gl.DeleteTextures(2, work);
+    for (TWorkRing *ring : {&WorkRing, &AlphaWorkRing}) {
+        if (ring->Names[0] != 0)
+            gl.DeleteTextures(WorkTextureRing, ring->Names);
+        *ring = TWorkRing{};
+    }
     WorkTexture = 0;
     AlphaWorkTexture = 0;
     BoundTexture = -1;
@@ -140,10 +149,25 @@ void CreateWorkTextures() {
     SetErrSite(SiteCreateWorkTextures);
     if (!WorkBuffer)
         WorkBuffer = std::make_unique<uint8_t[]>(WorkTextureSize * WorkTextureSize * 4);
-    DefineWorkTexture(WorkTexture, WorkBuffer.get(), GL_RGBA);
+    for (GLuint &name : WorkRing.Names)
+        DefineWorkTexture(name, WorkBuffer.get(), GL_RGBA);
     if (!AlphaWorkBuffer)
         AlphaWorkBuffer = std::make_unique<uint8_t[]>(WorkTextureSize * WorkTextureSize);
-    DefineWorkTexture(AlphaWorkTexture, AlphaWorkBuffer.get(), GL_ALPHA);
+    for (GLuint &name : AlphaWorkRing.Names)
+        DefineWorkTexture(name, AlphaWorkBuffer.get(), GL_ALPHA);
+    WorkRing.Next = AlphaWorkRing.Next = 0;
+    WorkTexture = WorkRing.Names[0];
+    AlphaWorkTexture = AlphaWorkRing.Names[0];
+}
+
+uint32_t NextWorkTexture(bool Alpha) {
+    TWorkRing &ring = Alpha ? AlphaWorkRing : WorkRing;
+    uint32_t &current = Alpha ? AlphaWorkTexture : WorkTexture;
+    if (ring.Names[0] == 0)
+        return current;
+    ring.Next = (ring.Next + 1) % WorkTextureRing;
+    current = ring.Names[ring.Next];
+    return current;
 }
 
 bool IsHardwareAccelerated() {

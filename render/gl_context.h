@@ -1,4 +1,4 @@
-// The OpenGL context of the game window, its fixed state and the two work textures.
+// The OpenGL context of the game window, its fixed state and the work textures.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,12 @@ extern uint32_t WorkTexture;
 // 128 x 128 alpha bytes, kept for the whole run.
 extern std::unique_ptr<uint8_t[]> AlphaWorkBuffer;
 extern uint32_t AlphaWorkTexture;
+// Each picture decoded into a work buffer is uploaded to the next texture of a ring, so that no upload
+// overwrites a texture that a draw earlier in the frame reads: a renderer that queues its draws (as a
+// software rasterizer does) would otherwise have to finish the whole frame so far before each upload.
+constexpr int WorkTextureRing = 48;
+// Moves WorkTexture (or AlphaWorkTexture) on to the next texture of its ring and gives it.
+uint32_t NextWorkTexture(bool Alpha);
 // The texture bound last by the sprite primitives; -1 makes the next primitive bind its own.
 extern int32_t BoundTexture;
 // Triangles drawn in the frame, for the statistics display (a quad adds 2).

@@ -100,7 +100,7 @@ bool ClearBox(const TWorkBox &box) {
 }
 
 void Upload(const TWorkBox &box) {
-    BindSpriteTexture(box.Alpha ? AlphaWorkTexture : WorkTexture);
+    BindSpriteTexture(NextWorkTexture(box.Alpha));
     gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, box.Width, box.Height, box.Alpha ? GL_ALPHA : GL_RGBA,
                      GL_UNSIGNED_BYTE, box.Alpha ? AlphaWorkBuffer.get() : WorkBuffer.get());
 }

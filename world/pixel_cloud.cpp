@@ -162,7 +162,7 @@ void DrawPixelCloud(int32_t X, int32_t Y, const TPixelCloud &Cloud) {
     const int32_t rows = PlotPixelCloud(Cloud, WorkBuffer.get());
     if (!gl.IsEnabled(GL_TEXTURE_2D))
         gl.Enable(GL_TEXTURE_2D);
-    BindSpriteTexture(WorkTexture);
+    BindSpriteTexture(rows > 0 ? NextWorkTexture(false) : WorkTexture);
     if (rows > 0)
         gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Work, rows, GL_RGBA, GL_UNSIGNED_BYTE, WorkBuffer.get());
     const float x0 = static_cast<float>(sx + Cloud.Left), y0 = static_cast<float>(sy + Cloud.Top);

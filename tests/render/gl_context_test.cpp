@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,32 @@ TEST_F(GlContext, RecreatedTwiceKeepsBuffersAndMakesNewWorkTextures) {
         EXPECT_EQ(WorkBuffer.get(), work);
         EXPECT_EQ(AlphaWorkBuffer.get(), alpha);
     }
+}
+
+// Uploads in one frame go to textures that differ until the ring comes round, so no upload has to wait
+// for a draw queued before it; closing the context gives the ring back.
+TEST_F(GlContext, WorkUploadsTakeTheNextTextureOfTheirRing) {
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha);
+        std::set<uint32_t> seen;
+        const uint32_t first = NextWorkTexture(alpha);
+        seen.insert(first);
+        for (int i = 1; i < WorkTextureRing; ++i) {
+            const uint32_t name = NextWorkTexture(alpha);
+            EXPECT_TRUE(gl.IsTexture(name));
+            EXPECT_EQ(name, alpha ? AlphaWorkTexture : WorkTexture);
+            seen.insert(name);
+        }
+        EXPECT_EQ(seen.size(), static_cast<size_t>(WorkTextureRing));
+        EXPECT_EQ(NextWorkTexture(alpha), first);
+    }
+    EXPECT_EQ(gl.GetError(), GL_NO_ERROR);
+    CloseOpenGL();
+    EXPECT_EQ(NextWorkTexture(false), 0u);
+    EXPECT_EQ(NextWorkTexture(true), 0u);
+    SetupOpenGL();
+    ASSERT_TRUE(GlContextExists());
+    EXPECT_NE(NextWorkTexture(false), 0u);
 }
 
 TEST_F(GlContext, CloseDeletesListedTextures) {
