@@ -28,11 +28,15 @@ constexpr int32_t SiteWriteScreenshotFile = 3013;
 constexpr GLenum TextureBinding2D = 0x8069; // GL_TEXTURE_BINDING_2D
 constexpr int ShownTextureSize = 1024;      // holds the 800 x 600 corner
 
-// The top-left 800 x 600 pixels of the frame last shown, kept in a texture by a copy the GPU makes
-// right before each swap; ShownWidth x ShownHeight of them are the frame's (less when the window is
-// smaller), none before the first swap.
+// The top-left 800 x 600 pixels of the frame last shown, kept right before each swap; ShownWidth x
+// ShownHeight of them are the frame's (less when the window is smaller), none before the first swap.
+// A GPU copies them into a texture of its own, which costs it next to nothing and never makes the
+// program wait for it. A software renderer has the frame in memory, finished before the swap: there
+// the pixels are read straight into ShownRows, which costs a fraction of drawing them into a texture.
 GLuint ShownTexture = 0;
+std::vector<uint8_t> ShownRows; // read back: RGBA rows from the bottom of the kept block
 int ShownWidth = 0, ShownHeight = 0;
+bool ReadBackShown = false;
 
 // Runs `use` with the shown-frame texture bound, then binds again what was bound before.
 template <typename F> void WithShownTexture(F use) {
@@ -48,18 +52,24 @@ void KeepShownFrame() {
     GetGameWindowSize(windowWidth, windowHeight);
     if (!GlContextExists() || windowWidth <= 0 || windowHeight <= 0)
         return;
-    const bool fresh = ShownTexture == 0;
-    if (fresh)
-        gl.GenTextures(1, &ShownTexture);
     const int width = std::min(ScreenshotWidth, windowWidth),
               height = std::min(ScreenshotHeight, windowHeight);
-    WithShownTexture([&] {
+    gl.ReadBuffer(GL_BACK);
+    if (ReadBackShown) {
+        ShownRows.resize(static_cast<size_t>(width) * height * 4);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl.ReadPixels(0, windowHeight - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, ShownRows.data());
+    } else {
+        const bool fresh = ShownTexture == 0;
         if (fresh)
-            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ShownTextureSize, ShownTextureSize, 0, GL_RGBA,
-                          GL_UNSIGNED_BYTE, nullptr);
-        gl.ReadBuffer(GL_BACK);
-        gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, windowHeight - height, width, height);
-    });
+            gl.GenTextures(1, &ShownTexture);
+        WithShownTexture([&] {
+            if (fresh)
+                gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ShownTextureSize, ShownTextureSize, 0, GL_RGBA,
+                              GL_UNSIGNED_BYTE, nullptr);
+            gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, windowHeight - height, width, height);
+        });
+    }
     ShownWidth = width;
     ShownHeight = height;
 }
@@ -67,17 +77,24 @@ void KeepShownFrame() {
 // The frame last shown as RGBA rows from the top, 800 x 600; before any frame was shown, the back
 // buffer as it is.
 std::vector<uint8_t> ShownFramePixels() {
-    if (ShownTexture == 0 || !GlContextExists())
+    if (ShownWidth <= 0 || ShownHeight <= 0 || !GlContextExists())
         return ReadBackBufferTopLeft(ScreenshotWidth, ScreenshotHeight);
-    std::vector<uint8_t> texels(static_cast<size_t>(ShownTextureSize) * ShownTextureSize * 4);
-    WithShownTexture([&] {
-        gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-        gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    });
-    // Texture rows run up from the window's row ShownHeight - 1 from the top.
+    const uint8_t *rows = ShownRows.data();
+    size_t rowBytes = static_cast<size_t>(ShownWidth) * 4;
+    std::vector<uint8_t> texels;
+    if (!ReadBackShown) {
+        texels.resize(static_cast<size_t>(ShownTextureSize) * ShownTextureSize * 4);
+        WithShownTexture([&] {
+            gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+            gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        });
+        rows = texels.data();
+        rowBytes = static_cast<size_t>(ShownTextureSize) * 4;
+    }
+    // Both hold their rows upwards from the window's row ShownHeight - 1 from the top.
     std::vector<uint8_t> rgba(static_cast<size_t>(ScreenshotWidth) * ScreenshotHeight * 4, 0);
     for (int y = 0; y < ShownHeight; ++y) {
-        const uint8_t *src = texels.data() + static_cast<size_t>(ShownHeight - 1 - y) * ShownTextureSize * 4;
+        const uint8_t *src = rows + static_cast<size_t>(ShownHeight - 1 - y) * rowBytes;
         std::copy(src, src + static_cast<size_t>(ShownWidth) * 4,
                   rgba.data() + static_cast<size_t>(y) * ScreenshotWidth * 4);
     }
@@ -100,14 +117,24 @@ std::string WriteScreenshotPixels(const std::string &folder, const std::vector<u
 void KeepShownFrames() {
     // A new context: a name kept from an earlier one means nothing here.
     ShownTexture = 0;
+    ShownRows.clear();
     ShownWidth = ShownHeight = 0;
+    const GLubyte *renderer = gl.GetString != nullptr ? gl.GetString(GL_RENDERER) : nullptr;
+    ReadBackShown = renderer != nullptr && IsSoftwareRendererName(reinterpret_cast<const char *>(renderer));
     SetBeforeSwapHook(KeepShownFrame);
+}
+
+void KeepShownFramesByReadBack(bool ReadBack) {
+    ForgetShownFrame();
+    ReadBackShown = ReadBack;
 }
 
 void ForgetShownFrame() {
     if (ShownTexture != 0 && GlContextExists())
         gl.DeleteTextures(1, &ShownTexture);
     ShownTexture = 0;
+    ShownRows.clear();
+    ShownRows.shrink_to_fit();
     ShownWidth = ShownHeight = 0;
 }
 

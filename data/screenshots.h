@@ -18,10 +18,14 @@ extern uint16_t MaskFrameWidth, MaskFrameHeight;
 // Writes the next screenshot file at once with what is on the screen: the frame last shown (also
 // while a paused game shows one frame for long), so every press gives its own file.
 void SaveScreenshot();
-// Keeps a copy of every frame as it is shown (made by the GPU right before each swap), for the
-// screenshots. Set up with each OpenGL context; ForgetShownFrame drops the copy with its context.
+// Keeps a copy of every frame as it is shown (made right before each swap: by the GPU into a texture,
+// or read back into memory on a software renderer), for the screenshots. Set up with each OpenGL
+// context; ForgetShownFrame drops the copy with its context.
 void KeepShownFrames();
 void ForgetShownFrame();
+// Chooses the way the copy is made from now on (the context's renderer chooses it at set-up), dropping
+// the copy held.
+void KeepShownFramesByReadBack(bool ReadBack);
 // Captures the window as shown (the frame last shown; before any was, the back buffer) into a new 512 x 512
 // RGB texture. The caller owns the texture; it is not entered in the texture list.
 void CaptureWindow(int32_t Unused, uint32_t &Texture);

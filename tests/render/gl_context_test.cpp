@@ -236,45 +236,69 @@ TEST_F(GlContext, ScreenshotFileHoldsTheFrame) {
 }
 
 // F11 writes what is on the screen when it is pressed: the frame last shown, not one being drawn (or
-// none, while a paused game draws nothing new); every press writes its own file.
+// none, while a paused game draws nothing new); every press writes its own file. The frame is kept the
+// same way whether it is read back (a software renderer) or copied into a texture (a GPU).
 TEST_F(GlContext, EachScreenshotPressWritesTheShownFrameAtOnce) {
-    TempDir dir;
-    const std::string savedUserPath = UserPath;
-    UserPath = dir.Path();
-    auto fill = [](float r, float g, float b) {
-        gl.ClearColor(r, g, b, 1);
-        gl.Clear(GL_COLOR_BUFFER_BIT);
-    };
-    fill(1, 0, 0);
-    SwapGameWindow(); // shown: red
-    fill(0, 0, 1);    // being drawn: blue
-    SaveScreenshot();
-    SaveScreenshot();
-    fill(0, 1, 0);
-    SwapGameWindow(); // shown: green
-    SaveScreenshot();
-    UserPath = savedUserPath;
-    const struct {
-        const char *file;
-        int r, g, b;
-    } shots[] = {{"Screenshot 000.bmp", 255, 0, 0},
-                 {"Screenshot 001.bmp", 255, 0, 0},
-                 {"Screenshot 002.bmp", 0, 255, 0}};
-    for (const auto &shot : shots) {
-        SCOPED_TRACE(shot.file);
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(ReadWholeFile(dir.File("Screenshots/") + shot.file, bytes));
-        TBmpPicture pic;
-        std::string error;
-        ASSERT_TRUE(ReadBmp(bytes, pic, error)) << error;
-        for (const auto &[x, y] : {std::pair{0, 0}, std::pair{799, 599}, std::pair{400, 300}}) {
-            EXPECT_EQ(pic.R(x, y), shot.r) << x << ", " << y;
-            EXPECT_EQ(pic.G(x, y), shot.g) << x << ", " << y;
-            EXPECT_EQ(pic.B(x, y), shot.b) << x << ", " << y;
+    SetMenuProjection();
+    gl.Disable(GL_TEXTURE_2D);
+    for (const bool readBack : {true, false}) {
+        SCOPED_TRACE(readBack ? "read back" : "copied into a texture");
+        KeepShownFramesByReadBack(readBack);
+        TempDir dir;
+        const std::string savedUserPath = UserPath;
+        UserPath = dir.Path();
+        // A frame of one colour with a white mark in its top-left corner.
+        auto fill = [](float r, float g, float b) {
+            gl.ClearColor(r, g, b, 1);
+            gl.Clear(GL_COLOR_BUFFER_BIT);
+            gl.Begin(GL_TRIANGLE_FAN);
+            gl.Color4ub(255, 255, 255, 255);
+            gl.Vertex2i(0, 0);
+            gl.Vertex2i(10, 0);
+            gl.Vertex2i(10, 10);
+            gl.Vertex2i(0, 10);
+            gl.End();
+        };
+        fill(1, 0, 0);
+        SwapGameWindow(); // shown: red
+        fill(0, 0, 1);    // being drawn: blue
+        SaveScreenshot();
+        SaveScreenshot();
+        fill(0, 1, 0);
+        SwapGameWindow(); // shown: green
+        SaveScreenshot();
+        UserPath = savedUserPath;
+        const struct {
+            const char *file;
+            int r, g, b;
+        } shots[] = {{"Screenshot 000.bmp", 255, 0, 0},
+                     {"Screenshot 001.bmp", 255, 0, 0},
+                     {"Screenshot 002.bmp", 0, 255, 0}};
+        for (const auto &shot : shots) {
+            SCOPED_TRACE(shot.file);
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(ReadWholeFile(dir.File("Screenshots/") + shot.file, bytes));
+            TBmpPicture pic;
+            std::string error;
+            ASSERT_TRUE(ReadBmp(bytes, pic, error)) << error;
+            const struct {
+                int x, y, r, g, b;
+            } points[] = {{0, 0, 255, 255, 255},
+                          {9, 9, 255, 255, 255},
+                          {10, 10, shot.r, shot.g, shot.b},
+                          {799, 599, shot.r, shot.g, shot.b},
+                          {400, 300, shot.r, shot.g, shot.b}};
+            for (const auto &p : points) {
+                EXPECT_EQ(pic.R(p.x, p.y), p.r) << p.x << ", " << p.y;
+                EXPECT_EQ(pic.G(p.x, p.y), p.g) << p.x << ", " << p.y;
+                EXPECT_EQ(pic.B(p.x, p.y), p.b) << p.x << ", " << p.y;
+            }
         }
+        EXPECT_FALSE(FileExists(dir.File("Screenshots/Screenshot 003.bmp")));
+        EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
-    EXPECT_FALSE(FileExists(dir.File("Screenshots/Screenshot 003.bmp")));
-    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ForgetShownFrame();
+    KeepShownFrames(); // the renderer's own way again
 }
 
 TEST_F(GlContext, CaptureMakesANewTextureOfTheFrame) {
