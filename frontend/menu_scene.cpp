@@ -290,6 +290,10 @@ void DrawSceneFog(const TFogLayer &fog) {
     Bind(SceneFogPicture.TextureOf(*picture));
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // A fog pixel of alpha 0 blends to what lies under it, so the alpha test that would drop it changes
+    // nothing; with the savings it is left off, a test less for each pixel of a screen of fog.
+    if (FrameSavings)
+        gl.Disable(GL_ALPHA_TEST);
     for (int32_t j = 1; j <= rows; ++j) {
         gl.Begin(GL_TRIANGLE_STRIP);
         for (int32_t i = 0; i <= columns; ++i) {
@@ -299,6 +303,8 @@ void DrawSceneFog(const TFogLayer &fog) {
         gl.End();
         TriangleCount += 2 * columns;
     }
+    if (FrameSavings)
+        gl.Enable(GL_ALPHA_TEST);
 }
 
 void UpdateSceneFog(TFogLayer &fog) {
