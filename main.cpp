@@ -30,7 +30,7 @@ int main(int argc, char **argv) {
                      " [--input-script FILE] [--play LEVEL [--computer-hero]] [--exit-at-level-end]"
                      " [--sound-check] [--sound-capture FILE] [--port N] [--host LEVEL [--wait-clients N]"
                      " [--computer-players K]] [--join ADDRESS[:PORT]] [--exit-in-level N] [--net-timeout MS]"
-                     " [--end-level-after N]\n");
+                     " [--end-level-after N] [--tick-ms MS]\n");
         return 2;
     }
     if (CommandLine.FixedStep) {
@@ -41,6 +41,7 @@ int main(int argc, char **argv) {
         UseSteppedSound(CommandLine.SoundCapture);
     }
     ExitAfterTicks = CommandLine.ExitAfter;
+    MinTickMs = CommandLine.TickMs;
     if (CommandLine.PlayLevel >= 0) {
         InstallPlayAid(CommandLine.PlayLevel);
         ComputerHeroAid = CommandLine.ComputerHero;

@@ -139,6 +139,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
                 return cl;
             }
             cl.NetTimeoutMs = static_cast<uint32_t>(v);
+        } else if (a == "--tick-ms") {
+            if (!OptionNumber(args, i, 1000, "--tick-ms needs milliseconds from 1 to 1000", cl, v))
+                return cl;
+            if (v == 0) {
+                cl.Error = "--tick-ms needs milliseconds from 1 to 1000";
+                return cl;
+            }
+            cl.TickMs = static_cast<int32_t>(v);
         } else if (a == "--join") {
             const std::string target = hasNext ? args[++i] : std::string();
             const size_t colon = target.find(':');

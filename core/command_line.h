@@ -29,6 +29,7 @@ struct TCommandLine {
     uint16_t JoinPort = 0;           // its port; 0 the game's port
     int64_t ExitInLevel = 0;         // --exit-in-level N: quit N ticks after a level was entered
     uint32_t NetTimeoutMs = 0; // --net-timeout MS: a silent peer is lost after MS milliseconds; 0 the default
+    int32_t TickMs = 0;        // --tick-ms MS: no tick is shorter than MS milliseconds of real time; 0 none
     std::string Error;         // a message when the command line could not be read
 };
 

@@ -61,6 +61,7 @@ struct InitTickCalls {
 
 int64_t TickCount = 0;
 int64_t ExitAfterTicks = 0;
+int32_t MinTickMs = 0;
 bool ScriptedInput = false;
 void (*LevelEndAid)() = nullptr;
 
@@ -297,6 +298,7 @@ bool Timer1Timer() {
 }
 
 bool RunTimerTick(bool (*Body)()) {
+    const uint32_t started = MinTickMs > 0 ? GetTickCount() : 0;
     ++TickCount;
     // Scripted events run the window's handlers, which report their own exceptions like the tick.
     if (ScriptedInput)
@@ -313,6 +315,11 @@ bool RunTimerTick(bool (*Body)()) {
     if (ExitAfterTicks > 0 && TickCount >= ExitAfterTicks && !MainFormClosed) {
         Timer1.SetEnabled(false);
         CloseMainForm();
+    }
+    if (MinTickMs > 0) {
+        const uint32_t spent = GetTickCount() - started; // the count wraps; the difference does not
+        if (spent < static_cast<uint32_t>(MinTickMs))
+            SleepMs(MinTickMs - static_cast<int32_t>(spent));
     }
     return didWork;
 }

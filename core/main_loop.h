@@ -67,6 +67,9 @@ void ResetTickCalls();
 // Ticks run so far, and a limit after which the game quits normally (the --exit-after test aid; 0 = none).
 extern int64_t TickCount;
 extern int64_t ExitAfterTicks;
+// The shortest a tick may take in real time, in milliseconds; a shorter one waits out the rest (the
+// --tick-ms test aid, which keeps a fixed-step game in its level for a least time; 0 = none).
+extern int32_t MinTickMs;
 // Input comes from a script, fed before each tick (the --input-script test aid).
 extern bool ScriptedInput;
 // Called once, at the end of the game step in which a level was first found over (the

@@ -78,10 +78,15 @@ TEST(CommandLine, ReadsTheNetworkGameAids) {
     const TCommandLine series = ParseCommandLine(Words("--host 2,4,2 --end-level-after 50"));
     EXPECT_EQ(series.HostLevels, (std::vector<int32_t>{2, 4, 2}));
     EXPECT_EQ(series.EndLevelAfter, 50);
+    const TCommandLine paced = ParseCommandLine(Words("--host 0 --fixed-step 5 --tick-ms 20"));
+    EXPECT_EQ(paced.Error, "");
+    EXPECT_EQ(paced.TickMs, 20);
+    EXPECT_EQ(ParseCommandLine(Words("--host 0")).TickMs, 0);
     for (const char *line :
          {"--host", "--host 20", "--host 2,", "--host ,2", "--host 2,20", "--wait-clients 7",
           "--computer-players 7", "--join", "--join :2350", "--join 127.0.0.1:0", "--join 127.0.0.1:70000",
-          "--exit-in-level x", "--host 1 --join 127.0.0.1", "--play 2 --host 1", "--join 127.0.0.1 --play 2"})
+          "--exit-in-level x", "--tick-ms", "--tick-ms 0", "--tick-ms 1001", "--host 1 --join 127.0.0.1",
+          "--play 2 --host 1", "--join 127.0.0.1 --play 2"})
         EXPECT_NE(ParseCommandLine(Words(line)).Error, "") << line;
 }
 

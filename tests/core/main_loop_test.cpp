@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -335,4 +336,22 @@ TEST_F(MainLoopTest, LevelEndAidRunsOnceAfterTheStepThatEndedTheLevel) {
     TickAfter(10);
     EXPECT_EQ(LevelEndCalls, 1);
     LevelEndAid = nullptr;
+}
+
+// With a least tick length, a tick that did its work sooner waits out the rest of it in real time: a
+// fixed-step game then stays in its level at least its ticks times that length. Only the lower bound is
+// checked; a busy machine can only make a tick longer.
+TEST(TickLength, AShortTickWaitsOutTheLeastLength) {
+    using Clock = std::chrono::steady_clock;
+    const int32_t savedMin = MinTickMs;
+    const int64_t savedExit = ExitAfterTicks;
+    ExitAfterTicks = 0;
+    MinTickMs = 40;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 3; ++i)
+        RunTimerTick([] { return true; });
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+    EXPECT_GE(spent, 3 * 40 - 3); // the millisecond count may round each start down
+    MinTickMs = savedMin;
+    ExitAfterTicks = savedExit;
 }

@@ -28,10 +28,12 @@ TEST(HostilePeer, TheHostPlaysTheLevelOutAndItsClientShowsTheHostsWinner) {
     LinkDemoData(hostDir);
     LinkDemoData(clientDir);
     const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
-    // The host starts once the honest client and the peer's two players are ready.
-    const pid_t host = StartProgram(hostDir, "--host 0 --wait-clients 3 --computer-players 2 --computer-hero "
-                                             "--seed 5 --fixed-step 5 --exit-at-level-end --port " +
-                                                 port);
+    // The host starts once the honest client and the peer's two players are ready. Its ticks of 20 ms at
+    // least keep it in the level for seconds, long enough for every kind of attack, on any machine.
+    const pid_t host =
+        StartProgram(hostDir, "--host 0 --wait-clients 3 --computer-players 2 --computer-hero "
+                              "--seed 5 --fixed-step 5 --tick-ms 20 --exit-at-level-end --port " +
+                                  port);
     const pid_t peer =
         StartTool(peerDir, "hostile_peer", "--level 0 --seed 9 --seconds 330 --port " + port, "peer.log");
     const pid_t client = StartProgram(clientDir, "--join 127.0.0.1 --exit-at-level-end --port " + port);
@@ -87,10 +89,10 @@ TEST(HostilePeer, NoClientActsForAnotherAndAFrameNumberedFarAheadCostsThatFrameA
     std::string proxyPort = port;
     while (proxyPort == port)
         proxyPort = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
-    const pid_t host =
-        StartProgram(hostDir, "--host 0 --wait-clients 3 --computer-hero --seed 5 --fixed-step 10 "
-                              "--exit-at-level-end --port " +
-                                  port);
+    const pid_t host = StartProgram(
+        hostDir, "--host 0 --wait-clients 3 --computer-hero --seed 5 --fixed-step 10 --tick-ms 30 "
+                 "--exit-at-level-end --port " +
+                     port);
     const pid_t peer =
         StartTool(peerDir, "hostile_peer",
                   "--forge --level 0 --seconds 300 --port " + port + " --proxy " + proxyPort, "peer.log");

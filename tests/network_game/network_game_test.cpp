@@ -107,8 +107,9 @@ TEST(NetworkGame, AHostAndThreeJoinedClientsPlayALevelToTheSameWinner) {
 
 TEST(NetworkGame, AHostShowsAKilledClientAsGoneAndPlaysTheLevelOut) {
     // A silent client is given up after five seconds (a client that is only slow, on a busy machine, is
-    // not); five steps a tick keep the host in the level far longer than that.
-    HostedGame game(0, 2, "--seed 5 --fixed-step 5 --exit-at-level-end --net-timeout 5000");
+    // not). The level's 2,660 steps at five a tick, each tick 20 ms at least, keep the host in the level
+    // for more than ten seconds however fast the machine draws.
+    HostedGame game(0, 2, "--seed 5 --fixed-step 5 --tick-ms 20 --exit-at-level-end --net-timeout 5000");
     const bool entered = WaitForLine(game.ClientDirs[0], "level-entered:", 150000);
     const std::string log = ReadTextFile(game.ClientDirs[0].File("run.log"));
     kill(-game.Clients[0], SIGKILL);
