@@ -20,6 +20,8 @@
 #include "platform/gl.h"
 #include "render/font_text.h"
 #include "render/gl_context.h"
+#include "render/kept_picture.h"
+#include "render/nearest_texels.h"
 #include "render/panel_sprites.h"
 #include "world/keys_containers.h"
 #include "world/player_status.h"
@@ -201,6 +203,8 @@ void DrawGamePanel(bool TopHalf, int32_t Player) {
 
 void DrawGamePanelSingle() {
     SetErrSite(3421);
+    // Pieces drawn texel for pixel are sampled nearest (where the space maps a unit to a pixel).
+    TNearestTexels nearest(FrameSavings);
     constexpr int S = SetGameMenuSingle;
     Piece(S, 0, 0, 441);
     Piece(S, 1, 198, 485);
@@ -238,6 +242,7 @@ void DrawGamePanelSingle() {
 
 void DrawGamePanelSplit(bool TopHalf, int32_t Player) {
     SetErrSite(3422);
+    TNearestTexels nearest(FrameSavings);
     constexpr int S = SetGameMenuSplit;
     const bool fy = !TopHalf;
     Piece(S, 1, 0, 0, false, fy);

@@ -5,6 +5,7 @@
 #include "data/map_data.h"
 #include "platform/gl.h"
 #include "render/gl_context.h"
+#include "render/nearest_texels.h"
 #include "render/quad.h"
 
 #include <algorithm>
@@ -64,36 +65,36 @@ void WorldPanelTint(uint8_t &Red, uint8_t &Green, uint8_t &Blue) {
 void DrawPanelSprite(const TFrameRec &Frame, int32_t X, int32_t Y, bool FlipX, bool FlipY, uint8_t Alpha) {
     uint8_t r, g, b;
     WorldPanelTint(r, g, b);
-    BindSpriteTexture(Frame.Texture);
-    FlippedQuadI(Frame, X, Y, Held(X + BoxWidth(Frame)), Held(Y + BoxHeight(Frame)), FlipX, FlipY, r, g, b,
-                 Alpha);
+    const int x1 = Held(X + BoxWidth(Frame)), y1 = Held(Y + BoxHeight(Frame));
+    BindFramePage(Frame, DrawnTexelForPixel(Frame, X, Y, x1, y1));
+    FlippedQuadI(Frame, X, Y, x1, y1, FlipX, FlipY, r, g, b, Alpha);
 }
 
 void DrawPanelSpriteScaled(const TFrameRec &Frame, float X, float Y, bool FlipX, bool FlipY, uint8_t Alpha,
                            float Scale) {
     uint8_t r, g, b;
     WorldPanelTint(r, g, b);
-    BindSpriteTexture(Frame.Texture);
+    const float x1 = X + static_cast<float>(BoxWidth(Frame)) * Scale,
+                y1 = Y + static_cast<float>(BoxHeight(Frame)) * Scale;
+    BindFramePage(Frame, DrawnTexelForPixel(Frame, X, Y, x1, y1));
     float u0 = Frame.U0, u1 = Frame.U1, v0 = Frame.V0, v1 = Frame.V1;
     if (FlipX)
         std::swap(u0, u1);
     if (FlipY)
         std::swap(v0, v1);
-    EmitQuadF(X, Y, X + static_cast<float>(BoxWidth(Frame)) * Scale,
-              Y + static_cast<float>(BoxHeight(Frame)) * Scale, u0, v0, u1, v1, r, g, b, Alpha);
+    EmitQuadF(X, Y, x1, y1, u0, v0, u1, v1, r, g, b, Alpha);
 }
 
 void DrawSpriteColorFlip(const TFrameRec &Frame, int32_t X, int32_t Y, bool FlipX, bool FlipY, uint8_t Red,
                          uint8_t Green, uint8_t Blue, uint8_t Alpha) {
-    BindSpriteTexture(Frame.Texture);
     const int64_t x = static_cast<int64_t>(X) + Frame.Left, y = static_cast<int64_t>(Y) + Frame.Top;
-    FlippedQuadI(Frame, Held(x), Held(y), Held(x + BoxWidth(Frame)), Held(y + BoxHeight(Frame)), FlipX, FlipY,
-                 Red, Green, Blue, Alpha);
+    const int x0 = Held(x), y0 = Held(y), x1 = Held(x + BoxWidth(Frame)), y1 = Held(y + BoxHeight(Frame));
+    BindFramePage(Frame, DrawnTexelForPixel(Frame, x0, y0, x1, y1));
+    FlippedQuadI(Frame, x0, y0, x1, y1, FlipX, FlipY, Red, Green, Blue, Alpha);
 }
 
 void DrawSpriteFlip(const TFrameRec &Frame, int32_t X, int32_t Y, bool FlipX, bool FlipY, uint8_t Red,
                     uint8_t Green, uint8_t Blue, uint8_t Alpha) {
-    BindSpriteTexture(Frame.Texture);
     const int64_t w = BoxWidth(Frame), h = BoxHeight(Frame);
     int64_t x0 = static_cast<int64_t>(X) + Frame.Left, x1 = x0 + w;
     int64_t y0 = static_cast<int64_t>(Y) + Frame.Top, y1 = y0 + h;
@@ -105,6 +106,7 @@ void DrawSpriteFlip(const TFrameRec &Frame, int32_t X, int32_t Y, bool FlipX, bo
         y0 = static_cast<int64_t>(Y) - Frame.Top;
         y1 = y0 - h;
     }
+    BindFramePage(Frame, DrawnTexelForPixel(Frame, Held(x0), Held(y0), Held(x1), Held(y1)));
     EmitQuadI(Held(x0), Held(y0), Held(x1), Held(y1), Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red, Green,
               Blue, Alpha);
 }
@@ -129,11 +131,12 @@ void DrawSpriteRotated(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red
 
 void DrawSpriteScaled(const TFrameRec &Frame, int16_t X, int16_t Y, uint8_t Red, uint8_t Green, uint8_t Blue,
                       uint8_t Alpha, int16_t Scale) {
-    BindSpriteTexture(Frame.Texture);
     const int64_t x = X - (256 - static_cast<int64_t>(Frame.Left)) * Scale / 256;
     const int64_t y = Y - (256 - static_cast<int64_t>(Frame.Top)) * Scale / 256;
-    EmitQuadI(Held(x), Held(y), Held(x + Frame.Width * Scale / 256), Held(y + Frame.Height * Scale / 256),
-              Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red, Green, Blue, Alpha);
+    const int x0 = Held(x), y0 = Held(y), x1 = Held(x + Frame.Width * Scale / 256),
+              y1 = Held(y + Frame.Height * Scale / 256);
+    BindFramePage(Frame, DrawnTexelForPixel(Frame, x0, y0, x1, y1));
+    EmitQuadI(x0, y0, x1, y1, Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red, Green, Blue, Alpha);
 }
 
 void DrawSpriteScaledCentered(const TFrameRec &Frame, float X, float Y, uint8_t Red, uint8_t Green,
@@ -149,26 +152,26 @@ void DrawSpriteScaledCentered(const TFrameRec &Frame, float X, float Y, uint8_t 
 void DrawSpriteWhite(const TFrameRec *Frame, int16_t X, int16_t Y) {
     if (Frame == nullptr)
         return;
-    BindSpriteTexture(Frame->Texture);
     const int64_t x = static_cast<int64_t>(X) + Frame->Left, y = static_cast<int64_t>(Y) + Frame->Top;
-    EmitQuadI(Held(x), Held(y), Held(x + Frame->Width), Held(y + Frame->Height), Frame->U0, Frame->V0,
-              Frame->U1, Frame->V1, 255, 255, 255, 255);
+    const int x0 = Held(x), y0 = Held(y), x1 = Held(x + Frame->Width), y1 = Held(y + Frame->Height);
+    BindFramePage(*Frame, DrawnTexelForPixel(*Frame, x0, y0, x1, y1));
+    EmitQuadI(x0, y0, x1, y1, Frame->U0, Frame->V0, Frame->U1, Frame->V1, 255, 255, 255, 255);
 }
 
 void DrawSpriteShifted(const TFrameRec &Frame, float X, float Y) {
-    BindSpriteTexture(Frame.Texture);
     const float x = static_cast<float>(Frame.Left) + X - 10, y = static_cast<float>(Frame.Top) + Y - 10;
-    EmitQuadF(x, y, x + static_cast<float>(BoxWidth(Frame)), y + static_cast<float>(BoxHeight(Frame)),
-              Frame.U0, Frame.V0, Frame.U1, Frame.V1, 255, 255, 255, 255);
+    const float x1 = x + static_cast<float>(BoxWidth(Frame)), y1 = y + static_cast<float>(BoxHeight(Frame));
+    BindFramePage(Frame, DrawnTexelForPixel(Frame, x, y, x1, y1));
+    EmitQuadF(x, y, x1, y1, Frame.U0, Frame.V0, Frame.U1, Frame.V1, 255, 255, 255, 255);
 }
 
 void DrawSpriteTinted(const TFrameRec &Frame, int32_t X, int32_t Y, uint8_t Red, uint8_t Green,
                       uint8_t Blue) {
-    BindSpriteTexture(Frame.Texture);
     const int64_t x = static_cast<int64_t>(X) + Frame.Left - 256,
                   y = static_cast<int64_t>(Y) + Frame.Top - 256;
-    EmitQuadI(Held(x), Held(y), Held(x + BoxWidth(Frame)), Held(y + BoxHeight(Frame)), Frame.U0, Frame.V0,
-              Frame.U1, Frame.V1, Red, Green, Blue, 255);
+    const int x0 = Held(x), y0 = Held(y), x1 = Held(x + BoxWidth(Frame)), y1 = Held(y + BoxHeight(Frame));
+    BindFramePage(Frame, DrawnTexelForPixel(Frame, x0, y0, x1, y1));
+    EmitQuadI(x0, y0, x1, y1, Frame.U0, Frame.V0, Frame.U1, Frame.V1, Red, Green, Blue, 255);
 }
 
 void DrawPanelBar(int32_t X, int32_t Y, int16_t FrameIndex, float Percent) {

@@ -2,12 +2,16 @@
 
 #include "platform/gl.h"
 #include "render/gl_context.h"
+#include "render/nearest_texels.h"
 
 void BindSpriteTexture(uint32_t texture) {
     if (static_cast<int32_t>(texture) != BoundTexture) {
         gl.BindTexture(GL_TEXTURE_2D, texture);
         BoundTexture = static_cast<int32_t>(texture);
     }
+    // A page a 1:1 panel piece left sampled nearest is linear again for whatever is drawn from it now.
+    if (SomePageNearest)
+        SampleLinearly(texture);
 }
 
 void EmitQuadI(int x0, int y0, int x1, int y1, float u0, float v0, float u1, float v1, uint8_t r, uint8_t g,
