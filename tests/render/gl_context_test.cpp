@@ -216,18 +216,25 @@ TEST_F(GlContext, WaitingScreenPresentsAFrameOfItsOwn) {
     ExpectTextAt(shown, text, 400 - TextWidth(text) / 2, 400);
 }
 
-TEST_F(GlContext, ScreenshotFileHoldsTheFrame) {
-    SetMenuProjection();
-    gl.ClearColor(0, 0, 0, 1);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
-    gl.Disable(GL_TEXTURE_2D);
+namespace {
+// A 10 x 10 square of one colour in the top-left corner of the menu space (texturing off).
+void DrawCornerMark(uint8_t r, uint8_t g, uint8_t b) {
     gl.Begin(GL_TRIANGLE_FAN);
-    gl.Color4ub(255, 0, 0, 255);
+    gl.Color4ub(r, g, b, 255);
     gl.Vertex2i(0, 0);
     gl.Vertex2i(10, 0);
     gl.Vertex2i(10, 10);
     gl.Vertex2i(0, 10);
     gl.End();
+}
+} // namespace
+
+TEST_F(GlContext, ScreenshotFileHoldsTheFrame) {
+    SetMenuProjection();
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.Disable(GL_TEXTURE_2D);
+    DrawCornerMark(255, 0, 0);
     std::vector<uint8_t> rgba = ReadBackBufferTopLeft(800, 600);
     EXPECT_TRUE(IsColour(rgba, 0, 0, 255, 0, 0)); // rows come out top first
     EXPECT_TRUE(IsColour(rgba, 9, 9, 255, 0, 0));
@@ -251,13 +258,7 @@ TEST_F(GlContext, EachScreenshotPressWritesTheShownFrameAtOnce) {
         auto fill = [](float r, float g, float b) {
             gl.ClearColor(r, g, b, 1);
             gl.Clear(GL_COLOR_BUFFER_BIT);
-            gl.Begin(GL_TRIANGLE_FAN);
-            gl.Color4ub(255, 255, 255, 255);
-            gl.Vertex2i(0, 0);
-            gl.Vertex2i(10, 0);
-            gl.Vertex2i(10, 10);
-            gl.Vertex2i(0, 10);
-            gl.End();
+            DrawCornerMark(255, 255, 255);
         };
         fill(1, 0, 0);
         SwapGameWindow(); // shown: red
