@@ -17,6 +17,7 @@
 #include "render/gl_context.h"
 #include "render/ink_scissor.h"
 #include "render/kept_picture.h"
+#include "render/quad.h"
 #include "world/rivers.h"
 #include "world/terrain_drawing.h"
 #include "world/thrown_stones.h"
@@ -69,13 +70,6 @@ bool Textured(const TFrameRec *r) {
     return r != nullptr && r->InAtlas != 0;
 }
 
-void Bind(uint32_t texture) {
-    if (BoundTexture != static_cast<int32_t>(texture)) {
-        gl.BindTexture(GL_TEXTURE_2D, texture);
-        BoundTexture = static_cast<int32_t>(texture);
-    }
-}
-
 template <typename F> void ForEachSceneFrame(F visit) {
     if (MenuSceneCells == nullptr)
         return;
@@ -120,7 +114,7 @@ void DrawSceneSprite(const TPlacedFrame &f) {
     const TSceneBox b = SpriteBox(*r, f);
     const float left = f.Mirrored ? r->U1 : r->U0, right = f.Mirrored ? r->U0 : r->U1;
     DrawPass = TDrawPass::Sprites;
-    Bind(r->Texture);
+    BindTextureOnce(r->Texture);
     gl.Begin(GL_TRIANGLE_FAN);
     gl.Color4ub(f.State, f.State, f.State, 255);
     Corner(static_cast<float>(b.X0), static_cast<float>(b.Y0), left, r->V0);
@@ -137,7 +131,7 @@ void DrawScenePlainSprite(const TPlacedFrame &f) {
         return;
     const TSceneBox b = SpriteBox(*r, f);
     DrawPass = TDrawPass::Sprites;
-    Bind(r->Texture);
+    BindTextureOnce(r->Texture);
     gl.Begin(GL_TRIANGLE_FAN);
     gl.Color4ub(255, 255, 255, 255);
     Corner(static_cast<float>(b.X0), static_cast<float>(b.Y0), r->U0, r->V0);
@@ -175,7 +169,7 @@ void DrawSceneSwaySprite(const TPlacedFrame &f, uint8_t brightness) {
                         static_cast<float>(b.Y1), static_cast<float>(b.Y1)};
     const float u[4] = {r->U0, r->U1, r->U1, r->U0}, v[4] = {r->V0, r->V0, r->V1, r->V1};
     DrawPass = TDrawPass::SwaySprites;
-    Bind(r->Texture);
+    BindTextureOnce(r->Texture);
     const auto fan = [&] {
         gl.Begin(GL_TRIANGLE_FAN);
         gl.Color4ub(brightness, brightness, brightness, 255);
@@ -204,7 +198,7 @@ void DrawSceneGroundTile(const TPlacedFrame &f, bool blend) {
     const float cx[4] = {0, 64, 64, 0}, cy[4] = {0, 0, 64, 64};
     const float u[4] = {r->U0, r->U1, r->U1, r->U0}, tv[4] = {r->V0, r->V0, r->V1, r->V1};
     DrawPass = blend ? TDrawPass::GroundBlended : TDrawPass::GroundOpaque;
-    Bind(r->Texture);
+    BindTextureOnce(r->Texture);
     gl.Begin(GL_TRIANGLE_FAN);
     for (int k = 0; k < 4; ++k) {
         const size_t i = static_cast<size_t>(corners[k]);
@@ -236,7 +230,7 @@ void DrawSceneRivers() {
     if (!Textured(picture))
         return;
     DrawPass = TDrawPass::Rivers;
-    Bind(picture->Texture);
+    BindTextureOnce(picture->Texture);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     for (int32_t k = 0; k < MenuSceneRiversKept(); ++k) {
@@ -287,7 +281,7 @@ void DrawSceneFog(const TFogLayer &fog) {
     FogLatticeStart(fog.OffsetY, MenuSceneViewY, fog.SpanY, s, oy, r);
     const int32_t columns = 800 / s + 3, rows = 600 / s + 3;
     DrawPass = TDrawPass::Fog;
-    Bind(SceneFogPicture.TextureOf(*picture));
+    BindTextureOnce(SceneFogPicture.TextureOf(*picture));
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     // A fog pixel of alpha 0 blends to what lies under it, so the alpha test that would drop it changes

@@ -5,6 +5,7 @@
 #include "platform/gl.h"
 #include "platform/window.h"
 #include "render/gl_context.h"
+#include "render/quad.h"
 
 uint32_t KeptPictureGeneration = 1;
 
@@ -15,13 +16,6 @@ int32_t PowerOfTwoAtLeast(int32_t n) {
     while (p < n && p < (1 << 14))
         p <<= 1;
     return p;
-}
-
-void Bind(uint32_t texture) {
-    if (BoundTexture != static_cast<int32_t>(texture)) {
-        gl.BindTexture(GL_TEXTURE_2D, texture);
-        BoundTexture = static_cast<int32_t>(texture);
-    }
 }
 
 } // namespace
@@ -50,14 +44,14 @@ void TKeptPicture::Keep(uint64_t Signature) {
         pageHeight_ = ph;
         // Listed with the atlas pages, so that it goes with them when the context's textures go.
         TextureList.AddTexture(name);
-        Bind(name);
+        BindTextureOnce(name);
         gl.TexImage2D(GL_TEXTURE_2D, 0, 3, pw, ph, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    Bind(texture_);
+    BindTextureOnce(texture_);
     gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
     width_ = w;
     height_ = h;
@@ -71,7 +65,7 @@ void TKeptPicture::Draw(float Width, float Height) const {
     // The texture's rows run from the bottom of the window; each pixel's centre falls on its own texel.
     const float u = static_cast<float>(width_) / static_cast<float>(pageWidth_);
     const float v = static_cast<float>(height_) / static_cast<float>(pageHeight_);
-    Bind(texture_);
+    BindTextureOnce(texture_);
     gl.Disable(GL_BLEND);
     gl.Disable(GL_ALPHA_TEST);
     gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);

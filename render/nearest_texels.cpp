@@ -7,6 +7,7 @@
 #include "platform/gl.h"
 #include "render/gl_context.h"
 #include "render/pixel_space.h"
+#include "render/quad.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ TScope Scope;
 void SetBoundFilter(GLint filter) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-}
-
-void Bind(uint32_t texture) {
-    if (static_cast<int32_t>(texture) != BoundTexture) {
-        gl.BindTexture(GL_TEXTURE_2D, texture);
-        BoundTexture = static_cast<int32_t>(texture);
-    }
 }
 
 int NearestSlot(uint32_t texture) {
@@ -60,7 +54,7 @@ TNearestTexels::~TNearestTexels() {
     if (!outer_)
         return;
     for (int i = 0; i < Scope.NearestCount; ++i) {
-        Bind(Scope.Nearest[i]);
+        BindTextureOnce(Scope.Nearest[i]);
         SetBoundFilter(GL_LINEAR);
     }
     Scope = TScope{};
@@ -86,7 +80,7 @@ bool DrawnTexelForPixel(const TFrameRec &Frame, double X0, double Y0, double X1,
 
 void BindFramePage(const TFrameRec &Frame, bool Nearest) {
     const uint32_t texture = Frame.Texture;
-    Bind(texture);
+    BindTextureOnce(texture);
     const int slot = NearestSlot(texture);
     if (Nearest && slot < 0 && Scope.Exact && Scope.NearestCount < MaxNearestPages) {
         Scope.Nearest[Scope.NearestCount++] = texture;

@@ -4,11 +4,15 @@
 #include "render/gl_context.h"
 #include "render/nearest_texels.h"
 
-void BindSpriteTexture(uint32_t texture) {
+void BindTextureOnce(uint32_t texture) {
     if (static_cast<int32_t>(texture) != BoundTexture) {
         gl.BindTexture(GL_TEXTURE_2D, texture);
         BoundTexture = static_cast<int32_t>(texture);
     }
+}
+
+void BindSpriteTexture(uint32_t texture) {
+    BindTextureOnce(texture);
     // A page a 1:1 panel piece left sampled nearest is linear again for whatever is drawn from it now.
     if (SomePageNearest)
         SampleLinearly(texture);

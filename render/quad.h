@@ -6,6 +6,8 @@
 #include "data/graphics_sets.h"
 
 // Binds the texture unless it is the one bound last (BoundTexture), and records it.
+void BindTextureOnce(uint32_t texture);
+// BindTextureOnce, and a page the status panel left sampled nearest is sampled linearly again.
 void BindSpriteTexture(uint32_t texture);
 
 // Corners top-left, top-right, bottom-right, bottom-left with (u0, v0), (u1, v0), (u1, v1), (u0, v1).
