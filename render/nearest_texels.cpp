@@ -46,8 +46,7 @@ TNearestTexels::TNearestTexels(bool On) {
     outer_ = true;
     Scope = TScope{};
     Scope.Open = true;
-    TPixelSpace space;
-    Scope.Exact = gl.TexParameteri != nullptr && gl.BindTexture != nullptr && SpaceIsPixelExact(space);
+    Scope.Exact = gl.TexParameteri != nullptr && gl.BindTexture != nullptr && SpaceIsPixelExact();
 }
 
 TNearestTexels::~TNearestTexels() {

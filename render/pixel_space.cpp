@@ -15,7 +15,7 @@ bool Near(double a, double b, double within) {
 
 } // namespace
 
-bool SpaceIsPixelExact(TPixelSpace &Space) {
+bool SpaceIsPixelExact() {
     if (gl.GetIntegerv == nullptr || gl.GetFloatv == nullptr)
         return false;
     GLint view[4] = {0, 0, 0, 0};
@@ -39,11 +39,7 @@ bool SpaceIsPixelExact(TPixelSpace &Space) {
     constexpr double Tight = 1e-4, Whole = 1e-3;
     if (!(std::fabs(ox) < 1e6 && std::fabs(oy) < 1e6))
         return false;
-    if (!(Near(std::fabs(sx), 1, Tight) && Near(std::fabs(sy), 1, Tight) && Near(r[0][1] * hw, 0, Tight) &&
-          Near(r[1][0] * hh, 0, Tight) && Near(r[2][0], 0, 1e-7) && Near(r[2][1], 0, 1e-7) &&
-          Near(r[2][2], 1, 1e-6) && Near(ox, std::round(ox), Whole) && Near(oy, std::round(oy), Whole)))
-        return false;
-    Space.Sx = sx < 0 ? -1 : 1, Space.Sy = sy < 0 ? -1 : 1;
-    Space.Ox = static_cast<int32_t>(std::lround(ox)), Space.Oy = static_cast<int32_t>(std::lround(oy));
-    return true;
+    return Near(std::fabs(sx), 1, Tight) && Near(std::fabs(sy), 1, Tight) && Near(r[0][1] * hw, 0, Tight) &&
+           Near(r[1][0] * hh, 0, Tight) && Near(r[2][0], 0, 1e-7) && Near(r[2][1], 0, 1e-7) &&
+           Near(r[2][2], 1, 1e-6) && Near(ox, std::round(ox), Whole) && Near(oy, std::round(oy), Whole);
 }
