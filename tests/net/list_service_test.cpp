@@ -1,14 +1,18 @@
 // The project's web game-list service: a game belongs to the address that created it, so that only its
 // host changes, withdraws or re-creates it, and a full list refuses new games instead of dropping listed
-// ones. The answers keep the protocol the game speaks.
+// ones. One address cannot take every connection. The answers keep the protocol the game speaks.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/list_service_runner.h"
@@ -30,6 +34,17 @@ std::string Exit(const std::string &id) {
 std::string Id(int n) {
     std::string tail = std::to_string(n);
     return "127000000001010220241011" + std::string(6 - tail.size(), '0') + tail;
+}
+
+// Waits (bounded: twenty seconds, for a loaded machine) until done() holds.
+template <typename Done> bool WaitUntil(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 constexpr const char *Host = "192.0.2.10", *Other = "192.0.2.66";
@@ -130,6 +145,89 @@ TEST(ListService, TheServiceTellsRequestersApartByTheAddressTheyComeFrom) {
     EXPECT_EQ(list.Service().Games()[0].Owner, "127.0.0.1");
     EXPECT_EQ(GetFrom("127.0.0.1", port, Exit(Id(1))), "EXITED;\r\n");
     EXPECT_TRUE(list.Service().Games().empty());
+}
+
+// Connections from one loopback address to the service that send nothing and are opened again as soon
+// as the service closes them, for as long as the object lives (at most a minute).
+class ConnectionFlood {
+public:
+    ConnectionFlood(const std::string &from, uint16_t port, size_t count)
+        : thread_([this, from, port, count] { Run(from, port, count); }) {}
+    ~ConnectionFlood() {
+        stop_.store(true);
+        thread_.join();
+    }
+    // Connections made so far, those opened again included.
+    int Opened() const { return opened_.load(); }
+
+private:
+    void Run(const std::string &from, uint16_t port, size_t count) {
+        std::vector<int> fds(count, -1);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!stop_.load() && std::chrono::steady_clock::now() < end) {
+            for (int &fd : fds) {
+                if (fd >= 0 || stop_.load())
+                    continue;
+                fd = Connect(from, port);
+                if (fd >= 0)
+                    opened_.fetch_add(1);
+            }
+            std::vector<pollfd> polled;
+            for (int fd : fds)
+                polled.push_back({fd, POLLIN, 0});
+            if (poll(polled.data(), polled.size(), 10) <= 0)
+                continue;
+            for (size_t i = 0; i < fds.size(); ++i) {
+                char c;
+                if (fds[i] >= 0 && polled[i].revents != 0 && recv(fds[i], &c, 1, 0) <= 0) {
+                    close(fds[i]);
+                    fds[i] = -1;
+                }
+            }
+        }
+        for (int fd : fds)
+            if (fd >= 0)
+                close(fd);
+    }
+
+    static int Connect(const std::string &from, uint16_t port) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            return -1;
+        timeval limit{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+        sockaddr_in local{}, to{};
+        local.sin_family = to.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(port);
+        if (bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof(local)) != 0 ||
+            connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof(to)) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<int> opened_{0};
+    std::thread thread_;
+};
+
+TEST(ListService, OneAddressHoldingManyConnectionsLeavesTheOthersServed) {
+    RunningListService list;
+    ASSERT_TRUE(list.Ok());
+    const uint16_t port = list.Service().Port();
+    ASSERT_EQ(GetFrom("127.0.0.1", port, Create(Id(1))), "CREATED;\r\n");
+    // More connections than the service holds at all, re-opened as it closes them: the flood is under way
+    // once as many again have been opened.
+    ConnectionFlood flood("127.0.0.2", port, 40);
+    ASSERT_TRUE(WaitUntil([&] { return flood.Opened() >= 80; }));
+    int answered = 0;
+    for (int i = 0; i < 10; ++i)
+        if (GetFrom("127.0.0.1", port, "/play.asp?action=gamelist&ver=200").rfind("GAMELIST;\r\n", 0) == 0)
+            ++answered;
+    EXPECT_EQ(answered, 10);
 }
 
 } // namespace

@@ -17,6 +17,7 @@ namespace {
 constexpr size_t MaxRequestBytes = 8192;
 constexpr size_t MaxConnections = 32;
 constexpr int ConnectionTimeoutMs = 3000;
+constexpr size_t AcceptsPerStep = 256;
 
 bool Digits(const std::string &s, size_t maxLength) {
     if (s.empty() || s.size() > maxLength)
@@ -160,6 +161,12 @@ struct ListService::Impl {
                "\r\nConnection: close\r\n\r\n" + body;
     }
 
+    // The connections held for the address peer.
+    size_t HeldBy(const char *peer) const {
+        return static_cast<size_t>(std::count_if(Connections.begin(), Connections.end(),
+                                                 [&](const Connection &c) { return c.Peer == peer; }));
+    }
+
     void Close(size_t i) {
         close(Connections[i].Fd);
         Connections.erase(Connections.begin() + static_cast<std::ptrdiff_t>(i));
@@ -209,19 +216,22 @@ struct ListService::Impl {
             if (now - c.Since > std::chrono::milliseconds(ConnectionTimeoutMs))
                 Close(i);
         }
-        if (fds[0].revents & POLLIN) {
+        // Every waiting connection is taken at once, so that a flood cannot keep the queue full; one
+        // address holds no more than its share, and the rest are closed at once.
+        for (size_t taken = 0; (fds[0].revents & POLLIN) && taken < AcceptsPerStep; ++taken) {
             sockaddr_in from{};
             socklen_t fromLength = sizeof(from);
             const int fd = accept4(Listener, reinterpret_cast<sockaddr *>(&from), &fromLength,
                                    SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd >= 0) {
-                char peer[INET_ADDRSTRLEN] = {};
-                if (Connections.size() >= MaxConnections ||
-                    inet_ntop(AF_INET, &from.sin_addr, peer, sizeof(peer)) == nullptr)
-                    close(fd);
-                else
-                    Connections.push_back({fd, {}, {}, 0, peer, std::chrono::steady_clock::now()});
-            }
+            if (fd < 0)
+                break;
+            char peer[INET_ADDRSTRLEN] = {};
+            if (Connections.size() >= MaxConnections ||
+                inet_ntop(AF_INET, &from.sin_addr, peer, sizeof(peer)) == nullptr ||
+                HeldBy(peer) >= Options.MaxConnectionsPerAddress)
+                close(fd);
+            else
+                Connections.push_back({fd, {}, {}, 0, peer, std::chrono::steady_clock::now()});
         }
     }
 };
@@ -249,8 +259,8 @@ bool ListService::Open(const ListServiceOptions &options) {
     const int yes = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     socklen_t length = sizeof(address);
-    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 || listen(fd, 16) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
+        listen(fd, SOMAXCONN) != 0 || getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
         close(fd);
         return false;
     }

@@ -29,6 +29,8 @@ struct ListServiceOptions {
     std::string PublicUrl;
     size_t MaxGames = 200;
     size_t MaxGamesPerAddress = 10;
+    // Connections held at once from one address: the rest of the 32 stay free for everyone else.
+    size_t MaxConnectionsPerAddress = 4;
 };
 
 struct ListedGame {
