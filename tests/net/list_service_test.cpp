@@ -1,6 +1,7 @@
 // The project's web game-list service: a game belongs to the address that created it, so that only its
 // host changes, withdraws or re-creates it, and a full list refuses new games instead of dropping listed
-// ones. One address cannot take every connection. The answers keep the protocol the game speaks.
+// ones. One address cannot take every connection, and a game whose host stopped answering its echo is
+// dropped. The answers keep the protocol the game speaks.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -11,10 +12,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "net/session_object.h"
+#include "platform/discovery.h"
+#include "tests/support/echo_responder.h"
 #include "tests/support/list_service_runner.h"
 #include "tools/lib/list_service.h"
 
@@ -31,9 +37,9 @@ std::string Exit(const std::string &id) {
 }
 
 // A game ID: the host's address as twelve digits, a time and four digits that tell the games apart.
-std::string Id(int n) {
+std::string Id(int n, const std::string &address = "127000000001") {
     std::string tail = std::to_string(n);
-    return "127000000001010220241011" + std::string(6 - tail.size(), '0') + tail;
+    return address + "010220241011" + std::string(6 - tail.size(), '0') + tail;
 }
 
 // Waits (bounded: twenty seconds, for a loaded machine) until done() holds.
@@ -228,6 +234,116 @@ TEST(ListService, OneAddressHoldingManyConnectionsLeavesTheOthersServed) {
         if (GetFrom("127.0.0.1", port, "/play.asp?action=gamelist&ver=200").rfind("GAMELIST;\r\n", 0) == 0)
             ++answered;
     EXPECT_EQ(answered, 10);
+}
+
+// The listed game of the given ID as the service holds it; none when it is not listed.
+std::optional<ListedGame> Listed(ListService &service, const std::string &id) {
+    for (const ListedGame &g : service.Games())
+        if (g.ID == id)
+            return g;
+    return std::nullopt;
+}
+
+// A host with two loopback addresses: it takes the game's echo at one and answers from the other, as
+// the game of a computer's network address answers a service on 127.0.0.1 from 127.0.0.1.
+class AnswerFromElsewhere {
+public:
+    AnswerFromElsewhere(const char *at, const char *from, uint16_t port) {
+        in_ = Bound(at, port);
+        out_ = Bound(from, 0);
+        if (Ok())
+            thread_ = std::thread([this] { Run(); });
+    }
+    ~AnswerFromElsewhere() {
+        stop_.store(true);
+        if (thread_.joinable())
+            thread_.join();
+        for (int fd : {in_, out_})
+            if (fd >= 0)
+                close(fd);
+    }
+    bool Ok() const { return in_ >= 0 && out_ >= 0; }
+    int Queries() const { return queries_.load(); }
+
+private:
+    static int Bound(const char *address, uint16_t port) {
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        inet_pton(AF_INET, address, &a.sin_addr);
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof(a)) == 0)
+            return fd;
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    void Run() {
+        while (!stop_.load()) {
+            pollfd p{in_, POLLIN, 0};
+            if (poll(&p, 1, 10) <= 0)
+                continue;
+            uint8_t packet[discovery::QuerySize];
+            sockaddr_in sender{};
+            socklen_t length = sizeof(sender);
+            const ssize_t n =
+                recvfrom(in_, packet, sizeof(packet), 0, reinterpret_cast<sockaddr *>(&sender), &length);
+            if (n != static_cast<ssize_t>(discovery::QuerySize) || packet[5] != discovery::KindEcho)
+                continue;
+            queries_.fetch_add(1);
+            std::memcpy(packet, discovery::AnswerMagic, 4);
+            sendto(out_, packet, discovery::EchoAnswerSize, 0, reinterpret_cast<sockaddr *>(&sender), length);
+        }
+    }
+    int in_ = -1, out_ = -1;
+    std::atomic<int> queries_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST(ListService, AGameWhoseHostStopsAnsweringIsDroppedWhileIdleOnesStay) {
+    // Three hosts answer the game's echo on the same game port: one all along, one from another address
+    // than the one asked, neither asking the service for anything after its create; the third answers
+    // only once, as a host that crashed after its game was listed.
+    EchoResponder idle(GameApplicationId);
+    ASSERT_TRUE(idle.Ok());
+    EchoResponder crashed(GameApplicationId, 1, "127.0.0.3", idle.Port());
+    ASSERT_TRUE(crashed.Ok());
+    AnswerFromElsewhere twoAddresses("127.0.0.5", "127.0.0.6", idle.Port());
+    ASSERT_TRUE(twoAddresses.Ok());
+    // The service's clock is the test's: each ask comes when the test moves it on.
+    std::atomic<int64_t> nowMs{0};
+    ListServiceOptions options;
+    options.GamePort = idle.Port();
+    options.Clock = [&nowMs] {
+        return std::chrono::steady_clock::time_point(std::chrono::milliseconds(nowMs.load()));
+    };
+    ASSERT_EQ(options.HostCheckSilentAsks, 3);
+    RunningListService list(options);
+    ASSERT_TRUE(list.Ok());
+    const uint16_t port = list.Service().Port();
+    const std::string idleId = Id(1), crashedId = Id(2, "127000000003"), twoId = Id(3, "127000000005");
+    ASSERT_EQ(GetFrom("127.0.0.1", port, Create(idleId)), "CREATED;\r\n");
+    ASSERT_EQ(GetFrom("127.0.0.3", port, Create(crashedId)), "CREATED;\r\n");
+    ASSERT_EQ(GetFrom("127.0.0.5", port, Create(twoId)), "CREATED;\r\n");
+
+    nowMs += options.HostCheckIntervalMs;
+    for (int ask = 1; ask <= 6; ++ask) {
+        SCOPED_TRACE("ask " + std::to_string(ask));
+        // The crashed host answered the first ask only; three silent asks later its game is gone.
+        const int silent = ask - 1;
+        const bool dropped = silent > options.HostCheckSilentAsks;
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto i = Listed(list.Service(), idleId), c = Listed(list.Service(), crashedId),
+                       t = Listed(list.Service(), twoId);
+            return idle.Queries() == ask && twoAddresses.Queries() == ask &&
+                   crashed.Queries() == std::min(ask, 4) && i && i->SilentAsks == 0 && t &&
+                   t->SilentAsks == 0 && (dropped ? !c : c && c->SilentAsks == silent);
+        }));
+        nowMs += options.HostCheckIntervalMs;
+    }
+    ASSERT_EQ(list.Service().Games().size(), 2u);
+    EXPECT_FALSE(Listed(list.Service(), crashedId));
 }
 
 } // namespace

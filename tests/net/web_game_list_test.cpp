@@ -1,5 +1,7 @@
 // The web game list: game IDs and hex names, the answers of the list service and its requests, against
 // the project's own list service on 127.0.0.1.
+#include <atomic>
+
 #include "core/game_state.h"
 #include "core/web_events.h"
 #include "frontend/network_screens.h"
@@ -408,6 +410,45 @@ TEST_F(WebListTest, ClientListsAHostedGameWithItsPingAndJoinsIt) {
     WebExitGame();
     ASSERT_TRUE(PollUntil([&] { return list.Service().Games().empty(); }));
     IsServer = 0;
+}
+
+// The list service asks the hosted game's session for its echo: the game stays listed while the session
+// runs, though its host asks the service for nothing more, and goes after three silent asks once the host
+// is gone without withdrawing it, as after a crash.
+TEST_F(WebListTest, TheListServiceKeepsAGameWhileItsSessionAnswersAndDropsItAfter) {
+    auto host = std::make_unique<TSessionPeer>(TestSessionOptions());
+    host->Net.HostSession("Hall of Echoes", "Host", 0, true);
+    ASSERT_EQ(host->Net.LastError, 0);
+    // The service's clock is the test's: each ask comes when the test moves it on.
+    std::atomic<int64_t> nowMs{0};
+    ListServiceOptions options;
+    options.GamePort = host->Net.HostPort();
+    options.Clock = [&nowMs] {
+        return std::chrono::steady_clock::time_point(std::chrono::milliseconds(nowMs.load()));
+    };
+    RunningListService list(options);
+    ASSERT_TRUE(list.Ok());
+    ASSERT_TRUE(RegisterLoopbackGame(list.Base() + "play.asp", "Hall of Echoes", 4, 0));
+    ASSERT_TRUE(PollUntil([&] { return list.Service().Games().size() == 1; }));
+    const auto silentAsks = [&] {
+        const std::vector<ListedGame> games = list.Service().Games();
+        return games.empty() ? -1 : games[0].SilentAsks;
+    };
+
+    for (size_t ask = 1; ask <= 4; ++ask) {
+        nowMs += options.HostCheckIntervalMs;
+        ASSERT_TRUE(
+            PumpUntil([&] { return host->Net.DirectPlay->Stats().AnswersSent == ask && silentAsks() == 0; },
+                      {host.get()}))
+            << "ask " << ask;
+    }
+    host.reset();
+    for (int silent = 1; silent <= options.HostCheckSilentAsks; ++silent) {
+        nowMs += options.HostCheckIntervalMs;
+        ASSERT_TRUE(PollUntil([&] { return silentAsks() == silent; })) << "silent ask " << silent;
+    }
+    nowMs += options.HostCheckIntervalMs;
+    ASSERT_TRUE(PollUntil([&] { return list.Service().Games().empty(); }));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "tests/support/list_service_runner.h"
 
-RunningListService::RunningListService() {
-    ok_ = service_.Open({});
+RunningListService::RunningListService(const ListServiceOptions &options) {
+    ok_ = service_.Open(options);
     if (ok_)
         thread_ = std::thread([this] { service_.Run(stop_); });
 }

@@ -1,5 +1,5 @@
-// A web game-list service of our own on 127.0.0.1 at a free port, served by a thread of the test for
-// as long as the object lives.
+// A web game-list service of our own on 127.0.0.1 at a free port (unless the options say otherwise),
+// served by a thread of the test for as long as the object lives.
 #pragma once
 
 #include <atomic>
@@ -9,7 +9,7 @@
 
 class RunningListService {
 public:
-    RunningListService();
+    explicit RunningListService(const ListServiceOptions &options = {});
     ~RunningListService();
     RunningListService(const RunningListService &) = delete;
     RunningListService &operator=(const RunningListService &) = delete;

@@ -1,7 +1,10 @@
-// list_service [--bind ADDRESS] [--port N] [--name NAME] [--url URL]: runs a web game-list service
-// until interrupted. By default it listens on 127.0.0.1 port 2351, where the game looks for one; to
-// serve other computers, bind an address they reach and give the address they use as --url
-// (http://host:port/play.asp).
+// list_service [--bind ADDRESS] [--port N] [--name NAME] [--url URL] [--game-port N]
+//              [--check-interval SECONDS] [--silent-asks N]: runs a web game-list service until
+// interrupted. By default it listens on 127.0.0.1 port 2351, where the game looks for one; to serve other
+// computers, bind an address they reach and give the address they use as --url
+// (http://host:port/play.asp). Every --check-interval seconds (120; 0: never) it asks each listed game's
+// host for the game's echo on the game port (2350), and drops a game whose host left --silent-asks asks
+// (3) in a row unanswered.
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +18,16 @@ std::atomic<bool> StopRequested{false};
 void OnSignal(int) {
     StopRequested.store(true);
 }
+// A whole number from low to high, or -1.
+long NumberIn(const char *text, long low, long high) {
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= low && value <= high ? value : -1;
+}
+
+constexpr const char *Usage =
+    "usage: list_service [--bind ADDRESS] [--port N] [--name NAME] [--url URL]\n"
+    "                    [--game-port N] [--check-interval SECONDS] [--silent-asks N]\n";
 } // namespace
 
 int main(int argc, char **argv) {
@@ -36,9 +49,29 @@ int main(int argc, char **argv) {
             options.Name = argv[++i];
         } else if (a == "--url" && hasValue) {
             options.PublicUrl = argv[++i];
+        } else if (a == "--game-port" && hasValue) {
+            const long port = NumberIn(argv[++i], 1, 65535);
+            if (port < 0) {
+                std::fprintf(stderr, "list_service: --game-port needs a port from 1 to 65535\n");
+                return 2;
+            }
+            options.GamePort = static_cast<uint16_t>(port);
+        } else if (a == "--check-interval" && hasValue) {
+            const long seconds = NumberIn(argv[++i], 0, 86400);
+            if (seconds < 0) {
+                std::fprintf(stderr, "list_service: --check-interval needs seconds from 0 to 86400\n");
+                return 2;
+            }
+            options.HostCheckIntervalMs = static_cast<uint32_t>(seconds * 1000);
+        } else if (a == "--silent-asks" && hasValue) {
+            const long asks = NumberIn(argv[++i], 1, 1000);
+            if (asks < 0) {
+                std::fprintf(stderr, "list_service: --silent-asks needs a count from 1 to 1000\n");
+                return 2;
+            }
+            options.HostCheckSilentAsks = static_cast<int32_t>(asks);
         } else {
-            std::fprintf(stderr,
-                         "usage: list_service [--bind ADDRESS] [--port N] [--name NAME] [--url URL]\n");
+            std::fputs(Usage, stderr);
             return 2;
         }
     }

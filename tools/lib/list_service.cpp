@@ -9,8 +9,13 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
+#include <random>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "net/session_object.h"
+#include "net/web_game_list.h"
+#include "platform/discovery.h"
 
 namespace {
 
@@ -18,6 +23,7 @@ constexpr size_t MaxRequestBytes = 8192;
 constexpr size_t MaxConnections = 32;
 constexpr int ConnectionTimeoutMs = 3000;
 constexpr size_t AcceptsPerStep = 256;
+constexpr size_t EchoAnswersPerStep = 256;
 
 bool Digits(const std::string &s, size_t maxLength) {
     if (s.empty() || s.size() > maxLength)
@@ -54,6 +60,17 @@ std::string QueryValue(const std::string &target, const std::string &key) {
         pos = end + 1;
     }
     return {};
+}
+
+// The IPv4 address (network order) a listed game's ID names, as players find it; 0 for an ID no player
+// could use.
+uint32_t HostAddressOf(const std::string &id) {
+    if (!IsUsableGameID(id))
+        return 0;
+    std::string ip;
+    GameIDToIP(id, ip);
+    in_addr address{};
+    return inet_pton(AF_INET, ip.c_str(), &address) == 1 ? address.s_addr : 0;
 }
 
 } // namespace
@@ -135,6 +152,13 @@ struct ListService::Impl {
 
     ListServiceOptions Options;
     int Listener = -1;
+    int EchoSocket = -1; // asks the listed games' hosts for their echo
+    std::chrono::steady_clock::time_point NextHostCheck;
+    std::mt19937 TokenSource;
+    // The token and address (network order) of each of the latest asks. An answer is known by its token
+    // alone: a host with several addresses may answer from another than the one asked, and a service on
+    // 127.0.0.1 hears the game of this computer's own network address answer from 127.0.0.1.
+    std::vector<std::pair<uint32_t, uint32_t>> Asked;
     uint16_t BoundPort = 0;
     std::vector<Connection> Connections;
     mutable std::mutex Lock; // guards Games, Served and Answer
@@ -161,6 +185,72 @@ struct ListService::Impl {
                "\r\nConnection: close\r\n\r\n" + body;
     }
 
+    std::chrono::steady_clock::time_point Now() const {
+        return Options.Clock ? Options.Clock() : std::chrono::steady_clock::now();
+    }
+
+    // Drops the games whose hosts left the last HostCheckSilentAsks asks unanswered and asks the hosts of
+    // the others again: one echo query to each address, at the game port.
+    void AskHosts() {
+        std::vector<uint32_t> addresses;
+        {
+            std::lock_guard<std::mutex> hold(Lock);
+            const int32_t silentLimit = std::max(Options.HostCheckSilentAsks, 1);
+            std::erase_if(Games, [&](const ListedGame &g) { return g.SilentAsks >= silentLimit; });
+            for (ListedGame &g : Games) {
+                ++g.SilentAsks;
+                const uint32_t address = HostAddressOf(g.ID);
+                if (address != 0 && std::find(addresses.begin(), addresses.end(), address) == addresses.end())
+                    addresses.push_back(address);
+            }
+        }
+        Asked.clear();
+        for (const uint32_t address : addresses) {
+            uint32_t token = TokenSource();
+            while (std::any_of(Asked.begin(), Asked.end(), [&](const auto &a) { return a.first == token; }))
+                token = TokenSource();
+            Asked.emplace_back(token, address);
+            uint8_t query[discovery::QuerySize] = {};
+            std::memcpy(query, discovery::QueryMagic, 4);
+            query[4] = discovery::Version;
+            query[5] = discovery::KindEcho;
+            std::memcpy(query + 8, GameApplicationId.data(), GameApplicationId.size());
+            for (int i = 0; i < 4; ++i)
+                query[24 + i] = static_cast<uint8_t>(token >> (8 * i));
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_addr.s_addr = address;
+            to.sin_port = htons(Options.GamePort);
+            sendto(EchoSocket, query, sizeof(query), 0, reinterpret_cast<sockaddr *>(&to), sizeof(to));
+        }
+    }
+
+    // An answer to one of the latest asks keeps the games of the address asked.
+    void TakeEchoAnswers() {
+        for (size_t taken = 0; taken < EchoAnswersPerStep; ++taken) {
+            uint8_t in[64];
+            const ssize_t n = recv(EchoSocket, in, sizeof(in), 0);
+            if (n < 0)
+                return;
+            if (n != static_cast<ssize_t>(discovery::EchoAnswerSize) ||
+                std::memcmp(in, discovery::AnswerMagic, 4) != 0 || in[4] != discovery::Version ||
+                in[5] != discovery::KindEcho ||
+                std::memcmp(in + 8, GameApplicationId.data(), GameApplicationId.size()) != 0)
+                continue;
+            uint32_t token = 0;
+            for (int i = 0; i < 4; ++i)
+                token |= static_cast<uint32_t>(in[24 + i]) << (8 * i);
+            const auto asked =
+                std::find_if(Asked.begin(), Asked.end(), [&](const auto &a) { return a.first == token; });
+            if (asked == Asked.end())
+                continue;
+            std::lock_guard<std::mutex> hold(Lock);
+            for (ListedGame &g : Games)
+                if (HostAddressOf(g.ID) == asked->second)
+                    g.SilentAsks = 0;
+        }
+    }
+
     // The connections held for the address peer.
     size_t HeldBy(const char *peer) const {
         return static_cast<size_t>(std::count_if(Connections.begin(), Connections.end(),
@@ -177,9 +267,11 @@ struct ListService::Impl {
         fds.push_back({Listener, POLLIN, 0});
         for (const Connection &c : Connections)
             fds.push_back({c.Fd, static_cast<short>(c.Out.empty() ? POLLIN : POLLOUT), 0});
+        const size_t echoIndex = fds.size();
+        fds.push_back({EchoSocket, POLLIN, 0});
         if (poll(fds.data(), fds.size(), 20) < 0)
             return;
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Now();
         for (size_t i = Connections.size(); i-- > 0;) {
             Connection &c = Connections[i];
             const short events = fds[i + 1].revents;
@@ -231,7 +323,15 @@ struct ListService::Impl {
                 HeldBy(peer) >= Options.MaxConnectionsPerAddress)
                 close(fd);
             else
-                Connections.push_back({fd, {}, {}, 0, peer, std::chrono::steady_clock::now()});
+                Connections.push_back({fd, {}, {}, 0, peer, now});
+        }
+        if (EchoSocket >= 0) {
+            if (fds[echoIndex].revents & POLLIN)
+                TakeEchoAnswers();
+            if (now >= NextHostCheck) {
+                AskHosts();
+                NextHostCheck = now + std::chrono::milliseconds(Options.HostCheckIntervalMs);
+            }
         }
     }
 };
@@ -243,6 +343,8 @@ ListService::~ListService() {
         close(c.Fd);
     if (impl_->Listener >= 0)
         close(impl_->Listener);
+    if (impl_->EchoSocket >= 0)
+        close(impl_->EchoSocket);
 }
 
 bool ListService::Open(const ListServiceOptions &options) {
@@ -263,6 +365,23 @@ bool ListService::Open(const ListServiceOptions &options) {
         listen(fd, SOMAXCONN) != 0 || getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
         close(fd);
         return false;
+    }
+    // The hosts are asked from the service's own address, so that a service on this machine's loopback
+    // never sends beyond it.
+    if (options.HostCheckIntervalMs > 0) {
+        sockaddr_in echoAddress = address;
+        echoAddress.sin_port = 0;
+        m.EchoSocket = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (m.EchoSocket < 0 ||
+            bind(m.EchoSocket, reinterpret_cast<sockaddr *>(&echoAddress), sizeof(echoAddress)) != 0) {
+            if (m.EchoSocket >= 0)
+                close(m.EchoSocket);
+            m.EchoSocket = -1;
+            close(fd);
+            return false;
+        }
+        m.TokenSource.seed(std::random_device{}());
+        m.NextHostCheck = m.Now() + std::chrono::milliseconds(options.HostCheckIntervalMs);
     }
     m.Listener = fd;
     m.BoundPort = ntohs(address.sin_port);

@@ -8,18 +8,22 @@
 //   GET <path>?action=exit&server=ID                      EXITED;
 // Every other answer is ERROR;. A game belongs to the address that created it: only requests from there
 // change it, withdraw it or create it anew. A create is refused while the list holds MaxGames games, or
-// MaxGamesPerAddress of the requester's.
+// MaxGamesPerAddress of the requester's. A game stays listed while its host answers the game's UDP echo
+// (the one a hosting game's session discovery answers on its game port), asked every few minutes.
 //   GET <path>?action=gamelist&ver=V                      GAMELIST;  one more character, then
 //                                                         ID;mpl;ver;mpi;hexname;freeslots; per game
 // Every line ends in CR LF.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/settings.h"
 
 struct ListServiceOptions {
     std::string BindAddress = "127.0.0.1";
@@ -31,6 +35,14 @@ struct ListServiceOptions {
     size_t MaxGamesPerAddress = 10;
     // Connections held at once from one address: the rest of the 32 stay free for everyone else.
     size_t MaxConnectionsPerAddress = 4;
+    // Every HostCheckIntervalMs (0: never) each listed game's host is asked for the game's UDP echo on
+    // GamePort at the address its ID names; a game whose host left HostCheckSilentAsks asks in a row
+    // unanswered is dropped.
+    uint32_t HostCheckIntervalMs = 120000;
+    int32_t HostCheckSilentAsks = 3;
+    uint16_t GamePort = DefaultNetPort;
+    // The clock of the service's timers; empty: the steady clock.
+    std::function<std::chrono::steady_clock::time_point()> Clock;
 };
 
 struct ListedGame {
@@ -40,7 +52,8 @@ struct ListedGame {
     int32_t MaxPing = 0;
     std::string HexName;
     int32_t FreeSlots = 0;
-    std::string Owner; // the address that created the game
+    std::string Owner;      // the address that created the game
+    int32_t SilentAsks = 0; // echo asks sent to its host since the last answer
 };
 
 class ListService {
