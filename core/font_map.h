@@ -33,3 +33,10 @@ uint8_t FontShownChar(uint8_t c);
 std::string FontShownText(const std::string &Text);
 // Whether FontShownText changes the text.
 bool FontTextIsUtf8(const std::string &Text);
+
+// The Unicode code point of a Windows-1250 character code (0 for the codes the code page leaves out).
+uint32_t Cp1250ToUnicode(uint8_t Code);
+// Text in UTF-8 (as the window system reports typed text) as Windows-1250 bytes, the game's own
+// encoding. A character the code page does not hold, and bytes that are not well-formed UTF-8, are left
+// out.
+std::string Utf8ToCp1250(const std::string &Text);

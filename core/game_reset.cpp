@@ -168,7 +168,8 @@ TFreshState MakeFreshState() {
     s(PauseRequested)(ResumeRequested)(OneStepNext)(FrameTicks)(GameTime)(GameVersion)(PlayIntroVideo);
     s(SoundEnabled)(ExeName)(DataPath)(PakPath)(MusicPakName)(UserPath)(UserDataPath);
     s(KeyRawDown)(KeyDownTable)(KeyPrevDown)(KeyEventCount)(StepKeyCount)(KeyUpQueue)(KeyUpCount);
-    s(StepKeyUpQueue)(StepKeyUpCount)(LastKey)(ShiftState)(KeyEventFlag)(ChatSpeaker)(NumLockState);
+    s(StepKeyUpQueue)(StepKeyUpCount)(
+        LastKey)(LastKeyText)(ShiftState)(KeyEventFlag)(ChatSpeaker)(NumLockState);
     s(MouseState)(ChatText)(TypedKeyQueue)(TypedKeyFirst)(TypedKeyCount);
     s(Panel1)(VideoPanel)(Panel2)(Image2)(Image3)(Image4)(Subtitle_Timer);
     s(PerfFrequency)(ClockNowMs)(ClockPrevMs)(ClockRemainder)(StepsSinceFrame)(FpsRing)(FpsRingPos)(FpsSum);

@@ -1,6 +1,7 @@
 #include "core/input.h"
 
 #include "core/err_sites.h"
+#include "core/font_map.h"
 #include "core/game_frame.h"
 #include "core/game_state.h"
 #include "core/joystick.h"
@@ -37,6 +38,7 @@ uint16_t StepKeyUpQueue[KeyQueueSize];
 int16_t StepKeyUpCount = 0;
 
 uint16_t LastKey = 0;
+int16_t LastKeyText = KeyTextFromTable;
 TTypedKey TypedKeyQueue[TypedKeyCapacity];
 int32_t TypedKeyFirst = 0;
 int32_t TypedKeyCount = 0;
@@ -101,30 +103,31 @@ bool MenuFramesTakeKeys() {
     return InMenu && !TransitionActive && !BhEffectRunning && !LogosRunning && !VideoPlaying;
 }
 
-void PushTypedKey(uint16_t code, uint8_t shift) {
+void PushTypedKey(uint16_t code, uint8_t shift, int16_t text) {
     if (TypedKeyCount >= TypedKeyCapacity)
         return;
-    TypedKeyQueue[(TypedKeyFirst + TypedKeyCount) % TypedKeyCapacity] = {code, shift};
+    TypedKeyQueue[(TypedKeyFirst + TypedKeyCount) % TypedKeyCapacity] = {code, shift, text};
     ++TypedKeyCount;
 }
 
 // Puts a key back in front of the waiting ones (a mouse button takes its frame first).
-void PushTypedKeyFront(uint16_t code, uint8_t shift) {
+void PushTypedKeyFront(uint16_t code, uint8_t shift, int16_t text) {
     if (TypedKeyCount >= TypedKeyCapacity)
         return;
     TypedKeyFirst = (TypedKeyFirst + TypedKeyCapacity - 1) % TypedKeyCapacity;
-    TypedKeyQueue[TypedKeyFirst] = {code, shift};
+    TypedKeyQueue[TypedKeyFirst] = {code, shift, text};
     ++TypedKeyCount;
 }
 
 // A key press for the menus: into LastKey, or behind the ones waiting when this frame has its key.
-void OfferTypedKey(uint16_t code, uint8_t shift) {
+void OfferTypedKey(uint16_t code, uint8_t shift, int16_t text) {
     if (MenuFramesTakeKeys() && (LastKey != 0 || TypedKeyCount > 0)) {
-        PushTypedKey(code, shift);
+        PushTypedKey(code, shift, text);
         return;
     }
     LastKey = code;
     ShiftState = shift;
+    LastKeyText = text;
 }
 
 // The frame's key for the menus, at the start of a tick: the oldest waiting key when LastKey is free.
@@ -133,6 +136,7 @@ void TakeTypedKey() {
         return;
     LastKey = TypedKeyQueue[TypedKeyFirst].Code;
     ShiftState = TypedKeyQueue[TypedKeyFirst].Shift;
+    LastKeyText = TypedKeyQueue[TypedKeyFirst].Text;
     TypedKeyFirst = (TypedKeyFirst + 1) % TypedKeyCapacity;
     --TypedKeyCount;
 }
@@ -145,8 +149,9 @@ bool IsPseudoKey(uint16_t code) {
 // frame's LastKey; a typed key waiting there goes back to wait for the next frame.
 void OfferPseudoKey(uint16_t code) {
     if (MenuFramesTakeKeys() && LastKey != 0 && !IsPseudoKey(LastKey))
-        PushTypedKeyFront(LastKey, ShiftState);
+        PushTypedKeyFront(LastKey, ShiftState, LastKeyText);
     LastKey = code;
+    LastKeyText = 0;
 }
 
 void ClearKeyStates() {
@@ -202,7 +207,15 @@ void ClearKeyTables() {
     KeyEventFlag = 0;
 }
 
-void FormKeyDown(uint16_t Key, uint8_t Shift) {
+namespace {
+// A character typed without a key of its own.
+void TypeCharacter(uint8_t c) {
+    OfferTypedKey(KeyTypedText, 0, c);
+    if (InputEnabled && ChatInput)
+        EditLine(ChatText, 600);
+}
+
+void KeyDown(uint16_t Key, uint8_t Shift, int16_t Text) {
     SetErrSite(61);
     if (Key == vk::Escape) {
         if (LogosRunning && GameConfig.EscSkipsLogos != 0)
@@ -211,7 +224,7 @@ void FormKeyDown(uint16_t Key, uint8_t Shift) {
             SkipVideo();
     }
     uint16_t code = IsNumLockOn() ? MapKeypadKey(Key) : Key;
-    OfferTypedKey(code, Shift);
+    OfferTypedKey(code, Shift, Text);
     if (!InputEnabled)
         return;
     if (ChatInput)
@@ -267,6 +280,23 @@ void FormKeyDown(uint16_t Key, uint8_t Shift) {
     default:
         break;
     }
+}
+} // namespace
+
+void FormKeyDown(uint16_t Key, uint8_t Shift) {
+    KeyDown(Key, Shift, KeyTextFromTable);
+}
+
+void FormKeyDownTyped(uint16_t Key, uint8_t Shift, const std::string &Text) {
+    const std::string typed = Utf8ToCp1250(Text);
+    KeyDown(Key, Shift, typed.empty() ? int16_t(0) : int16_t(static_cast<uint8_t>(typed[0])));
+    for (size_t i = 1; i < typed.size(); ++i)
+        TypeCharacter(static_cast<uint8_t>(typed[i]));
+}
+
+void FormKeyPress(const std::string &Text) {
+    for (char c : Utf8ToCp1250(Text))
+        TypeCharacter(static_cast<uint8_t>(c));
 }
 
 void FormKeyUp(uint16_t Key, uint8_t Shift) {

@@ -9,6 +9,9 @@
 constexpr uint16_t KeyMouse1 = 59990, KeyMouse2 = 59991, KeyMouse3 = 59992;
 constexpr uint16_t KeyWheelDown = 59993, KeyWheelUp = 59994;
 constexpr uint16_t KeyJoyButton0 = 60000;
+// The key of a character that the window typed without a key of its own (an input method's): it types
+// the character and is no key for anything else.
+constexpr uint16_t KeyTypedText = 59989;
 
 constexpr int KeyQueueSize = 500;
 
@@ -27,6 +30,11 @@ extern int16_t StepKeyUpCount;
 
 extern uint16_t LastKey;
 extern uint8_t ShiftState;
+// What LastKey typed. A key of the window comes with the text the window system reports for it: the
+// typed character (Windows-1250), or 0 when it typed none. A key given without its text (an input
+// script's, a test's) types what its code and ShiftState type (KeyToChar): KeyTextFromTable.
+constexpr int16_t KeyTextFromTable = -1;
+extern int16_t LastKeyText;
 extern uint8_t KeyEventFlag;
 extern int32_t ChatSpeaker;
 extern bool NumLockState;
@@ -50,6 +58,12 @@ extern TMouseState MouseState;
 
 // The window's events. Shift: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
 void FormKeyDown(uint16_t Key, uint8_t Shift);
+// A key down of the window with the text it typed (UTF-8, empty for none): a key as FormKeyDown's, whose
+// typed character is the text's first (more characters follow as FormKeyPress's).
+void FormKeyDownTyped(uint16_t Key, uint8_t Shift, const std::string &Text);
+// Text the window typed without a key (UTF-8): each character is offered to the text editors as a key
+// press of its own (KeyTypedText).
+void FormKeyPress(const std::string &Text);
 void FormKeyUp(uint16_t Key, uint8_t Shift);
 // Button: 1 left, 2 right, 3 middle.
 void Panel1MouseDown(int Button, int X, int Y);
@@ -76,6 +90,7 @@ constexpr int TypedKeyCapacity = 64;
 struct TTypedKey {
     uint16_t Code;
     uint8_t Shift;
+    int16_t Text; // as LastKeyText
 };
 // A ring: the oldest waiting key at TypedKeyFirst, TypedKeyCount of them.
 extern TTypedKey TypedKeyQueue[TypedKeyCapacity];

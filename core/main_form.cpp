@@ -100,10 +100,11 @@ void FormMouseDown(int Button, int X, int Y) {
 
 void InstallWindowHandlers() {
     WindowEventHandlers handlers;
-    handlers.KeyDown = [](uint16_t vk, uint8_t mods, bool) {
+    handlers.KeyDown = [](uint16_t vk, uint8_t mods, bool, const std::string &text) {
         NumLockState = NumLockOn();
-        FormKeyDown(vk, mods);
+        FormKeyDownTyped(vk, mods, text);
     };
+    handlers.TextInput = [](const std::string &text) { FormKeyPress(text); };
     handlers.KeyUp = [](uint16_t vk, uint8_t mods) {
         NumLockState = NumLockOn();
         FormKeyUp(vk, mods);

@@ -235,9 +235,14 @@ bool SetDisplayMode(int32_t Width, int32_t Height) {
         if (SetFullScreenMode(DisplayModeRec))
             return true;
     }
-    GameConfig.ColorDepth = GameConfig.ColorDepth == 16 ? 32 : 16;
+    // The other depth, once at 60 Hz. A display that takes neither keeps the depth in use: the drawing
+    // context is made with it, and the options show it.
+    const int32_t inUse = GameConfig.ColorDepth;
+    GameConfig.ColorDepth = inUse == 16 ? 32 : 16;
     DisplayModeRec = {Width, Height, GameConfig.ColorDepth, 60};
     bool ok = SetFullScreenMode(DisplayModeRec);
+    if (!ok)
+        GameConfig.ColorDepth = inUse;
     ShowSystemCursor(false);
     return ok;
 }

@@ -36,7 +36,7 @@ void ApplyTo(int16_t player, TKeyBindingSet (&sets)[4], uint16_t device) {
 
 bool IsReservedKey(uint16_t Key) {
     return Key == KeyEscape || Key == KeyCtrl || Key == KeyPause || Key == KeyF11 ||
-           (Key >= '0' && Key <= '9');
+           (Key >= '0' && Key <= '9') || Key == KeyTypedText;
 }
 
 void KeyBindingField(int16_t X, int16_t Y, const std::string &Label, uint16_t *Binding) {

@@ -10,7 +10,7 @@
 extern uint16_t *KeyBindingWait;
 
 // True for the keys a binding never takes: they belong to the menu (Escape), the chat (Ctrl and the digit
-// keys of the chat phrases), the pause and the screenshot.
+// keys of the chat phrases), the pause and the screenshot; and a character typed without a key.
 bool IsReservedKey(uint16_t Key);
 // One row of bindings: Label right-aligned ending at X and the name of the bound key at X + 20, both at
 // Y. A left press on the label makes the row wait for its key; the next key the menu sees (a mouse

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/font_map.h"
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/settings.h"
@@ -68,11 +69,20 @@ bool DeleteLast(std::string &s) {
     return true;
 }
 
+// The character LastKey typed: the window's text when it came with the key (a character the font draws,
+// or the blank), else the key table's; '~' for none.
+char LastKeyChar() {
+    if (LastKeyText == KeyTextFromTable)
+        return KeyToChar(LastKey);
+    const auto c = static_cast<uint8_t>(LastKeyText);
+    return LastKeyText > 0 && (c == ' ' || FontHasGlyph(c)) ? static_cast<char>(c) : '~';
+}
+
 // The editors' common rule: the typed character when `accept` takes it, '~' otherwise.
 template <typename Accept> char TypedChar(Accept accept) {
     if (LastKey == 0 || LastKey == KeyBackspace)
         return '~';
-    const char c = KeyToChar(LastKey);
+    const char c = LastKeyChar();
     return c != '~' && accept(c) ? c : '~';
 }
 

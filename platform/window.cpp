@@ -22,6 +22,18 @@ WindowEventHandlers Handlers;
 std::function<void()> BeforeSwap;
 bool VideoReady = false;
 
+// The window system reports a key's typed text as an event of its own, queued right behind the key's:
+// it is taken from the queue here and handed over with the key. (A key without a virtual-key code leaves
+// its text in the queue, to arrive as text alone.)
+std::string TakeTextOfKey() {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 ||
+        next.type != SDL_TEXTINPUT)
+        return std::string();
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    return next.text.text;
+}
+
 void DispatchUnguarded(const SDL_Event &e) {
     switch (e.type) {
     case SDL_QUIT:
@@ -43,13 +55,18 @@ void DispatchUnguarded(const SDL_Event &e) {
             break;
         uint8_t mods = ModifiersOf(keyMods);
         if (e.type == SDL_KEYDOWN) {
+            const std::string text = TakeTextOfKey();
             if (Handlers.KeyDown)
-                Handlers.KeyDown(code, mods, e.key.repeat != 0);
+                Handlers.KeyDown(code, mods, e.key.repeat != 0, text);
         } else if (Handlers.KeyUp) {
             Handlers.KeyUp(code, mods);
         }
         break;
     }
+    case SDL_TEXTINPUT:
+        if (Handlers.TextInput)
+            Handlers.TextInput(e.text.text);
+        break;
     case SDL_MOUSEMOTION:
         if (Handlers.MouseMove)
             Handlers.MouseMove(e.motion.x, e.motion.y);
@@ -136,6 +153,8 @@ bool CreateGameWindow(const std::string &caption, int width, int height, bool fu
         std::fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
         return false;
     }
+    // Typed text comes as text events (see WindowEventHandlers::KeyDown).
+    SDL_StartTextInput();
     return true;
 }
 

@@ -10,8 +10,13 @@ class IdleTimer;
 
 struct WindowEventHandlers {
     // Virtual-key codes (platform/keycodes.h); `repeat` is set for auto-repeat key downs.
-    // `modifiers`: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
-    std::function<void(uint16_t vk, uint8_t modifiers, bool repeat)> KeyDown;
+    // `modifiers`: bit 0 Shift, bit 1 Alt, bit 2 Ctrl. `text`: what the key typed, as the window system's
+    // text input reported it with the key (UTF-8; empty when the key typed nothing). The text is right
+    // where the modifiers may not be: the X server's key events can miss a Shift released between two
+    // fast letters, its text never does.
+    std::function<void(uint16_t vk, uint8_t modifiers, bool repeat, const std::string &text)> KeyDown;
+    // Text typed without a key of its own (an input method's, or a key that has no virtual-key code).
+    std::function<void(const std::string &text)> TextInput;
     std::function<void(uint16_t vk, uint8_t modifiers)> KeyUp;
     // Mouse positions are in window pixels of the game's logical size.
     std::function<void(int x, int y)> MouseMove;

@@ -71,3 +71,37 @@ TEST(FontMap, WidthFromTheLowBytesOfTheBounds) {
     EXPECT_EQ(CharWidths['B'], static_cast<uint8_t>(3 - 254 + 2));
     EXPECT_EQ(CharWidths['C'], 20); // no glyph frame: the default
 }
+
+// Text typed in the window arrives in UTF-8 and is kept in the game's own encoding.
+TEST(FontMap, TypedTextBecomesWindows1250) {
+    EXPECT_EQ(Utf8ToCp1250(FontCharsUtf8), ToCp1250(FontCharsUtf8));
+    // Every character of the code page, encoded by the C library, comes back as its code.
+    for (int c = 0x80; c < 0x100; ++c) {
+        iconv_t cd = iconv_open("UTF-8", "CP1250");
+        ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+        char in[1] = {static_cast<char>(c)}, out[8] = {};
+        char *src = in, *dst = out;
+        size_t inLeft = 1, outLeft = sizeof(out);
+        const bool held = iconv(cd, &src, &inLeft, &dst, &outLeft) != static_cast<size_t>(-1);
+        iconv_close(cd);
+        const std::string utf8(out, sizeof(out) - outLeft);
+        EXPECT_EQ(held, Cp1250ToUnicode(static_cast<uint8_t>(c)) != 0) << c;
+        if (held)
+            EXPECT_EQ(Utf8ToCp1250(utf8), std::string(1, static_cast<char>(c))) << c;
+    }
+    const struct {
+        std::string utf8, cp1250;
+    } cases[] = {
+        {"Aldric Stormwind", "Aldric Stormwind"},
+        {"\xE2\x82\xAC", "\x80"},     // the euro sign
+        {"a\xF0\x9F\x98\x80z", "az"}, // not in the code page
+        {"\xC5\xBE\xC3", "\x9E"},     // a letter cut short
+        {"\xC3\xA9\xE9", "\xE9"},     // a byte that is no UTF-8
+        {"\xE0\x80\xAF/", "/"},       // overlong
+        {"\xC1\xA9", ""},             // overlong, two bytes
+        {"\xED\xA0\x80", ""},         // surrogate
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Utf8ToCp1250(c.utf8), c.cp1250) << c.utf8;
+}

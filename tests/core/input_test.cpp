@@ -255,3 +255,52 @@ TEST_F(InputTest, KeysTypedWithinOneMenuFrameEachGetAFrameInOrder) {
     EXPECT_EQ(LastKey, 'Y');
     EXPECT_EQ(TypedKeysWaiting(), 0);
 }
+
+// When a menu or a level begins, the left and right buttons start afresh (a press the window reported
+// but no tick has seen yet included), while the middle button keeps all it had.
+TEST_F(InputTest, TheInputResetClearsTheLeftAndRightButtonsAndKeepsTheMiddle) {
+    TMouseState &m = MouseState;
+    const struct {
+        uint8_t *Field;
+        const char *Name;
+        uint8_t After;
+    } fields[] = {
+        {&m.Left, "Left", 0},
+        {&m.LeftBefore, "LeftBefore", 0},
+        {&m.LeftPressed, "LeftPressed", 0},
+        {&m.LeftReleased, "LeftReleased", 0},
+        {&m.LeftDownSeen, "LeftDownSeen", 0},
+        {&m.LeftUpSeen, "LeftUpSeen", 0},
+        {&m.Right, "Right", 0},
+        {&m.RightBefore, "RightBefore", 0},
+        {&m.RightPressed, "RightPressed", 0},
+        {&m.RightReleased, "RightReleased", 0},
+        {&m.RightDownSeen, "RightDownSeen", 0},
+        {&m.RightUpSeen, "RightUpSeen", 0},
+        {&m.Middle, "Middle", 1},
+        {&m.MiddleBefore, "MiddleBefore", 1},
+        {&m.MiddlePressed, "MiddlePressed", 1},
+        {&m.MiddleReleased, "MiddleReleased", 1},
+        {&m.MiddleDownSeen, "MiddleDownSeen", 1},
+        {&m.MiddleUpSeen, "MiddleUpSeen", 1},
+    };
+    for (const auto &f : fields)
+        *f.Field = 1;
+    FormKeyDown('A', 0);
+    ResetInputState();
+    for (const auto &f : fields)
+        EXPECT_EQ(*f.Field, f.After) << f.Name;
+    EXPECT_EQ(KeyRawDown['A'], 0);
+
+    // A left click the window reported just before the reset is not seen after it; a middle one is.
+    m = TMouseState{};
+    Panel1MouseDown(1, 10, 10);
+    Panel1MouseUp(1, 10, 10);
+    Panel1MouseDown(3, 10, 10);
+    Panel1MouseUp(3, 10, 10);
+    ResetInputState();
+    MouseToKeyCodes();
+    UpdateKeyStates();
+    EXPECT_EQ(KeyDownTable[KeyMouse1], 0);
+    EXPECT_EQ(KeyDownTable[KeyMouse3], 1);
+}

@@ -74,15 +74,24 @@ TEST(Startup, DirectionAndEaseTables) {
     EXPECT_EQ(TerrainRect7.Bottom, -89);
 }
 
-TEST(Startup, DisplayModeFallsBackToTheOtherDepthWithoutAMatchingMode) {
-    // No display is open here, so no mode matches: the other depth is tried once at 60 Hz.
-    GameConfig.ColorDepth = 16;
-    EXPECT_FALSE(SetDisplayMode(800, 600));
-    EXPECT_EQ(GameConfig.ColorDepth, 32);
-    EXPECT_EQ(DisplayModeRec.RefreshRate, 60);
-    GameConfig.ColorDepth = 7;
-    SetDisplayMode(800, 600);
-    EXPECT_EQ(GameConfig.ColorDepth, 32); // 7 counts as 16, then the other depth
+TEST(Startup, DisplayModeKeepsTheDepthInUseWhenNoModeCanBeSet) {
+    // No display is open here, so no mode matches: the other depth is tried once at 60 Hz, and when that
+    // fails too the depth in use stays (a split game's switch to 1024 x 768 and back changes nothing).
+    const struct {
+        int32_t Depth, Width, Height, Kept;
+    } cases[] = {{16, 800, 600, 16},
+                 {32, 800, 600, 32},
+                 {16, 1024, 768, 16},
+                 {32, 1024, 768, 32},
+                 {7, 800, 600, 16}}; // 7 counts as 16
+    for (const auto &c : cases) {
+        GameConfig.ColorDepth = c.Depth;
+        EXPECT_FALSE(SetDisplayMode(c.Width, c.Height));
+        EXPECT_EQ(GameConfig.ColorDepth, c.Kept) << c.Depth << " at " << c.Width;
+        EXPECT_EQ(DisplayModeRec.RefreshRate, 60);
+        EXPECT_EQ(DisplayModeRec.BitsPerPixel, c.Kept == 16 ? 32 : 16) << "the other depth was tried";
+        EXPECT_EQ(GameConfig.DisplayWidth, c.Width);
+    }
 }
 
 TEST(Startup, ComputerNameKeepsFifteenCharacters) {

@@ -7,6 +7,7 @@
 #include "core/main_form.h"
 #include "core/main_loop.h"
 #include "core/startup.h"
+#include "frontend/menu_widgets.h"
 #include "platform/joystick.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -16,6 +17,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +43,22 @@ protected:
         e.key.keysym.mod = mod;
         SDL_PushEvent(&e);
     }
+    // The text event the window system sends right after the key that typed it.
+    static void Text(const char *utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof(e.text.text), "%s", utf8);
+        SDL_PushEvent(&e);
+    }
+    // Menu frames, as many as the keys waiting need and some, each giving its key to a text line.
+    static std::string EditedLine(std::string line) {
+        for (int i = 0; i < 4 * TypedKeyCapacity; ++i) {
+            MouseToKeyCodes();
+            EditLine(line, 2000);
+            LastKey = 0;
+        }
+        return line;
+    }
 };
 
 TEST_F(WindowEventsTest, KeysReachTheTablesOncePerStep) {
@@ -60,7 +79,9 @@ TEST_F(WindowEventsTest, KeysReachTheTablesOncePerStep) {
 TEST_F(WindowEventsTest, EachKeyCarriesItsOwnModifiers) {
     std::vector<std::pair<uint16_t, uint8_t>> downs;
     WindowEventHandlers handlers = GetWindowEventHandlers();
-    handlers.KeyDown = [&](uint16_t vk, uint8_t mods, bool) { downs.push_back({vk, mods}); };
+    handlers.KeyDown = [&](uint16_t vk, uint8_t mods, bool, const std::string &) {
+        downs.push_back({vk, mods});
+    };
     SetWindowEventHandlers(handlers);
     SDL_SetModState(KMOD_NONE);
     Key(SDL_SCANCODE_A, SDLK_a, true, KMOD_LSHIFT);
@@ -68,6 +89,85 @@ TEST_F(WindowEventsTest, EachKeyCarriesItsOwnModifiers) {
     Key(SDL_SCANCODE_X, SDLK_x, true, KMOD_LCTRL | KMOD_LALT);
     PumpWindowEvents();
     EXPECT_EQ(downs, (std::vector<std::pair<uint16_t, uint8_t>>{{'A', 1}, {'L', 0}, {'X', 6}}));
+}
+
+// Typed text comes from the window system's text events, keys from its key events: a Shift whose release
+// the X server's key events missed makes no capitals, a key that typed nothing types nothing, and text
+// typed without a key (an input method's) is typed too, in the font's own encoding.
+TEST_F(WindowEventsTest, TypedTextComesFromTheTextEvents) {
+    SDL_StartTextInput();
+    InMenu = 1;
+    MouseState = TMouseState{};
+    struct TStroke {
+        SDL_Scancode Scan;
+        SDL_Keycode Sym;
+        Uint16 Mod;
+        const char *Text; // nullptr: no text event
+    };
+    const struct {
+        std::vector<TStroke> Strokes;
+        const char *Before, *After;
+    } cases[] = {
+        // The key events keep Shift down after the capital; the text events do not.
+        {{{SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, "A"},
+          {SDL_SCANCODE_L, SDLK_l, KMOD_LSHIFT, "l"},
+          {SDL_SCANCODE_D, SDLK_d, KMOD_LSHIFT, "d"},
+          {SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_LSHIFT, " "},
+          {SDL_SCANCODE_S, SDLK_s, KMOD_LSHIFT, "S"},
+          {SDL_SCANCODE_T, SDLK_t, KMOD_LSHIFT, "t"}},
+         "",
+         "Ald St"},
+        // Shift given but not seen by the key event: the text has the capital and the sign.
+        {{{SDL_SCANCODE_B, SDLK_b, KMOD_NONE, "B"}, {SDL_SCANCODE_1, SDLK_1, KMOD_NONE, "!"}}, "", "B!"},
+        // Backspace types nothing and deletes; Enter and the arrows type nothing.
+        {{{SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, nullptr},
+          {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, nullptr},
+          {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, nullptr}},
+         "ab",
+         "a"},
+        // The font's letters beyond ASCII (here of a layout whose digit keys type them), as Windows-1250
+        // bytes; what the font cannot draw is refused, and so is "~", which marks the chosen line.
+        {{{SDL_SCANCODE_2, SDLK_2, KMOD_NONE, "\xC4\x9B"}, {SDL_SCANCODE_E, SDLK_e, KMOD_NONE, "\xC3\xA9"}},
+         "",
+         "\xEC\xE9"},
+        {{{SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, KMOD_LSHIFT, "~"},
+          {SDL_SCANCODE_E, SDLK_e, KMOD_RALT, "\xE2\x82\xAC"},
+          {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, KMOD_LSHIFT, "{"}},
+         "x",
+         "x"},
+        // Text without a key (an input method's), one or several characters at once.
+        {{{SDL_SCANCODE_UNKNOWN, 0, KMOD_NONE, "\xC5\xBE"}, {SDL_SCANCODE_UNKNOWN, 0, KMOD_NONE, "ab"}},
+         "",
+         "\x9E"
+         "ab"},
+    };
+    for (const auto &c : cases) {
+        for (const TStroke &k : c.Strokes) {
+            if (k.Sym != 0)
+                Key(k.Scan, k.Sym, true, k.Mod);
+            if (k.Text != nullptr)
+                Text(k.Text);
+            if (k.Sym != 0)
+                Key(k.Scan, k.Sym, false, k.Mod);
+        }
+        PumpWindowEvents();
+        EXPECT_EQ(EditedLine(c.Before), c.After) << c.Before << " -> " << c.After;
+    }
+    InMenu = 0;
+}
+
+// The chat line typed in play takes the text events too.
+TEST_F(WindowEventsTest, TheChatLineInPlayTakesTheTextEvents) {
+    SDL_StartTextInput();
+    ChatInput = 1;
+    Key(SDL_SCANCODE_H, SDLK_h, true, KMOD_LSHIFT);
+    Text("H");
+    Key(SDL_SCANCODE_I, SDLK_i, true, KMOD_LSHIFT);
+    Text("i");
+    Key(SDL_SCANCODE_1, SDLK_1, true, KMOD_LSHIFT);
+    Text("!");
+    PumpWindowEvents();
+    EXPECT_EQ(ChatText, "Hi!");
 }
 
 // A click of the real window whose press and release are read in the same pass is seen by the next tick.
@@ -140,7 +240,7 @@ TEST_F(WindowEventsTest, ExceptionsInHandlersAreReportedLikeTheTick) {
     });
     Timer1.SetEnabled(true);
     WindowEventHandlers handlers = GetWindowEventHandlers();
-    handlers.KeyDown = [](uint16_t, uint8_t, bool) {
+    handlers.KeyDown = [](uint16_t, uint8_t, bool, const std::string &) {
         SetErrSite(777);
         throw GameError("key handler failed");
     };

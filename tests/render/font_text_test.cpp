@@ -369,6 +369,10 @@ TEST_F(FontText, Utf8LettersShowOneStandInEach) {
         {"A\xC3\xA9\x01 \xE9", "A\xC3\xA9\x01 \xE9"}, // mixed: not UTF-8
         {"Zo\xC3", "Zo\xC3"},                         // cut letter
         {"\xC0\xAF", "\xC0\xAF"},                     // overlong
+        {"\xE0\x80\xAF", "\xE0\x80\xAF"},             // overlong, three bytes
+        {"\xE0\x9F\xBF", "\xE0\x9F\xBF"},             // overlong U+07FF
+        {"\xE0\xA0\x80", "?"},                        // the first three-byte letter
+        {"\xF0\x8F\xBF\xBF", "\xF0\x8F\xBF\xBF"},     // overlong, four bytes
         {"\xED\xA0\x80", "\xED\xA0\x80"},             // surrogate
         {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},     // beyond U+10FFFF
         {"", ""},

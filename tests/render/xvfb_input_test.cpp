@@ -31,6 +31,7 @@
 #include "platform/files.h"
 #include "platform/window.h"
 #include "render/draw_record.h"
+#include "render/font_text.h"
 #include "tests/support/demo_play.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
@@ -132,7 +133,8 @@ TEST_F(XvfbInputChild, AClickOfNoLengthOpensTheCredits) {
     EXPECT_EQ(MenuState, msCredits);
 }
 
-// A name typed at once: every key reaches the game before the next frame, the capital with its Shift.
+// A name typed at once: every key reaches the game before the next frame, each letter as typed. The X
+// server's key events at this speed may keep Shift down past the capital ("ALDRIC"); its text does not.
 TEST_F(XvfbInputChild, ANameTypedInOneGoKeepsEveryLetter) {
     InstallMenuFixtureFrames();
     TMenuDriver driver;
@@ -141,18 +143,28 @@ TEST_F(XvfbInputChild, ANameTypedInOneGoKeepsEveryLetter) {
     driver.Ticks(2);
     ASSERT_TRUE(driver.ClickFrame(22));
     ASSERT_EQ(MenuState, msNewHero);
-    P1Name.clear();
-    Xdo("type --delay 0 Aldric");
-    AwaitEvents([](const std::vector<SDL_Event> &events) {
-        int letters = 0;
-        for (const SDL_Event &e : events)
-            letters +=
-                e.type == SDL_KEYUP && e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z ? 1 : 0;
-        return letters >= 6;
-    });
-    PumpWindowEvents();
-    driver.Ticks(10);
-    EXPECT_EQ(P1Name, "Aldric");
+    const std::string typed = "Aldric Stormwind";
+    // What the name field holds of it: the letters that fit its 150 pixels.
+    std::string fits;
+    for (char c : typed)
+        if (TextWidth(fits + c) <= 150)
+            fits += c;
+        else
+            break;
+    for (int round = 0; round < 8; ++round) {
+        P1Name.clear();
+        Xdo("type --delay 0 '" + typed + "'");
+        // Every character's text event is there (behind its key's).
+        AwaitEvents([&](const std::vector<SDL_Event> &events) {
+            size_t characters = 0;
+            for (const SDL_Event &e : events)
+                characters += e.type == SDL_TEXTINPUT ? std::strlen(e.text.text) : 0;
+            return characters >= typed.size();
+        });
+        PumpWindowEvents();
+        driver.Ticks(2 * static_cast<int>(typed.size()));
+        EXPECT_EQ(P1Name, fits) << "round " << round;
+    }
 }
 
 // A split-screen level on the default devices (the second player on the joystick) with no joystick: the

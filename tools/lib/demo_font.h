@@ -19,9 +19,6 @@ constexpr int FontGlyphPenX = 4;
 // Continue button), and the face at full width would run them into what lies below.
 constexpr int FontGlyphWidthPerMille = 700;
 
-// The Unicode code point of a Windows-1250 character code (0 for the codes the code page leaves out).
-uint32_t Cp1250ToUnicode(uint8_t code);
-
 // Renders all glyph frames (white letters with anti-aliased alpha and a soft drop shadow; the text's
 // colour comes from the vertex colour). Each frame's box spans from the pen position to the advance so
 // that the font's width rule (box width less 3) gives the face's own advance. False, with `frames`
