@@ -66,6 +66,7 @@
 #include "media/music.h"
 #include "media/replay.h"
 #include "media/sound.h"
+#include "media/sound_catalogue.h"
 #include "media/video.h"
 #include "net/chat.h"
 #include "net/client_frame.h"
@@ -196,6 +197,7 @@ TFreshState MakeFreshState() {
     s(CornerPoints)(CornerPointCount)(CornerTriangles)(CornerTriangleCount)(GrownCorners)(GrownPoints);
     s(GrownPointCount)(RockCorners)(RockCornerCount)(WalkLineList)(WalkLineListCount)(NWTriangles);
     s(PathQueueA)(PathQueueB)(PathQueueACount)(PathQueueBCount)(WalkSeenCacheOn)(WalkGoalBoundOn)(WalkWork);
+    s(WalkReachOrderOn);
     // data
     s(WorldNumber)(CurrentMapFile)(MapLayerCount)(MapWidth)(MapHeight)(MapMaxX)(MapMaxY)(MapHasHeights);
     s(MapHasCellLists)(FloorStaticLightCounts)(StartPoints)(StartPointCount)(Containers)(ContainerCount);
@@ -288,6 +290,7 @@ void ResetGameState() {
     ResetWebList();
     FreeNetwork();
     ClearActiveSounds();
+    ClearSoundFileReports(); // a fresh process has said nothing of its sound files yet
     fresh.Restore();
     ResetTickCalls(); // set by the main loop's own initialization, not by its definition
     // The strings whose definitions give them a value.

@@ -34,6 +34,13 @@ int32_t MusicWorld() {
     return WorldNumber < MusicWorldCount ? static_cast<int32_t>(WorldNumber) : -1;
 }
 
+// The menu's track goes on from its start as it ends, while the menus show: a track restarted only once
+// its stream has played out would leave the silence of its ring's last lap at every turn. Out of the menus
+// it ends at its end as any track does, and the next is picked by the rules.
+bool LoopsInMenus(const std::string &track) {
+    return InMenu && MusicPakIndex(track) == 0;
+}
+
 // A track that did not start: the file is missing, damaged, or (a pak) holds no such track.
 void ReportMusicFailure(const std::string &kind, const std::string &file, const std::string &track) {
     switch (SoundSystem->LastError) {
@@ -75,6 +82,7 @@ void PlayMusic(const std::string &Name, bool Large) {
         return;
     TSoundParams r;
     r.IfPlaying = IfPlayingRestart;
+    r.Loop = LoopsInMenus(Name) ? 1 : 0;
     r.Frequency = 100;
     r.Volume = 100;
     SetMusicVolume(MusicVolume);
@@ -147,6 +155,12 @@ void MusicTick() {
                         "is damaged: track \"" + s->Name + "\" cannot be read whole");
     if (TransitionActive || (InMenu && MenuState == MenuScreenWorldIntro))
         return;
+    if (TSound *s = SoundSystem->FindSound(MusicHandle); s != nullptr) {
+        TSoundParams r = s->Params;
+        r.Loop = LoopsInMenus(s->Name) ? 1 : 0;
+        if (r.Loop != s->Params.Loop)
+            SoundSystem->ApplySoundParams(s, r, ParamLoop);
+    }
     if (MusicVolume == 0 || VideoPlaying)
         StopMusic();
     else if (SoundSystem->GetSoundStatusById(MusicHandle) != SoundStatusPlaying)

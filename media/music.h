@@ -1,7 +1,7 @@
-// Music: one streamed Ogg Vorbis track at a time; the menu's track in the menus, in a level the tracks of
-// the level's world in a fixed order shaped by the music style (the world's theme only, the other tracks
-// only, or all of them). The tracks come from the music archive, or without paks from "Music\" under the
-// sounds folder.
+// Music: one streamed Ogg Vorbis track at a time; the menu's track in the menus (going on from its start
+// as it ends, with no silence between, while they show), in a level the tracks of the level's world in a
+// fixed order shaped by the music style (the world's theme only, the other tracks only, or all of them).
+// The tracks come from the music archive, or without paks from "Music\" under the sounds folder.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,8 @@ void PlayMusic(const std::string &Name, bool Large);
 void NextMusicTrack();
 // Fits MusicTrackIndex to MusicStyle; true when it changed the index.
 bool ApplyMusicStyle();
-// Per sound frame: stops the music, or starts the next track when none plays.
+// Per sound frame: stops the music, or starts the next track when none plays; the menu's track loops while
+// the menus show.
 void MusicTick();
 void StopMusic();
 // Refills the streams and runs MusicTick, where no full sound frame runs (paused, network client).

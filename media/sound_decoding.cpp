@@ -502,24 +502,34 @@ bool TSounds::DecodeOggPackets(int32_t id) {
         WriteStagedPart(*s, target);
         return true;
     }
-    TOggDecoder &d = *s->Decoder;
-    const uint32_t frameBytes = 2u * static_cast<uint32_t>(d.Vorbis.Channels());
+    TOggDecoder *d = s->Decoder.get();
+    const uint32_t frameBytes = 2u * static_cast<uint32_t>(d->Vorbis.Channels());
     enum { NeedPage, NeedPacket, NeedSamples } step = s->PacketOpen ? NeedSamples : NeedPage;
+    // A looped stream goes on from its start at the end of its data, its first samples right after its
+    // last; one that gave no samples since it started again has none, and ends.
+    bool restarted = false, samplesSinceRestart = false;
     for (;;) {
         if (step == NeedPage) {
             const int page = TakePage(*s);
-            if (page == 0)
-                break; // the end of the data
+            if (page == 0) { // the end of the data
+                if (!s->Params.Loop || (restarted && !samplesSinceRestart) || !OpenOggDecoder(*s))
+                    break;
+                d = s->Decoder.get();
+                s->PacketOpen = 0;
+                restarted = true;
+                samplesSinceRestart = false;
+                continue;
+            }
             if (page < 0) {
                 LastError = SoundErrDecoder; // the part stays as it was; the next refill goes on
                 s->StreamDamaged = 1;
                 return true;
             }
-            d.Vorbis.PageIn();
+            d->Vorbis.PageIn();
             step = NeedPacket;
         }
         if (step == NeedPacket) {
-            const int r = d.Vorbis.TakePacket();
+            const int r = d->Vorbis.TakePacket();
             if (r == 0) {
                 step = NeedPage;
                 continue;
@@ -529,12 +539,12 @@ bool TSounds::DecodeOggPackets(int32_t id) {
                 s->StreamDamaged = 1;
                 return true;
             }
-            d.Vorbis.DecodePacket();
+            d->Vorbis.DecodePacket();
             s->PacketOpen = 1;
             step = NeedSamples;
         }
         float **pcm = nullptr;
-        const int n = d.Vorbis.WaitingSamples(pcm);
+        const int n = d->Vorbis.WaitingSamples(pcm);
         if (n <= 0) {
             step = NeedPacket;
             continue;
@@ -542,10 +552,11 @@ bool TSounds::DecodeOggPackets(int32_t id) {
         // Only what fits the staging block; the rest waits in the decoder for the next round.
         const uint32_t room = (static_cast<uint32_t>(s->Staging.size()) - s->WritePos) / frameBytes;
         const int k = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(n), room));
-        ConvertBlock(pcm, k, d.Vorbis.Channels(), s->Staging.data() + s->WritePos);
+        ConvertBlock(pcm, k, d->Vorbis.Channels(), s->Staging.data() + s->WritePos);
         s->Pending += static_cast<uint32_t>(k) * frameBytes;
         s->WritePos += static_cast<uint32_t>(k) * frameBytes;
-        d.Vorbis.ReadSamples(k);
+        d->Vorbis.ReadSamples(k);
+        samplesSinceRestart = true;
         if (s->Pending >= s->PartSize) {
             WriteStagedPart(*s, target);
             return true;

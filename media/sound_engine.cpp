@@ -192,6 +192,7 @@ int32_t TSounds::PlaySoundEx(TSound *s, const TSoundParams &r) {
     if (!OpenOggDecoder(*s))
         return -1;
     const int32_t id = s->Id;
+    s->Params.Loop = r.Loop; // the first part may hold the end of a short track already
     if (!DecodeOggPackets(id))
         return -1;
     s = FindSound(id);

@@ -67,7 +67,7 @@ constexpr uint32_t IfPlayingNewInstance = 2;
 
 struct TSoundParams {
     uint32_t IfPlaying = 0;
-    uint8_t Loop = 0;
+    uint8_t Loop = 0;          // an effect starts again at its end, a stream goes on from its start
     int32_t Frequency = 0;     // percent of the sound's own rate
     int32_t Volume = 0;        // percent, before the group volume
     float MinDistance = 0;     // full volume up to here

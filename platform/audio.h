@@ -106,11 +106,20 @@ public:
     virtual size_t SourceCount() const = 0;
 };
 // How a loopback device finishes its mix: as it is (sums beyond full scale kept, for tests that measure
-// the mix exactly), or through the library's output limiter as the system's output does, so that what it
-// renders is what a player hears (it then comes about a millisecond later).
+// the mix exactly), or through the library's output limiter and within the output's ceiling as the
+// system's output does, so that what it renders is what a player hears (it then comes about a millisecond
+// later).
 enum class LoopbackMix { Raw, AsOutput };
 std::unique_ptr<LoopbackAudioDevice> OpenLoopbackAudioDevice(uint32_t rate, std::string *error = nullptr,
                                                              LoopbackMix mix = LoopbackMix::Raw);
+
+// The loudest the output comes, in hundredths of a decibel of full scale. The sound library's output limiter
+// holds a loud mix at the library's full scale; the game's output comes a little below it, so that nothing
+// after the mix (a 16-bit file, a sound server's converter or resampler) meets full scale and clips. A
+// loopback device that mixes as the output does turns its whole mix down by it after the limiter; the
+// system's output, whose mix the library hands to the system itself, turns it down before (the library's
+// limiter, at its own full scale, then only holds the few sums beyond).
+constexpr int32_t OutputCeilingHundredthsDb = -30;
 
 // Gain factor of a volume in hundredths of a decibel: 10^(v / 2000), 0 at -10000 and below, 1 at 0 and above.
 float GainOfHundredthsDb(int32_t hundredthsDb);

@@ -221,7 +221,7 @@ public:
     bool SetMasterVolume(int32_t hundredthsDb) override {
         Use();
         master_ = std::clamp(hundredthsDb, -10000, 0);
-        alListenerf(AL_GAIN, GainOfHundredthsDb(master_));
+        alListenerf(AL_GAIN, GainOfHundredthsDb(master_) * mixGain_);
         return alGetError() == AL_NO_ERROR;
     }
     bool GetMasterVolume(int32_t &hundredthsDb) override {
@@ -688,6 +688,9 @@ public:
         }
         if (mixed < frames)
             alcRenderSamplesSOFT(device_, out + 2 * mixed, static_cast<ALCsizei>(frames - mixed));
+        if (outputGain_ != 1.0f)
+            for (size_t i = 0; i < 2 * frames; ++i)
+                out[i] *= outputGain_;
         clockValid_ = false;
     }
 
@@ -698,8 +701,9 @@ public:
         return n;
     }
 
-    // Once after the context exists.
-    void Setup(uint32_t rate) {
+    // Once after the context exists. `limiter`: the mix goes through the library's output limiter, and
+    // comes at most to the output's ceiling (OutputCeilingHundredthsDb).
+    void Setup(uint32_t rate, bool limiter) {
         Use();
         fadeFrames_ = std::max<size_t>(1, size_t{rate} * FadeMilliseconds / 1000);
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
@@ -707,7 +711,12 @@ public:
         directChannels_ = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
         deviceClock_ = alcIsExtensionPresent(device_, "ALC_SOFT_device_clock") == ALC_TRUE;
         alListener3f(AL_POSITION, 0, 0, 0);
-        alListenerf(AL_GAIN, 1.0f);
+        // The library's limiter holds the mix at its full scale. What a loopback device renders the game
+        // turns down after the limiter, all of it; the system's output can only be turned down before, which
+        // gives the same mix wherever the limiter does not hold it.
+        const float ceiling = limiter ? GainOfHundredthsDb(OutputCeilingHundredthsDb) : 1.0f;
+        (loopback_ ? outputGain_ : mixGain_) = ceiling;
+        alListenerf(AL_GAIN, mixGain_);
         GrowVoiceTable();
     }
 
@@ -1270,6 +1279,8 @@ private:
     bool clockHeld_ = false;  // from the start of a sound frame's passes to its commit: not read again
     bool directChannels_ = false;
     int32_t master_ = 0;
+    float mixGain_ = 1.0f;             // the listener's gain at full master volume, before the limiter
+    float outputGain_ = 1.0f;          // a loopback device's, after the limiter
     std::vector<FadingSource> fading_; // in the order they were cut
     size_t fadeFrames_ = 220;
     Vec3 listener_, pendingListener_;
@@ -1294,9 +1305,9 @@ private:
     int64_t horizon_ = 0;
 };
 
-// `limiter`: whether the library's output limiter keeps the mix within full scale. The system's output
-// always has it (as the library gives every device that it opens for output), so that many sounds at once
-// are held down smoothly instead of clipping.
+// `limiter`: whether the library's output limiter keeps the mix within full scale, and the output comes at
+// most to its ceiling. The system's output always has it (as the library gives every device that it opens
+// for output), so that many sounds at once are held down smoothly instead of clipping.
 std::unique_ptr<OpenAlDevice> MakeDevice(ALCdevice *device, bool loopback, uint32_t rate, bool limiter,
                                          std::string *error) {
     std::vector<ALCint> attrs = {ALC_FREQUENCY, static_cast<ALCint>(rate), ALC_MONO_SOURCES,
@@ -1318,7 +1329,7 @@ std::unique_ptr<OpenAlDevice> MakeDevice(ALCdevice *device, bool loopback, uint3
         return nullptr;
     }
     auto d = std::make_unique<OpenAlDevice>(device, context, loopback);
-    d->Setup(rate);
+    d->Setup(rate, limiter);
     return d;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <execinfo.h>
 #include <initializer_list>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -12,12 +13,22 @@ namespace {
 FatalSignalHandler TheHandler = nullptr;
 volatile sig_atomic_t InHandler = 0;
 // The thread that installed the handler: the game's main thread, whose steps the crash report's trail
-// records. A fault taken by another thread (the sound library's, the renderer's, a worker) is said so.
+// records. A fault taken by another thread (the sound library's, the renderer's, a worker) is said so, with
+// that thread's own name.
 pid_t MainThread = 0;
 constexpr int MostFrames = 48;
 
 pid_t ThisThread() {
     return static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+// The calling thread's name (at most 15 bytes and a 0), as the library that made the thread set it, else
+// the program's: a plain system call, as a signal handler may make. Empty when it cannot be read.
+void ThisThreadName(char (&name)[16]) {
+    name[0] = 0;
+    if (prctl(PR_GET_NAME, name, 0, 0, 0) != 0)
+        name[0] = 0;
+    name[15] = 0;
 }
 
 void WriteAll(const char *text, size_t size) {
@@ -35,10 +46,13 @@ void OnFatalSignal(int sig, siginfo_t *info, void * /*context*/) {
         InHandler = 1;
         if (TheHandler != nullptr)
             TheHandler(sig);
+        // A synchronous fault is taken by the thread that caused it, so the name read here is that thread's.
+        char name[16];
+        ThisThreadName(name);
         char line[FatalSignalLineSize];
         const size_t n = FormatFatalSignalLine(line, sizeof(line), sig,
                                                reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr),
-                                               ThisThread(), MainThread);
+                                               ThisThread(), MainThread, name);
         WriteAll(line, n);
         // The frames of the faulting thread, as module and offset: enough to tell whose code it was.
         void *frames[MostFrames];
@@ -56,6 +70,14 @@ size_t Put(char *out, size_t size, size_t at, const char *text) {
     return at;
 }
 
+// A name as the terminal shows it: a control byte or one beyond ASCII (a name is bytes, set by whoever
+// made the thread) as "?".
+size_t PutShown(char *out, size_t size, size_t at, const char *text) {
+    for (; *text && at + 1 < size; ++text)
+        out[at++] = *text >= 0x20 && *text < 0x7f ? *text : '?';
+    return at;
+}
+
 size_t PutNumber(char *out, size_t size, size_t at, uint64_t value, unsigned base) {
     char digits[24];
     int k = 0;
@@ -70,7 +92,7 @@ size_t PutNumber(char *out, size_t size, size_t at, uint64_t value, unsigned bas
 } // namespace
 
 size_t FormatFatalSignalLine(char *out, size_t size, int signal, uintptr_t address, long thread,
-                             long mainThread) {
+                             long mainThread, const char *threadName) {
     if (size == 0)
         return 0;
     size_t at = Put(out, size, 0, "Fatal signal ");
@@ -82,6 +104,11 @@ size_t FormatFatalSignalLine(char *out, size_t size, int signal, uintptr_t addre
     } else {
         at = Put(out, size, at, " in thread ");
         at = PutNumber(out, size, at, static_cast<uint64_t>(thread), 10);
+        if (threadName != nullptr && threadName[0] != 0) {
+            at = Put(out, size, at, " (");
+            at = PutShown(out, size, at, threadName);
+            at = Put(out, size, at, ")");
+        }
         at = Put(out, size, at, ", not the main thread ");
         at = PutNumber(out, size, at, static_cast<uint64_t>(mainThread), 10);
         at = Put(out, size, at, ": the crash report's sites are the main thread's");

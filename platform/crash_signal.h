@@ -11,7 +11,7 @@ using FatalSignalHandler = void (*)(int signal);
 void InstallFatalSignalHandler(FatalSignalHandler handler);
 
 // The line said on a fatal signal, without allocation: at most size - 1 characters and a terminating 0;
-// returns the length.
+// returns the length. `threadName` (may be null or empty) names a thread other than the main one.
 constexpr size_t FatalSignalLineSize = 256;
 size_t FormatFatalSignalLine(char *out, size_t size, int signal, uintptr_t address, long thread,
-                             long mainThread);
+                             long mainThread, const char *threadName);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -265,7 +266,8 @@ TEST(CrashSignal, MemoryFaultWritesTheCrashReport) {
 }
 
 // The trail holds the main thread's sites: a fault in another thread (the sound library's, the
-// renderer's) is said to be there, or the report points at whatever the main thread was drawing.
+// renderer's) is said to be there, by the thread's own name, or the report points at whatever the main
+// thread was drawing.
 TEST(CrashSignal, AFaultInAnotherThreadIsSaidToBeThere) {
     TempDir dir;
     DataPath = dir.Path();
@@ -273,11 +275,15 @@ TEST(CrashSignal, AFaultInAnotherThreadIsSaidToBeThere) {
         {
             InstallCrashSignalHandler();
             SetErrSite(3401);
-            std::thread([] { std::raise(SIGSEGV); }).join();
+            std::thread([] {
+                pthread_setname_np(pthread_self(), "sound-mixer");
+                std::raise(SIGSEGV);
+            }).join();
         },
         ::testing::ExitedWithCode(128 + SIGSEGV),
-        "Fatal signal 11 at address 0x[0-9a-f]+ in thread [0-9]+, not the main thread [0-9]+: the crash "
-        "report's sites are the main thread's\n(.*\n)*Fatal error: the crash report was written");
+        "Fatal signal 11 at address 0x[0-9a-f]+ in thread [0-9]+ \\(sound-mixer\\), not the main thread "
+        "[0-9]+: the crash report's sites are the main thread's\n(.*\n)*Fatal error: the crash report was "
+        "written");
     EXPECT_EQ(ReadTextFile(dir.File("Error Map.txt")).rfind("Last Err_Site: 3401\r\n", 0), 0u);
 }
 } // namespace

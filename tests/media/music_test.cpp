@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -247,6 +248,40 @@ TEST(Music, ATrackHeardToItsEndIsFollowedByTheNext) {
     EXPECT_GT(steps, 50) << "the whole track was heard";
     EXPECT_LT(steps, 300);
     EXPECT_GT(Rms(scene.Play(20)), 0.02);
+}
+
+// The longest run of frames in which both channels are silent, in frames.
+size_t LongestSilence(const std::vector<float> &stereo) {
+    size_t longest = 0, run = 0;
+    for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
+        run = stereo[i] == 0 && stereo[i + 1] == 0 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// In the menus the menu's track goes on from its start as soon as it ends, with no silence between; out
+// of them it ends as before, and the rules pick the next track.
+TEST(Music, TheMenuTrackGoesOnWithoutAGapInTheMenus) {
+    TSoundScene scene(TSceneDevice::Stepped, 2, 0.25, 0.5);
+    MusicVolume = 55;
+    InMenu = 1;
+    scene.Play(10, 10);
+    ASSERT_EQ(Playing(), "menu");
+    const int32_t handle = MusicHandle;
+    // Four times the track, in ticks of ten steps.
+    const std::vector<float> heard = scene.Play(200, 10);
+    EXPECT_EQ(MusicHandle, handle) << "the same stream plays on";
+    EXPECT_GT(Rms(heard), 0.05);
+    EXPECT_LT(LongestSilence(heard), 441u) << "no 10 ms of silence";
+    // Out of the menus the track ends at the end of the lap it is decoding (as when nothing stops it for
+    // a level; its ring holds up to 5 s decoded ahead): then the world's next track.
+    InMenu = 0;
+    int32_t steps = 0;
+    while (Playing() == "menu" && steps < 1000)
+        steps += static_cast<int32_t>(scene.Play(10, 10).size() / (2 * 441));
+    EXPECT_EQ(Playing(), "track09");
+    EXPECT_LT(steps, 500 + 50 + 100) << "its ring, the lap decoded last, then the ring's silence";
 }
 
 } // namespace

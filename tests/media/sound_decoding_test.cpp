@@ -294,6 +294,60 @@ TEST(SoundStreams, PartsThenSilenceThenTheStop) {
     }
 }
 
+// A stream played with the loop flag goes on from its first sample right after its last, lap after lap,
+// with no silence between (a track of exact parts, one ending inside a part, one shorter than a part). The
+// flag taken away while it plays, it ends after its lap as any stream does.
+TEST(SoundStreams, ALoopedStreamGoesOnFromItsStartWithoutSilence) {
+    // 22000 bytes in 2 parts: 2750 stereo frames a part.
+    for (const uint32_t frames : {2750u * 3, 2750u * 3 + 100, 1000u}) {
+        FakeEngine f;
+        const std::vector<uint8_t> ogg = ToneOgg(330, frames);
+        const std::vector<int16_t> whole = DecodeWhole(ogg);
+        ASSERT_EQ(whole.size(), 2u * frames);
+        const int32_t id = f.Add(ogg, "track", SoundGroupMusic, 22000, 2);
+        ASSERT_GE(id, 0);
+        TSoundParams r;
+        r.Frequency = r.Volume = 100;
+        r.Loop = 1;
+        ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id);
+        RingDriver ring{f, id, {f.Device->Get(f.Engine->FindSound(id)->Buffer)->PartData[0]}};
+        const size_t laps = 3, parts = (laps * frames + 2749) / 2750;
+        while (ring.Writes.size() < parts)
+            ASSERT_TRUE(ring.Step()) << frames << ": stopped after " << ring.Writes.size() << " parts";
+        const std::vector<int16_t> heard = ring.Samples(parts);
+        for (size_t lap = 0; lap < laps; ++lap)
+            EXPECT_TRUE(std::equal(whole.begin(), whole.end(),
+                                   heard.begin() + static_cast<ptrdiff_t>(lap * whole.size())))
+                << frames << ": lap " << lap;
+        // Without the flag the lap it is in is its last.
+        TSoundParams once = r;
+        once.Loop = 0;
+        f.Engine->ApplySoundParams(f.Engine->FindSound(id), once, ParamLoop);
+        const size_t before = ring.Writes.size();
+        while (ring.Step() && ring.Writes.size() < before + 100) {
+        }
+        EXPECT_EQ(f.Engine->GetSoundStatusById(id), SoundStatusStopped) << frames;
+        EXPECT_LE(ring.Writes.size(), before + frames / 2750 + 4) << frames;
+    }
+}
+
+// A looped stream that holds no samples ends as any stream does, instead of going round for ever.
+TEST(SoundStreams, ALoopedStreamWithoutSamplesEnds) {
+    FakeEngine f;
+    const int32_t id = f.Add(ToneOgg(330, 0), "empty", SoundGroupMusic, 22000, 2);
+    ASSERT_GE(id, 0);
+    TSoundParams r;
+    r.Frequency = r.Volume = 100;
+    r.Loop = 1;
+    ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id);
+    RingDriver ring{f, id, {}};
+    ring.RunToEnd(f.Device->Get(f.Engine->FindSound(id)->Buffer)->PartData[0]);
+    EXPECT_EQ(f.Engine->GetSoundStatusById(id), SoundStatusStopped);
+    EXPECT_LE(ring.Writes.size(), 4u);
+    for (const std::vector<uint8_t> &part : ring.Writes)
+        EXPECT_TRUE(AllZero(part));
+}
+
 TEST(SoundStreams, BlocksLargerThanTheRoomLeftAreTakenInPieces) {
     // Announce long blocks of 8192 samples: the decoder then hands out up to 4096 stereo frames at once,
     // more than the room after a part of 1100 bytes (its 8192 spare bytes included).

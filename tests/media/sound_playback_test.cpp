@@ -9,6 +9,7 @@
 #include "media/hero_sounds.h"
 #include "media/sound.h"
 #include "media/sound_call_time.h"
+#include "platform/audio.h"
 
 #include <gtest/gtest.h>
 
@@ -249,9 +250,10 @@ TEST(SoundPlayback, TheMasterVolumeAppliesAtOnce) {
 }
 
 // The fixed-step run's own device, which --sound-capture records, mixes as the system's output does:
-// through the sound library's output limiter, which holds many loud sounds at once within full scale
-// where a mix without it goes beyond (and a 16-bit file clips).
-TEST(SoundPlayback, TheSteppedDeviceHoldsALoudMixWithinFullScale) {
+// through the sound library's output limiter, which holds many loud sounds at once where a mix without it
+// goes beyond full scale. It holds them a little below full scale, at the output's ceiling: no sample of a
+// capture is at full scale (which the file's readers count as clipped).
+TEST(SoundPlayback, TheSteppedDeviceHoldsALoudMixBelowFullScale) {
     TSoundScene scene(TSceneDevice::Stepped);
     scene.AddPlayer(1, 0, 1000, 1000);
     TSoundParams r;
@@ -268,8 +270,10 @@ TEST(SoundPlayback, TheSteppedDeviceHoldsALoudMixWithinFullScale) {
     float peak = 0;
     for (const float v : scene.Play(20))
         peak = std::max(peak, std::fabs(v));
-    EXPECT_GT(peak, 0.5f);
-    EXPECT_LE(peak, 1.0f);
+    const float ceiling = GainOfHundredthsDb(OutputCeilingHundredthsDb);
+    ASSERT_LT(std::lround(ceiling * 32767.0f), 32767) << "a ceiling below full scale";
+    EXPECT_GT(peak, 0.9f * ceiling) << "held at the ceiling";
+    EXPECT_LE(peak, ceiling);
 }
 
 } // namespace

@@ -155,28 +155,43 @@ TEST(IdleTimer, NeverReentersAndStopsWhenDisabled) {
 }
 } // namespace
 
-// The line is made without allocation in a fixed buffer: whatever the numbers, it ends within the buffer,
-// terminated, and says where the fault was taken.
+// The line is made without allocation in a fixed buffer: whatever the numbers and the name, it ends within
+// the buffer, terminated, and says where the fault was taken: in the main thread, or in another one by its
+// number and its own name (a byte the terminal would not show as a letter is shown as "?").
 TEST(FatalSignalLine, SaysTheThreadAndNeverPassesItsBuffer) {
     struct Case {
         size_t size;
         int signal;
         uintptr_t address;
         long thread, mainThread;
+        const char *name;
         const char *expected;
     };
     const Case cases[] = {
-        {FatalSignalLineSize, 11, 0x10, 77, 77, "Fatal signal 11 at address 0x10 in the main thread\n"},
-        {FatalSignalLineSize, 7, UINTPTR_MAX, 80, 77,
-         "Fatal signal 7 at address 0xffffffffffffffff in thread 80, not the main thread 77: the crash "
+        {FatalSignalLineSize, 11, 0x10, 77, 77, "duskvorth",
+         "Fatal signal 11 at address 0x10 in the main thread\n"},
+        {FatalSignalLineSize, 7, UINTPTR_MAX, 80, 77, "alsoft-mixer",
+         "Fatal signal 7 at address 0xffffffffffffffff in thread 80 (alsoft-mixer), not the main thread 77: "
+         "the "
+         "crash report's sites are the main thread's\n"},
+        {FatalSignalLineSize, 11, 0x10, 80, 77, "llvm\tpipe\n\x7f",
+         "Fatal signal 11 at address 0x10 in thread 80 (llvm?pipe??), not the main thread 77: the crash "
          "report's sites are the main thread's\n"},
-        {14, 11, 0, 77, 77, "Fatal signal "},
-        {1, 11, 0, 77, 77, ""},
+        {FatalSignalLineSize, 11, 0x10, 80, 77, "",
+         "Fatal signal 11 at address 0x10 in thread 80, not the main thread 77: the crash report's sites are "
+         "the main thread's\n"},
+        {FatalSignalLineSize, 11, 0x10, 80, 77, nullptr,
+         "Fatal signal 11 at address 0x10 in thread 80, not the main thread 77: the crash report's sites are "
+         "the main thread's\n"},
+        {48, 11, 0x10, 80, 77, "alsoft-mixer", "Fatal signal 11 at address 0x10 in thread 80 (a"},
+        {14, 11, 0, 77, 77, "duskvorth", "Fatal signal "},
+        {1, 11, 0, 77, 77, "duskvorth", ""},
     };
     for (const Case &c : cases) {
         char out[FatalSignalLineSize + 8];
         std::memset(out, '#', sizeof(out));
-        const size_t n = FormatFatalSignalLine(out, c.size, c.signal, c.address, c.thread, c.mainThread);
+        const size_t n =
+            FormatFatalSignalLine(out, c.size, c.signal, c.address, c.thread, c.mainThread, c.name);
         EXPECT_EQ(std::string(out, n), c.expected) << c.size;
         EXPECT_EQ(out[n], 0) << c.size;
         EXPECT_LT(n, c.size);
