@@ -179,7 +179,7 @@ TFreshState MakeFreshState() {
         ViewY)(ViewWidth)(ViewHeight)(ClipWidth)(ClipHeight)(FadeLevel)(AlphaTable)(AlphaTableLevel);
     s(PlayerCount)(LocalPlayer1)(LocalPlayer2)(RandSeed);
     s(GameConfig)(Subtitles)(MusicVolume)(MusicStyle)(GammaCorrection)(P1Name)(P2Name)(P1Type)(P1Pal)(P2Type);
-    s(P2Pal)(IniLoaded);
+    s(P2Pal)(IniLoaded)(SettingsReadFailure);
     s(ShutdownDone)(SaverWasActive)(ComputerName)(LocalIP)(LoadingPanelVisible)(MainFormClosed)(KeepWindowed);
     s(ShutdownTrace)(ReadHostName);
     s(StopwatchStart)(StopwatchStop)(StopwatchElapsed)(ReadStopwatchCounter);
