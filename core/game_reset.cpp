@@ -161,6 +161,7 @@ TFreshState MakeFreshState() {
     TFreshState s;
     // core
     s(CommandLine)(Form2)(LastErrSite)(ErrSiteRing)(ErrSitePos)(ErrorMapWritten)(ReportedErrorCount);
+    s(ErrorMapFailure);
     s(FrameEvents)(FrameEventCount);
     s(StartupPending)(StartupAborted)(InputEnabled)(QuitRequested)(VideoPlaying)(LogosRunning);
     s(TransitionActive)(BhEffectRunning)(InMenu)(MenuState)(MenuNeedsInit)(InGameMenu)(ChatInput);
@@ -204,6 +205,7 @@ TFreshState MakeFreshState() {
     s(BootsPickupQuota)(VisionPickupQuota);
     s(MapChunkBuffer)(MapChunkPos)(MapLoadFailure)(MapUsedRect)(PrepareMapLog);
     s(SaveGames)(SaveGameCount)(SaveGameIndex)(SeeThroughMask)(MaskFrameWidth)(MaskFrameHeight);
+    s(SaveWriteFailure);
     // frontend
     s(CreditsTime)(CurrentSave)(BhTime)(BhEffect)(BhSpin)(BhTwist)(GammaRamp)(GammaRampSaved)(SavedGammaRamp);
     s(PlayTutorialChoice)(ReplaceConfirmed)(KeyBindingWait);

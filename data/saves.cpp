@@ -2,16 +2,18 @@
 
 #include "core/ascii_case.h"
 #include "core/err_sites.h"
-#include "core/game_error.h"
 #include "core/game_state.h"
 #include "data/binio.h"
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 std::vector<tSP_SaveGame> SaveGames;
 uint16_t SaveGameCount = 0;
 int16_t SaveGameIndex = 0;
+std::string SaveWriteFailure;
 
 namespace {
 // The scrambling key of payload byte i: (i + SaveKeyAdd) * SaveKeyMul, modulo 256.
@@ -110,10 +112,10 @@ std::vector<uint8_t> BuildSaveFile(const tSP_SaveGame &Save) {
     return file;
 }
 
-void WriteNewSave(tSP_SaveGame &Save) {
+bool WriteNewSave(tSP_SaveGame &Save) {
     SetErrSite(2010);
     if (Save.Name.empty())
-        return;
+        return true;
     Save.Hero = std::clamp<uint8_t>(Save.Hero, 1, 7);
     Save.Palette = std::min<uint8_t>(Save.Palette, 2);
     if (Save.Name.size() > MaxNameLength)
@@ -131,8 +133,13 @@ void WriteNewSave(tSP_SaveGame &Save) {
     }
     // Written beside the target and renamed over it: a failure keeps the old save intact.
     const std::vector<uint8_t> file = BuildSaveFile(Save);
-    if (!WriteFileAtomic(target, file.data(), file.size()))
-        throw GameError("Cannot write save file " + target);
+    if (!WriteFileAtomic(target, file.data(), file.size())) {
+        SaveWriteFailure = "The hero \"" + Save.Name + "\" could not be saved to " + target + " (" +
+                           std::strerror(errno) + ").";
+        return false;
+    }
+    SaveWriteFailure.clear();
+    return true;
 }
 
 bool ReadSaveFile(const std::string &FileName, tSP_SaveGame &Save) {

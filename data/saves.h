@@ -31,8 +31,11 @@ constexpr uint8_t MaxHeroPoints = 43;
 std::string SaveFolder();
 
 // Writes the hero over its own file (same name and class) or into the first free number.
-// Does nothing for an empty name. Throws GameError when the file cannot be written.
-void WriteNewSave(tSP_SaveGame &Save);
+// Does nothing for an empty name. False when the file could not be written: the old save is kept, and
+// SaveWriteFailure says which hero, which file and why, for the player (it is cleared by a save that
+// was written).
+bool WriteNewSave(tSP_SaveGame &Save);
+extern std::string SaveWriteFailure;
 // Reads one save file (a game path); on failure the record holds SaveReadFailedName and false is returned.
 bool ReadSaveFile(const std::string &FileName, tSP_SaveGame &Save);
 // The same over a whole file image.

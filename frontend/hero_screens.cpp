@@ -170,7 +170,7 @@ void CreateHero() {
     StopAllSounds();
     RequestSinglePlayerStart(PlayTutorialChoice != 0);
     MenuState = msWorldIntro;
-    WriteNewSave(CurrentSave);
+    SaveCurrentHero();
 }
 
 // The saved heroes' list from SaveGameIndex; Live false draws it still behind the remove question, with
@@ -247,7 +247,7 @@ void PlayChosenLevel() {
         CurrentSave.WorldVideos =
             std::max<uint8_t>(CurrentSave.WorldVideos, static_cast<uint8_t>(level / 5 + 1));
     RequestSinglePlayerStart(false);
-    WriteNewSave(CurrentSave);
+    SaveCurrentHero();
 }
 
 } // namespace

@@ -234,8 +234,10 @@ long TempFileOwner(const std::string &name) {
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (fd_ >= 0) {
+        const int why = errno; // the failure that left the file unfinished, for the caller to tell
         close(fd_);
         unlink(tmp_.c_str());
+        errno = why;
     }
 }
 
@@ -292,7 +294,9 @@ bool AtomicFileWriter::Commit() {
     if (ok && rename(tmp_.c_str(), path_.c_str()) != 0)
         ok = false;
     if (!ok) {
+        const int why = errno;
         unlink(tmp_.c_str());
+        errno = why;
         return false;
     }
     SyncFolder(FolderOfPath(path_));

@@ -1,4 +1,3 @@
-#include "core/game_error.h"
 #include "core/game_state.h"
 #include "core/use_targets.h"
 #include "data/binio.h"
@@ -9,6 +8,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 class Saves : public GameStateTest {
@@ -192,19 +195,31 @@ TEST_F(Saves, OverwriteGoesThroughANewFileRenamedOverTheOld) {
     EXPECT_EQ(SaveFiles(), std::vector<std::string>{"00.save"}); // no temporary file left behind
 }
 
-TEST_F(Saves, AFailedWriteRaisesAndKeepsTheOldSave) {
+// A save that cannot be written is no crash: the write says so, with the hero, the file and why, for the
+// player to be told, and the old save is kept.
+TEST_F(Saves, AFailedWriteIsToldAndKeepsTheOldSave) {
     tSP_SaveGame hero = Hero("Stuck", 4);
-    WriteNewSave(hero);
+    EXPECT_TRUE(WriteNewSave(hero));
+    EXPECT_EQ(SaveWriteFailure, "");
     std::vector<uint8_t> before;
     ASSERT_TRUE(ReadWholeFile(SavePath("00.save"), before));
     // Replace the folder by a file of its name: nothing can be written there any more.
     ASSERT_EQ(std::rename((data_.Path() + "Saves").c_str(), (data_.Path() + "Moved").c_str()), 0);
     WriteTextFile(data_.Path() + "Saves", "not a folder");
     hero.Points = 9;
-    EXPECT_THROW(WriteNewSave(hero), GameError);
+    bool written = true;
+    EXPECT_NO_THROW(written = WriteNewSave(hero));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(SaveWriteFailure, "The hero \"Stuck\" could not be saved to " + SavePath("00.save") + " (" +
+                                    std::strerror(ENOTDIR) + ").");
     std::vector<uint8_t> after;
     ASSERT_TRUE(ReadWholeFile(data_.Path() + "Moved/00.save", after));
     EXPECT_EQ(after, before);
+    // Once the folder is back, the next save is written and the failure is over.
+    std::remove((data_.Path() + "Saves").c_str());
+    ASSERT_EQ(std::rename((data_.Path() + "Moved").c_str(), (data_.Path() + "Saves").c_str()), 0);
+    EXPECT_TRUE(WriteNewSave(hero));
+    EXPECT_EQ(SaveWriteFailure, "");
 }
 
 TEST_F(Saves, PayloadWithoutTheLastTwoBytesReadsDefaults) {
