@@ -206,6 +206,7 @@ TFreshState MakeFreshState() {
     s(MapChunkBuffer)(MapChunkPos)(MapLoadFailure)(MapUsedRect)(PrepareMapLog);
     s(SaveGames)(SaveGameCount)(SaveGameIndex)(SeeThroughMask)(MaskFrameWidth)(MaskFrameHeight);
     s(SaveWriteFailure);
+    s(UnreadableSavesTold);
     // frontend
     s(CreditsTime)(CurrentSave)(BhTime)(BhEffect)(BhSpin)(BhTwist)(GammaRamp)(GammaRampSaved)(SavedGammaRamp);
     s(PlayTutorialChoice)(ReplaceConfirmed)(KeyBindingWait);
