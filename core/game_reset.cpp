@@ -209,6 +209,7 @@ TFreshState MakeFreshState() {
     s(UnreadableSavesTold);
     // frontend
     s(CreditsTime)(CurrentSave)(BhTime)(BhEffect)(BhSpin)(BhTwist)(GammaRamp)(GammaRampSaved)(SavedGammaRamp);
+    s(CurrentSaveNotKept);
     s(PlayTutorialChoice)(ReplaceConfirmed)(KeyBindingWait);
     s(LobbySlots)(LobbySlotCount)(LobbyEditPlayer1)(LobbyOption)(ComputerPlayers)(ComputerPlayerCount);
     s(LogoTime)(LogoClock)(LogoSpeed)(LogosSoundHandle)(LogoGrid);

@@ -4,8 +4,11 @@
 #include "platform/message_box.h"
 
 tSP_SaveGame CurrentSave;
+uint8_t CurrentSaveNotKept = 0;
 
 bool SaveCurrentHero() {
+    if (CurrentSaveNotKept)
+        return true;
     if (WriteNewSave(CurrentSave))
         return true;
     ShowMessageBox(MessageBoxKind::Warning, "Umbrathorn - Duskvorth",

@@ -161,6 +161,7 @@ void CreateHero() {
     // The track before the Prisons' theme: the hero's first level begins with the theme.
     MusicTrackIndex = static_cast<int16_t>(MusicTrackCounts[0] - 2);
     CurrentSave = tSP_SaveGame{};
+    CurrentSaveNotKept = 0;
     CurrentSave.Name = P1Name;
     CurrentSave.Hero = P1Type;
     CurrentSave.Palette = P1Pal;
@@ -216,6 +217,7 @@ void DrawSavedHeroes(bool live) {
         if (MouseState.LeftReleased) {
             PlayMenuClick();
             CurrentSave = entry;
+            CurrentSaveNotKept = 0;
             P1Name = entry.Name;
             P1Type = entry.Hero;
             P1Pal = entry.Palette;
