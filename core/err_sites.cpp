@@ -75,10 +75,13 @@ void ShowCrashReport(const std::string &exceptionMessage) {
 namespace {
 char CrashFilePath[4096];
 
-// Async-signal-safe: formats the trail with no allocation and writes it with raw system calls.
-void WriteTrailFromSignal(int /*signal*/) {
-    if (ErrorMapWritten || CrashFilePath[0] == 0)
-        return;
+// Async-signal-safe: formats the trail with no allocation and writes it with raw system calls. True when
+// the crash report is there: written now, or earlier in the run.
+bool WriteTrailFromSignal(int /*signal*/) {
+    if (ErrorMapWritten)
+        return ErrorMapFailure.empty();
+    if (CrashFilePath[0] == 0)
+        return false;
     ErrorMapWritten = 1;
     char buf[32 + ErrSiteRingSize * 12];
     size_t n = 0;
@@ -112,7 +115,7 @@ void WriteTrailFromSignal(int /*signal*/) {
         if (++pos > ErrSiteRingSize - 1)
             pos = 0;
     }
-    WriteFileFromSignal(CrashFilePath, buf, n);
+    return WriteFileFromSignal(CrashFilePath, buf, n);
 }
 } // namespace
 

@@ -33,8 +33,7 @@ void WriteAll(const char *text, size_t size) {
 void OnFatalSignal(int sig, siginfo_t *info, void * /*context*/) {
     if (!InHandler) {
         InHandler = 1;
-        if (TheHandler != nullptr)
-            TheHandler(sig);
+        const bool written = TheHandler != nullptr && TheHandler(sig);
         char line[FatalSignalLineSize];
         const size_t n = FormatFatalSignalLine(line, sizeof(line), sig,
                                                reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr),
@@ -45,7 +44,12 @@ void OnFatalSignal(int sig, siginfo_t *info, void * /*context*/) {
         const int count = backtrace(frames, MostFrames);
         backtrace_symbols_fd(frames, count, 2);
         static const char msg[] = "Fatal error: the crash report was written to \"Error Map.txt\".\n";
-        WriteAll(msg, sizeof(msg) - 1);
+        static const char failed[] =
+            "Fatal error: the crash report could not be written to \"Error Map.txt\".\n";
+        if (written)
+            WriteAll(msg, sizeof(msg) - 1);
+        else
+            WriteAll(failed, sizeof(failed) - 1);
     }
     _exit(128 + sig);
 }

@@ -352,10 +352,10 @@ std::string UserDataHome() {
     return home;
 }
 
-void WriteFileFromSignal(const char *path, const char *data, size_t size) {
+bool WriteFileFromSignal(const char *path, const char *data, size_t size) {
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        return;
+        return false;
     while (size > 0) {
         ssize_t n = write(fd, data, size);
         if (n <= 0)
@@ -363,5 +363,5 @@ void WriteFileFromSignal(const char *path, const char *data, size_t size) {
         data += n;
         size -= static_cast<size_t>(n);
     }
-    close(fd);
+    return close(fd) == 0 && size == 0;
 }

@@ -74,5 +74,6 @@ bool FolderWritable(const std::string &dir);
 // Empty when neither is known.
 std::string UserDataHome();
 
-// For fatal-signal handlers: open, write, close with raw system calls only.
-void WriteFileFromSignal(const char *path, const char *data, size_t size);
+// For fatal-signal handlers: open, write, close with raw system calls only. True when the whole file was
+// written.
+bool WriteFileFromSignal(const char *path, const char *data, size_t size);
