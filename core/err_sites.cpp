@@ -7,6 +7,7 @@
 #include "platform/idle_loop.h"
 #include "platform/message_box.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@ int32_t LastErrSite = 0;
 int32_t ErrSiteRing[ErrSiteRingSize] = {};
 int32_t ErrSitePos = 0;
 uint8_t ErrorMapWritten = 0;
+std::string ErrorMapFailure;
 
 std::string ErrorMapText() {
     std::string text = "Last Err_Site: " + std::to_string(LastErrSite) + "\r\n";
@@ -33,8 +35,11 @@ void WriteErrorMap(const std::string &fileName) {
         return;
     ErrorMapWritten = 1;
     std::string text = ErrorMapText();
-    if (!WriteFileAtomic(fileName, text.data(), text.size()))
-        std::fprintf(stderr, "Could not write the crash report %s\n", fileName.c_str());
+    if (!WriteFileAtomic(fileName, text.data(), text.size())) {
+        ErrorMapFailure = std::strerror(errno);
+        std::fprintf(stderr, "Could not write the crash report %s (%s)\n", fileName.c_str(),
+                     ErrorMapFailure.c_str());
+    }
 }
 
 uint32_t ReportedErrorCount = 0;
@@ -45,8 +50,10 @@ void ReportError(const std::string &) {
 }
 
 std::string CrashDialogText(const std::string &fileName) {
-    return "Error Detected. Last Error Site: " + std::to_string(LastErrSite) +
-           ". Error Map Written To File: " + fileName;
+    const std::string site = "Error Detected. Last Error Site: " + std::to_string(LastErrSite);
+    if (!ErrorMapFailure.empty())
+        return site + ". Error Map Not Written To File: " + fileName + " (" + ErrorMapFailure + ")";
+    return site + ". Error Map Written To File: " + fileName;
 }
 
 void ShowCrashReport(const std::string &exceptionMessage) {
@@ -68,10 +75,13 @@ void ShowCrashReport(const std::string &exceptionMessage) {
 namespace {
 char CrashFilePath[4096];
 
-// Async-signal-safe: formats the trail with no allocation and writes it with raw system calls.
-void WriteTrailFromSignal(int /*signal*/) {
-    if (ErrorMapWritten || CrashFilePath[0] == 0)
-        return;
+// Async-signal-safe: formats the trail with no allocation and writes it with raw system calls. True when
+// the crash report is there: written now, or earlier in the run.
+bool WriteTrailFromSignal(int /*signal*/) {
+    if (ErrorMapWritten)
+        return ErrorMapFailure.empty();
+    if (CrashFilePath[0] == 0)
+        return false;
     ErrorMapWritten = 1;
     char buf[32 + ErrSiteRingSize * 12];
     size_t n = 0;
@@ -105,7 +115,7 @@ void WriteTrailFromSignal(int /*signal*/) {
         if (++pos > ErrSiteRingSize - 1)
             pos = 0;
     }
-    WriteFileFromSignal(CrashFilePath, buf, n);
+    return WriteFileFromSignal(CrashFilePath, buf, n);
 }
 } // namespace
 

@@ -30,15 +30,17 @@ constexpr int32_t SiteTimer1Timer = 1417;
 // Builds the text of the crash report from the trail (does not touch the trail).
 std::string ErrorMapText();
 // Writes the crash report at most once per run. Never throws: a file that cannot be written is
-// only reported on stderr (the flag is set before the attempt).
+// reported on stderr, and ErrorMapFailure says why (the flag is set before the attempt).
 void WriteErrorMap(const std::string &fileName);
+extern std::string ErrorMapFailure;
 // Data-consistency errors: recorded in the trail only.
 void ReportError(const std::string &message);
 // How many data errors have been reported in this run (the trail keeps only the latest sites).
 extern uint32_t ReportedErrorCount;
 // Called by the main loop's exception handler with the exception's message.
 void ShowCrashReport(const std::string &exceptionMessage);
-// The dialog text of a crash.
+// The dialog text of a crash: it says the crash report was written to the file only when it was (in this
+// crash or an earlier one of the run), else that it was not, and why.
 std::string CrashDialogText(const std::string &fileName);
 
 // Installs the fatal-signal handler that writes the crash report from the trail and exits.

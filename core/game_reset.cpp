@@ -162,6 +162,7 @@ TFreshState MakeFreshState() {
     TFreshState s;
     // core
     s(CommandLine)(Form2)(LastErrSite)(ErrSiteRing)(ErrSitePos)(ErrorMapWritten)(ReportedErrorCount);
+    s(ErrorMapFailure);
     s(FrameEvents)(FrameEventCount);
     s(StartupPending)(StartupAborted)(InputEnabled)(QuitRequested)(VideoPlaying)(LogosRunning);
     s(TransitionActive)(BhEffectRunning)(InMenu)(MenuState)(MenuNeedsInit)(InGameMenu)(ChatInput);
@@ -181,7 +182,7 @@ TFreshState MakeFreshState() {
         ViewY)(ViewWidth)(ViewHeight)(ClipWidth)(ClipHeight)(FadeLevel)(AlphaTable)(AlphaTableLevel);
     s(PlayerCount)(LocalPlayer1)(LocalPlayer2)(RandSeed);
     s(GameConfig)(Subtitles)(MusicVolume)(MusicStyle)(GammaCorrection)(P1Name)(P2Name)(P1Type)(P1Pal)(P2Type);
-    s(P2Pal)(IniLoaded);
+    s(P2Pal)(IniLoaded)(SettingsReadFailure);
     s(ShutdownDone)(SaverWasActive)(ComputerName)(LocalIP)(LoadingPanelVisible)(MainFormClosed)(KeepWindowed);
     s(ShutdownTrace)(ReadHostName);
     s(StopwatchStart)(StopwatchStop)(StopwatchElapsed)(ReadStopwatchCounter);
@@ -207,8 +208,11 @@ TFreshState MakeFreshState() {
     s(BootsPickupQuota)(VisionPickupQuota);
     s(MapChunkBuffer)(MapChunkPos)(MapLoadFailure)(MapUsedRect)(PrepareMapLog);
     s(SaveGames)(SaveGameCount)(SaveGameIndex)(SeeThroughMask)(MaskFrameWidth)(MaskFrameHeight);
+    s(SaveWriteFailure);
+    s(UnreadableSavesTold);
     // frontend
     s(CreditsTime)(CurrentSave)(BhTime)(BhEffect)(BhSpin)(BhTwist)(GammaRamp)(GammaRampSaved)(SavedGammaRamp);
+    s(CurrentSaveNotKept);
     s(PlayTutorialChoice)(ReplaceConfirmed)(KeyBindingWait);
     s(LobbySlots)(LobbySlotCount)(LobbyEditPlayer1)(LobbyOption)(ComputerPlayers)(ComputerPlayerCount);
     s(LogoTime)(LogoClock)(LogoSpeed)(LogosSoundHandle)(LogoGrid);

@@ -49,7 +49,10 @@ void InstallPlayAid(int32_t level) {
 void RequestPlayLevel(int32_t level) {
     const bool tutorial = level == PlayTutorial;
     const int32_t campaign = std::clamp(level, 0, CampaignLevelCount - 1);
+    // A hero of the aid's own: it may bear a saved hero's name and class (game.ini names the hero chosen
+    // last), but it is not that hero, so it is never saved.
     CurrentSave = tSP_SaveGame{};
+    CurrentSaveNotKept = 1;
     CurrentSave.Name = P1Name;
     CurrentSave.Hero = P1Type;
     CurrentSave.Palette = P1Pal;

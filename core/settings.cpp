@@ -12,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 TGameConfig GameConfig;
 
@@ -23,6 +24,7 @@ std::string P1Name, P2Name;
 uint8_t P1Type = 1, P1Pal = 0, P2Type = 1, P2Pal = 0;
 uint8_t IniLoaded = 0;
 std::string GameIniPath = "game.ini";
+std::string SettingsReadFailure;
 
 namespace {
 const char *const Section = "Game initialization";
@@ -142,7 +144,21 @@ void SetDefaultKeyBindings() {
 
 void LoadGameIni() {
     SetErrSite(41);
-    ReadGameIni(TIniFile(GameIniPath));
+    const TIniFile ini(GameIniPath);
+    if (ini.ReadError() == 0) {
+        ReadGameIni(ini);
+        return;
+    }
+    // The player's settings are there but out of reach (left owned by another user, say): the game plays
+    // on the defaults and leaves the file as it is, as settings not loaded are never saved.
+    const std::string told = "The settings file " + GameIniPath + " could not be read (" +
+                             std::strerror(ini.ReadError()) +
+                             "): playing on the default settings, and the file is left as it is";
+    if (told != SettingsReadFailure)
+        std::fprintf(stderr, "%s\n", told.c_str());
+    SettingsReadFailure = told;
+    ReadGameIni(TIniFile(GameIniPath, ""));
+    IniLoaded = 0;
 }
 
 void ReadGameIni(const TIniFile &ini) {
@@ -224,7 +240,14 @@ void SaveGameIni() {
     SetErrSite(42);
     if (!IniLoaded)
         return;
+    // Keys of the file the game does not know are kept: a file that cannot be read now is not written
+    // over either.
     TIniFile ini(GameIniPath);
+    if (ini.ReadError() != 0) {
+        std::fprintf(stderr, "The settings file %s could not be read again (%s): it is not written\n",
+                     GameIniPath.c_str(), std::strerror(ini.ReadError()));
+        return;
+    }
     WriteGameIni(ini);
     if (!ini.UpdateFile())
         std::fprintf(stderr, "Could not write the settings file %s\n", GameIniPath.c_str());

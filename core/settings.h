@@ -70,6 +70,9 @@ extern uint8_t IniLoaded;
 
 // The file's full path: "game.ini" in the program's folder. Set at start-up; tests point it elsewhere.
 extern std::string GameIniPath;
+// What the player was told when the file was there but could not be read (empty when it could): the
+// game then plays on the defaults and, IniLoaded staying clear, never writes over the file.
+extern std::string SettingsReadFailure;
 
 void LoadGameIni();
 void SaveGameIni();

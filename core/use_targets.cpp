@@ -174,7 +174,7 @@ void SaveLevelProgress(int32_t winner) {
     s.LevelReached = std::min<uint8_t>(s.LevelReached, 20);
     if (InTutorial())
         s.WorldVideos = 0;
-    WriteNewSave(s);
+    SaveCurrentHero();
 }
 
 bool IsGateKeyOfType(int32_t item, int32_t type) {

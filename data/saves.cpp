@@ -2,16 +2,20 @@
 
 #include "core/ascii_case.h"
 #include "core/err_sites.h"
-#include "core/game_error.h"
 #include "core/game_state.h"
 #include "data/binio.h"
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 std::vector<tSP_SaveGame> SaveGames;
 uint16_t SaveGameCount = 0;
 int16_t SaveGameIndex = 0;
+std::string SaveWriteFailure;
+std::vector<std::string> UnreadableSavesTold;
 
 namespace {
 // The scrambling key of payload byte i: (i + SaveKeyAdd) * SaveKeyMul, modulo 256.
@@ -59,6 +63,18 @@ std::string FindSaveFile(const std::string &dir, const std::string &name, uint8_
             return path;
     }
     return {};
+}
+
+// A save file the list leaves out is told on the terminal, once a run: the file is kept as it is (the
+// player may mend it or take it elsewhere), and a new hero takes another number.
+void TellUnreadableSave(const std::string &path, const std::string &why) {
+    if (std::find(UnreadableSavesTold.begin(), UnreadableSavesTold.end(), path) != UnreadableSavesTold.end())
+        return;
+    UnreadableSavesTold.push_back(path);
+    std::fprintf(
+        stderr,
+        "The save file %s could not be read (%s): its hero is not listed; the file is left as it is\n",
+        path.c_str(), why.c_str());
 }
 
 void FailRecord(tSP_SaveGame &Save) {
@@ -110,10 +126,10 @@ std::vector<uint8_t> BuildSaveFile(const tSP_SaveGame &Save) {
     return file;
 }
 
-void WriteNewSave(tSP_SaveGame &Save) {
+bool WriteNewSave(tSP_SaveGame &Save) {
     SetErrSite(2010);
     if (Save.Name.empty())
-        return;
+        return true;
     Save.Hero = std::clamp<uint8_t>(Save.Hero, 1, 7);
     Save.Palette = std::min<uint8_t>(Save.Palette, 2);
     if (Save.Name.size() > MaxNameLength)
@@ -131,47 +147,61 @@ void WriteNewSave(tSP_SaveGame &Save) {
     }
     // Written beside the target and renamed over it: a failure keeps the old save intact.
     const std::vector<uint8_t> file = BuildSaveFile(Save);
-    if (!WriteFileAtomic(target, file.data(), file.size()))
-        throw GameError("Cannot write save file " + target);
+    if (!WriteFileAtomic(target, file.data(), file.size())) {
+        SaveWriteFailure = "The hero \"" + Save.Name + "\" could not be saved to " + target + " (" +
+                           std::strerror(errno) + ").";
+        return false;
+    }
+    SaveWriteFailure.clear();
+    return true;
 }
 
-bool ReadSaveFile(const std::string &FileName, tSP_SaveGame &Save) {
+bool ReadSaveFile(const std::string &FileName, tSP_SaveGame &Save, std::string *Why) {
     SetErrSite(2011);
     const std::string path = NativePath(FileName);
     // Anything bigger than the largest save was not written by the game: refused, read no further.
     std::vector<uint8_t> file;
-    if (ReadBoundedFile(path, MaxSaveFileSize, file) != TBoundedRead::Read || file.size() < 2) {
+    const TBoundedRead read = ReadBoundedFile(path, MaxSaveFileSize, file);
+    if (read != TBoundedRead::Read) {
+        if (Why != nullptr)
+            *Why = read == TBoundedRead::Cut       ? "it is larger than any save"
+                   : read == TBoundedRead::Missing ? "it is gone"
+                                                   : std::strerror(errno);
         FailRecord(Save);
         return false;
     }
-    return ReadSaveBytes(file, Save);
+    return ReadSaveBytes(file, Save, Why);
 }
 
-bool ReadSaveBytes(const std::vector<uint8_t> &file, tSP_SaveGame &Save) {
-    if (file.size() < 2 || file.size() > static_cast<size_t>(MaxSaveFileSize) || file[0] != SaveMarker) {
+bool ReadSaveBytes(const std::vector<uint8_t> &file, tSP_SaveGame &Save, std::string *Why) {
+    auto fail = [&](const char *why) {
+        if (Why != nullptr)
+            *Why = why;
         FailRecord(Save);
         return false;
-    }
+    };
+    if (file.size() < 2)
+        return fail(file.empty() ? "it is empty" : "it is cut short");
+    if (file.size() > static_cast<size_t>(MaxSaveFileSize))
+        return fail("it is larger than any save");
+    if (file[0] != SaveMarker)
+        return fail("it is not a save file");
     std::vector<uint8_t> payload(file.begin() + 1, file.end());
     const size_t p = payload.size();
     UnscrambleSave(payload.data(), static_cast<uint16_t>(p));
 
     BinReader r(payload);
     const size_t len = r.U8();
-    if (len + 15 > p) {
-        FailRecord(Save);
-        return false;
-    }
+    if (len + 15 > p)
+        return fail("it is cut short");
     std::string name(reinterpret_cast<const char *>(r.Take(len)), len);
     uint8_t guarded[GuardedCount], copy[GuardedCount];
     r.Bytes(guarded, GuardedCount);
     r.Bytes(copy, GuardedCount);
     const uint8_t videos = p > len + 15 ? r.U8() : 1;
     const uint8_t difficulty = p > len + 16 ? r.U8() : 1;
-    if (!r.Ok()) {
-        FailRecord(Save);
-        return false;
-    }
+    if (!r.Ok())
+        return fail("it is cut short");
 
     Save.Name = name.empty() ? "Hero" : name;
     guarded[0] = std::clamp<uint8_t>(guarded[0], 1, 7);
@@ -211,7 +241,9 @@ void LoadSave() {
     SaveGames.clear();
     for (const std::string &path : EnumerateSaves(PrepareSaveFolder())) {
         tSP_SaveGame rec;
-        ReadSaveFile(path, rec);
+        std::string why;
+        if (!ReadSaveFile(path, rec, &why))
+            TellUnreadableSave(path, why);
         if (rec.Name != SaveReadFailedName && SaveGames.size() < UINT16_MAX)
             SaveGames.push_back(rec);
     }

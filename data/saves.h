@@ -31,14 +31,21 @@ constexpr uint8_t MaxHeroPoints = 43;
 std::string SaveFolder();
 
 // Writes the hero over its own file (same name and class) or into the first free number.
-// Does nothing for an empty name. Throws GameError when the file cannot be written.
-void WriteNewSave(tSP_SaveGame &Save);
-// Reads one save file (a game path); on failure the record holds SaveReadFailedName and false is returned.
-bool ReadSaveFile(const std::string &FileName, tSP_SaveGame &Save);
+// Does nothing for an empty name. False when the file could not be written: the old save is kept, and
+// SaveWriteFailure says which hero, which file and why, for the player (it is cleared by a save that
+// was written).
+bool WriteNewSave(tSP_SaveGame &Save);
+extern std::string SaveWriteFailure;
+// Reads one save file (a game path); on failure the record holds SaveReadFailedName, false is returned
+// and `Why` (when given) says what is wrong with the file.
+bool ReadSaveFile(const std::string &FileName, tSP_SaveGame &Save, std::string *Why = nullptr);
 // The same over a whole file image.
-bool ReadSaveBytes(const std::vector<uint8_t> &File, tSP_SaveGame &Save);
+bool ReadSaveBytes(const std::vector<uint8_t> &File, tSP_SaveGame &Save, std::string *Why = nullptr);
 bool FindSave(const std::string &Name, uint8_t Hero);
+// Lists the heroes of the save files. A file that cannot be read is left out of the list and as it is on
+// disk, and is told on the terminal once a run (UnreadableSavesTold holds the files told).
 void LoadSave();
+extern std::vector<std::string> UnreadableSavesTold;
 void DeleteSave(const tSP_SaveGame &Save);
 void ScrambleSave(uint8_t *Buffer, uint16_t Length);
 void UnscrambleSave(uint8_t *Buffer, uint16_t Length);

@@ -161,6 +161,7 @@ void CreateHero() {
     // The track before the Prisons' theme: the hero's first level begins with the theme.
     MusicTrackIndex = static_cast<int16_t>(MusicTrackCounts[0] - 2);
     CurrentSave = tSP_SaveGame{};
+    CurrentSaveNotKept = 0;
     CurrentSave.Name = P1Name;
     CurrentSave.Hero = P1Type;
     CurrentSave.Palette = P1Pal;
@@ -170,7 +171,7 @@ void CreateHero() {
     StopAllSounds();
     RequestSinglePlayerStart(PlayTutorialChoice != 0);
     MenuState = msWorldIntro;
-    WriteNewSave(CurrentSave);
+    SaveCurrentHero();
 }
 
 // The saved heroes' list from SaveGameIndex; Live false draws it still behind the remove question, with
@@ -216,6 +217,7 @@ void DrawSavedHeroes(bool live) {
         if (MouseState.LeftReleased) {
             PlayMenuClick();
             CurrentSave = entry;
+            CurrentSaveNotKept = 0;
             P1Name = entry.Name;
             P1Type = entry.Hero;
             P1Pal = entry.Palette;
@@ -247,7 +249,7 @@ void PlayChosenLevel() {
         CurrentSave.WorldVideos =
             std::max<uint8_t>(CurrentSave.WorldVideos, static_cast<uint8_t>(level / 5 + 1));
     RequestSinglePlayerStart(false);
-    WriteNewSave(CurrentSave);
+    SaveCurrentHero();
 }
 
 } // namespace

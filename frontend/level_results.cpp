@@ -65,7 +65,7 @@ void LevelResultsScreen() {
     SpendButton(104, 539, CurrentSave.StrengthPoints);
     SpendButton(105, 555, CurrentSave.SpeedPoints);
     if (ScreenButton(18, 732, 538)) {
-        WriteNewSave(CurrentSave);
+        SaveCurrentHero();
         MenuState = msLevels;
         ReplaceConfirmed = 0;
         LoadHeroPortrait(P1Type, P1Pal, PortraitSlotFrame);

@@ -44,8 +44,7 @@ void WriteAll(const char *text, size_t size) {
 void OnFatalSignal(int sig, siginfo_t *info, void * /*context*/) {
     if (!InHandler) {
         InHandler = 1;
-        if (TheHandler != nullptr)
-            TheHandler(sig);
+        const bool written = TheHandler != nullptr && TheHandler(sig);
         // A synchronous fault is taken by the thread that caused it, so the name read here is that thread's.
         char name[16];
         ThisThreadName(name);
@@ -59,7 +58,12 @@ void OnFatalSignal(int sig, siginfo_t *info, void * /*context*/) {
         const int count = backtrace(frames, MostFrames);
         backtrace_symbols_fd(frames, count, 2);
         static const char msg[] = "Fatal error: the crash report was written to \"Error Map.txt\".\n";
-        WriteAll(msg, sizeof(msg) - 1);
+        static const char failed[] =
+            "Fatal error: the crash report could not be written to \"Error Map.txt\".\n";
+        if (written)
+            WriteAll(msg, sizeof(msg) - 1);
+        else
+            WriteAll(failed, sizeof(failed) - 1);
     }
     _exit(128 + sig);
 }

@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-using FatalSignalHandler = void (*)(int signal);
+// The handler returns whether the crash report it writes is there: the terminal is told which.
+using FatalSignalHandler = bool (*)(int signal);
 void InstallFatalSignalHandler(FatalSignalHandler handler);
 
 // The line said on a fatal signal, without allocation: at most size - 1 characters and a terminating 0;

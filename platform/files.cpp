@@ -234,8 +234,10 @@ long TempFileOwner(const std::string &name) {
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (fd_ >= 0) {
+        const int why = errno; // the failure that left the file unfinished, for the caller to tell
         close(fd_);
         unlink(tmp_.c_str());
+        errno = why;
     }
 }
 
@@ -292,7 +294,9 @@ bool AtomicFileWriter::Commit() {
     if (ok && rename(tmp_.c_str(), path_.c_str()) != 0)
         ok = false;
     if (!ok) {
+        const int why = errno;
         unlink(tmp_.c_str());
+        errno = why;
         return false;
     }
     SyncFolder(FolderOfPath(path_));
@@ -348,10 +352,10 @@ std::string UserDataHome() {
     return home;
 }
 
-void WriteFileFromSignal(const char *path, const char *data, size_t size) {
+bool WriteFileFromSignal(const char *path, const char *data, size_t size) {
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        return;
+        return false;
     while (size > 0) {
         ssize_t n = write(fd, data, size);
         if (n <= 0)
@@ -359,5 +363,5 @@ void WriteFileFromSignal(const char *path, const char *data, size_t size) {
         data += n;
         size -= static_cast<size_t>(n);
     }
-    close(fd);
+    return close(fd) == 0 && size == 0;
 }

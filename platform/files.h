@@ -40,7 +40,7 @@ std::vector<std::string> ListFiles(const std::string &dir);
 // Writes a temporary file beside the target ("<target>.tmp<process id>") and renames it over the
 // target, so a failure never leaves half a file behind. The new file keeps the old one's permissions,
 // and the folder is synced after the rename so that the new name survives a power cut. False when
-// anything failed (the target is then unchanged).
+// anything failed (the target is then unchanged, and errno tells why).
 bool WriteFileAtomic(const std::string &path, const void *data, size_t size);
 // The same for a file written piece by piece: the pieces go to the temporary file, and Commit renames it
 // over the target. A writer destroyed without a successful Commit removes its temporary file.
@@ -74,5 +74,6 @@ bool FolderWritable(const std::string &dir);
 // Empty when neither is known.
 std::string UserDataHome();
 
-// For fatal-signal handlers: open, write, close with raw system calls only.
-void WriteFileFromSignal(const char *path, const char *data, size_t size);
+// For fatal-signal handlers: open, write, close with raw system calls only. True when the whole file was
+// written.
+bool WriteFileFromSignal(const char *path, const char *data, size_t size);

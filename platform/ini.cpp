@@ -105,13 +105,17 @@ std::string OneLine(std::string_view s) {
 }
 
 // Reads at most `limit` bytes of the file; `more` tells whether the file went on. In pieces, so that a
-// small file costs what it holds, straight from the descriptor (no stream buffer between).
-bool ReadFilePrefix(const std::string &path, size_t limit, std::string &out, bool &more) {
+// small file costs what it holds, straight from the descriptor (no stream buffer between). On failure
+// `error` holds why (0 for a missing file).
+bool ReadFilePrefix(const std::string &path, size_t limit, std::string &out, bool &more, int &error) {
     out.clear();
     more = false;
+    error = 0;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        error = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
         return false;
+    }
     char buf[16384];
     bool ok = true;
     while (out.size() <= limit) {
@@ -120,11 +124,15 @@ bool ReadFilePrefix(const std::string &path, size_t limit, std::string &out, boo
             continue;
         if (n <= 0) {
             ok = n == 0;
+            if (!ok)
+                error = errno;
             break;
         }
         out.append(buf, static_cast<size_t>(n));
     }
     close(fd);
+    if (!ok)
+        out.clear();
     if (out.size() > limit) {
         more = true;
         out.resize(limit);
@@ -170,7 +178,7 @@ bool TIniFile::SameName(std::string_view a, std::string_view b) {
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     bool more = false;
-    if (ReadFilePrefix(path_, MaxIniFileSize, text_, more))
+    if (ReadFilePrefix(path_, MaxIniFileSize, text_, more, readError_))
         Take(more);
 }
 

@@ -24,6 +24,9 @@ public:
 
     const std::string &Path() const { return path_; }
     bool Loaded() const { return loaded_; }
+    // Why a file that is there could not be read (an errno value: no permission, a folder in its place);
+    // 0 when it was read or is missing (a missing file reads as empty).
+    int ReadError() const { return readError_; }
     // The file was longer than MaxIniFileSize: what follows the last whole line before the limit was
     // not read.
     bool Truncated() const { return truncated_; }
@@ -90,6 +93,7 @@ private:
     std::vector<uint32_t> entrySlots_;          // entry index + 1 per slot
     mutable uint32_t lastSection_ = UINT32_MAX; // the section FindSection found last
     bool loaded_ = false;
+    int readError_ = 0;
     bool truncated_ = false;
     size_t dropped_ = 0;
 };

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -283,12 +285,23 @@ TEST_F(MainLoopTest, ExceptionInAStepIsReportedAndTheGameGoesOn) {
     EXPECT_EQ(GameTime, 1);
 }
 
+// A crash report that cannot be written stops nothing, and the crash dialog does not claim it was
+// written, on this crash or the next.
 TEST_F(MainLoopTest, UnwritableCrashReportNeverStopsTheTimer) {
     DataPath = dir.Path() + "missing/folder/";
     GameFrameThrows = 1;
     TickAfter(10);
     EXPECT_TRUE(Timer1.Enabled());
     EXPECT_EQ(TickAfter(10)[1], "game1");
+    ASSERT_EQ(dialogs.size(), 2u);
+    const std::string told =
+        "Error Detected. Last Error Site: 4242. Error Map Not Written To File: " + dir.Path() +
+        "missing/folder/Error Map.txt (" + std::strerror(ENOENT) + ")";
+    EXPECT_EQ(dialogs[1], told);
+    GameFrameThrows = 1;
+    TickAfter(10);
+    ASSERT_EQ(dialogs.size(), 4u);
+    EXPECT_EQ(dialogs[3], told);
 }
 
 TEST_F(MainLoopTest, FpsSettlesAtFiftyWithTwentyMsTicks) {

@@ -286,4 +286,19 @@ TEST(CrashSignal, AFaultInAnotherThreadIsSaidToBeThere) {
         "written");
     EXPECT_EQ(ReadTextFile(dir.File("Error Map.txt")).rfind("Last Err_Site: 3401\r\n", 0), 0u);
 }
+
+// A crash report that cannot be written (its folder is gone) is not said to be written.
+TEST(CrashSignal, AReportThatCannotBeWrittenIsNotSaidWritten) {
+    TempDir dir;
+    DataPath = dir.Path() + "gone/";
+    EXPECT_EXIT(
+        {
+            InstallCrashSignalHandler();
+            SetErrSite(1234);
+            std::raise(SIGSEGV);
+        },
+        ::testing::ExitedWithCode(128 + SIGSEGV),
+        "Fatal error: the crash report could not be written to \"Error Map.txt\"\\.\n$");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("gone")));
+}
 } // namespace

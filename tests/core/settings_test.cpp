@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 class SettingsTest : public GameStateTest {
@@ -226,6 +232,62 @@ TEST_F(SettingsTest, NothingIsSavedBeforeTheFirstRead) {
     IniLoaded = 0;
     SaveGameIni();
     EXPECT_EQ(Saved(), "");
+}
+
+// Settings that are there but cannot be read (left owned by another user, or a folder in the file's
+// place): the player is told which file and why, the game plays on the defaults, and the file is never
+// written over, so the names, keys and IP book in it are there for the next run that can read them.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
+    const std::string kept = "[Game initialization]\r\nP1Name=Zed\r\nMusic_Volume=17\r\n";
+    struct Case {
+        const char *what;
+        std::function<void(const std::string &)> make;
+        int why;
+        bool notAsRoot; // permission bits do not stop root
+    };
+    const Case cases[] = {
+        {"a folder in its place", [](const std::string &path) { std::filesystem::create_directory(path); },
+         EISDIR, false},
+        {"no permission to read it",
+         [&](const std::string &path) {
+             WriteTextFile(path, kept);
+             chmod(path.c_str(), 0);
+         },
+         EACCES, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.notAsRoot && geteuid() == 0)
+            continue;
+        ResetGameState();
+        GameIniPath = dir.File(std::string("game.ini.") + std::to_string(&c - cases));
+        c.make(GameIniPath);
+        testing::internal::CaptureStderr();
+        LoadGameIni();
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(GameIniPath), std::string::npos) << told;
+        EXPECT_NE(told.find(std::strerror(c.why)), std::string::npos) << told;
+        EXPECT_EQ(P1Name, "Player1");
+        EXPECT_EQ(MusicVolume, 55);
+        EXPECT_EQ(GameConfig.KeySets1[DeviceMouse].Fight, 59991);
+
+        testing::internal::CaptureStderr();
+        LoadGameIni(); // the logo screens' end reads it again
+        SaveGameIni(); // and writes it back
+        P1Name = "Changed";
+        SaveGameIni(); // as the options do, and the shut-down
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "told once";
+        if (c.why == EISDIR) {
+            EXPECT_TRUE(std::filesystem::is_directory(GameIniPath));
+            // Not even once the place is free: what could not be read is not this run's to write.
+            std::filesystem::remove(GameIniPath);
+            SaveGameIni();
+            EXPECT_FALSE(std::filesystem::exists(GameIniPath));
+        } else {
+            chmod(GameIniPath.c_str(), 0600);
+            EXPECT_EQ(Saved(), kept);
+        }
+    }
 }
 } // namespace
 

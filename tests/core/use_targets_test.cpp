@@ -1,7 +1,11 @@
 // Choosing a container or switch to use, opening containers, carried items and the level exit.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/fights.h"
 #include "core/game_state.h"
@@ -13,6 +17,7 @@
 #include "data/map_data.h"
 #include "data/saves.h"
 #include "frontend/current_save.h"
+#include "platform/message_box.h"
 #include "tests/support/game_state_test.h"
 #include "tests/support/map_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -307,6 +312,39 @@ TEST_F(UseTargets, TheFirstPlayerInTheGateWithTheWholeKeyWins) {
     PlayerRecords[1].X = 0;
     CheckLevelExit();
     EXPECT_EQ(PlayerRecords[1].LevelsWon, 1);
+    DataPath.clear();
+}
+
+// A won level whose save cannot be written (here the save folder's place is taken by a file) is no
+// crash: the level ends as won, the player is told which hero and file and why, and the old save is kept.
+TEST_F(UseTargets, ASaveThatCannotBeWrittenIsToldAndTheLevelEndsWon) {
+    TempDir data;
+    DataPath = data.Path();
+    UserDataPath.clear();
+    WriteTextFile(data.File("Saves"), "a file in the save folder's place");
+    std::vector<std::string> told;
+    SetMessageBoxHook([&](const std::string &, const std::string &text) {
+        told.push_back(text);
+        return true;
+    });
+    PlaceExitGate(1000, 1000, 0, 0);
+    const int32_t parts[3] = {AddItem(100), AddItem(101), AddItem(102)};
+    AddPlayerAt(1050, 996);
+    for (int32_t part : parts)
+        GiveItem(part, 0, 0, 0);
+    CurrentSave = tSP_SaveGame{};
+    CurrentSave.Name = "Aldric";
+    CurrentSave.Hero = 3;
+    EXPECT_NO_THROW(CheckLevelExit());
+    SetMessageBoxHook(nullptr);
+    EXPECT_TRUE(LevelOver);
+    EXPECT_EQ(PlayerRecords[0].LevelWinner, 1);
+    EXPECT_EQ(CurrentSave.Level, 1) << "the progress stays with the hero in play";
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("\"Aldric\""), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(data.File("Saves/00.save")), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(std::strerror(ENOTDIR)), std::string::npos) << told[0];
+    EXPECT_EQ(ReadTextFile(data.File("Saves")), "a file in the save folder's place");
     DataPath.clear();
 }
 

@@ -1,4 +1,3 @@
-#include "core/game_error.h"
 #include "core/game_state.h"
 #include "core/use_targets.h"
 #include "data/binio.h"
@@ -9,6 +8,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 class Saves : public GameStateTest {
@@ -192,19 +195,31 @@ TEST_F(Saves, OverwriteGoesThroughANewFileRenamedOverTheOld) {
     EXPECT_EQ(SaveFiles(), std::vector<std::string>{"00.save"}); // no temporary file left behind
 }
 
-TEST_F(Saves, AFailedWriteRaisesAndKeepsTheOldSave) {
+// A save that cannot be written is no crash: the write says so, with the hero, the file and why, for the
+// player to be told, and the old save is kept.
+TEST_F(Saves, AFailedWriteIsToldAndKeepsTheOldSave) {
     tSP_SaveGame hero = Hero("Stuck", 4);
-    WriteNewSave(hero);
+    EXPECT_TRUE(WriteNewSave(hero));
+    EXPECT_EQ(SaveWriteFailure, "");
     std::vector<uint8_t> before;
     ASSERT_TRUE(ReadWholeFile(SavePath("00.save"), before));
     // Replace the folder by a file of its name: nothing can be written there any more.
     ASSERT_EQ(std::rename((data_.Path() + "Saves").c_str(), (data_.Path() + "Moved").c_str()), 0);
     WriteTextFile(data_.Path() + "Saves", "not a folder");
     hero.Points = 9;
-    EXPECT_THROW(WriteNewSave(hero), GameError);
+    bool written = true;
+    EXPECT_NO_THROW(written = WriteNewSave(hero));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(SaveWriteFailure, "The hero \"Stuck\" could not be saved to " + SavePath("00.save") + " (" +
+                                    std::strerror(ENOTDIR) + ").");
     std::vector<uint8_t> after;
     ASSERT_TRUE(ReadWholeFile(data_.Path() + "Moved/00.save", after));
     EXPECT_EQ(after, before);
+    // Once the folder is back, the next save is written and the failure is over.
+    std::remove((data_.Path() + "Saves").c_str());
+    ASSERT_EQ(std::rename((data_.Path() + "Moved").c_str(), (data_.Path() + "Saves").c_str()), 0);
+    EXPECT_TRUE(WriteNewSave(hero));
+    EXPECT_EQ(SaveWriteFailure, "");
 }
 
 TEST_F(Saves, PayloadWithoutTheLastTwoBytesReadsDefaults) {
@@ -350,6 +365,54 @@ TEST_F(Saves, ShortOrForeignFilesAreRefusedSkippedAndNeverFound) {
     tSP_SaveGame missing;
     EXPECT_FALSE(ReadSaveFile(SavePath("77.save"), missing));
     EXPECT_EQ(missing.Name, SaveReadFailedName);
+}
+
+// Damaged saves (cut to nothing or to a byte, a bit flipped, random bytes) are left out of the list and
+// kept as they are, and each is told on the terminal, once however often the list is made again.
+TEST_F(Saves, DamagedSavesAreKeptAndToldOnce) {
+    tSP_SaveGame good = Hero("Kept", 2);
+    const std::vector<uint8_t> whole = BuildSaveFile(good);
+    std::vector<uint8_t> flipped = whole;
+    flipped[1] ^= 0x80; // the name's length: the name now runs past the end of the file
+    std::vector<uint8_t> random(40);
+    uint32_t seed = 1234;
+    for (uint8_t &b : random) {
+        seed = seed * 134775813u + 1;
+        b = static_cast<uint8_t>(seed >> 24);
+    }
+    random[0] = 0x17;
+    const struct {
+        const char *name;
+        std::vector<uint8_t> file;
+    } cases[] = {{"00.save", {}}, {"01.save", {SaveMarker}}, {"03.save", flipped}, {"04.save", random}};
+    MakeDirs(data_.Path() + "Saves");
+    for (const auto &c : cases)
+        ASSERT_TRUE(WriteFileAtomic(SavePath(c.name), c.file.data(), c.file.size()));
+    ASSERT_TRUE(WriteFileAtomic(SavePath("02.save"), whole.data(), whole.size()));
+
+    testing::internal::CaptureStderr();
+    LoadSave();
+    const std::string told = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(SaveGameCount, 1);
+    EXPECT_EQ(SaveGames[0].Name, "Kept");
+    for (const auto &c : cases) {
+        const size_t at = told.find(SavePath(c.name));
+        EXPECT_NE(at, std::string::npos) << c.name << ": " << told;
+        EXPECT_EQ(told.find(SavePath(c.name), at + 1), std::string::npos) << c.name << " told once";
+        std::vector<uint8_t> after;
+        ASSERT_TRUE(ReadWholeFile(SavePath(c.name), after));
+        EXPECT_EQ(after, c.file) << c.name << " is kept as it was";
+    }
+    EXPECT_EQ(told.find(SavePath("02.save")), std::string::npos);
+
+    testing::internal::CaptureStderr();
+    LoadSave();
+    tSP_SaveGame other = Hero("New", 5);
+    WriteNewSave(other); // takes the first free number, past the damaged files
+    LoadSave();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(SaveGameCount, 2);
+    EXPECT_TRUE(FileExists(SavePath("05.save")));
 }
 
 TEST_F(Saves, LoadSaveListsInFileOrderAndClampsTheScrollPosition) {

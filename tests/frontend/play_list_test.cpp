@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "tests/support/game_state_test.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/demo_play_list.h"
 
 namespace {
 
@@ -246,13 +247,17 @@ TEST_F(PlayLists, EntriesWhoseMapAClientLacksAreDropped) {
     EXPECT_EQ(PlayList.TotalGames, 2);
 }
 
-// The demo data's list, as the game loads it at start-up when the catalogue holds the demo maps.
+// The demo data's list, as the game loads it at start-up when the catalogue holds the demo maps. It is
+// written here as the generator writes it: the copy in the build's data folder is the player's once a
+// network game was played there.
 TEST_F(PlayLists, TheDemoPlayListLoads) {
     for (const char *name : {"MAP02_02.mpk", "MAP04_03.mpk"})
         RegisterExtraMap(name, true);
+    TempDir demo;
+    ASSERT_TRUE(MakeDirs(demo.File("MapLists")));
+    ASSERT_TRUE(WriteDemoPlayList(demo.Path()));
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(
-        ReadWholeFile(std::string(DUSKVORTH_BINARY_DIR) + "/data/MapLists/Last played.MapList", bytes));
+    ASSERT_TRUE(ReadWholeFile(demo.File("MapLists/Last played.MapList"), bytes));
     ReadMapListBytes(bytes.data(), bytes.size());
     ASSERT_EQ(PlayList.Count, 4);
     EXPECT_EQ(PlayList.TotalGames, 5);

@@ -2,6 +2,8 @@
 // thousands of steps each, so they stay out of the sanitizer's groups. Their sound is on: on the
 // fixed-step clock it plays on the game's stepped device, whose time follows the steps, so the same seed
 // plays the same game with its sound.
+#include "data/saves.h"
+#include "platform/files.h"
 #include "tests/support/bmp_reader.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -63,6 +65,40 @@ TEST(Levels, TheSameSeedPlaysTheSameGame) {
     EXPECT_TRUE(a.Capture == b.Capture) << "the same mix, byte for byte";
     ASSERT_FALSE(c.Line.empty()) << c.Log;
     EXPECT_NE(a.Line, c.Line);
+}
+
+// --play plays a hero of its own, which it never saves: with "game.ini" naming a saved hero (as it does once
+// the hero was chosen) that hero's save stays as it was when the level is won, and with a name no save
+// holds no save is left behind.
+TEST(Levels, PlayNeverChangesOrLeavesASave) {
+    tSP_SaveGame saved;
+    saved.Name = "Aldric";
+    saved.Hero = 3;
+    saved.Palette = 1;
+    saved.LevelReached = saved.Level = 5;
+    saved.StrengthPoints = saved.SpeedPoints = MaxHeroPoints;
+    saved.WorldVideos = 2;
+    saved.Difficulty = 1;
+    const std::vector<uint8_t> file = BuildSaveFile(saved);
+    for (const char *name : {"Aldric", "Newcomer"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        LinkDemoData(dir);
+        MakeDirs(dir.File("data/Saves"));
+        ASSERT_TRUE(WriteFileAtomic(dir.File("data/Saves/00.save"), file.data(), file.size()));
+        WriteTextFile(dir.File("game.ini"), std::string("[Game initialization]\r\nESC_Logos=1\r\nP1Name=") +
+                                                name + "\r\nP1Type=3\r\nP1Pal=1\r\n");
+        EXPECT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step 100 --exit-after 2200 --computer-hero "
+                                  "--exit-at-level-end"),
+                  0)
+            << ReadTextFile(dir.File("run.log"));
+        EXPECT_NE(ReadTextFile(dir.File("run.log")).find("level-end: winner"), std::string::npos)
+            << "the level was won, and the hero's progress reckoned";
+        EXPECT_EQ(ListFiles(dir.File("data/Saves")), std::vector<std::string>{"00.save"});
+        std::vector<uint8_t> after;
+        ASSERT_TRUE(ReadWholeFile(dir.File("data/Saves/00.save"), after));
+        EXPECT_EQ(after, file) << "the saved hero is as it was";
+    }
 }
 
 // Two small levels, each won by computer players alone within 200,000 steps (100 steps a tick).

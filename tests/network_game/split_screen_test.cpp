@@ -15,6 +15,7 @@
 #include "tests/support/png_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "tools/lib/demo_play_list.h"
 
 namespace {
 
@@ -37,9 +38,10 @@ struct TSplitRun {
 TSplitRun PlaySplit(const std::string &moves) {
     TempDir dir;
     LinkDemoData(dir);
+    // The demo data's play list, as the generator writes it (the build's copy is the player's once a
+    // network game was played there).
     std::filesystem::create_directories(dir.File("data/MapLists"));
-    std::filesystem::copy_file(std::string(DUSKVORTH_BINARY_DIR) + "/data/MapLists/Last played.MapList",
-                               dir.File("data/MapLists/Last played.MapList"));
+    EXPECT_TRUE(WriteDemoPlayList(dir.File("data")));
     // The first player on the mouse, the second on the keyboard alone; the window stays 800 x 600.
     WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=0\nJoy_Device2=3\nP1Name=Ann\n"
                                         "P2Name=Bo\nP2Type=5\nSplit_1024=0\n");

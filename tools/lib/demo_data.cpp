@@ -15,7 +15,11 @@
 bool GenerateDemoData(const std::string &dataDir) {
     if (!MakeDirs(dataDir))
         return false;
-    if (!MakeDir(dataDir + "/MapLists") || !MakeDir(dataDir + "/Saves") || !WriteDemoPlayList(dataDir))
+    if (!MakeDir(dataDir + "/MapLists") || !MakeDir(dataDir + "/Saves"))
+        return false;
+    // The game writes the last play list again for every network game it hosts: once there is one, it is
+    // the player's, which the data written again after a rebuild leaves alone.
+    if (!FileExists(dataDir + "/MapLists/Last played.MapList") && !WriteDemoPlayList(dataDir))
         return false;
     // Generators append their files to `paks`; the paks are written once, after all of them.
     DemoPakContents paks;
