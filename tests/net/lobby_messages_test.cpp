@@ -238,6 +238,22 @@ TEST_F(ClientHandling, ThePlayerListIsTakenWithinItsTables) {
     }
 }
 
+// The chat and kill lines and the left-player notice belong to one level: the next game starts without
+// those of the last one.
+TEST_F(ClientHandling, AGameStartsWithoutTheLastGamesLines) {
+    AddChatLine(-1, 2, 0, 1, "", -1); // " was bombed by ..."
+    AddChatLine(-1, 255, -1, -1, "gg", 1);
+    PlayerLeftTimer = 500;
+    PlayerLeftIndex = 1;
+    OutgoingChatText = "late";
+    ASSERT_EQ(ChatLinesShown(), 2);
+    ASSERT_TRUE(Handle(GameStart(1, "MAP02_04.mpk", {SlotA, SlotB})));
+    ASSERT_EQ(InMenu, 0);
+    EXPECT_EQ(ChatLinesShown(), 0);
+    EXPECT_EQ(PlayerLeftTimer, 0);
+    EXPECT_TRUE(OutgoingChatText.empty());
+}
+
 TEST_F(ClientHandling, ReadyFlagsChatAndTheHostsQuit) {
     Handle(
         Cat({{201, 1, 3}, Text("A"), {1, 0, 0, 0}, Text("B"), {2, 0, 0, 0}, Text("C"), {3, 0, 0, 0}, {0}}));
