@@ -26,7 +26,9 @@ namespace {
 
 // Bit i of the control bits: the two pointer buttons, then the twenty key controls.
 constexpr int ControlBits = 22;
-constexpr int PauseBit = 21;
+// Bit 21, the last key control: the pause (which this game's clients never set; the host follows it as a
+// pause request).
+constexpr int PauseKey = 21 - 2;
 // The chat trailer's phrase byte of a typed line.
 constexpr uint8_t TypedLine = 255;
 constexpr uint8_t PhraseCount = 10;
@@ -197,6 +199,16 @@ std::string SpokenBy(const tServer_Connection &c, const std::string &line) {
     return c.Name1 + ": " + line;
 }
 
+// The client's players' pause control, or its pause toggle while the game runs: followed when the
+// client's last pause is long enough ago (a pause already on its way takes no turn).
+void ClientPause(tServer_Connection &c, bool toggle) {
+    if (Paused || PauseRequested || !TakePauseTurn(c))
+        return;
+    if (toggle)
+        ResumeRequested = 0;
+    PauseRequested = 1;
+}
+
 bool IsPointerInput(uint8_t id) {
     return id == MsgInputPointer || id == MsgInputPointerChat || id == MsgInputTwoPointer ||
            id == MsgInputTwoPointerChat;
@@ -207,7 +219,7 @@ void HandleInput(int32_t k, const uint8_t *d, size_t size) {
     const bool two = id >= MsgInputTwoPointer;
     const bool chat = id == MsgInputPointerChat || id == MsgInputKeysChat || id == MsgInputTwoPointerChat ||
                       id == MsgInputTwoKeysChat;
-    const tServer_Connection &c = NetClients[k];
+    tServer_Connection &c = NetClients[k];
     // Input counts only from a client whose join was taken, for its own players.
     if (!c.JoinHandled || (two && !c.TwoPlayers))
         return;
@@ -244,6 +256,8 @@ void HandleInput(int32_t k, const uint8_t *d, size_t size) {
         at = block2;
         UnpackClientInput(second, d, size, at);
     }
+    if (p1.CtrlKeys[PauseKey] || (two && PlayerRecords[second].CtrlKeys[PauseKey]))
+        ClientPause(c, false);
     if (!chat)
         return;
     // The chat trailer: a phrase 0..9 or a typed line, said by one of this client's players.
@@ -410,8 +424,6 @@ bool UnpackClientInput(int32_t player, const uint8_t *data, size_t size, size_t 
         p.CtrlButtons[i] = (bits >> i) & 1;
     for (int i = 0; i < ControlBits - 2; ++i)
         p.CtrlKeys[i] = (bits >> (i + 2)) & 1;
-    if (bits & (1 << PauseBit))
-        PauseRequested = 1;
     if (!p.MouseControl) {
         p.CtrlDirection = b[6] * 360 / 255;
         p.CtrlSpeed = b[7];
@@ -460,8 +472,7 @@ void ServerHandleMessage(DPID fromId, const uint8_t *data, size_t size) {
         break;
     case MsgPauseToggle:
         if (!Paused) {
-            ResumeRequested = 0;
-            PauseRequested = 1;
+            ClientPause(c, true);
         } else {
             ResumeRequested = 1;
             Paused = 0;

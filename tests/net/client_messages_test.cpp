@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "core/game_frame.h"
 #include "core/input.h"
 #include "core/map_catalogue.h"
 #include "core/player_controls.h"
@@ -561,6 +562,51 @@ TEST_F(HostHandling, LoadedAndReadyReachEveryClientOnlyWhenTheyChangeAndBounded)
     MsgLength = 0;
     SendHeldRelays();
     EXPECT_EQ(MsgLength, 0) << "sent once";
+    RelayClock = clock;
+}
+
+// A client's pause is followed once a second at most, its resume at once: a client that toggled the pause
+// in a loop would cost every player the steps of each pause. The host's own key is not bounded.
+TEST_F(HostHandling, AClientPausesTheGameOnceASecondAtMost) {
+    uint32_t (*clock)() = RelayClock;
+    RelayClock = [] { return TestClock; };
+    TestClock = 5000;
+    InMenu = 0;
+    // The pause control (bit 21) in its player's input.
+    const Bytes pauseKey{193, 0x2C, 0x11, 0x2C, 0, 0, 0x20, 0, 0, 3};
+    // Ten seconds of a client that sends the toggle and the pause control every 10 ms, while the main
+    // loop takes a requested pause at each tick.
+    int pauses = 0, resumes = 0;
+    for (int t = 0; t < 1000; ++t) {
+        TestClock += 10;
+        const uint8_t paused = Paused;
+        Handle({185});
+        resumes += paused && !Paused ? 1 : 0;
+        Handle(pauseKey);
+        if (PauseRequested) {
+            PauseRequested = 0;
+            Paused = 1;
+            ++pauses;
+        }
+    }
+    EXPECT_EQ(pauses, 10);
+    EXPECT_EQ(resumes, 10) << "each pause was resumed at the next toggle";
+    // Each client has its own turn.
+    Paused = 0;
+    AddNetPlayer(6);
+    NetClients[1].JoinHandled = 1;
+    Handle({185}, 6);
+    EXPECT_EQ(PauseRequested, 1);
+    PauseRequested = 0;
+    // The host's own key pauses and resumes as often as it is pressed.
+    for (int i = 0; i < 10; ++i) {
+        TogglePause();
+        if (PauseRequested) {
+            PauseRequested = 0;
+            Paused = 1;
+        }
+        EXPECT_EQ(Paused, i % 2 == 0 ? 1 : 0) << i;
+    }
     RelayClock = clock;
 }
 

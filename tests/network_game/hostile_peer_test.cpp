@@ -142,3 +142,33 @@ TEST(HostilePeer, NoClientActsForAnotherAndAFrameNumberedFarAheadCostsThatFrameA
     // The proxied client saw the level to its end: one frame numbered far ahead did not stop it.
     EXPECT_EQ(Field(StateLine(proxiedDir), "gametime"), Field(StateLine(directDir), "gametime"));
 }
+
+// A client that asks for the pause all the time in the level (the toggle every 5 ms, the pause control in
+// every input) pauses the game once a second at most, each pause resumed by its next toggle: the host
+// plays nearly all of its steps. The host steps ten a tick; a client whose every toggle counted would
+// hold it to about one step a tick.
+TEST(HostilePeer, AClientThatTogglesThePauseInALoopDoesNotSlowTheGame) {
+    TempDir hostDir, peerDir;
+    LinkDemoData(hostDir);
+    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    // Nobody plays: the level runs until the host quits, 1000 ticks of 10 ms at least into it.
+    constexpr int Ticks = 1000, StepsATick = 10;
+    const pid_t host =
+        StartProgram(hostDir, "--host 0 --wait-clients 1 --seed 5 --fixed-step 10 --tick-ms 10 "
+                              "--exit-in-level " +
+                                  std::to_string(Ticks) + " --port " + port);
+    const pid_t peer = StartTool(peerDir, "hostile_peer",
+                                 "--pause-flood --level 0 --seconds 300 --port " + port, "peer.log");
+    // Bounds wide enough for a loaded machine; whatever has not ended in them is stopped.
+    const int hostStatus = WaitProgram(host, 300000);
+    const int peerStatus = WaitProgram(peer, 30000);
+    const std::string summary = ReadTextFile(peerDir.File("peer.log"));
+    const std::string hostLog = ReadTextFile(hostDir.File("run.log"));
+    EXPECT_EQ(hostStatus, 0) << hostLog;
+    EXPECT_EQ(peerStatus, 0) << summary;
+    EXPECT_GT(Count(summary, "toggles"), 100) << summary;
+    EXPECT_GT(Count(summary, "frames"), 0) << summary;
+    const std::string gameTime = Field(StateLine(hostDir), "gametime");
+    ASSERT_FALSE(gameTime.empty()) << hostLog;
+    EXPECT_GE(std::stol(gameTime), Ticks * StepsATick / 2) << hostLog;
+}

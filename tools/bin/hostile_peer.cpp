@@ -1,6 +1,6 @@
-// hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge] [--proxy P]: a peer that attacks a
-// game hosted at 127.0.0.1 port N for a whole level, to show that the host holds. It only ever sends to
-// 127.0.0.1.
+// hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | --pause-flood]: a peer
+// that attacks a game hosted at 127.0.0.1 port N for a whole level, to show that the host holds. It only
+// ever sends to 127.0.0.1.
 //
 // Two players join the host's lobby through the session layer as a game would (map list, join request,
 // ready, loaded), so that the host takes them into the level of campaign level L. Then, until the host
@@ -18,6 +18,10 @@
 // for one and for two players, and floods "loaded" and "ready" (flipping); and it walks its own player
 // all the time, with every other input that of two players walking. It prints "hostile_peer: joined"
 // once its join request is sent and "hostile_peer: index P" with its player's index once the game starts.
+//
+// With --pause-flood, one player joins as a game would and, in the level, asks for the pause all the
+// time: the pause toggle every 40 ms (about every frame the host sends) and the pause control in an input
+// every 5 ms.
 //
 // With --proxy P, it also stands between the host and one honest client: it hosts a session at
 // 127.0.0.1 port P, joins the host for the client that joins there, and passes every message both ways
@@ -386,6 +390,53 @@ int RunForger(long port, long proxyPort, long level, long seconds) {
     return 0;
 }
 
+// --pause-flood: a client that asks for the pause all the time in the level, until the host ends the
+// session or the time runs out.
+int RunPauseFlood(long port, long level, long seconds) {
+    const std::string map = LowerAscii(std::string(BuiltInMapFiles[level]) + ".mpk");
+    Peer peer("Pauser", NetSessionOptions{});
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(seconds);
+    while (!peer.Joined && Clock::now() < start + std::chrono::seconds(150)) {
+        peer.Join(static_cast<uint16_t>(port), map, 3);
+        if (!peer.Joined)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (!peer.Joined) {
+        std::fprintf(stderr, "hostile_peer: Pauser could not join 127.0.0.1 port %ld\n", port);
+        return 1;
+    }
+    // Its player's input, standing still, with the pause control (bit 21) set.
+    const std::vector<uint8_t> pauseInput = {MsgInputKeys, 0x2C, 0x11, 0x2C, 0, 0, 0x20, 0, 0, 3};
+    size_t toggles = 0, inputs = 0;
+    auto lastToggle = Clock::now(), lastInput = Clock::now();
+    while (!peer.Ended && Clock::now() < deadline) {
+        peer.Receive();
+        const auto now = Clock::now();
+        // A toggle about every frame the host sends, each in a tick of its own (two in one tick would
+        // cancel out), and the pause control in an input every 5 ms.
+        if (peer.Started && peer.FramesReceived > 0) {
+            if (now - lastToggle >= std::chrono::milliseconds(40)) {
+                lastToggle = now;
+                peer.Send({MsgPauseToggle}, true);
+                ++toggles;
+            }
+            if (now - lastInput >= std::chrono::milliseconds(5)) {
+                lastInput = now;
+                peer.Send(pauseInput, false);
+                ++inputs;
+            }
+        }
+        peer.Session.Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double ran = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("hostile_peer: %.1f s, toggles %zu, pause inputs %zu, frames %zu, host %s\n", ran, toggles,
+                inputs, peer.FramesReceived, peer.Ended ? "ended" : "running");
+    peer.Session.Close();
+    return 0;
+}
+
 bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out) {
     if (i + 1 >= argc)
         return false;
@@ -398,7 +449,7 @@ bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out) {
 
 int main(int argc, char **argv) {
     long port = 0, level = 3, seed = 1, seconds = 600, proxyPort = 0;
-    bool forge = false;
+    bool forge = false, pauseFlood = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool ok = (a == "--port" && NumberArg(argc, argv, i, 1, 65535, port)) ||
@@ -406,11 +457,10 @@ int main(int argc, char **argv) {
                         (a == "--seed" && NumberArg(argc, argv, i, 0, 1L << 30, seed)) ||
                         (a == "--seconds" && NumberArg(argc, argv, i, 1, 3600, seconds)) ||
                         (a == "--proxy" && NumberArg(argc, argv, i, 1, 65535, proxyPort)) ||
-                        (a == "--forge" && (forge = true));
+                        (a == "--forge" && (forge = true)) || (a == "--pause-flood" && (pauseFlood = true));
         if (!ok) {
-            std::fprintf(
-                stderr,
-                "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P]]\n");
+            std::fprintf(stderr, "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge "
+                                 "[--proxy P] | --pause-flood]\n");
             return 2;
         }
     }
@@ -422,8 +472,14 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "hostile_peer: --proxy goes with --forge\n");
         return 2;
     }
+    if (forge && pauseFlood) {
+        std::fprintf(stderr, "hostile_peer: --forge or --pause-flood, not both\n");
+        return 2;
+    }
     if (forge)
         return RunForger(port, proxyPort, level, seconds);
+    if (pauseFlood)
+        return RunPauseFlood(port, level, seconds);
     std::mt19937 random(static_cast<uint32_t>(seed));
     auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
     auto randomBytes = [&](size_t size) {
