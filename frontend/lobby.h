@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/play_list.h"
 
@@ -49,9 +50,26 @@ inline int32_t ComputerPlayersAdded() {
 
 // The lobby's capacity (the host screens' player limit, 1..7).
 int32_t LobbyCapacity();
-// Host: rebuilds LobbySlots from the host's players, the clients' records and the computer players.
+// Host: rebuilds LobbySlots from the host's players, the clients' records and the computer players. Every
+// player gets a name that no other player's looks like (DistinctName): the host's players and the
+// computer players keep theirs, a client's player keeps the name it was given while it asks for the same
+// one, and a name asked for anew takes a number when another player of the game has it already.
 void RebuildLobbyList();
-void AppendComputerSlots();
+// A name as every screen draws it, for telling names apart: letters the font shows alike are alike, and
+// blanks at either end show as nothing.
+std::string NameAsShown(const std::string &Name);
+// The name for a player whom no name of `Taken` may look like: Name without its colons (a line's speaker
+// ends at its first colon) and the blanks at its ends, cut to a player's name field, or, when that looks
+// like one of them, the same with " 2", " 3", ... (cut further so that the number fits).
+std::string DistinctName(const std::string &Name, const std::vector<std::string> &Taken);
+// The slot of a client's first player in its host's list, as the host last said (-1: not said).
+extern int16_t OwnLobbySlot;
+// The name of this computer's first player in the game: what the lobby's list shows for it (the host's
+// slot 0, the slot a client's host named), else the player's own setting.
+std::string OwnLobbyName();
+// The computer players' slots, named by Names (their own names where Names has none), as far as the
+// lobby's capacity holds them.
+void AppendComputerSlots(const std::vector<std::string> &Names);
 bool AddComputerPlayer();
 // The computer player shown in lobby slot Slot: removed, its hero changed, its name drawn again; false
 // when the slot holds none (or no other name is free).

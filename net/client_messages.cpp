@@ -154,6 +154,7 @@ void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
     c.Palette1 = PaletteFromWire(d[at.Pal1]);
     c.CullByDistance = d[at.Internet] ? 1 : 0;
     c.RepeatCount = static_cast<uint8_t>(c.CullByDistance ? EventRepeatCount : 1);
+    const std::string asked1 = c.Name1, asked2 = c.Name2;
     c.Name1 = NameFromWire(d + at.Names, len1);
     if (two) {
         c.Hero2 = HeroFromWire(d[at.Hero2]);
@@ -161,9 +162,17 @@ void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
         c.Name2 = NameFromWire(d + at.Names + len1, len2);
     }
     c.JoinHandled = 1;
+    // A name asked for anew is given anew (a name it kept is its own until it asks for another); the
+    // players get their names at once, before anything the client says is shown.
+    if (c.Name1 != asked1)
+        c.GivenName1.clear();
+    if (c.Name2 != asked2)
+        c.GivenName2.clear();
     // The same request again tells the others nothing new.
-    if (JoinFields(c) != before)
+    if (JoinFields(c) != before) {
+        RebuildLobbyList();
         RelayPlayerChange(c, RelayPlayerList);
+    }
 }
 
 // The level is loaded: counted once per level, and only while the host holds the level for its clients
@@ -188,15 +197,28 @@ void HandleReady(tServer_Connection &c, BinReader &r) {
     RelayPlayerChange(c, RelayReadyFlags);
 }
 
-// A lobby chat line as the others see it: it begins with the name of one of the sender's own players,
-// as the sender's screen wrote it; a line that does not gets the name of the sender's first player in
-// front, so that no client speaks as another player.
-std::string SpokenBy(const tServer_Connection &c, const std::string &line) {
-    for (const std::string *name : {&c.Name1, c.TwoPlayers ? &c.Name2 : nullptr})
-        if (name != nullptr && line.size() >= name->size() + 2 && line.compare(0, name->size(), *name) == 0 &&
-            line.compare(name->size(), 2, ": ") == 0)
+bool SaidAs(const std::string &line, const std::string &name) {
+    return line.size() >= name.size() + 2 && line.compare(0, name.size(), name) == 0 &&
+           line.compare(name.size(), 2, ": ") == 0;
+}
+
+// A lobby chat line as the others see it: it begins with the name the host gave one of the sender's own
+// players, as the sender's screen wrote it. A line that begins with the name the player asked for
+// instead (the sender had not yet heard what it was given) gets the given one in its place; any other
+// line gets the given name of the sender's first player in front. So no client speaks as another player,
+// whatever the names they asked for.
+std::string SpokenBy(tServer_Connection &c, const std::string &line) {
+    if (c.GivenName1.empty())
+        RebuildLobbyList();
+    const int players = c.TwoPlayers ? 2 : 1;
+    const std::string *asked[] = {&c.Name1, &c.Name2}, *given[] = {&c.GivenName1, &c.GivenName2};
+    for (int i = 0; i < players; ++i)
+        if (SaidAs(line, *given[i]))
             return line;
-    return c.Name1 + ": " + line;
+    for (int i = 0; i < players; ++i)
+        if (SaidAs(line, *asked[i]))
+            return *given[i] + line.substr(asked[i]->size());
+    return c.GivenName1 + ": " + line;
 }
 
 // The client's players' pause control, or its pause toggle while the game runs: followed when the
@@ -301,6 +323,7 @@ void ClientJoin() {
     SetErrSite(81101);
     NetFrameSize = 0;
     PlayerListSeen = 0;
+    OwnLobbySlot = -1;
     SendMapListCheck();
     SendJoinRequest();
 }

@@ -54,7 +54,10 @@ struct tServer_Connection : TClientEventQueues {
     uint8_t TwoPlayers = 0;
     uint8_t FirstPlayer = 0; // its lobby slot in the lobby, its player record in a level
     int8_t SecondPlayer = -1;
+    // The names the client asked for, and those the host gave its players (what every screen shows):
+    // the same, or with a number when another player of the game has the name already.
     std::string Name1, Name2;
+    std::string GivenName1, GivenName2;
     uint8_t Hero1 = 0, Hero2 = 0;
     uint8_t Palette1 = 0, Palette2 = 0;
     uint8_t Loaded = 0;

@@ -565,6 +565,64 @@ TEST_F(HostHandling, LoadedAndReadyReachEveryClientOnlyWhenTheyChangeAndBounded)
     RelayClock = clock;
 }
 
+// A join request of one player named `name`, ready, of this game's version.
+Bytes JoinAs(const std::string &name) {
+    Bytes m{194, 2, 0, static_cast<uint8_t>(name.size()), 1, 0, 200, 0};
+    m.insert(m.end(), name.begin(), name.end());
+    return m;
+}
+
+Bytes ChatLine(const std::string &line) {
+    Bytes m{200, static_cast<uint8_t>(line.size())};
+    m.insert(m.end(), line.begin(), line.end());
+    return m;
+}
+
+// Players may ask for one name: the host gives each player a name no other player's looks like where it
+// takes the player's join request, the first one or one sent again with a new name, and a client's lobby
+// line shows under the name its own player was given, whatever name the client asked for or wrote.
+TEST_F(HostHandling, AClientNamedAsAnotherPlayerGetsANameOfItsOwnAndSpeaksUnderIt) {
+    P1Name = "Player1";
+    C().JoinHandled = 0;
+    C().Name1.clear();
+    Handle(JoinAs("Player1"));
+    EXPECT_EQ(C().GivenName1, "Player1 2");
+    ASSERT_GE(LobbySlotCount, 2);
+    EXPECT_EQ(LobbySlots[1].Name, "Player1 2");
+    AddNetPlayer(6);
+    Handle(JoinAs("Player1"), 6);
+    EXPECT_EQ(NetClients[1].GivenName1, "Player1 3");
+    // A new name onto another client's: that one keeps its own.
+    Handle(JoinAs("Player1 2"), 6);
+    EXPECT_EQ(NetClients[1].GivenName1, "Player1 2 2");
+    EXPECT_EQ(C().GivenName1, "Player1 2");
+    // The same request again keeps the name given.
+    Handle(JoinAs("Player1"));
+    EXPECT_EQ(C().GivenName1, "Player1 2");
+    const std::vector<std::string> slots = {LobbySlots[0].Name, LobbySlots[1].Name, LobbySlots[2].Name};
+    EXPECT_EQ(slots, (std::vector<std::string>{"Player1", "Player1 2", "Player1 2 2"}));
+
+    struct Line {
+        const char *Name;
+        std::string Sent, Shown;
+    };
+    const Line lines[] = {
+        {"the name it asked for, which is the host's player's", "Player1: I quit", "Player1 2: I quit"},
+        {"its given name", "Player1 2: hi", "Player1 2: hi"},
+        {"another client's given name", "Player1 2 2: hi", "Player1 2: Player1 2 2: hi"},
+        {"no name", "hi", "Player1 2: hi"},
+    };
+    for (const Line &l : lines) {
+        SCOPED_TRACE(l.Name);
+        MessageCount = 0;
+        C().RelayAllowance = RelayBurst;
+        Handle(ChatLine(l.Sent));
+        ASSERT_EQ(MessageCount, 1);
+        EXPECT_EQ(MessageLog[0], l.Shown);
+        EXPECT_EQ(Sent(), ChatLine(l.Shown)) << "as the other clients see it";
+    }
+}
+
 // A client's pause is followed once a second at most, its resume at once: a client that toggled the pause
 // in a loop would cost every player the steps of each pause. The host's own key is not bounded.
 TEST_F(HostHandling, AClientPausesTheGameOnceASecondAtMost) {
