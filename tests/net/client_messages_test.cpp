@@ -668,4 +668,13 @@ TEST_F(HostHandling, AClientPausesTheGameOnceASecondAtMost) {
     RelayClock = clock;
 }
 
+// The game's own sessions send each client 25 frames a second at most: a host's frames to a client leave
+// 40 ms apart (its send queue holds one more between them, so that old frames are skipped, not sent late).
+TEST(GameSessions, AClientIsSentAFrameEvery40MsAtMost) {
+    EXPECT_EQ(NetSessionSettings().SendIntervalMs, 40u);
+    CreateNetwork();
+    EXPECT_EQ(NetObject->Options.SendIntervalMs, 40u);
+    FreeNetwork();
+}
+
 } // namespace
