@@ -208,7 +208,7 @@ TFreshState MakeFreshState() {
     s(CreditsTime)(CurrentSave)(BhTime)(BhEffect)(BhSpin)(BhTwist)(GammaRamp)(GammaRampSaved)(SavedGammaRamp);
     s(PlayTutorialChoice)(ReplaceConfirmed)(KeyBindingWait);
     s(LobbySlots)(LobbySlotCount)(LobbyEditPlayer1)(LobbyOption)(ComputerPlayers)(ComputerPlayerCount);
-    s(OwnLobbySlot);
+    s(OwnLobbySlot)(LobbySpeakers);
     s(LogoTime)(LogoClock)(LogoSpeed)(LogosSoundHandle)(LogoGrid);
     s(BrowserWorld)(BrowserScroll)(FileListTop);
     s(LevelFileName)(FirstGameStart)(ColorDepthRequest)(RestoreMenuResolution)(LevelInPlay)(MapInPlay);

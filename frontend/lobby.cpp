@@ -10,6 +10,7 @@
 #include "frontend/menu.h"
 #include "frontend/menu_sounds.h"
 #include "frontend/menu_widgets.h"
+#include "frontend/message_log.h"
 #include "frontend/network_screens.h"
 #include "frontend/texts.h"
 #include "media/music.h"
@@ -21,6 +22,7 @@
 tPlayers_List_Player LobbySlots[LobbySlotCapacity];
 uint16_t LobbySlotCount = 0;
 int16_t OwnLobbySlot = -1;
+std::vector<std::string> LobbySpeakers;
 uint8_t LobbyEditPlayer1 = 1;
 uint8_t LobbyOption = 1;
 TLobbyComputer ComputerPlayers[ComputerPlayerCapacity];
@@ -109,6 +111,13 @@ std::string DistinctName(const std::string &Name, const std::vector<std::string>
     return name;
 }
 
+void NoteLobbySpeaker(const std::string &Name) {
+    LobbySpeakers.erase(std::remove(LobbySpeakers.begin(), LobbySpeakers.end(), Name), LobbySpeakers.end());
+    LobbySpeakers.push_back(Name);
+    if (LobbySpeakers.size() > static_cast<size_t>(MessageLogCapacity))
+        LobbySpeakers.erase(LobbySpeakers.begin());
+}
+
 std::string OwnLobbyName() {
     const int slot = !NetGame ? -1 : IsServer ? 0 : OwnLobbySlot;
     return slot >= 0 && slot < LobbySlotsInUse() ? LobbySlots[slot].Name : P1Name;
@@ -184,13 +193,19 @@ void RebuildLobbyList() {
         return;
     // The names first, so that nobody's line can pass for another player's. The host's players come first,
     // then the clients' players who keep their names, then the computer players; a name asked for anew
-    // comes last, and takes a number when it looks like one of theirs.
+    // comes last, and takes a number when it looks like one of theirs, or like a name that spoke lately.
     std::vector<std::string> taken;
     const auto give = [&taken](const std::string &wanted) {
-        taken.push_back(DistinctName(wanted, taken));
+        std::vector<std::string> avoid = taken;
+        avoid.insert(avoid.end(), LobbySpeakers.begin(), LobbySpeakers.end());
+        taken.push_back(DistinctName(wanted, avoid));
         return taken.back();
     };
-    const std::string host1 = give(P1Name), host2 = SplitScreen ? give(P2Name) : std::string();
+    const std::string host1 = DistinctName(P1Name, {});
+    taken.push_back(host1);
+    const std::string host2 = SplitScreen ? DistinctName(P2Name, taken) : std::string();
+    if (SplitScreen)
+        taken.push_back(host2);
     const int clients = ClientRecordsInUse();
     int humans = SplitScreen ? 2 : 1;
     for (int c = 0; c < clients; ++c) {

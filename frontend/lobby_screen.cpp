@@ -295,6 +295,8 @@ void DrawChatPanel() {
         // A line goes under the name the game shows for this computer's player.
         const std::string name = OwnLobbyName();
         if (LastKey == KeyEnter && !ChatText.empty()) {
+            if (NetGame && IsServer)
+                NoteLobbySpeaker(name);
             AddMessage(name + ": " + ChatText);
             if (IsServer)
                 SendChatToAll(name + ": " + ChatText, -1);

@@ -206,18 +206,23 @@ bool SaidAs(const std::string &line, const std::string &name) {
 // players, as the sender's screen wrote it. A line that begins with the name the player asked for
 // instead (the sender had not yet heard what it was given) gets the given one in its place; any other
 // line gets the given name of the sender's first player in front. So no client speaks as another player,
-// whatever the names they asked for.
-std::string SpokenBy(tServer_Connection &c, const std::string &line) {
+// whatever the names they asked for. `speaker` is the name the line shows.
+std::string SpokenBy(tServer_Connection &c, const std::string &line, std::string &speaker) {
     if (c.GivenName1.empty())
         RebuildLobbyList();
     const int players = c.TwoPlayers ? 2 : 1;
     const std::string *asked[] = {&c.Name1, &c.Name2}, *given[] = {&c.GivenName1, &c.GivenName2};
     for (int i = 0; i < players; ++i)
-        if (SaidAs(line, *given[i]))
+        if (SaidAs(line, *given[i])) {
+            speaker = *given[i];
             return line;
+        }
     for (int i = 0; i < players; ++i)
-        if (SaidAs(line, *asked[i]))
+        if (SaidAs(line, *asked[i])) {
+            speaker = *given[i];
             return *given[i] + line.substr(asked[i]->size());
+        }
+    speaker = c.GivenName1;
     return c.GivenName1 + ": " + line;
 }
 
@@ -482,7 +487,9 @@ void ServerHandleMessage(DPID fromId, const uint8_t *data, size_t size) {
         // A line the client's allowance does not cover is dropped: a person types far fewer.
         if (!r.Ok() || !c.JoinHandled || !TakeRelayTurn(c))
             break;
-        const std::string line = SpokenBy(c, std::string(reinterpret_cast<const char *>(text), len));
+        std::string speaker;
+        const std::string line = SpokenBy(c, std::string(reinterpret_cast<const char *>(text), len), speaker);
+        NoteLobbySpeaker(speaker);
         AddMessage(line);
         SendChatToAll(line, static_cast<int16_t>(k));
         break;

@@ -249,3 +249,29 @@ TEST_F(Lobby, AGivenNameStaysWithItsPlayer) {
     EXPECT_EQ(names(),
               (std::vector<std::string>{"Player1", "Player1 3", "Player12", "Player1 3 2", BotNames[0]}));
 }
+
+// The lines of a player who left, or who took another name, stay in the lobby's log: a newcomer is not
+// given a name that spoke there lately, until a hundred other names have spoken since (by then the log
+// holds none of its lines).
+TEST_F(Lobby, ANameThatSpokeLatelyIsNotGivenToANewcomer) {
+    AddClient("Cy", 1, false);
+    RebuildLobbyList();
+    NoteLobbySpeaker("Cy");
+    RemoveNetPlayer(100);
+    AddClient("Cy", 1, false);
+    ComputerPlayers[0] = TLobbyComputer{0, 1, 0};
+    ComputerPlayerCount = 1;
+    NoteLobbySpeaker(BotNames[0]); // a computer player's name that spoke: it takes a number too
+    NoteLobbySpeaker("Ann");       // the host's own lines: it keeps its name
+    RebuildLobbyList();
+    ASSERT_EQ(LobbySlotCount, 3);
+    EXPECT_EQ(LobbySlots[0].Name, "Ann");
+    EXPECT_EQ(LobbySlots[1].Name, "Cy 2");
+    EXPECT_EQ(LobbySlots[2].Name, std::string(BotNames[0]) + " 2");
+    for (int i = 0; i < 100; ++i)
+        NoteLobbySpeaker("Speaker " + std::to_string(i));
+    RemoveNetPlayer(100);
+    AddClient("Cy", 1, false);
+    RebuildLobbyList();
+    EXPECT_EQ(LobbySlots[1].Name, "Cy");
+}

@@ -621,6 +621,12 @@ TEST_F(HostHandling, AClientNamedAsAnotherPlayerGetsANameOfItsOwnAndSpeaksUnderI
         EXPECT_EQ(MessageLog[0], l.Shown);
         EXPECT_EQ(Sent(), ChatLine(l.Shown)) << "as the other clients see it";
     }
+    // Its lines stay in the log when it takes another name: a newcomer is not given the one they show.
+    Handle(JoinAs("Zed"));
+    EXPECT_EQ(C().GivenName1, "Zed");
+    AddNetPlayer(7);
+    Handle(JoinAs("Player1"), 7);
+    EXPECT_EQ(NetClients[2].GivenName1, "Player1 3");
 }
 
 // A client's pause is followed once a second at most, its resume at once: a client that toggled the pause

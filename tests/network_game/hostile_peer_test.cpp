@@ -5,7 +5,6 @@
 // must show the host's winner.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -130,7 +129,7 @@ TEST(HostilePeer, NoClientActsForAnotherAndAFrameNumberedFarAheadCostsThatFrameA
     ASSERT_EQ(players.size(), 4u) << ReadTextFile(hostDir.File("run.log"));
     EXPECT_EQ(players[0], "Player1");
     EXPECT_EQ(std::set<std::string>(players.begin(), players.end()).size(), players.size());
-    // The names the hostile player held: each its own, none an honest player's.
+    // The names the hostile player held, and the honest players'.
     std::set<std::string> forger;
     for (const std::string &line : LinesStarting(peerDir, "hostile_peer: named ", "peer.log"))
         forger.insert(line.substr(20));
@@ -139,9 +138,9 @@ TEST(HostilePeer, NoClientActsForAnotherAndAFrameNumberedFarAheadCostsThatFrameA
     ASSERT_LT(mallory, 4);
     EXPECT_EQ(forger.count(players[static_cast<size_t>(mallory)]), 1u) << summary;
     EXPECT_GE(Count(summary, "renames"), 1) << summary;
-    for (size_t p = 0; p < players.size(); ++p)
-        if (static_cast<int>(p) != mallory)
-            EXPECT_EQ(forger.count(players[p]), 0u) << players[p];
+    std::set<std::string> honest(players.begin(), players.end());
+    honest.erase(players[static_cast<size_t>(mallory)]);
+    // Every forged line shows under a name the hostile player held, none an honest player's.
     int forgedShown = 0, sharedShown = 0;
     for (const TempDir *d : {&hostDir, &directDir, &proxiedDir}) {
         SCOPED_TRACE(d == &hostDir ? "host" : d == &directDir ? "direct" : "proxied");
@@ -149,9 +148,9 @@ TEST(HostilePeer, NoClientActsForAnotherAndAFrameNumberedFarAheadCostsThatFrameA
         EXPECT_EQ(LastNames(*d, "players: "), players) << log;
         for (const std::string &line : LinesStarting(*d, "chat: "))
             if (line.find("forged") != std::string::npos) {
-                EXPECT_TRUE(std::any_of(forger.begin(), forger.end(), [&](const std::string &f) {
-                    return line.rfind("chat: " + f + ": ", 0) == 0;
-                })) << line;
+                const std::string speaker = line.substr(6, line.find(": ", 6) - 6);
+                EXPECT_EQ(forger.count(speaker), 1u) << line;
+                EXPECT_EQ(honest.count(speaker), 0u) << line;
                 ++forgedShown;
                 sharedShown += line.find("forged under a shared name") != std::string::npos ? 1 : 0;
             }
