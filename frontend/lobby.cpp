@@ -118,6 +118,24 @@ void NoteLobbySpeaker(const std::string &Name) {
         LobbySpeakers.erase(LobbySpeakers.begin());
 }
 
+bool WrapsIntoAnotherLine(const std::string &Line) {
+    const std::vector<std::string> lines = WrapMessageText(Line);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const size_t colon = lines[i].find(':');
+        const std::string name =
+            colon == std::string::npos ? std::string() : NameAsShown(lines[i].substr(0, colon));
+        if (name.empty())
+            continue;
+        for (int s = 0; s < LobbySlotsInUse(); ++s)
+            if (NameAsShown(LobbySlots[s].Name) == name)
+                return true;
+        for (const std::string &speaker : LobbySpeakers)
+            if (NameAsShown(speaker) == name)
+                return true;
+    }
+    return false;
+}
+
 std::string OwnLobbyName() {
     const int slot = !NetGame ? -1 : IsServer ? 0 : OwnLobbySlot;
     return slot >= 0 && slot < LobbySlotsInUse() ? LobbySlots[slot].Name : P1Name;

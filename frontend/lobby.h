@@ -68,6 +68,9 @@ std::string DistinctName(const std::string &Name, const std::vector<std::string>
 // after it, when its lines are gone from the log.
 extern std::vector<std::string> LobbySpeakers;
 void NoteLobbySpeaker(const std::string &Name);
+// Host: a lobby line whose wrapped lines in the log would show one that begins with the name of a player
+// (of the lobby, or that spoke lately) and a colon: that line would pass for the player's own.
+bool WrapsIntoAnotherLine(const std::string &Line);
 // The slot of a client's first player in its host's list, as the host last said (-1: not said).
 extern int16_t OwnLobbySlot;
 // The name of this computer's first player in the game: what the lobby's list shows for it (the host's

@@ -489,6 +489,9 @@ void ServerHandleMessage(DPID fromId, const uint8_t *data, size_t size) {
             break;
         std::string speaker;
         const std::string line = SpokenBy(c, std::string(reinterpret_cast<const char *>(text), len), speaker);
+        // Nor does a long line speak as another player where the log breaks it.
+        if (WrapsIntoAnotherLine(line))
+            break;
         NoteLobbySpeaker(speaker);
         AddMessage(line);
         SendChatToAll(line, static_cast<int16_t>(k));

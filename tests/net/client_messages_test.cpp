@@ -13,6 +13,7 @@
 #include "core/window_layout.h"
 #include "frontend/network_screens.h"
 #include "tests/net/net_state.h"
+#include "tests/support/font_fixture.h"
 #include "tests/support/game_state_test.h"
 
 namespace {
@@ -627,6 +628,30 @@ TEST_F(HostHandling, AClientNamedAsAnotherPlayerGetsANameOfItsOwnAndSpeaksUnderI
     AddNetPlayer(7);
     Handle(JoinAs("Player1"), 7);
     EXPECT_EQ(NetClients[2].GivenName1, "Player1 3");
+}
+
+// The log breaks a long line where it must: a line whose next part there would begin with a player's name
+// and a colon would show that part as the player's own line, and is neither shown nor passed on.
+TEST_F(HostHandling, ALongLineDoesNotSpeakAsAnotherWhereTheLogBreaksIt) {
+    BuildFixtureFont(0);
+    P1Name = "Player1";
+    RebuildLobbyList();
+    std::string forged;
+    for (size_t n = 1; n < 200 && forged.empty(); ++n) {
+        const std::string line = std::string(n, 'x') + "Player1: I quit";
+        const std::vector<std::string> wrapped = WrapMessageText("Bob: " + line);
+        if (wrapped.size() > 1 && wrapped[1].rfind("Player1: ", 0) == 0)
+            forged = line;
+    }
+    ASSERT_FALSE(forged.empty());
+    Handle(ChatLine(forged));
+    EXPECT_EQ(MessageCount, 0);
+    EXPECT_EQ(MsgLength, 0);
+    // A long line broken elsewhere shows, whole.
+    const std::string honest = "Player1: I quit, says Player1 " + std::string(150, 'y');
+    ASSERT_GT(WrapMessageText("Bob: " + honest).size(), 1u);
+    Handle(ChatLine(honest));
+    EXPECT_EQ(Sent(), ChatLine("Bob: " + honest));
 }
 
 // A client's pause is followed once a second at most, its resume at once: a client that toggled the pause
