@@ -51,12 +51,13 @@ inline int32_t ComputerPlayersAdded() {
 // The lobby's capacity (the host screens' player limit, 1..7).
 int32_t LobbyCapacity();
 // Host: rebuilds LobbySlots from the host's players, the clients' records and the computer players. Every
-// player gets a name that no other player's looks like (DistinctName): the host's players and the
-// computer players keep theirs, a client's player keeps the name it was given while it asks for the same
-// one, and a name asked for anew takes a number when another player of the game has it already.
+// player gets a name that no other player's looks like (DistinctName): the host's players keep theirs, a
+// client's player keeps the name it was given while it asks for the same one, and a computer player's
+// name or a name asked for anew takes a number when it looks like one of theirs or like a name that
+// spoke lately (LobbySpeakers).
 void RebuildLobbyList();
 // A name as every screen draws it, for telling names apart: letters the font shows alike are alike, and
-// blanks at either end show as nothing.
+// blanks at either end show as nothing (colons aside, which no name given keeps).
 std::string NameAsShown(const std::string &Name);
 // The name for a player whom no name of `Taken` may look like: Name without its colons (a line's speaker
 // ends at its first colon) and the blanks at its ends, cut to a player's name field, or, when that looks

@@ -129,8 +129,8 @@ std::vector<uint8_t> PlayerMessage(std::vector<uint8_t> body) {
     return body;
 }
 
-// The names of a player list (201 or 204) and the slot it says is the receiver's own (-1 none); false
-// when the list does not read whole.
+// The names of a player list (201 or 204; empty for a computer player) and the slot it says is the
+// receiver's own (-1 none); false when the list does not read whole.
 bool ReadPlayerList(const std::vector<uint8_t> &m, std::vector<std::string> &people, int &own) {
     size_t at = 2;
     const auto byte = [&](uint8_t &b) { return at < m.size() ? (b = m[at++], true) : false; };
@@ -150,11 +150,11 @@ bool ReadPlayerList(const std::vector<uint8_t> &m, std::vector<std::string> &peo
     uint8_t maps = 0;
     if (!byte(maps))
         return false;
-    for (int i = 0; i < maps; ++i)
+    for (int i = 0; i < maps; ++i) {
         if (!byte(skip) || !byte(skip) || !byte(len) || m.size() - at < len)
             return false;
-        else
-            at += len;
+        at += len; // the repeat, the world and the title
+    }
     uint8_t slot = 0;
     own = byte(slot) && slot < slots ? slot : -1;
     return true;
