@@ -1,6 +1,7 @@
 #include "frontend/lobby.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/err_sites.h"
 #include "core/font_map.h"
@@ -87,10 +88,19 @@ std::string FitName(const std::string &Name, size_t length) {
     return trim(name);
 }
 
-bool LooksLikeAny(const std::string &Name, const std::vector<std::string> &Taken) {
-    const std::string shown = NameAsShown(Name);
-    return std::any_of(Taken.begin(), Taken.end(),
-                       [&](const std::string &t) { return NameAsShown(t) == shown; });
+// DistinctName against names as shown: those of `Taken` and of `Avoided`.
+std::string DistinctShownName(const std::string &Name, const std::set<std::string> &Taken,
+                              const std::set<std::string> &Avoided) {
+    const auto free = [&](const std::string &n) {
+        const std::string shown = NameAsShown(n);
+        return Taken.count(shown) == 0 && Avoided.count(shown) == 0;
+    };
+    std::string name = FitName(Name, NetPlayerNameLength);
+    for (int number = 2; !free(name); ++number) {
+        const std::string suffix = " " + std::to_string(number);
+        name = FitName(FitName(Name, NetPlayerNameLength - suffix.size()) + suffix, NetPlayerNameLength);
+    }
+    return name;
 }
 
 } // namespace
@@ -103,17 +113,16 @@ std::string NameAsShown(const std::string &Name) {
 }
 
 std::string DistinctName(const std::string &Name, const std::vector<std::string> &Taken) {
-    std::string name = FitName(Name, NetPlayerNameLength);
-    for (int number = 2; LooksLikeAny(name, Taken); ++number) {
-        const std::string suffix = " " + std::to_string(number);
-        name = FitName(FitName(Name, NetPlayerNameLength - suffix.size()) + suffix, NetPlayerNameLength);
-    }
-    return name;
+    std::set<std::string> shown;
+    for (const std::string &t : Taken)
+        shown.insert(NameAsShown(t));
+    return DistinctShownName(Name, shown, {});
 }
 
 void NoteLobbySpeaker(const std::string &Name) {
-    LobbySpeakers.erase(std::remove(LobbySpeakers.begin(), LobbySpeakers.end(), Name), LobbySpeakers.end());
-    LobbySpeakers.push_back(Name);
+    const std::string shown = NameAsShown(Name);
+    LobbySpeakers.erase(std::remove(LobbySpeakers.begin(), LobbySpeakers.end(), shown), LobbySpeakers.end());
+    LobbySpeakers.push_back(shown);
     if (LobbySpeakers.size() > static_cast<size_t>(MessageLogCapacity))
         LobbySpeakers.erase(LobbySpeakers.begin());
 }
@@ -129,9 +138,8 @@ bool WrapsIntoAnotherLine(const std::string &Line) {
         for (int s = 0; s < LobbySlotsInUse(); ++s)
             if (NameAsShown(LobbySlots[s].Name) == name)
                 return true;
-        for (const std::string &speaker : LobbySpeakers)
-            if (NameAsShown(speaker) == name)
-                return true;
+        if (std::find(LobbySpeakers.begin(), LobbySpeakers.end(), name) != LobbySpeakers.end())
+            return true;
     }
     return false;
 }
@@ -212,18 +220,16 @@ void RebuildLobbyList() {
     // The names first, so that nobody's line can pass for another player's. The host's players come first,
     // then the clients' players who keep their names, then the computer players; a name asked for anew
     // comes last, and takes a number when it looks like one of theirs, or like a name that spoke lately.
-    std::vector<std::string> taken;
-    const auto give = [&taken](const std::string &wanted) {
-        std::vector<std::string> avoid = taken;
-        avoid.insert(avoid.end(), LobbySpeakers.begin(), LobbySpeakers.end());
-        taken.push_back(DistinctName(wanted, avoid));
-        return taken.back();
+    // The names given so far and those that spoke lately, as shown.
+    std::set<std::string> taken;
+    const std::set<std::string> spoke(LobbySpeakers.begin(), LobbySpeakers.end());
+    const auto give = [&taken](const std::string &wanted, const std::set<std::string> &avoided) {
+        const std::string name = DistinctShownName(wanted, taken, avoided);
+        taken.insert(NameAsShown(name));
+        return name;
     };
-    const std::string host1 = DistinctName(P1Name, {});
-    taken.push_back(host1);
-    const std::string host2 = SplitScreen ? DistinctName(P2Name, taken) : std::string();
-    if (SplitScreen)
-        taken.push_back(host2);
+    const std::string host1 = give(P1Name, {});
+    const std::string host2 = SplitScreen ? give(P2Name, {}) : std::string();
     const int clients = ClientRecordsInUse();
     int humans = SplitScreen ? 2 : 1;
     for (int c = 0; c < clients; ++c) {
@@ -232,23 +238,23 @@ void RebuildLobbyList() {
         if (!client.TwoPlayers)
             client.GivenName2.clear();
         for (std::string *given : {&client.GivenName1, &client.GivenName2}) {
-            if (LooksLikeAny(*given, taken))
+            if (given->empty())
+                continue;
+            if (!taken.insert(NameAsShown(*given)).second)
                 given->clear();
-            if (!given->empty())
-                taken.push_back(*given);
         }
     }
     std::vector<std::string> computers;
     const int32_t capacity = LobbyCapacity();
     humans = std::min(humans, LobbySlotCapacity);
     for (int k = 0; k < ComputerPlayersAdded() && humans + k < capacity; ++k)
-        computers.push_back(give(BotName(ComputerPlayers[k].Hero, ComputerPlayers[k].NameIndex)));
+        computers.push_back(give(BotName(ComputerPlayers[k].Hero, ComputerPlayers[k].NameIndex), spoke));
     for (int c = 0; c < clients; ++c) {
         tServer_Connection &client = NetClients[c];
         if (client.GivenName1.empty())
-            client.GivenName1 = give(client.Name1);
+            client.GivenName1 = give(client.Name1, spoke);
         if (client.TwoPlayers && client.GivenName2.empty())
-            client.GivenName2 = give(client.Name2);
+            client.GivenName2 = give(client.Name2, spoke);
     }
 
     LobbySlotCount = 0;

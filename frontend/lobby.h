@@ -63,10 +63,10 @@ std::string NameAsShown(const std::string &Name);
 // ends at its first colon) and the blanks at its ends, cut to a player's name field, or, when that looks
 // like one of them, the same with " 2", " 3", ... (cut further so that the number fits).
 std::string DistinctName(const std::string &Name, const std::vector<std::string> &Taken);
-// Host: the names under which lines were shown in the lobby's message log lately, the newest last. A
-// player who asks for a name is not given one of them, so that the lines of a player who left or took
-// another name never pass for a newcomer's. A name stays until MessageLogCapacity other names have spoken
-// after it, when its lines are gone from the log.
+// Host: the names under which lines were shown in the lobby's message log lately (as shown, NameAsShown),
+// the newest last. A player who asks for a name is not given one of them, so that the lines of a player who
+// left or took another name never pass for a newcomer's. A name stays until MessageLogCapacity other names
+// have spoken after it, when its lines are gone from the log.
 extern std::vector<std::string> LobbySpeakers;
 void NoteLobbySpeaker(const std::string &Name);
 // Host: a lobby line whose wrapped lines in the log would show one that begins with the name of a player

@@ -168,11 +168,11 @@ void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
         c.GivenName1.clear();
     if (c.Name2 != asked2)
         c.GivenName2.clear();
-    // The same request again tells the others nothing new.
-    if (JoinFields(c) != before) {
+    if (c.GivenName1.empty() || (c.TwoPlayers && c.GivenName2.empty()))
         RebuildLobbyList();
+    // The same request again tells the others nothing new.
+    if (JoinFields(c) != before)
         RelayPlayerChange(c, RelayPlayerList);
-    }
 }
 
 // The level is loaded: counted once per level, and only while the host holds the level for its clients
