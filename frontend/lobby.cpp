@@ -235,7 +235,10 @@ void RebuildLobbyList() {
     for (int c = 0; c < clients; ++c) {
         tServer_Connection &client = NetClients[c];
         humans += client.TwoPlayers ? 2 : 1;
-        if (!client.TwoPlayers)
+        // A client whose join request has not come yet has no players to name: its slot shows none.
+        if (!client.JoinHandled)
+            client.GivenName1.clear();
+        if (!client.TwoPlayers || !client.JoinHandled)
             client.GivenName2.clear();
         for (std::string *given : {&client.GivenName1, &client.GivenName2}) {
             if (given->empty())
@@ -251,6 +254,8 @@ void RebuildLobbyList() {
         computers.push_back(give(BotName(ComputerPlayers[k].Hero, ComputerPlayers[k].NameIndex), spoke));
     for (int c = 0; c < clients; ++c) {
         tServer_Connection &client = NetClients[c];
+        if (!client.JoinHandled)
+            continue;
         if (client.GivenName1.empty())
             client.GivenName1 = give(client.Name1, spoke);
         if (client.TwoPlayers && client.GivenName2.empty())

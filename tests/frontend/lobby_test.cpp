@@ -35,6 +35,7 @@ struct Lobby : public GameStateTest {
     static void AddClient(const char *name, uint8_t hero, bool two) {
         const int c = AddNetPlayer(static_cast<DPID>(100 + NetClientCount));
         NetClients[c].Name1 = name, NetClients[c].Hero1 = hero, NetClients[c].TwoPlayers = two ? 1 : 0;
+        NetClients[c].JoinHandled = 1;
         NetClients[c].Name2 = std::string(name) + "2", NetClients[c].Hero2 = hero;
     }
     static int Computers() {
