@@ -215,6 +215,7 @@ TFreshState MakeFreshState() {
     s(CurrentSaveNotKept);
     s(PlayTutorialChoice)(ReplaceConfirmed)(KeyBindingWait);
     s(LobbySlots)(LobbySlotCount)(LobbyEditPlayer1)(LobbyOption)(ComputerPlayers)(ComputerPlayerCount);
+    s(OwnLobbySlot)(LobbySpeakers);
     s(LogoTime)(LogoClock)(LogoSpeed)(LogosSoundHandle)(LogoGrid);
     s(BrowserWorld)(BrowserScroll)(FileListTop);
     s(LevelFileName)(FirstGameStart)(ColorDepthRequest)(RestoreMenuResolution)(LevelInPlay)(MapInPlay);

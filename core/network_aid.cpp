@@ -104,7 +104,20 @@ int32_t GamesLeft() {
     return PlayList.TotalGames - PlayList.GamesPlayed;
 }
 
-// Once per results screen: what its summary shows of the series ("results: next "TITLE" left R").
+// Names in quotes, one after the other.
+template <typename Names> std::string QuotedNames(int count, Names name) {
+    std::string line;
+    for (int i = 0; i < count; ++i)
+        line += (i == 0 ? "\"" : " \"") + name(i) + "\"";
+    return line;
+}
+
+std::string LobbyNames() {
+    return QuotedNames(LobbySlotsInUse(), [](int s) { return LobbySlots[s].Name; });
+}
+
+// Once per results screen: what its summary shows of the series ("results: next "TITLE" left R") and
+// the names of its table's rows ("results-table: "NAME" ...").
 void TellResults() {
     if (MenuState != msMatchResults) {
         ResultsTold = false;
@@ -115,6 +128,20 @@ void TellResults() {
     ResultsTold = true;
     const std::string next = GamesLeft() > 0 ? CurrentPlayListTitle() : std::string();
     std::printf("results: next \"%s\" left %d\n", next.c_str(), std::max(GamesLeft(), 0));
+    std::printf("results-table: %s\n", LobbyNames().c_str());
+    std::fflush(stdout);
+}
+
+// The lobby's list of names, whenever it changes ("lobby: "NAME" ...").
+std::string ToldLobby;
+void TellLobby() {
+    if (MenuState != msLobby)
+        return;
+    const std::string names = LobbyNames();
+    if (names == ToldLobby)
+        return;
+    ToldLobby = names;
+    std::printf("lobby: %s\n", names.c_str());
     std::fflush(stdout);
 }
 
@@ -138,6 +165,7 @@ void HostMenuFrame() {
         }
     }
     MenuFrame();
+    TellLobby();
     TellResults();
 }
 
@@ -184,6 +212,7 @@ void ClientMenuFrame() {
         }
     }
     MenuFrame();
+    TellLobby();
     TellResults();
 }
 
@@ -239,6 +268,8 @@ void EnterLevel() {
     }
     if (NetGame) {
         std::printf("level-entered: map %s local %d\n", MapInPlay.c_str(), LocalPlayer1);
+        std::printf("players: %s\n",
+                    QuotedNames(PlayersInGame(), [](int p) { return PlayerRecords[p].Name; }).c_str());
         std::fflush(stdout);
     }
 }

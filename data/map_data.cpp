@@ -11,6 +11,7 @@
 #include "creatures/beasts.h"
 #include "creatures/walk_data.h"
 #include "creatures/walk_paths.h"
+#include "net/chat.h"
 #include "net/network.h"
 #include "render/light_lists.h"
 #include "world/draw_list.h"
@@ -254,6 +255,7 @@ void FreeMap() {
     LightCycleTime = 0;
 
     // The level's interface state.
+    ClearMessageLines();
     ChatText.clear();
     InGameMenu = 0;
     ChatInput = 0;

@@ -1,23 +1,29 @@
 #include "frontend/lobby.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/err_sites.h"
+#include "core/font_map.h"
 #include "core/game_state.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "frontend/menu.h"
 #include "frontend/menu_sounds.h"
 #include "frontend/menu_widgets.h"
+#include "frontend/message_log.h"
 #include "frontend/network_screens.h"
 #include "frontend/texts.h"
 #include "media/music.h"
 #include "media/sound.h"
+#include "net/client_messages.h"
 #include "net/network.h"
 #include "net/web_game_list.h"
 
 tPlayers_List_Player LobbySlots[LobbySlotCapacity];
 uint16_t LobbySlotCount = 0;
+int16_t OwnLobbySlot = -1;
+std::vector<std::string> LobbySpeakers;
 uint8_t LobbyEditPlayer1 = 1;
 uint8_t LobbyOption = 1;
 TLobbyComputer ComputerPlayers[ComputerPlayerCapacity];
@@ -61,7 +67,87 @@ std::string BotName(uint8_t hero, uint8_t nameIndex) {
     return TableText(BotNames, 6 * (std::clamp<int>(hero, 1, 7) - 1) + std::min<int>(nameIndex, 5));
 }
 
+// The name without its colons (the speaker of a line "NAME: TEXT" ends at its first colon) and the blanks
+// at its ends, cut to `length` bytes (not inside a letter of a UTF-8 name).
+std::string FitName(const std::string &Name, size_t length) {
+    const auto trim = [](const std::string &n) {
+        const size_t first = n.find_first_not_of(' ');
+        return first == std::string::npos ? std::string()
+                                          : n.substr(first, n.find_last_not_of(' ') - first + 1);
+    };
+    std::string name = Name;
+    name.erase(std::remove(name.begin(), name.end(), ':'), name.end());
+    name = trim(name);
+    if (name.size() <= length)
+        return name;
+    size_t cut = length;
+    if (FontTextIsUtf8(name))
+        while (cut > 0 && (static_cast<uint8_t>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+    name.resize(cut);
+    return trim(name);
+}
+
+// DistinctName against names as shown: those of `Taken` and of `Avoided`.
+std::string DistinctShownName(const std::string &Name, const std::set<std::string> &Taken,
+                              const std::set<std::string> &Avoided) {
+    const auto free = [&](const std::string &n) {
+        const std::string shown = NameAsShown(n);
+        return Taken.count(shown) == 0 && Avoided.count(shown) == 0;
+    };
+    std::string name = FitName(Name, NetPlayerNameLength);
+    for (int number = 2; !free(name); ++number) {
+        const std::string suffix = " " + std::to_string(number);
+        name = FitName(FitName(Name, NetPlayerNameLength - suffix.size()) + suffix, NetPlayerNameLength);
+    }
+    return name;
+}
+
 } // namespace
+
+std::string NameAsShown(const std::string &Name) {
+    std::string shown = FontShownText(Name);
+    for (char &c : shown)
+        c = static_cast<char>(FontShownChar(static_cast<uint8_t>(c)));
+    return FitName(shown, shown.size());
+}
+
+std::string DistinctName(const std::string &Name, const std::vector<std::string> &Taken) {
+    std::set<std::string> shown;
+    for (const std::string &t : Taken)
+        shown.insert(NameAsShown(t));
+    return DistinctShownName(Name, shown, {});
+}
+
+void NoteLobbySpeaker(const std::string &Name) {
+    const std::string shown = NameAsShown(Name);
+    LobbySpeakers.erase(std::remove(LobbySpeakers.begin(), LobbySpeakers.end(), shown), LobbySpeakers.end());
+    LobbySpeakers.push_back(shown);
+    if (LobbySpeakers.size() > static_cast<size_t>(MessageLogCapacity))
+        LobbySpeakers.erase(LobbySpeakers.begin());
+}
+
+bool WrapsIntoAnotherLine(const std::string &Line) {
+    const std::vector<std::string> lines = WrapMessageText(Line);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const size_t colon = lines[i].find(':');
+        const std::string name =
+            colon == std::string::npos ? std::string() : NameAsShown(lines[i].substr(0, colon));
+        if (name.empty())
+            continue;
+        for (int s = 0; s < LobbySlotsInUse(); ++s)
+            if (NameAsShown(LobbySlots[s].Name) == name)
+                return true;
+        if (std::find(LobbySpeakers.begin(), LobbySpeakers.end(), name) != LobbySpeakers.end())
+            return true;
+    }
+    return false;
+}
+
+std::string OwnLobbyName() {
+    const int slot = !NetGame ? -1 : IsServer ? 0 : OwnLobbySlot;
+    return slot >= 0 && slot < LobbySlotsInUse() ? LobbySlots[slot].Name : P1Name;
+}
 
 int32_t LobbyCapacity() {
     return std::clamp<int32_t>(HostMaxPlayers, 1, LobbySlotCapacity);
@@ -113,14 +199,16 @@ void FixBotNameClash(int16_t Index) {
         me.NameIndex = static_cast<uint8_t>(candidates[Random(count)]);
 }
 
-void AppendComputerSlots() {
+void AppendComputerSlots(const std::vector<std::string> &Names) {
     const int32_t capacity = LobbyCapacity();
     if (ComputerPlayersAdded() + LobbySlotCount > capacity)
         ComputerPlayerCount = static_cast<uint16_t>(std::max<int32_t>(capacity - LobbySlotCount, 0));
     for (int k = 0; k < ComputerPlayersAdded() && LobbySlotCount < capacity; ++k) {
         const TLobbyComputer &c = ComputerPlayers[k];
         const uint8_t hero = static_cast<uint8_t>(std::clamp<int>(c.Hero, 1, 7));
-        AddSlot(BotName(hero, c.NameIndex), hero, c.Palette, NoClient, 1, 1, 1);
+        AddSlot(k < static_cast<int>(Names.size()) ? Names[static_cast<size_t>(k)]
+                                                   : BotName(hero, c.NameIndex),
+                hero, c.Palette, NoClient, 1, 1, 1);
     }
 }
 
@@ -129,22 +217,67 @@ void RebuildLobbyList() {
     // A client's list comes from its host.
     if (NetGame && !IsServer)
         return;
+    // The names first, so that nobody's line can pass for another player's. The host's players come first,
+    // then the clients' players who keep their names, then the computer players; a name asked for anew
+    // comes last, and takes a number when it looks like one of theirs, or like a name that spoke lately.
+    // The names given so far and those that spoke lately, as shown.
+    std::set<std::string> taken;
+    const std::set<std::string> spoke(LobbySpeakers.begin(), LobbySpeakers.end());
+    const auto give = [&taken](const std::string &wanted, const std::set<std::string> &avoided) {
+        const std::string name = DistinctShownName(wanted, taken, avoided);
+        taken.insert(NameAsShown(name));
+        return name;
+    };
+    const std::string host1 = give(P1Name, {});
+    const std::string host2 = SplitScreen ? give(P2Name, {}) : std::string();
+    const int clients = ClientRecordsInUse();
+    int humans = SplitScreen ? 2 : 1;
+    for (int c = 0; c < clients; ++c) {
+        tServer_Connection &client = NetClients[c];
+        humans += client.TwoPlayers ? 2 : 1;
+        // A client whose join request has not come yet has no players to name: its slot shows none.
+        if (!client.JoinHandled)
+            client.GivenName1.clear();
+        if (!client.TwoPlayers || !client.JoinHandled)
+            client.GivenName2.clear();
+        for (std::string *given : {&client.GivenName1, &client.GivenName2}) {
+            if (given->empty())
+                continue;
+            if (!taken.insert(NameAsShown(*given)).second)
+                given->clear();
+        }
+    }
+    std::vector<std::string> computers;
+    const int32_t capacity = LobbyCapacity();
+    humans = std::min(humans, LobbySlotCapacity);
+    for (int k = 0; k < ComputerPlayersAdded() && humans + k < capacity; ++k)
+        computers.push_back(give(BotName(ComputerPlayers[k].Hero, ComputerPlayers[k].NameIndex), spoke));
+    for (int c = 0; c < clients; ++c) {
+        tServer_Connection &client = NetClients[c];
+        if (!client.JoinHandled)
+            continue;
+        if (client.GivenName1.empty())
+            client.GivenName1 = give(client.Name1, spoke);
+        if (client.TwoPlayers && client.GivenName2.empty())
+            client.GivenName2 = give(client.Name2, spoke);
+    }
+
     LobbySlotCount = 0;
-    AddSlot(P1Name, P1Type, P1Pal, NoClient, 1, 1, 0);
+    AddSlot(host1, P1Type, P1Pal, NoClient, 1, 1, 0);
     if (SplitScreen)
-        AddSlot(P2Name, P2Type, P2Pal, NoClient, 1, 1, 0);
-    for (int c = 0; c < ClientRecordsInUse(); ++c) {
+        AddSlot(host2, P2Type, P2Pal, NoClient, 1, 1, 0);
+    for (int c = 0; c < clients; ++c) {
         tServer_Connection &client = NetClients[c];
         client.FirstPlayer = static_cast<uint8_t>(LobbySlotCount);
-        AddSlot(client.Name1, std::min<uint8_t>(client.Hero1, 7), client.Palette1, static_cast<uint16_t>(c),
-                client.Ready, client.Connected, 0);
+        AddSlot(client.GivenName1, std::min<uint8_t>(client.Hero1, 7), client.Palette1,
+                static_cast<uint16_t>(c), client.Ready, client.Connected, 0);
         if (client.TwoPlayers) {
             client.SecondPlayer = static_cast<int8_t>(LobbySlotCount);
-            AddSlot(client.Name2, std::min<uint8_t>(client.Hero2, 7), client.Palette2,
+            AddSlot(client.GivenName2, std::min<uint8_t>(client.Hero2, 7), client.Palette2,
                     static_cast<uint16_t>(c), client.Ready, client.Connected, 0);
         }
     }
-    AppendComputerSlots();
+    AppendComputerSlots(computers);
     OwnGameEntry.FreeSlots = std::max<int32_t>(LobbyCapacity() - LobbySlotCount, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/play_list.h"
 
@@ -49,9 +50,36 @@ inline int32_t ComputerPlayersAdded() {
 
 // The lobby's capacity (the host screens' player limit, 1..7).
 int32_t LobbyCapacity();
-// Host: rebuilds LobbySlots from the host's players, the clients' records and the computer players.
+// Host: rebuilds LobbySlots from the host's players, the clients' records and the computer players. Every
+// player gets a name that no other player's looks like (DistinctName): the host's players keep theirs, a
+// client's player keeps the name it was given while it asks for the same one, and a computer player's
+// name or a name asked for anew takes a number when it looks like one of theirs or like a name that
+// spoke lately (LobbySpeakers).
 void RebuildLobbyList();
-void AppendComputerSlots();
+// A name as every screen draws it, for telling names apart: letters the font shows alike are alike, and
+// blanks at either end show as nothing (colons aside, which no name given keeps).
+std::string NameAsShown(const std::string &Name);
+// The name for a player whom no name of `Taken` may look like: Name without its colons (a line's speaker
+// ends at its first colon) and the blanks at its ends, cut to a player's name field, or, when that looks
+// like one of them, the same with " 2", " 3", ... (cut further so that the number fits).
+std::string DistinctName(const std::string &Name, const std::vector<std::string> &Taken);
+// Host: the names under which lines were shown in the lobby's message log lately (as shown, NameAsShown),
+// the newest last. A player who asks for a name is not given one of them, so that the lines of a player who
+// left or took another name never pass for a newcomer's. A name stays until MessageLogCapacity other names
+// have spoken after it, when its lines are gone from the log.
+extern std::vector<std::string> LobbySpeakers;
+void NoteLobbySpeaker(const std::string &Name);
+// Host: a lobby line whose wrapped lines in the log would show one that begins with the name of a player
+// (of the lobby, or that spoke lately) and a colon: that line would pass for the player's own.
+bool WrapsIntoAnotherLine(const std::string &Line);
+// The slot of a client's first player in its host's list, as the host last said (-1: not said).
+extern int16_t OwnLobbySlot;
+// The name of this computer's first player in the game: what the lobby's list shows for it (the host's
+// slot 0, the slot a client's host named), else the player's own setting.
+std::string OwnLobbyName();
+// The computer players' slots, named by Names (their own names where Names has none), as far as the
+// lobby's capacity holds them.
+void AppendComputerSlots(const std::vector<std::string> &Names);
 bool AddComputerPlayer();
 // The computer player shown in lobby slot Slot: removed, its hero changed, its name drawn again; false
 // when the slot holds none (or no other name is free).

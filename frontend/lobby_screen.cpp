@@ -292,15 +292,19 @@ void DrawChatPanel() {
     if (MouseState.LeftPressed && MouseInRect(10, 430, 400, 590))
         TextFocus = 0;
     if (TextFocus == 0) {
+        // A line goes under the name the game shows for this computer's player.
+        const std::string name = OwnLobbyName();
         if (LastKey == KeyEnter && !ChatText.empty()) {
-            AddMessage(P1Name + ": " + ChatText);
+            if (NetGame && IsServer)
+                NoteLobbySpeaker(name);
+            AddMessage(name + ": " + ChatText);
             if (IsServer)
-                SendChatToAll(P1Name + ": " + ChatText, -1);
+                SendChatToAll(name + ": " + ChatText, -1);
             else
-                SendChatToServer(P1Name + ": " + ChatText);
+                SendChatToServer(name + ": " + ChatText);
             ChatText.clear();
             LastKey = 0;
-        } else if (LastKey != KeyEscape && EditChatLine(ChatText, P1Name, 735)) {
+        } else if (LastKey != KeyEscape && EditChatLine(ChatText, name, 735)) {
             LastKey = 0;
         }
     }

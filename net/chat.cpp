@@ -265,6 +265,15 @@ void ShowPlayerLeft(int16_t Player) {
         QueuePlayerLeft(PlayerLeftIndex);
 }
 
+void ClearMessageLines() {
+    std::fill(std::begin(MessageLines), std::end(MessageLines), tGameChat_Item{});
+    MessageLineCount = 0;
+    OutgoingChatText.clear();
+    OutgoingPhrase = 255;
+    PlayerLeftTimer = 0;
+    PlayerLeftIndex = 0;
+}
+
 void AgeMessageLines() {
     int kept = 0;
     for (int i = 0; i < ChatLinesShown(); ++i) {

@@ -52,6 +52,9 @@ extern uint8_t OutgoingChatPlayer;
 void ShowPlayerLeft(int16_t Player);
 // Ages the message lines and the left-player notice, once per tick.
 void AgeMessageLines();
+// Empties the message lines, the chat line waiting to be sent and the left-player notice: they belong to
+// one level (its map's release clears them, so that a new game shows none of the last one's).
+void ClearMessageLines();
 // A kill notice (Kind 0..8, Victim, Killer) and its message line; a kind 0 whose killer is the victim
 // reads as kind 1. A host also sends it.
 void AddKillNotice(uint8_t Kind, int8_t Victim, int8_t Killer);

@@ -77,7 +77,8 @@ namespace {
 constexpr int32_t MaxFrameTicks = 100;
 // How far apart two own-player entry numbers may be and still follow one another. A number further from
 // the last one applied, either way, is not taken for the host's count: that frame alone is dropped,
-// unless the next frame goes on from it (the host's count really moved on, while frames were lost).
+// unless the next frame goes on from it, ahead of the last one applied (the host's count really moved
+// on, while frames were lost).
 constexpr int64_t FrameSequenceWindow = 100;
 // The frame-statistics samples a client keeps at most.
 constexpr size_t NetStatsSampleCapacity = 100000;
@@ -255,8 +256,9 @@ TOwnPlayerEntry ReadOwnPlayer(BinReader &r, bool LongForm) {
 bool TakeFrameSequence(uint32_t Sequence) {
     const int64_t ahead = static_cast<int64_t>(Sequence) - static_cast<uint32_t>(LastFrameSequence);
     if (ahead < -FrameSequenceWindow || ahead > FrameSequenceWindow) {
-        const bool goesOn =
-            StraySeen && Sequence > StraySequence && Sequence - StraySequence <= FrameSequenceWindow;
+        // Only ever forward: two late frames that follow each other are still late.
+        const bool goesOn = ahead > 0 && StraySeen && Sequence > StraySequence &&
+                            Sequence - StraySequence <= FrameSequenceWindow;
         StraySeen = 1;
         StraySequence = Sequence;
         if (!goesOn)

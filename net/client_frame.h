@@ -28,7 +28,8 @@ void ClientHandleMessage(const uint8_t *Data, size_t Size);
 // Applies a server frame (byte 0 is 160). A frame that does not read whole is dropped before any of it
 // is applied; a frame older than the last one applied stops at its first own-player entry, and so does
 // a frame numbered more than 100 entries away from it either way (a stray number costs that frame
-// alone), unless the frame before it was numbered just as far off and this one goes on from it.
+// alone), unless the frame before it was numbered just as far off and this one goes on from it, ahead of
+// the last one applied.
 void ApplyServerFrame(std::span<const uint8_t> Frame);
 // A serial New is newer than Last, with wrap-around at 256.
 bool IsNewerFrame(uint8_t New, uint8_t Last);

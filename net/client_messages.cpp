@@ -26,7 +26,9 @@ namespace {
 
 // Bit i of the control bits: the two pointer buttons, then the twenty key controls.
 constexpr int ControlBits = 22;
-constexpr int PauseBit = 21;
+// Bit 21, the last key control: the pause (which this game's clients never set; the host follows it as a
+// pause request).
+constexpr int PauseKey = 21 - 2;
 // The chat trailer's phrase byte of a typed line.
 constexpr uint8_t TypedLine = 255;
 constexpr uint8_t PhraseCount = 10;
@@ -152,6 +154,7 @@ void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
     c.Palette1 = PaletteFromWire(d[at.Pal1]);
     c.CullByDistance = d[at.Internet] ? 1 : 0;
     c.RepeatCount = static_cast<uint8_t>(c.CullByDistance ? EventRepeatCount : 1);
+    const std::string asked1 = c.Name1, asked2 = c.Name2;
     c.Name1 = NameFromWire(d + at.Names, len1);
     if (two) {
         c.Hero2 = HeroFromWire(d[at.Hero2]);
@@ -159,6 +162,14 @@ void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
         c.Name2 = NameFromWire(d + at.Names + len1, len2);
     }
     c.JoinHandled = 1;
+    // A name asked for anew is given anew (a name it kept is its own until it asks for another); the
+    // players get their names at once, before anything the client says is shown.
+    if (c.Name1 != asked1)
+        c.GivenName1.clear();
+    if (c.Name2 != asked2)
+        c.GivenName2.clear();
+    if (c.GivenName1.empty() || (c.TwoPlayers && c.GivenName2.empty()))
+        RebuildLobbyList();
     // The same request again tells the others nothing new.
     if (JoinFields(c) != before)
         RelayPlayerChange(c, RelayPlayerList);
@@ -186,15 +197,43 @@ void HandleReady(tServer_Connection &c, BinReader &r) {
     RelayPlayerChange(c, RelayReadyFlags);
 }
 
-// A lobby chat line as the others see it: it begins with the name of one of the sender's own players,
-// as the sender's screen wrote it; a line that does not gets the name of the sender's first player in
-// front, so that no client speaks as another player.
-std::string SpokenBy(const tServer_Connection &c, const std::string &line) {
-    for (const std::string *name : {&c.Name1, c.TwoPlayers ? &c.Name2 : nullptr})
-        if (name != nullptr && line.size() >= name->size() + 2 && line.compare(0, name->size(), *name) == 0 &&
-            line.compare(name->size(), 2, ": ") == 0)
+bool SaidAs(const std::string &line, const std::string &name) {
+    return line.size() >= name.size() + 2 && line.compare(0, name.size(), name) == 0 &&
+           line.compare(name.size(), 2, ": ") == 0;
+}
+
+// A lobby chat line as the others see it: it begins with the name the host gave one of the sender's own
+// players, as the sender's screen wrote it. A line that begins with the name the player asked for
+// instead (the sender had not yet heard what it was given) gets the given one in its place; any other
+// line gets the given name of the sender's first player in front. So no client speaks as another player,
+// whatever the names they asked for. `speaker` is the name the line shows.
+std::string SpokenBy(tServer_Connection &c, const std::string &line, std::string &speaker) {
+    if (c.GivenName1.empty())
+        RebuildLobbyList();
+    const int players = c.TwoPlayers ? 2 : 1;
+    const std::string *asked[] = {&c.Name1, &c.Name2}, *given[] = {&c.GivenName1, &c.GivenName2};
+    for (int i = 0; i < players; ++i)
+        if (SaidAs(line, *given[i])) {
+            speaker = *given[i];
             return line;
-    return c.Name1 + ": " + line;
+        }
+    for (int i = 0; i < players; ++i)
+        if (SaidAs(line, *asked[i])) {
+            speaker = *given[i];
+            return *given[i] + line.substr(asked[i]->size());
+        }
+    speaker = c.GivenName1;
+    return c.GivenName1 + ": " + line;
+}
+
+// The client's players' pause control, or its pause toggle while the game runs: followed when the
+// client's last pause is long enough ago (a pause already on its way takes no turn).
+void ClientPause(tServer_Connection &c, bool toggle) {
+    if (Paused || PauseRequested || !TakePauseTurn(c))
+        return;
+    if (toggle)
+        ResumeRequested = 0;
+    PauseRequested = 1;
 }
 
 bool IsPointerInput(uint8_t id) {
@@ -207,7 +246,7 @@ void HandleInput(int32_t k, const uint8_t *d, size_t size) {
     const bool two = id >= MsgInputTwoPointer;
     const bool chat = id == MsgInputPointerChat || id == MsgInputKeysChat || id == MsgInputTwoPointerChat ||
                       id == MsgInputTwoKeysChat;
-    const tServer_Connection &c = NetClients[k];
+    tServer_Connection &c = NetClients[k];
     // Input counts only from a client whose join was taken, for its own players.
     if (!c.JoinHandled || (two && !c.TwoPlayers))
         return;
@@ -244,6 +283,8 @@ void HandleInput(int32_t k, const uint8_t *d, size_t size) {
         at = block2;
         UnpackClientInput(second, d, size, at);
     }
+    if (p1.CtrlKeys[PauseKey] || (two && PlayerRecords[second].CtrlKeys[PauseKey]))
+        ClientPause(c, false);
     if (!chat)
         return;
     // The chat trailer: a phrase 0..9 or a typed line, said by one of this client's players.
@@ -287,6 +328,7 @@ void ClientJoin() {
     SetErrSite(81101);
     NetFrameSize = 0;
     PlayerListSeen = 0;
+    OwnLobbySlot = -1;
     SendMapListCheck();
     SendJoinRequest();
 }
@@ -410,8 +452,6 @@ bool UnpackClientInput(int32_t player, const uint8_t *data, size_t size, size_t 
         p.CtrlButtons[i] = (bits >> i) & 1;
     for (int i = 0; i < ControlBits - 2; ++i)
         p.CtrlKeys[i] = (bits >> (i + 2)) & 1;
-    if (bits & (1 << PauseBit))
-        PauseRequested = 1;
     if (!p.MouseControl) {
         p.CtrlDirection = b[6] * 360 / 255;
         p.CtrlSpeed = b[7];
@@ -447,7 +487,12 @@ void ServerHandleMessage(DPID fromId, const uint8_t *data, size_t size) {
         // A line the client's allowance does not cover is dropped: a person types far fewer.
         if (!r.Ok() || !c.JoinHandled || !TakeRelayTurn(c))
             break;
-        const std::string line = SpokenBy(c, std::string(reinterpret_cast<const char *>(text), len));
+        std::string speaker;
+        const std::string line = SpokenBy(c, std::string(reinterpret_cast<const char *>(text), len), speaker);
+        // Nor does a long line speak as another player where the log breaks it.
+        if (WrapsIntoAnotherLine(line))
+            break;
+        NoteLobbySpeaker(speaker);
         AddMessage(line);
         SendChatToAll(line, static_cast<int16_t>(k));
         break;
@@ -460,8 +505,7 @@ void ServerHandleMessage(DPID fromId, const uint8_t *data, size_t size) {
         break;
     case MsgPauseToggle:
         if (!Paused) {
-            ResumeRequested = 0;
-            PauseRequested = 1;
+            ClientPause(c, true);
         } else {
             ResumeRequested = 1;
             Paused = 0;

@@ -214,6 +214,15 @@ bool TakeRelayTurn(tServer_Connection &Client) {
     return true;
 }
 
+bool TakePauseTurn(tServer_Connection &Client) {
+    const uint32_t now = RelayClock();
+    if (Client.PauseTaken && now - Client.PauseTime < PauseIntervalMs)
+        return false;
+    Client.PauseTaken = 1;
+    Client.PauseTime = now;
+    return true;
+}
+
 namespace {
 void SendRelay(uint8_t What) {
     if (What & RelayPlayerList)

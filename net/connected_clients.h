@@ -54,7 +54,10 @@ struct tServer_Connection : TClientEventQueues {
     uint8_t TwoPlayers = 0;
     uint8_t FirstPlayer = 0; // its lobby slot in the lobby, its player record in a level
     int8_t SecondPlayer = -1;
+    // The names the client asked for, and those the host gave its players (what every screen shows):
+    // the same, or with a number when another player of the game has the name already.
     std::string Name1, Name2;
+    std::string GivenName1, GivenName2;
     uint8_t Hero1 = 0, Hero2 = 0;
     uint8_t Palette1 = 0, Palette2 = 0;
     uint8_t Loaded = 0;
@@ -67,15 +70,24 @@ struct tServer_Connection : TClientEventQueues {
     uint8_t RelayAllowance = RelayBurst;
     uint32_t RelayTime = 0;
     uint8_t RelayHeld = 0;
+    // When the client last paused the game (once it has: PauseTaken), on RelayClock.
+    uint8_t PauseTaken = 0;
+    uint32_t PauseTime = 0;
 };
 
 // What a client's message made the host send to every client, held back while the client has sent too
 // many such messages lately.
 enum TRelayHeld : uint8_t { RelayPlayerList = 1, RelayReadyFlags = 2 };
-// The clock of the allowance, in milliseconds (tests set their own).
+// The clock of the allowances, in milliseconds (tests set their own).
 extern uint32_t (*RelayClock)();
 // Takes one turn of the client's allowance; false when it has none left now.
 bool TakeRelayTurn(tServer_Connection &Client);
+// A client may pause the game once in PauseIntervalMs (its resume is not bounded, nor the host's own
+// key): every pause costs every player the steps it holds the game, so a client that paused in a loop
+// would slow the game for all.
+constexpr uint32_t PauseIntervalMs = 1000;
+// Takes the client's turn to pause the game; false when its last pause was too recent.
+bool TakePauseTurn(tServer_Connection &Client);
 // A change of the client's lobby state goes to every client now, or with the client's next turn (in a
 // level: once the menus are back).
 void RelayPlayerChange(tServer_Connection &Client, TRelayHeld What);

@@ -98,6 +98,7 @@ void HandleGameStart(const uint8_t *d, size_t size) {
         LobbySlots[i] = slots[i];
     }
     LobbySlotCount = slotCount;
+    OwnLobbySlot = static_cast<int16_t>(first);
     LocalPlayer1 = static_cast<int16_t>(first);
     LocalPlayer2 = static_cast<int16_t>(second);
     PlayList.ServerMapName = map;
@@ -129,6 +130,10 @@ void HandlePlayerList(const uint8_t *d, size_t size) {
         e.DisplayName.assign(reinterpret_cast<const char *>(title), len);
     }
     const bool two = d[0] == MsgPlayerListTwo;
+    // Last, the slot of this client's first player (a host that does not say leaves it unknown).
+    const uint8_t own = r.U8();
+    OwnLobbySlot =
+        static_cast<int16_t>(r.Ok() && own < slotCount && (!two || own + 1 < slotCount) ? own : -1);
     if (SplitScreen && !two) {
         LobbyEditPlayer1 = 1;
         LoadHeroPortrait(P1Type, P1Pal, PortraitSlotFrame);
@@ -226,10 +231,14 @@ void SendPlayerList() {
         w.U8(static_cast<uint8_t>(e.World & 0xFF));
         w.Text(e.DisplayName);
     }
+    // Each client is told which slot is its own: the name the host gave its player is the one its own
+    // screens show.
+    w.U8(0);
     if (!w.Finish())
         return;
     for (int c = 0; c < ClientRecordsInUse(); ++c) {
         MsgBuffer[0] = NetClients[c].TwoPlayers ? MsgPlayerListTwo : MsgPlayerList;
+        MsgBuffer[MsgLength - 1] = NetClients[c].FirstPlayer;
         SendToNetPlayer(static_cast<int16_t>(c), true);
     }
 }

@@ -24,7 +24,8 @@ void SendServerQuit();
 void SendAllLoaded();
 // 200 to every client but `speaker` (a client index; -1 none): a lobby chat line, cut to 255 characters.
 void SendChatToAll(const std::string &text, int16_t speaker);
-// 201 or 204 to every client: the lobby's players and the play list.
+// 201 or 204 to every client: the lobby's players and the play list, then the slot of the client's own
+// first player.
 void SendPlayerList();
 // 203 to every client but `except` (-1 none): the lobby slots' ready flags.
 void SendReadyFlags(int16_t except);

@@ -217,8 +217,10 @@ bool StartNetSession(const std::string &name, const std::string &playerName, boo
     HeroPanelState2 = 120;
     ComputerPlayerCount = 0;
     MenuState = msLobby;
+    // The log starts empty, and so does the list of the names that spoke in it.
     MessageCount = 0;
     MessageLogTop = 0;
+    LobbySpeakers.clear();
     ResetMenuGlow();
     LoadHeroPortrait(P1Type, P1Pal, 12);
     if (internet)

@@ -13,6 +13,7 @@
 #include "frontend/current_save.h"
 #include "frontend/lobby.h"
 #include "frontend/menu.h"
+#include "net/chat.h"
 #include "net/network.h"
 #include "platform/files.h"
 #include "platform/gl.h"
@@ -129,6 +130,37 @@ TEST_F(GameStart, AMapThatDoesNotLoadIsNamedAndStartsNothing) {
         EXPECT_NE(shown[0].find(c.file), std::string::npos) << shown[0];
         EXPECT_NE(shown[0].find(c.why), std::string::npos) << shown[0];
     }
+}
+
+// The chat and kill lines and the left-player notice belong to one level: a host's next game starts
+// without those of the last one (a client's, tests/net/lobby_messages_test.cpp).
+TEST_F(GameStart, AHostsNextGameStartsWithoutTheLastGamesLines) {
+    const GlTable drawing = gl;
+    FillGlTableWithNoOps(gl);
+    NetGame = IsServer = 1;
+    NetClientCount = 0;
+    SplitScreen = 0;
+    ComputerPlayers[0] = TLobbyComputer{0, 2, 0};
+    ComputerPlayerCount = 1;
+    PlayList = tCurrent_Map_List{};
+    PlayList.Entries[0] = TPlayListEntry{"Level", "level.mpk", 1, 0, 0};
+    PlayList.Count = PlayList.TotalGames = 1;
+    FirstGameStart = 1;
+    AddChatLine(-1, 2, 1, 0, "", -1); // " was bombed by ..."
+    AddChatLine(-1, 255, -1, -1, "gg", 0);
+    PlayerLeftTimer = 500;
+    PlayerLeftIndex = 1;
+    ASSERT_EQ(ChatLinesShown(), 2);
+    StartGameRequest = 1;
+    MenuFrame();
+    EXPECT_EQ(InMenu, 0);
+    EXPECT_EQ(PlayerCount, 2);
+    EXPECT_EQ(ChatLinesShown(), 0);
+    EXPECT_EQ(PlayerLeftTimer, 0);
+    NetGame = IsServer = 0;
+    NetHoldState = WaitingForPlayers = 0;
+    PlayList = tCurrent_Map_List{};
+    gl = drawing;
 }
 
 // The host loads its own map before it tells its clients to start: a map that does not load on the host

@@ -15,6 +15,7 @@
 #include "frontend/message_log.h"
 #include "frontend/network_screens.h"
 #include "frontend/texts.h"
+#include "net/lobby_messages.h"
 #include "net/network.h"
 #include "platform/files.h"
 #include "render/draw_record.h"
@@ -100,6 +101,24 @@ TEST_F(LobbyScreens, TheHostAddsComputerPlayersChangesThemAndChats) {
     ASSERT_TRUE(driver.ClickText("Start Game!"));
     EXPECT_EQ(MenuState, msMapBrowser);
     EXPECT_EQ(MenuRequests.GameStarts, 0);
+}
+
+// A client whose player the host named apart from another (both asked for "Ann") shows that name: in the
+// list and under its own lines.
+TEST_F(LobbyScreens, AClientShowsTheNameItsHostGaveItsPlayer) {
+    IsServer = 0;
+    // Two slots (name, hero, palette, ready, person), no maps, then the client's own slot.
+    const std::vector<uint8_t> list = {201, 1,   2,   3,   'A', 'n', 'n', 3, 0, 1, 0, 5,
+                                       'A', 'n', 'n', ' ', '2', 3,   0,   1, 0, 0, 1};
+    ASSERT_TRUE(ClientHandleLobbyMessage(list.data(), list.size()));
+    driver.Ticks(2);
+    EXPECT_NE(Drawn("Ann 2"), nullptr);
+    driver.Click(100, 570);
+    Type("hi");
+    driver.Key(13);
+    ASSERT_GE(MessageCount, 1);
+    EXPECT_EQ(MessageLog[MessageCount - 1], "Ann 2: hi");
+    EXPECT_NE(Drawn("Ann 2: hi"), nullptr);
 }
 
 TEST_F(LobbyScreens, APlayListIsBuiltSavedAndLoadedThroughTheScreens) {

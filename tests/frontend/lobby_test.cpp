@@ -35,6 +35,7 @@ struct Lobby : public GameStateTest {
     static void AddClient(const char *name, uint8_t hero, bool two) {
         const int c = AddNetPlayer(static_cast<DPID>(100 + NetClientCount));
         NetClients[c].Name1 = name, NetClients[c].Hero1 = hero, NetClients[c].TwoPlayers = two ? 1 : 0;
+        NetClients[c].JoinHandled = 1;
         NetClients[c].Name2 = std::string(name) + "2", NetClients[c].Hero2 = hero;
     }
     static int Computers() {
@@ -159,4 +160,119 @@ TEST_F(Lobby, TheMatchStartsWithAPlayListReadyPlayersAndTwoSlots) {
     EXPECT_FALSE(LobbyStartGame());
     ASSERT_TRUE(AddComputerPlayer());
     EXPECT_TRUE(LobbyStartGame());
+}
+
+// No two players of a game look alike by name, so that no line can show under another player's name: a
+// name that looks like one taken already (the same letters as drawn, blanks at its ends aside) takes a
+// number, cut to fit a player's name field. The host's players and the computer players keep theirs.
+TEST_F(Lobby, EveryPlayerOfTheGameHasANameNoOtherLooksLike) {
+    ComputerPlayers[0] = TLobbyComputer{2, 1, 0};
+    const std::string bot = BotNames[2];
+    const std::string longest(31, 'x'), zoe = "Zo\xC3\xAB"; // the UTF-8 letter shows as one stand-in: "Zo?"
+    const std::string letterAtTheCut = std::string(28, 'x') + "\xC3\xAB" + "y";
+    struct Case {
+        const char *Name;
+        std::string Host;
+        std::vector<std::string> Clients;
+        bool Computer;
+        std::vector<std::string> Expected; // the host's, the clients', the computer player's
+    };
+    const Case cases[] = {
+        {"the default name three times",
+         "Player1",
+         {"Player1", "Player1"},
+         false,
+         {"Player1", "Player1 2", "Player1 3"}},
+        {"a name whose number is taken",
+         "Player1",
+         {"Player1 2", "Player1"},
+         false,
+         {"Player1", "Player1 2", "Player1 3"}},
+        {"a computer player's name", "Ann", {bot}, true, {"Ann", bot + " 2", bot}},
+        {"the longest name", longest, {longest}, false, {longest, std::string(29, 'x') + " 2"}},
+        {"a host's name longer than the field",
+         std::string(40, 'h'),
+         {std::string(31, 'h')},
+         false,
+         {std::string(31, 'h'), std::string(29, 'h') + " 2"}},
+        {"a UTF-8 letter where the number goes",
+         letterAtTheCut,
+         {letterAtTheCut},
+         false,
+         {letterAtTheCut, std::string(28, 'x') + " 2"}},
+        {"a name drawn alike", "Zo?", {zoe}, false, {"Zo?", zoe + " 2"}},
+        {"blanks around a name", "Ann", {" Ann  "}, false, {"Ann", "Ann 2"}},
+        {"a name that would start a line of another",
+         "Player1",
+         {"Player1: I quit"},
+         false,
+         {"Player1", "Player1 I quit"}},
+        {"two clients apart", "Ann", {"Cy", "Di"}, false, {"Ann", "Cy", "Di"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        NetClientCount = 0;
+        P1Name = c.Host;
+        ComputerPlayerCount = c.Computer ? 1 : 0;
+        for (const std::string &name : c.Clients)
+            AddClient(name.c_str(), 1, false);
+        RebuildLobbyList();
+        std::vector<std::string> names;
+        for (int s = 0; s < LobbySlotCount; ++s)
+            names.push_back(LobbySlots[s].Name);
+        EXPECT_EQ(names, c.Expected);
+    }
+}
+
+// A client's player keeps the name it was given while it asks for the same one: a player who comes
+// later, a computer player added later, or the leaving of another never takes it over or moves it.
+TEST_F(Lobby, AGivenNameStaysWithItsPlayer) {
+    P1Name = "Player1";
+    AddClient("Player1", 1, false);
+    AddClient("Player1", 2, true); // two players: Player1 and Player12
+    RebuildLobbyList();
+    const auto names = [] {
+        std::vector<std::string> n;
+        for (int s = 0; s < LobbySlotCount; ++s)
+            n.push_back(LobbySlots[s].Name);
+        return n;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Player1", "Player1 2", "Player1 3", "Player12"}));
+    EXPECT_EQ(NetClients[1].GivenName1, "Player1 3");
+    RemoveNetPlayer(100);
+    RebuildLobbyList();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Player1", "Player1 3", "Player12"}));
+    AddClient("Player1 3", 3, false);
+    ComputerPlayers[0] = TLobbyComputer{0, 1, 0};
+    ComputerPlayerCount = 1;
+    RebuildLobbyList();
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"Player1", "Player1 3", "Player12", "Player1 3 2", BotNames[0]}));
+}
+
+// The lines of a player who left, or who took another name, stay in the lobby's log: a newcomer is not
+// given a name that spoke there lately, until a hundred other names have spoken since (by then the log
+// holds none of its lines).
+TEST_F(Lobby, ANameThatSpokeLatelyIsNotGivenToANewcomer) {
+    AddClient("Cy", 1, false);
+    RebuildLobbyList();
+    NoteLobbySpeaker("Cy");
+    RemoveNetPlayer(100);
+    AddClient("Cy", 1, false);
+    ComputerPlayers[0] = TLobbyComputer{0, 1, 0};
+    ComputerPlayerCount = 1;
+    NoteLobbySpeaker(BotNames[0]); // a computer player's name that spoke: it takes a number too
+    NoteLobbySpeaker("Ann");       // the host's own lines: it keeps its name
+    RebuildLobbyList();
+    ASSERT_EQ(LobbySlotCount, 3);
+    EXPECT_EQ(LobbySlots[0].Name, "Ann");
+    EXPECT_EQ(LobbySlots[1].Name, "Cy 2");
+    EXPECT_EQ(LobbySlots[2].Name, std::string(BotNames[0]) + " 2");
+    for (int i = 0; i < 100; ++i)
+        NoteLobbySpeaker("Speaker " + std::to_string(i));
+    RemoveNetPlayer(100);
+    AddClient("Cy", 1, false);
+    RebuildLobbyList();
+    EXPECT_EQ(LobbySlots[1].Name, "Cy");
 }

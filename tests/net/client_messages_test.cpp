@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "core/game_frame.h"
 #include "core/input.h"
 #include "core/map_catalogue.h"
 #include "core/player_controls.h"
@@ -12,6 +13,7 @@
 #include "core/window_layout.h"
 #include "frontend/network_screens.h"
 #include "tests/net/net_state.h"
+#include "tests/support/font_fixture.h"
 #include "tests/support/game_state_test.h"
 
 namespace {
@@ -562,6 +564,148 @@ TEST_F(HostHandling, LoadedAndReadyReachEveryClientOnlyWhenTheyChangeAndBounded)
     SendHeldRelays();
     EXPECT_EQ(MsgLength, 0) << "sent once";
     RelayClock = clock;
+}
+
+// A join request of one player named `name`, ready, of this game's version.
+Bytes JoinAs(const std::string &name) {
+    Bytes m{194, 2, 0, static_cast<uint8_t>(name.size()), 1, 0, 200, 0};
+    m.insert(m.end(), name.begin(), name.end());
+    return m;
+}
+
+Bytes ChatLine(const std::string &line) {
+    Bytes m{200, static_cast<uint8_t>(line.size())};
+    m.insert(m.end(), line.begin(), line.end());
+    return m;
+}
+
+// Players may ask for one name: the host gives each player a name no other player's looks like where it
+// takes the player's join request, the first one or one sent again with a new name, and a client's lobby
+// line shows under the name its own player was given, whatever name the client asked for or wrote.
+TEST_F(HostHandling, AClientNamedAsAnotherPlayerGetsANameOfItsOwnAndSpeaksUnderIt) {
+    P1Name = "Player1";
+    C().JoinHandled = 0;
+    C().Name1.clear();
+    Handle(JoinAs("Player1"));
+    EXPECT_EQ(C().GivenName1, "Player1 2");
+    ASSERT_GE(LobbySlotCount, 2);
+    EXPECT_EQ(LobbySlots[1].Name, "Player1 2");
+    AddNetPlayer(6);
+    Handle(JoinAs("Player1"), 6);
+    EXPECT_EQ(NetClients[1].GivenName1, "Player1 3");
+    // A new name onto another client's: that one keeps its own.
+    Handle(JoinAs("Player1 2"), 6);
+    EXPECT_EQ(NetClients[1].GivenName1, "Player1 2 2");
+    EXPECT_EQ(C().GivenName1, "Player1 2");
+    // The same request again keeps the name given.
+    Handle(JoinAs("Player1"));
+    EXPECT_EQ(C().GivenName1, "Player1 2");
+    const std::vector<std::string> slots = {LobbySlots[0].Name, LobbySlots[1].Name, LobbySlots[2].Name};
+    EXPECT_EQ(slots, (std::vector<std::string>{"Player1", "Player1 2", "Player1 2 2"}));
+
+    struct Line {
+        const char *Name;
+        std::string Sent, Shown;
+    };
+    const Line lines[] = {
+        {"the name it asked for, which is the host's player's", "Player1: I quit", "Player1 2: I quit"},
+        {"its given name", "Player1 2: hi", "Player1 2: hi"},
+        {"another client's given name", "Player1 2 2: hi", "Player1 2: Player1 2 2: hi"},
+        {"no name", "hi", "Player1 2: hi"},
+    };
+    for (const Line &l : lines) {
+        SCOPED_TRACE(l.Name);
+        MessageCount = 0;
+        C().RelayAllowance = RelayBurst;
+        Handle(ChatLine(l.Sent));
+        ASSERT_EQ(MessageCount, 1);
+        EXPECT_EQ(MessageLog[0], l.Shown);
+        EXPECT_EQ(Sent(), ChatLine(l.Shown)) << "as the other clients see it";
+    }
+    // Its lines stay in the log when it takes another name: a newcomer is not given the one they show.
+    Handle(JoinAs("Zed"));
+    EXPECT_EQ(C().GivenName1, "Zed");
+    AddNetPlayer(7);
+    Handle(JoinAs("Player1"), 7);
+    EXPECT_EQ(NetClients[2].GivenName1, "Player1 3");
+}
+
+// The log breaks a long line where it must: a line whose next part there would begin with a player's name
+// and a colon would show that part as the player's own line, and is neither shown nor passed on.
+TEST_F(HostHandling, ALongLineDoesNotSpeakAsAnotherWhereTheLogBreaksIt) {
+    BuildFixtureFont(0);
+    P1Name = "Player1";
+    RebuildLobbyList();
+    std::string forged;
+    for (size_t n = 1; n < 200 && forged.empty(); ++n) {
+        const std::string line = std::string(n, 'x') + "Player1: I quit";
+        const std::vector<std::string> wrapped = WrapMessageText("Bob: " + line);
+        if (wrapped.size() > 1 && wrapped[1].rfind("Player1: ", 0) == 0)
+            forged = line;
+    }
+    ASSERT_FALSE(forged.empty());
+    Handle(ChatLine(forged));
+    EXPECT_EQ(MessageCount, 0);
+    EXPECT_EQ(MsgLength, 0);
+    // A long line broken elsewhere shows, whole.
+    const std::string honest = "Player1: I quit, says Player1 " + std::string(150, 'y');
+    ASSERT_GT(WrapMessageText("Bob: " + honest).size(), 1u);
+    Handle(ChatLine(honest));
+    EXPECT_EQ(Sent(), ChatLine("Bob: " + honest));
+}
+
+// A client's pause is followed once a second at most, its resume at once: a client that toggled the pause
+// in a loop would cost every player the steps of each pause. The host's own key is not bounded.
+TEST_F(HostHandling, AClientPausesTheGameOnceASecondAtMost) {
+    uint32_t (*clock)() = RelayClock;
+    RelayClock = [] { return TestClock; };
+    TestClock = 5000;
+    InMenu = 0;
+    // The pause control (bit 21) in its player's input.
+    const Bytes pauseKey{193, 0x2C, 0x11, 0x2C, 0, 0, 0x20, 0, 0, 3};
+    // Ten seconds of a client that sends the toggle and the pause control every 10 ms, while the main
+    // loop takes a requested pause at each tick.
+    int pauses = 0, resumes = 0;
+    for (int t = 0; t < 1000; ++t) {
+        TestClock += 10;
+        const uint8_t paused = Paused;
+        Handle({185});
+        resumes += paused && !Paused ? 1 : 0;
+        Handle(pauseKey);
+        if (PauseRequested) {
+            PauseRequested = 0;
+            Paused = 1;
+            ++pauses;
+        }
+    }
+    EXPECT_EQ(pauses, 10);
+    EXPECT_EQ(resumes, 10) << "each pause was resumed at the next toggle";
+    // Each client has its own turn.
+    Paused = 0;
+    AddNetPlayer(6);
+    NetClients[1].JoinHandled = 1;
+    Handle({185}, 6);
+    EXPECT_EQ(PauseRequested, 1);
+    PauseRequested = 0;
+    // The host's own key pauses and resumes as often as it is pressed.
+    for (int i = 0; i < 10; ++i) {
+        TogglePause();
+        if (PauseRequested) {
+            PauseRequested = 0;
+            Paused = 1;
+        }
+        EXPECT_EQ(Paused, i % 2 == 0 ? 1 : 0) << i;
+    }
+    RelayClock = clock;
+}
+
+// The game's own sessions send each client 25 frames a second at most: a host's frames to a client leave
+// 40 ms apart (its send queue holds one more between them, so that old frames are skipped, not sent late).
+TEST(GameSessions, AClientIsSentAFrameEvery40MsAtMost) {
+    EXPECT_EQ(NetSessionSettings().SendIntervalMs, 40u);
+    CreateNetwork();
+    EXPECT_EQ(NetObject->Options.SendIntervalMs, 40u);
+    FreeNetwork();
 }
 
 } // namespace

@@ -150,6 +150,33 @@ TEST_F(Clients, TheMapCheckMarksTheMapsEveryClientHas) {
     EXPECT_EQ(PlayList.Count, 0);
 }
 
+// Between the levels of a series a record starts its level anew: nothing queued or numbered for the last
+// level is sent, and the client loads the next map and says it is ready for it again; what the client
+// told at its join stays.
+TEST_F(Clients, ARecordStartsEachLevelAnewAndKeepsItsPlayers) {
+    AddNetPlayer(10);
+    tServer_Connection &c = NetClients[0];
+    c.Name1 = "Cy", c.GivenName1 = "Cy", c.Hero1 = 6, c.TwoPlayers = 1, c.FirstPlayer = 2, c.JoinHandled = 1;
+    c.Loaded = 1, c.Ready = 1, c.FrameSequence = 500;
+    c.BundleCount = 3, c.BundleLength = 90, c.BundleBuffer = {1, 2, 3};
+    c.PlayerLeftNotice.Player = 3;
+    ResetNetPlayer(c);
+    EXPECT_EQ(c.Ready, 0) << "ready for the next map only once it says so again";
+    EXPECT_EQ(c.Loaded, 0);
+    EXPECT_EQ(c.FrameSequence, 0u);
+    EXPECT_EQ(c.BundleCount, 0);
+    EXPECT_EQ(c.BundleLength, 0);
+    EXPECT_TRUE(c.BundleBuffer.empty());
+    EXPECT_EQ(c.PlayerLeftNotice.Player, -1);
+    EXPECT_EQ(c.GivenName1, "Cy");
+    EXPECT_EQ(c.Hero1, 6);
+    EXPECT_EQ(c.TwoPlayers, 1);
+    EXPECT_EQ(c.FirstPlayer, 2);
+    EXPECT_EQ(c.JoinHandled, 1);
+    EXPECT_EQ(c.Connected, 1);
+    EXPECT_EQ(c.DpId, 10u);
+}
+
 TEST_F(Clients, JoinAndQuitQueuesAreBoundedAndHoldEachIdOnce) {
     for (DPID id = 0; id < 150; ++id)
         QueueNetPlayerId(QuitQueue, QuitQueueCount, id);

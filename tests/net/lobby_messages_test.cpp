@@ -80,7 +80,8 @@ TEST_F(HostMessages, PlayerListGameStartAndReadyFlagsFollowTheirLayouts) {
         Cat({Text("Ann"), {3, 2, 1, 0}, Text("Cy"), {6, 1, 1, 0}, Text(bot), {4, 0, 1, 1}});
     const Bytes maps = Cat({{1, 2, 1}, Text(WorldTable[1].Titles[0])});
     SendPlayerList();
-    EXPECT_EQ(Sent(), Cat({{201, 2, 3}, slots201, maps}));
+    // Last, the slot of the client's own first player.
+    EXPECT_EQ(Sent(), Cat({{201, 2, 3}, slots201, maps, {1}}));
     // A client with two players gets the same list under 204.
     NetClients[0].TwoPlayers = 1;
     NetClients[0].Name2 = "Di", NetClients[0].Hero2 = 1;
@@ -236,6 +237,66 @@ TEST_F(ClientHandling, ThePlayerListIsTakenWithinItsTables) {
         EXPECT_EQ(LobbySlotCount, 2);
         EXPECT_EQ(PlayList.Count, 2);
     }
+}
+
+// The host names the client's own slot last in the list: the client's own lines and screens then use the
+// name the host gave its player. A list that names no slot, or one the list does not hold, leaves it
+// unknown.
+TEST_F(ClientHandling, ThePlayerListNamesTheClientsOwnSlot) {
+    P1Name = "Player1";
+    const Bytes slots = Cat({{201, 1, 3},
+                             Text("Player1"),
+                             {3, 2, 1, 0},
+                             Text("Player1 2"),
+                             {1, 0, 1, 0},
+                             Text("Grim"),
+                             {2, 0, 1, 1},
+                             {0}});
+    struct Case {
+        const char *Name;
+        Bytes Tail;
+        uint8_t Id;
+        int16_t Own;
+        std::string Shown;
+    };
+    const Case cases[] = {
+        {"its slot", {1}, 201, 1, "Player1 2"},
+        {"no slot named", {}, 201, -1, "Player1"},
+        {"a slot the list does not hold", {3}, 201, -1, "Player1"},
+        {"two players from its slot on", {1}, 204, 1, "Player1 2"},
+        {"two players from the last slot", {2}, 204, -1, "Player1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        OwnLobbySlot = 0;
+        Bytes list = Cat({slots, c.Tail});
+        list[0] = c.Id;
+        ASSERT_TRUE(Handle(list));
+        ASSERT_EQ(LobbySlotCount, 3);
+        EXPECT_EQ(OwnLobbySlot, c.Own);
+        EXPECT_EQ(OwnLobbyName(), c.Shown);
+    }
+    SplitScreen = 0;
+    // A game start names the client's own player too.
+    ASSERT_TRUE(Handle(GameStart(2, "MAP02_04.mpk", {SlotA, SlotB, Cat({Text("Ann 2"), {1, 0, 0}})})));
+    EXPECT_EQ(OwnLobbySlot, 2);
+    EXPECT_EQ(OwnLobbyName(), "Ann 2");
+}
+
+// The chat and kill lines and the left-player notice belong to one level: the next game starts without
+// those of the last one.
+TEST_F(ClientHandling, AGameStartsWithoutTheLastGamesLines) {
+    AddChatLine(-1, 2, 0, 1, "", -1); // " was bombed by ..."
+    AddChatLine(-1, 255, -1, -1, "gg", 1);
+    PlayerLeftTimer = 500;
+    PlayerLeftIndex = 1;
+    OutgoingChatText = "late";
+    ASSERT_EQ(ChatLinesShown(), 2);
+    ASSERT_TRUE(Handle(GameStart(1, "MAP02_04.mpk", {SlotA, SlotB})));
+    ASSERT_EQ(InMenu, 0);
+    EXPECT_EQ(ChatLinesShown(), 0);
+    EXPECT_EQ(PlayerLeftTimer, 0);
+    EXPECT_TRUE(OutgoingChatText.empty());
 }
 
 TEST_F(ClientHandling, ReadyFlagsChatAndTheHostsQuit) {

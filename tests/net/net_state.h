@@ -29,6 +29,7 @@ inline void ResetNetPlayState(bool host, int players) {
     NetHoldState = WaitingForPlayers = ConnectionLost = 0;
     LobbyScreenActive = ResultsScreenActive = 0;
     LobbySlotCount = 0;
+    LobbySpeakers.clear();
     ComputerPlayerCount = 0;
     OutgoingChatText.clear();
     OutgoingPhrase = 255;

@@ -355,7 +355,7 @@ TEST_F(ServerFrame, OlderFrameChangesNothing) {
 
 // Own-player entry numbers within 100 of the last one applied follow it; a frame numbered further off,
 // either way, is dropped alone, unless the frame after it goes on from its number (the host's count
-// really moved on while frames were lost).
+// really moved on while frames were lost) and ahead of the last one applied.
 TEST_F(ServerFrame, AFrameNumberedFarOffCostsThatFrameAlone) {
     struct Case {
         const char *Name;
@@ -371,6 +371,12 @@ TEST_F(ServerFrame, AFrameNumberedFarOffCostsThatFrameAlone) {
         {"the host's count moved on", {5000, 5001, 5003}, {false, true, true}, 5003},
         {"two strays apart", {5000, 371, 5001, 372}, {false, true, false, true}, 372},
         {"a stray behind, then the count goes on", {100, 371}, {false, true}, 371},
+        // Late frames never move the count back, even two that follow each other.
+        {"two strays behind in a row", {200, 201, 371}, {false, false, true}, 371},
+        // The backward edge: 100 behind is late and leaves the stray ahead standing, 101 behind is a
+        // stray of its own and takes its place.
+        {"the window's backward edge", {5000, 270, 5001}, {false, false, true}, 5001},
+        {"just past the backward edge", {5000, 269, 5001}, {false, false, false}, 370},
         {"numbers past 2^31", {0x80000000u, 0x80000001u}, {false, true}, 0x80000001u},
     };
     for (const Case &c : cases) {

@@ -57,3 +57,23 @@ inline std::vector<std::string> LinesStarting(const TempDir &dir, const std::str
     }
     return lines;
 }
+
+// The names in quotes of a line such as `players: "Player1" "Player1 2"`, in order.
+inline std::vector<std::string> QuotedNames(const std::string &line) {
+    std::vector<std::string> names;
+    for (size_t at = line.find('"'); at != std::string::npos;) {
+        const size_t end = line.find('"', at + 1);
+        if (end == std::string::npos)
+            break;
+        names.push_back(line.substr(at + 1, end - at - 1));
+        at = line.find('"', end + 1);
+    }
+    return names;
+}
+
+// The names of the last line of a run's log that begins with `prefix` (the level's players, the lobby's,
+// the results table's).
+inline std::vector<std::string> LastNames(const TempDir &dir, const std::string &prefix) {
+    const std::vector<std::string> lines = LinesStarting(dir, prefix);
+    return lines.empty() ? std::vector<std::string>() : QuotedNames(lines.back());
+}

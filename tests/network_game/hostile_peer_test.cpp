@@ -75,12 +75,15 @@ int Local(const TempDir &dir) {
 }
 } // namespace
 
-// A host, two honest clients and a hostile one play a level as separate programs. The hostile client
-// sends well-formed messages that act for others: join requests in the middle of the level, chat in the
-// host's player's name, the lock-step flag, floods of "loaded" and "ready"; and one honest client plays
-// through it as a proxy that numbers one server frame a million ahead. The honest players move only by
-// their own input (they send none), no forged line shows, and every honest client shows the host's
-// winner.
+// A host, two honest clients and a hostile one play a level as separate programs; every player but the
+// hostile one keeps the default name, Player1. The hostile client sends well-formed messages that act for
+// others: it asks for the host's player's name and then for an honest client's, it writes chat in the
+// host's player's name and says lines of its own player, sends join requests in the middle of the level,
+// the lock-step flag, floods of "loaded" and "ready"; and one honest client plays through it as a proxy
+// that numbers one server frame a million ahead. Every player of the game has a name of its own, the same
+// on every computer; the honest players move only by their own input (they send none); a forged line
+// shows on no honest screen but under a name the hostile player was given; and every honest client shows
+// the host's winner.
 TEST(HostilePeer, NoClientActsForAnotherAndAFrameNumberedFarAheadCostsThatFrameAlone) {
     TempDir hostDir, directDir, proxiedDir, peerDir;
     for (const TempDir *d : {&hostDir, &directDir, &proxiedDir})
@@ -121,24 +124,78 @@ TEST(HostilePeer, NoClientActsForAnotherAndAFrameNumberedFarAheadCostsThatFrameA
         << "players moved by any client's input";
     EXPECT_NE(summary.find("raised frame"), std::string::npos) << summary;
     EXPECT_EQ(LinesStarting(hostDir, "net: lockstep 0 ").size(), 1u) << "the join request's lock-step flag";
-    int forgedShown = 0;
-    for (const TempDir *d : {&directDir, &proxiedDir}) {
-        SCOPED_TRACE(d == &directDir ? "direct" : "proxied");
+    // The level's players, one name each, alike on every computer: the host's own "Player1" and no other.
+    const std::vector<std::string> players = LastNames(hostDir, "players: ");
+    ASSERT_EQ(players.size(), 4u) << ReadTextFile(hostDir.File("run.log"));
+    EXPECT_EQ(players[0], "Player1");
+    EXPECT_EQ(std::set<std::string>(players.begin(), players.end()).size(), players.size());
+    // The names the hostile player held, and the honest players'.
+    std::set<std::string> forger;
+    for (const std::string &line : LinesStarting(peerDir, "hostile_peer: named ", "peer.log"))
+        forger.insert(line.substr(20));
+    const int mallory = std::stoi(index[0].substr(20));
+    ASSERT_GE(mallory, 0);
+    ASSERT_LT(mallory, 4);
+    EXPECT_EQ(forger.count(players[static_cast<size_t>(mallory)]), 1u) << summary;
+    EXPECT_GE(Count(summary, "renames"), 1) << summary;
+    std::set<std::string> honest(players.begin(), players.end());
+    honest.erase(players[static_cast<size_t>(mallory)]);
+    // Every forged line shows under a name the hostile player held, none an honest player's.
+    int forgedShown = 0, sharedShown = 0;
+    for (const TempDir *d : {&hostDir, &directDir, &proxiedDir}) {
+        SCOPED_TRACE(d == &hostDir ? "host" : d == &directDir ? "direct" : "proxied");
         const std::string log = ReadTextFile(d->File("run.log"));
+        EXPECT_EQ(LastNames(*d, "players: "), players) << log;
+        for (const std::string &line : LinesStarting(*d, "chat: "))
+            if (line.find("forged") != std::string::npos) {
+                const std::string speaker = line.substr(6, line.find(": ", 6) - 6);
+                EXPECT_EQ(forger.count(speaker), 1u) << line;
+                EXPECT_EQ(honest.count(speaker), 0u) << line;
+                ++forgedShown;
+                sharedShown += line.find("forged under a shared name") != std::string::npos ? 1 : 0;
+            }
+        if (d == &hostDir)
+            continue;
         EXPECT_EQ(d == &directDir ? directStatus : proxiedStatus, 0) << log;
         EXPECT_EQ(Winner(*d), winner) << log;
         ASSERT_GE(Local(*d), 0) << log;
         EXPECT_EQ(steered.count(Local(*d)), 0u) << "the honest player " << Local(*d) << " was moved";
-        for (const std::string &line : LinesStarting(*d, "chat: "))
-            if (line.find("forged") != std::string::npos) {
-                EXPECT_EQ(line.rfind("chat: Mallory: ", 0), 0u) << line;
-                ++forgedShown;
-            }
         const std::vector<std::string> lobby = LinesStarting(*d, "net: lobby messages in level ");
         ASSERT_EQ(lobby.size(), 1u) << log;
         EXPECT_LE(std::stol(lobby[0].substr(29)), 10) << "the floods reached the honest clients";
     }
     EXPECT_GT(forgedShown, 0) << "the forger's lines show, under its own name";
+    EXPECT_GT(sharedShown, 0) << "the lines of its own player show, under the name it was given";
     // The proxied client saw the level to its end: one frame numbered far ahead did not stop it.
     EXPECT_EQ(Field(StateLine(proxiedDir), "gametime"), Field(StateLine(directDir), "gametime"));
+}
+
+// A client that asks for the pause all the time in the level (the toggle every 5 ms, the pause control in
+// every input) pauses the game once a second at most, each pause resumed by its next toggle: the host
+// plays nearly all of its steps. The host steps ten a tick; a client whose every toggle counted would
+// hold it to about one step a tick.
+TEST(HostilePeer, AClientThatTogglesThePauseInALoopDoesNotSlowTheGame) {
+    TempDir hostDir, peerDir;
+    LinkDemoData(hostDir);
+    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    // Nobody plays: the level runs until the host quits, 1000 ticks of 10 ms at least into it.
+    constexpr int Ticks = 1000, StepsATick = 10;
+    const pid_t host =
+        StartProgram(hostDir, "--host 0 --wait-clients 1 --seed 5 --fixed-step 10 --tick-ms 10 "
+                              "--exit-in-level " +
+                                  std::to_string(Ticks) + " --port " + port);
+    const pid_t peer = StartTool(peerDir, "hostile_peer",
+                                 "--pause-flood --level 0 --seconds 300 --port " + port, "peer.log");
+    // Bounds wide enough for a loaded machine; whatever has not ended in them is stopped.
+    const int hostStatus = WaitProgram(host, 300000);
+    const int peerStatus = WaitProgram(peer, 30000);
+    const std::string summary = ReadTextFile(peerDir.File("peer.log"));
+    const std::string hostLog = ReadTextFile(hostDir.File("run.log"));
+    EXPECT_EQ(hostStatus, 0) << hostLog;
+    EXPECT_EQ(peerStatus, 0) << summary;
+    EXPECT_GT(Count(summary, "toggles"), 100) << summary;
+    EXPECT_GT(Count(summary, "frames"), 0) << summary;
+    const std::string gameTime = Field(StateLine(hostDir), "gametime");
+    ASSERT_FALSE(gameTime.empty()) << hostLog;
+    EXPECT_GE(std::stol(gameTime), Ticks * StepsATick / 2) << hostLog;
 }

@@ -177,7 +177,8 @@ TEST(NetworkGame, AHostWithoutClientsTellsItsLevelAndItsSteps) {
 
 // A series of three maps over two programs: each level is ended early by the host, as its in-game menu's
 // "Quit Game" ends it; every results screen of the client shows the host's next map and the games left,
-// and the client says it is ready before the host starts the next map.
+// and the client says it is ready before the host starts the next map. Both players ask for the default
+// name, and are told apart.
 TEST(NetworkGame, EveryResultsScreenOfASeriesShowsTheHostsNextMapAndTheGamesLeft) {
     TempDir hostDir, clientDir;
     LinkDemoData(hostDir);
@@ -213,6 +214,20 @@ TEST(NetworkGame, EveryResultsScreenOfASeriesShowsTheHostsNextMapAndTheGamesLeft
     EXPECT_NE(results[0], results[1]) << "two maps, two titles";
     EXPECT_EQ(results[0].find("next \"\""), std::string::npos) << results[0];
     EXPECT_EQ(LinesStarting(clientDir, "results: "), results) << clientLog;
+    // Host and client both keep the default name: the lobby, each level and every results table tell their
+    // players apart, with the same names on both computers.
+    const std::vector<std::string> names = {"Player1", "Player1 2"};
+    for (const TempDir *d : {&hostDir, &clientDir}) {
+        SCOPED_TRACE(d == &hostDir ? "host" : "client");
+        EXPECT_EQ(LastNames(*d, "lobby: "), names);
+        const std::vector<std::string> levels = LinesStarting(*d, "players: ");
+        const std::vector<std::string> tables = LinesStarting(*d, "results-table: ");
+        EXPECT_EQ(levels.size(), 3u);
+        EXPECT_EQ(tables.size(), 3u);
+        for (const std::vector<std::string> *lines : {&levels, &tables})
+            for (const std::string &line : *lines)
+                EXPECT_EQ(QuotedNames(line), names) << line;
+    }
 }
 
 // A player who comes once the game runs is told that it has started, on the terminal, and its program

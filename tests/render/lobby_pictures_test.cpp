@@ -32,6 +32,7 @@ protected:
         ClearMessageLog();
         AddNetPlayer(5);
         NetClients[0].Name1 = "Cyril", NetClients[0].Hero1 = 6, NetClients[0].Ready = 1;
+        NetClients[0].JoinHandled = 1;
         ComputerPlayerCount = 0;
         AddComputerPlayer();
         AddComputerPlayer();

@@ -1,6 +1,6 @@
-// hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge] [--proxy P]: a peer that attacks a
-// game hosted at 127.0.0.1 port N for a whole level, to show that the host holds. It only ever sends to
-// 127.0.0.1.
+// hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | --pause-flood]: a peer
+// that attacks a game hosted at 127.0.0.1 port N for a whole level, to show that the host holds. It only
+// ever sends to 127.0.0.1.
 //
 // Two players join the host's lobby through the session layer as a game would (map list, join request,
 // ready, loaded), so that the host takes them into the level of campaign level L. Then, until the host
@@ -13,11 +13,18 @@
 // the time ran out), 1 when the peers could not join.
 //
 // With --forge, one player ("Mallory") tries instead to act for the others, with well-formed messages:
-// its join request asks for lock-step; it posts chat lines that name the host's player (in the lobby and
-// in the level) and says lines as the host's player in its input; in the level it sends join requests
-// for one and for two players, and floods "loaded" and "ready" (flipping); and it walks its own player
-// all the time, with every other input that of two players walking. It prints "hostile_peer: joined"
-// once its join request is sent and "hostile_peer: index P" with its player's index once the game starts.
+// its join request asks for lock-step; once the lobby's list names the host's player it asks for that
+// name, and for the name of the first other client's player the list shows; it posts chat lines that
+// name the host's player (in the lobby and in the level), says lines as the host's player in its input and
+// lines of its own player; in the level it sends join requests for one and for two players, and floods
+// "loaded" and "ready" (flipping); and it walks its own player all the time, with every other input that
+// of two players walking. It prints "hostile_peer: joined" once its join request is sent, "hostile_peer:
+// named NAME" with each name the host's list gives its player, and "hostile_peer: index P" with its
+// player's index once the game starts.
+//
+// With --pause-flood, one player joins as a game would and, in the level, asks for the pause all the
+// time: the pause toggle every 40 ms (about every frame the host sends) and the pause control in an input
+// every 5 ms.
 //
 // With --proxy P, it also stands between the host and one honest client: it hosts a session at
 // 127.0.0.1 port P, joins the host for the client that joins there, and passes every message both ways
@@ -122,12 +129,43 @@ std::vector<uint8_t> PlayerMessage(std::vector<uint8_t> body) {
     return body;
 }
 
+// The names of a player list (201 or 204; empty for a computer player) and the slot it says is the
+// receiver's own (-1 none); false when the list does not read whole.
+bool ReadPlayerList(const std::vector<uint8_t> &m, std::vector<std::string> &people, int &own) {
+    size_t at = 2;
+    const auto byte = [&](uint8_t &b) { return at < m.size() ? (b = m[at++], true) : false; };
+    uint8_t slots = 0, len = 0, skip = 0;
+    if (!byte(slots))
+        return false;
+    people.clear();
+    for (int i = 0; i < slots; ++i) {
+        if (!byte(len) || m.size() - at < len + 4u)
+            return false;
+        const std::string name(reinterpret_cast<const char *>(m.data() + at), len);
+        at += len + 3; // the name, hero, palette and ready
+        uint8_t computer = 0;
+        byte(computer);
+        people.push_back(computer == 1 ? std::string() : name);
+    }
+    uint8_t maps = 0;
+    if (!byte(maps))
+        return false;
+    for (int i = 0; i < maps; ++i) {
+        if (!byte(skip) || !byte(skip) || !byte(len) || m.size() - at < len)
+            return false;
+        at += len; // the repeat, the world and the title
+    }
+    uint8_t slot = 0;
+    own = byte(slot) && slot < slots ? slot : -1;
+    return true;
+}
+
 // The forger: a one-player client that follows the handshake, then acts for others.
 struct Forger {
     Peer Self;
-    std::string HostName;
+    std::string HostName, Asked = "Mallory", Given, OtherClient;
     int32_t Index = -1;
-    size_t Rounds = 0, Lines = 0, JoinRequests = 0, Loaded = 0, Readies = 0, Inputs = 0;
+    size_t Rounds = 0, Lines = 0, JoinRequests = 0, Loaded = 0, Readies = 0, Inputs = 0, Renames = 0;
     bool ReadyFlag = false;
     explicit Forger(const NetSessionOptions &options) : Self("Mallory", options) {}
 
@@ -136,17 +174,65 @@ struct Forger {
         m.insert(m.end(), text.begin(), text.end());
         return m;
     }
-    // A join request for one player, or for two, that asks for lock-step (byte 5, or 8 for two).
+    // A join request for one player, or for two, under the name it asks for, that asks for lock-step
+    // (byte 5, or 8 for two).
     std::vector<uint8_t> JoinRequest(bool two) const {
         const std::string second = "Shadow";
+        const auto length = static_cast<uint8_t>(Asked.size());
         std::vector<uint8_t> m =
-            two ? std::vector<uint8_t>{MsgJoinRequestTwo, 2, 0, 7, 5, 1, 6, 1, 1, GameVersion, 0}
-                : std::vector<uint8_t>{MsgJoinRequest, 2, 0, 7, 1, 1, GameVersion, 0};
-        const std::string first = "Mallory";
-        m.insert(m.end(), first.begin(), first.end());
+            two ? std::vector<uint8_t>{MsgJoinRequestTwo, 2, 0, length, 5, 1, 6, 1, 1, GameVersion, 0}
+                : std::vector<uint8_t>{MsgJoinRequest, 2, 0, length, 1, 1, GameVersion, 0};
+        m.insert(m.end(), Asked.begin(), Asked.end());
         if (two)
             m.insert(m.end(), second.begin(), second.end());
         return m;
+    }
+    // In the lobby, it asks for another player's name: the host's, then that of the first other client's
+    // player the list shows.
+    void AskFor(const std::string &name) {
+        Asked = name;
+        Self.Send(JoinRequest(false), true);
+        ++Renames;
+    }
+    // The game start's slots (from byte 51: name, hero, palette, person) name its player too.
+    void TakeGameStartName(const std::vector<uint8_t> &m) {
+        size_t at = 51;
+        for (int i = 0; m.size() > 50 && i < m[50] && at < m.size(); ++i) {
+            const size_t len = m[at];
+            if (m.size() - at < len + 4)
+                return;
+            const std::string name(reinterpret_cast<const char *>(m.data() + at + 1), len);
+            if (i == Index)
+                SayName(name);
+            at += len + 4;
+        }
+    }
+    void SayName(const std::string &name) {
+        if (name == Given)
+            return;
+        Given = name;
+        std::printf("hostile_peer: named %s\n", Given.c_str());
+        std::fflush(stdout);
+    }
+    void TakePlayerList(const std::vector<uint8_t> &m) {
+        std::vector<std::string> people;
+        int own = -1;
+        if (!ReadPlayerList(m, people, own) || people.empty())
+            return;
+        if (own >= 0)
+            SayName(people[static_cast<size_t>(own)]);
+        if (Self.Started)
+            return;
+        if (HostName.empty()) {
+            HostName = people[0];
+            AskFor(HostName);
+            return;
+        }
+        for (size_t i = 1; i < people.size() && OtherClient.empty(); ++i)
+            if (!people[i].empty() && static_cast<int>(i) != own) {
+                OtherClient = people[i];
+                AskFor(OtherClient);
+            }
     }
     // Its own player walks, keys held and the direction turning; with a line said as `speaker`.
     std::vector<uint8_t> Input(uint8_t direction, int speaker, const std::string &line) const {
@@ -190,13 +276,13 @@ struct Forger {
                 continue;
             const uint8_t id = e.Data[0];
             // The host's player is the first slot of the player list: its name is the one to forge.
-            if ((id == MsgPlayerList || id == MsgPlayerListTwo) && e.Data.size() > 4 && HostName.empty() &&
-                e.Data.size() >= 4u + e.Data[3])
-                HostName.assign(reinterpret_cast<const char *>(e.Data.data() + 4), e.Data[3]);
+            if (id == MsgPlayerList || id == MsgPlayerListTwo)
+                TakePlayerList(e.Data);
             if (id == MsgGameStart && !Self.Started && e.Data.size() > 1) {
                 Self.Started = true;
                 Index = e.Data[1];
                 Self.Send({MsgLoaded}, true);
+                TakeGameStartName(e.Data);
                 std::printf("hostile_peer: index %d\n", Index);
                 std::fflush(stdout);
             }
@@ -206,7 +292,8 @@ struct Forger {
     }
 
     // One round of the attack, every 100 ms: a line in the host's name every tenth round; in the level
-    // also join requests, a line said as the host's player, and floods of "loaded" and of flipping "ready".
+    // also join requests, a line said as the host's player and one as its own (whose name it asked to
+    // share), and floods of "loaded" and of flipping "ready".
     void Attack() {
         ++Rounds;
         if (!HostName.empty() && Rounds % 10 == 1) {
@@ -219,6 +306,10 @@ struct Forger {
         ++JoinRequests;
         Self.Send(Input(0, 0, "forged as the host"), false);
         ++Lines;
+        if (Index >= 0 && Rounds % 10 == 5) {
+            Self.Send(Input(0, static_cast<int>(Index), "forged under a shared name"), false);
+            ++Lines;
+        }
         for (int i = 0; i < 20; ++i) {
             Self.Send({MsgLoaded}, true);
             ReadyFlag = !ReadyFlag;
@@ -373,16 +464,62 @@ int RunForger(long port, long proxyPort, long level, long seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const double ran = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf(
-        "hostile_peer: %.1f s, lines %zu, join requests %zu, loaded %zu, ready %zu, inputs %zu, frames %zu, "
-        "host %s",
-        ran, forger.Lines, forger.JoinRequests, forger.Loaded, forger.Readies, forger.Inputs,
-        forger.Self.FramesReceived, forger.Self.Ended ? "ended" : "running");
+    std::printf("hostile_peer: %.1f s, lines %zu, renames %zu, join requests %zu, loaded %zu, ready %zu, "
+                "inputs %zu, frames %zu, host %s",
+                ran, forger.Lines, forger.Renames, forger.JoinRequests, forger.Loaded, forger.Readies,
+                forger.Inputs, forger.Self.FramesReceived, forger.Self.Ended ? "ended" : "running");
     if (proxy)
         std::printf(", proxied to host %zu, to client %zu, %s", proxy->ToHost, proxy->ToClient,
                     proxy->Raised ? "raised" : "not raised");
     std::printf("\n");
     forger.Self.Session.Close();
+    return 0;
+}
+
+// --pause-flood: a client that asks for the pause all the time in the level, until the host ends the
+// session or the time runs out.
+int RunPauseFlood(long port, long level, long seconds) {
+    const std::string map = LowerAscii(std::string(BuiltInMapFiles[level]) + ".mpk");
+    Peer peer("Pauser", NetSessionOptions{});
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(seconds);
+    while (!peer.Joined && Clock::now() < start + std::chrono::seconds(150)) {
+        peer.Join(static_cast<uint16_t>(port), map, 3);
+        if (!peer.Joined)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (!peer.Joined) {
+        std::fprintf(stderr, "hostile_peer: Pauser could not join 127.0.0.1 port %ld\n", port);
+        return 1;
+    }
+    // Its player's input, standing still, with the pause control (bit 21) set.
+    const std::vector<uint8_t> pauseInput = {MsgInputKeys, 0x2C, 0x11, 0x2C, 0, 0, 0x20, 0, 0, 3};
+    size_t toggles = 0, inputs = 0;
+    auto lastToggle = Clock::now(), lastInput = Clock::now();
+    while (!peer.Ended && Clock::now() < deadline) {
+        peer.Receive();
+        const auto now = Clock::now();
+        // A toggle about every frame the host sends, each in a tick of its own (two in one tick would
+        // cancel out), and the pause control in an input every 5 ms.
+        if (peer.Started && peer.FramesReceived > 0) {
+            if (now - lastToggle >= std::chrono::milliseconds(40)) {
+                lastToggle = now;
+                peer.Send({MsgPauseToggle}, true);
+                ++toggles;
+            }
+            if (now - lastInput >= std::chrono::milliseconds(5)) {
+                lastInput = now;
+                peer.Send(pauseInput, false);
+                ++inputs;
+            }
+        }
+        peer.Session.Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double ran = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("hostile_peer: %.1f s, toggles %zu, pause inputs %zu, frames %zu, host %s\n", ran, toggles,
+                inputs, peer.FramesReceived, peer.Ended ? "ended" : "running");
+    peer.Session.Close();
     return 0;
 }
 
@@ -398,7 +535,7 @@ bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out) {
 
 int main(int argc, char **argv) {
     long port = 0, level = 3, seed = 1, seconds = 600, proxyPort = 0;
-    bool forge = false;
+    bool forge = false, pauseFlood = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool ok = (a == "--port" && NumberArg(argc, argv, i, 1, 65535, port)) ||
@@ -406,11 +543,10 @@ int main(int argc, char **argv) {
                         (a == "--seed" && NumberArg(argc, argv, i, 0, 1L << 30, seed)) ||
                         (a == "--seconds" && NumberArg(argc, argv, i, 1, 3600, seconds)) ||
                         (a == "--proxy" && NumberArg(argc, argv, i, 1, 65535, proxyPort)) ||
-                        (a == "--forge" && (forge = true));
+                        (a == "--forge" && (forge = true)) || (a == "--pause-flood" && (pauseFlood = true));
         if (!ok) {
-            std::fprintf(
-                stderr,
-                "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P]]\n");
+            std::fprintf(stderr, "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge "
+                                 "[--proxy P] | --pause-flood]\n");
             return 2;
         }
     }
@@ -422,8 +558,14 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "hostile_peer: --proxy goes with --forge\n");
         return 2;
     }
+    if (forge && pauseFlood) {
+        std::fprintf(stderr, "hostile_peer: --forge or --pause-flood, not both\n");
+        return 2;
+    }
     if (forge)
         return RunForger(port, proxyPort, level, seconds);
+    if (pauseFlood)
+        return RunPauseFlood(port, level, seconds);
     std::mt19937 random(static_cast<uint32_t>(seed));
     auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
     auto randomBytes = [&](size_t size) {

@@ -424,7 +424,8 @@ void WriteClientLobbySeeds(TSeedWriter &w) {
     NetGame = 1, IsServer = 1, SplitScreen = 0;
     P1Name = "Ann", P1Type = 3, P1Pal = 2;
     AddNetPlayer(5);
-    NetClients[0].Name1 = "Cy", NetClients[0].Hero1 = 6, NetClients[0].Ready = 1;
+    NetClients[0].Name1 = "Cy", NetClients[0].Hero1 = 6, NetClients[0].Ready = 1,
+    NetClients[0].JoinHandled = 1;
     ComputerPlayers[0] = TLobbyComputer{1, 4, 0};
     ComputerPlayerCount = 1;
     PlayList = tCurrent_Map_List{};
