@@ -77,14 +77,8 @@ TEST_F(DoorClick, AClickOnADoorIsNoUseItsKeyOpensIt) {
     ASSERT_GE(door, 0);
     const TDoor &d = Doors[door];
     // The door closes a gap in a wall running east-west: the hero stands north of it.
-    int32_t l = d.WalkBlock.P[0].X, t = d.WalkBlock.P[0].Y, r = l, b = t;
-    for (const TMapPoint32 &p : d.WalkBlock.P) {
-        l = std::min(l, p.X);
-        r = std::max(r, p.X);
-        t = std::min(t, p.Y);
-        b = std::max(b, p.Y);
-    }
-    const int32_t x = (l + r) / 2, northY = t - 20, southY = b + 40;
+    const TQuadBounds box = QuadBounds(d.WalkBlock);
+    const int32_t x = (box.Left + box.Right) / 2, northY = box.Top - 20, southY = box.Bottom + 40;
     GameConfig.Device1 = DeviceMouse;
     ASSERT_TRUE(
         AddPlayer("Tester", false, 0, 6, 0, static_cast<uint8_t>(d.Floor), x, northY, 4, true, false, false));

@@ -154,15 +154,9 @@ protected:
         const TDoor &d = Doors[door];
         watched_ = &d.WalkBlock;
         // Across the closed quad from north to south: the door closes a gap in a wall running east-west.
-        int32_t l = d.WalkBlock.P[0].X, t = d.WalkBlock.P[0].Y, r = l, b = t;
-        for (const TMapPoint32 &p : d.WalkBlock.P) {
-            l = std::min(l, p.X);
-            r = std::max(r, p.X);
-            t = std::min(t, p.Y);
-            b = std::max(b, p.Y);
-        }
-        const int32_t beforeX = (l + r) / 2, beforeY = t - 20;
-        const int32_t afterX = beforeX, afterY = b + 20;
+        const TQuadBounds box = QuadBounds(d.WalkBlock);
+        const int32_t beforeX = (box.Left + box.Right) / 2, beforeY = box.Top - 20;
+        const int32_t afterX = beforeX, afterY = box.Bottom + 20;
         ASSERT_TRUE(WalkTo(beforeX, beforeY));
         StepTo(afterX, afterY); // stopped by the door
         EXPECT_FALSE(insideQuad_) << "never through the locked door";

@@ -107,12 +107,13 @@ TEST(ListService, AFullListRefusesNewGamesAndKeepsTheListedOnes) {
     EXPECT_NE(list.find(Id(5) + ";7;200;0;41;6;\r\n"), std::string::npos) << list;
 }
 
-// One GET to the service on 127.0.0.1 from the loopback address `from`; the answer's body.
-std::string GetFrom(const std::string &from, uint16_t port, const std::string &target) {
+// A connection to the service on 127.0.0.1 from the loopback address `from`, whose sends and receives
+// give up after `seconds`; -1 when it could not be made.
+int ConnectFrom(const std::string &from, uint16_t port, int seconds) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
-        return {};
-    timeval limit{5, 0};
+        return -1;
+    timeval limit{seconds, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
     sockaddr_in local{}, to{};
@@ -120,18 +121,28 @@ std::string GetFrom(const std::string &from, uint16_t port, const std::string &t
     inet_pton(AF_INET, from.c_str(), &local.sin_addr);
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     to.sin_port = htons(port);
+    if (bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof(local)) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof(to)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// One GET to the service on 127.0.0.1 from the loopback address `from`; the answer's body.
+std::string GetFrom(const std::string &from, uint16_t port, const std::string &target) {
+    const int fd = ConnectFrom(from, port, 5);
+    if (fd < 0)
+        return {};
     std::string answer;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof(local)) == 0 &&
-        connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof(to)) == 0) {
-        const std::string request = "GET " + target + " HTTP/1.0\r\n\r\n";
-        if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-            char buf[1024];
-            for (int i = 0; i < 100; ++i) {
-                const ssize_t n = recv(fd, buf, sizeof(buf), 0);
-                if (n <= 0)
-                    break;
-                answer.append(buf, static_cast<size_t>(n));
-            }
+    const std::string request = "GET " + target + " HTTP/1.0\r\n\r\n";
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        char buf[1024];
+        for (int i = 0; i < 100; ++i) {
+            const ssize_t n = recv(fd, buf, sizeof(buf), 0);
+            if (n <= 0)
+                break;
+            answer.append(buf, static_cast<size_t>(n));
         }
     }
     close(fd);
@@ -174,7 +185,7 @@ private:
             for (int &fd : fds) {
                 if (fd >= 0 || stop_.load())
                     continue;
-                fd = Connect(from, port);
+                fd = ConnectFrom(from, port, 1);
                 if (fd >= 0)
                     opened_.fetch_add(1);
             }
@@ -194,25 +205,6 @@ private:
         for (int fd : fds)
             if (fd >= 0)
                 close(fd);
-    }
-
-    static int Connect(const std::string &from, uint16_t port) {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0)
-            return -1;
-        timeval limit{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
-        sockaddr_in local{}, to{};
-        local.sin_family = to.sin_family = AF_INET;
-        inet_pton(AF_INET, from.c_str(), &local.sin_addr);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(port);
-        if (bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof(local)) != 0 ||
-            connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof(to)) != 0) {
-            close(fd);
-            return -1;
-        }
-        return fd;
     }
 
     std::atomic<bool> stop_{false};
