@@ -20,6 +20,7 @@
 #include "data/map_data.h"
 #include "data/map_loader.h"
 #include "tests/support/demo_play.h"
+#include "tests/support/map_fixture.h"
 #include "world/doors.h"
 #include "world/world_tables.h"
 
@@ -77,7 +78,7 @@ TEST_F(DoorClick, AClickOnADoorIsNoUseItsKeyOpensIt) {
     ASSERT_GE(door, 0);
     const TDoor &d = Doors[door];
     // The door closes a gap in a wall running east-west: the hero stands north of it.
-    const TQuadBounds box = QuadBounds(d.WalkBlock);
+    const MapRect box = BoundsOf(d.WalkBlock);
     const int32_t x = (box.Left + box.Right) / 2, northY = box.Top - 20, southY = box.Bottom + 40;
     GameConfig.Device1 = DeviceMouse;
     ASSERT_TRUE(

@@ -25,6 +25,7 @@
 #include "data/saves.h"
 #include "frontend/current_save.h"
 #include "tests/support/demo_play.h"
+#include "tests/support/map_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "world/doors.h"
 #include "world/exit_gate.h"
@@ -154,7 +155,7 @@ protected:
         const TDoor &d = Doors[door];
         watched_ = &d.WalkBlock;
         // Across the closed quad from north to south: the door closes a gap in a wall running east-west.
-        const TQuadBounds box = QuadBounds(d.WalkBlock);
+        const MapRect box = BoundsOf(d.WalkBlock);
         const int32_t beforeX = (box.Left + box.Right) / 2, beforeY = box.Top - 20;
         const int32_t afterX = beforeX, afterY = box.Bottom + 20;
         ASSERT_TRUE(WalkTo(beforeX, beforeY));

@@ -1,6 +1,5 @@
 #include "tests/support/demo_play.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -59,15 +58,4 @@ void EndDemoMenus() {
     StopAllSounds();
     SoundSystem.reset();
     CloseDataPaks();
-}
-
-TQuadBounds QuadBounds(const TQuad32 &quad) {
-    TQuadBounds b{quad.P[0].X, quad.P[0].Y, quad.P[0].X, quad.P[0].Y};
-    for (const TMapPoint32 &p : quad.P) {
-        b.Left = std::min(b.Left, p.X);
-        b.Right = std::max(b.Right, p.X);
-        b.Top = std::min(b.Top, p.Y);
-        b.Bottom = std::max(b.Bottom, p.Y);
-    }
-    return b;
 }

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "world/world_types.h"
-
 // No GL, the window layout and the tutorial fresh, no network game, menu or chat, default settings and
 // key bindings with no key held, one tick a step from time 0, the demo data's paks open, no players.
 void StartDemoPlay();
@@ -19,9 +17,3 @@ void StartDemoMenus(const std::string &IniPath);
 // Closes what StartDemoMenus opened beside the window: the sound engine with its catalogue (whose sounds
 // would draw from the random generator in a later test's level) and the data paks.
 void EndDemoMenus();
-
-// The box that holds a quad (a door's walk block, say), in map units.
-struct TQuadBounds {
-    int32_t Left, Top, Right, Bottom;
-};
-TQuadBounds QuadBounds(const TQuad32 &quad);

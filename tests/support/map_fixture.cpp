@@ -48,7 +48,7 @@ void MapFixture::ForCells(int32_t floor, int32_t l, int32_t t, int32_t r, int32_
                 f(*c);
 }
 
-static MapRect BoundsOf(const TQuad32 &q) {
+MapRect BoundsOf(const TQuad32 &q) {
     MapRect r{q.P[0].X, q.P[0].Y, q.P[0].X, q.P[0].Y};
     for (const auto &p : q.P) {
         r.Left = std::min(r.Left, p.X);

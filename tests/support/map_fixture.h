@@ -17,6 +17,8 @@ struct MapRect {
 };
 
 TQuad32 QuadOf(const MapRect &r);
+// The box that holds a quad (a door's walk block, say).
+MapRect BoundsOf(const TQuad32 &q);
 
 class MapFixture {
 public:

@@ -18,11 +18,16 @@ std::atomic<bool> StopRequested{false};
 void OnSignal(int) {
     StopRequested.store(true);
 }
-// A whole number from low to high, or -1.
-long NumberIn(const char *text, long low, long high) {
+// The whole number from low to high that an option's text gives, into value; otherwise says what the
+// option needs and answers false.
+bool TakeNumber(const std::string &option, const char *text, long low, long high, const char *what,
+                long &value) {
     char *end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value >= low && value <= high ? value : -1;
+    value = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0' && value >= low && value <= high)
+        return true;
+    std::fprintf(stderr, "list_service: %s needs %s from %ld to %ld\n", option.c_str(), what, low, high);
+    return false;
 }
 
 constexpr const char *Usage =
@@ -33,6 +38,7 @@ constexpr const char *Usage =
 int main(int argc, char **argv) {
     ListServiceOptions options;
     options.Port = 2351;
+    long value = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -50,26 +56,17 @@ int main(int argc, char **argv) {
         } else if (a == "--url" && hasValue) {
             options.PublicUrl = argv[++i];
         } else if (a == "--game-port" && hasValue) {
-            const long port = NumberIn(argv[++i], 1, 65535);
-            if (port < 0) {
-                std::fprintf(stderr, "list_service: --game-port needs a port from 1 to 65535\n");
+            if (!TakeNumber(a, argv[++i], 1, 65535, "a port", value))
                 return 2;
-            }
-            options.GamePort = static_cast<uint16_t>(port);
+            options.GamePort = static_cast<uint16_t>(value);
         } else if (a == "--check-interval" && hasValue) {
-            const long seconds = NumberIn(argv[++i], 0, 86400);
-            if (seconds < 0) {
-                std::fprintf(stderr, "list_service: --check-interval needs seconds from 0 to 86400\n");
+            if (!TakeNumber(a, argv[++i], 0, 86400, "seconds", value))
                 return 2;
-            }
-            options.HostCheckIntervalMs = static_cast<uint32_t>(seconds * 1000);
+            options.HostCheckIntervalMs = static_cast<uint32_t>(value * 1000);
         } else if (a == "--silent-asks" && hasValue) {
-            const long asks = NumberIn(argv[++i], 1, 1000);
-            if (asks < 0) {
-                std::fprintf(stderr, "list_service: --silent-asks needs a count from 1 to 1000\n");
+            if (!TakeNumber(a, argv[++i], 1, 1000, "a count", value))
                 return 2;
-            }
-            options.HostCheckSilentAsks = static_cast<int32_t>(asks);
+            options.HostCheckSilentAsks = static_cast<int32_t>(value);
         } else {
             std::fputs(Usage, stderr);
             return 2;
