@@ -23,6 +23,8 @@
 #include "tests/support/echo_responder.h"
 #include "tests/support/list_service_runner.h"
 #include "tests/support/loopback.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 #include "tools/lib/list_service.h"
 
 namespace {
@@ -517,6 +519,29 @@ TEST(ListService, AnEchoAnswerKeepsOnlyTheGameItWasAskedFor) {
         }));
     }
     EXPECT_EQ(list.Service().Games().size(), 1u);
+}
+
+TEST(ListService, TheCommandLineAnswersHelpAndRefusesBadOptions) {
+    struct Case {
+        std::string Args;
+        int Status;
+        std::vector<std::string> Says;
+    };
+    const Case cases[] = {
+        {"--help", 0, {"usage: list_service", "--check-interval"}},
+        {"--port 43001abc", 2, {"usage: list_service", "--port needs a port from 1 to 65535"}},
+        {"--colour red", 2, {"usage: list_service", "unknown option --colour"}},
+        {"--name", 2, {"usage: list_service", "--name needs a value"}},
+        {"--check-interval 5s", 2, {"usage: list_service", "--check-interval needs seconds"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Args);
+        TempDir dir;
+        EXPECT_EQ(WaitProgram(StartTool(dir, "list_service", c.Args, "run.log"), 20000), c.Status);
+        const std::string said = ReadTextFile(dir.File("run.log"));
+        for (const std::string &text : c.Says)
+            EXPECT_NE(said.find(text), std::string::npos) << said;
+    }
 }
 
 } // namespace
