@@ -1,7 +1,8 @@
 // The project's web game-list service: a game belongs to the address that created it, so that only its
 // host changes, withdraws or re-creates it, and a full list refuses new games instead of dropping listed
-// ones. One address cannot take every connection, and a game whose host stopped answering its echo is
-// dropped. The answers keep the protocol the game speaks.
+// ones. Neither one address nor a few dozen can take every connection, a request that does not arrive
+// is closed soon, and a game whose host stopped answering its own echo is dropped. The answers keep the
+// protocol the game speaks, and the program says what is wrong with its command line.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>

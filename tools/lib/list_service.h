@@ -33,11 +33,11 @@ struct ListServiceOptions {
     std::string PublicUrl;
     size_t MaxGames = 200;
     size_t MaxGamesPerAddress = 10;
-    // Connections held at once from one address: the rest of the 32 stay free for everyone else.
+    // Connections held at once from one address: the rest of the 512 stay free for everyone else.
     size_t MaxConnectionsPerAddress = 4;
     // Every HostCheckIntervalMs (0: never) each listed game's host is asked for the game's UDP echo on
-    // GamePort at the address its ID names; a game whose host left HostCheckSilentAsks asks in a row
-    // unanswered is dropped.
+    // GamePort at the address its ID names, with a token of the game's own; a game whose host left
+    // HostCheckSilentAsks asks in a row unanswered is dropped.
     uint32_t HostCheckIntervalMs = 120000;
     int32_t HostCheckSilentAsks = 3;
     uint16_t GamePort = DefaultNetPort;
