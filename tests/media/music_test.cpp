@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -248,6 +249,45 @@ TEST(Music, ATrackHeardToItsEndIsFollowedByTheNext) {
     EXPECT_GT(steps, 50) << "the whole track was heard";
     EXPECT_LT(steps, 300);
     EXPECT_GT(Rms(scene.Play(20)), 0.02);
+}
+
+// The largest step between two samples of either channel, from the frame `last` (the one before) on.
+float LargestStep(const std::vector<float> &stereo, float lastLeft, float lastRight) {
+    float largest = 0;
+    for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
+        largest = std::max({largest, std::fabs(stereo[i] - lastLeft), std::fabs(stereo[i + 1] - lastRight)});
+        lastLeft = stereo[i];
+        lastRight = stereo[i + 1];
+    }
+    return largest;
+}
+
+// Music turned off in the options (its volume dragged to 0), in the menus or in a level, fades out over a
+// few milliseconds like any stop instead of falling to silence in one sample: the volume and the stop
+// come in the same tick, before the mix.
+TEST(Music, MusicTurnedOffFadesOut) {
+    for (const uint8_t menus : {1, 0}) {
+        SCOPED_TRACE(menus ? "in the menus" : "in a level");
+        TSoundScene scene(TSceneDevice::Stepped, 2, 0.25, 2.0);
+        MusicVolume = 100;
+        InMenu = menus;
+        scene.Play(20, 10);
+        ASSERT_NE(Playing(), "");
+        // The track's own largest step, well after its start.
+        const std::vector<float> before = scene.Play(10, 10);
+        const float within = LargestStep(before, before[0], before[1]);
+        ASSERT_GT(within, 0.005f);
+        SetMusicVolume(0);
+        SoundFrame(1);
+        EXPECT_EQ(Playing(), "");
+        const std::vector<float> after = scene.Play(10, 10);
+        EXPECT_LE(LargestStep(after, before[before.size() - 2], before.back()), 1.5f * within)
+            << "cut in one step";
+        float late = 0;
+        for (size_t i = 2 * 441; i < after.size(); ++i)
+            late = std::max(late, std::fabs(after[i]));
+        EXPECT_EQ(late, 0.0f) << "heard 10 ms after the stop";
+    }
 }
 
 // The longest run of frames in which both channels are silent, in frames.
