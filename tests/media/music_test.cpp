@@ -18,6 +18,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -241,8 +242,8 @@ TEST(Music, ATrackHeardToItsEndIsFollowedByTheNext) {
     const std::vector<float> start = scene.Play(20);
     EXPECT_EQ(Playing(), "wood");
     EXPECT_GT(Rms(start), 0.05);
-    // Half a second of music, then the silent parts of its ring, in ticks of ten steps.
-    int32_t steps = 0;
+    // Half a second of music from the end of the first step, in ticks of ten steps.
+    int32_t steps = 20;
     while (Playing() == "wood" && steps < 1000)
         steps += static_cast<int32_t>(scene.Play(10, 10).size() / (2 * 441));
     EXPECT_EQ(Playing(), "track15");
@@ -322,6 +323,65 @@ TEST(Music, TheMenuTrackGoesOnWithoutAGapInTheMenus) {
         steps += static_cast<int32_t>(scene.Play(10, 10).size() / (2 * 441));
     EXPECT_EQ(Playing(), "track09");
     EXPECT_LT(steps, 500 + 50 + 100) << "its ring, the lap decoded last, then the ring's silence";
+}
+
+// In a level each track goes on from the last sample of the one before, with no silence between, however
+// the list goes on (tracks that cannot be had passed over): the next one is the one MusicHandle names from
+// the moment its first sample is heard, and the volume of its kind (65 % beside the theme) comes with it.
+TEST(Music, LevelTracksFollowEachOtherWithoutAGap) {
+    const struct {
+        uint32_t World;
+        int16_t Index;
+        std::vector<std::string> Order;
+    } cases[] = {
+        {2, 5, {"wood", "track15", "track09"}},    // the theme, then two others at 65 %
+        {0, 0, {"track03", "track04", "track09"}}, // "Track05", "Track13" and "Track17" have no entries
+    };
+    const size_t tick = 441, track = 22050; // frames: a step, a track of half a second
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Order[0]);
+        TSoundScene scene(TSceneDevice::Stepped, c.World, 0.25, 0.5);
+        MusicVolume = 55;
+        MusicStyle = MusicStyleBoth;
+        MusicTrackIndex = c.Index;
+        // The first track starts after the first step, then one step at a time.
+        std::vector<float> mix = scene.Play(1);
+        ASSERT_EQ(Playing(), c.Order[0]);
+        std::vector<std::string> heard = {Playing()};
+        std::vector<size_t> switchedAt = {tick};
+        while (heard.size() < c.Order.size() && mix.size() < 2 * 4 * track) {
+            const std::vector<float> step = scene.Play(1);
+            mix.insert(mix.end(), step.begin(), step.end());
+            const std::string now = Playing();
+            if (now != heard.back()) {
+                heard.push_back(now);
+                switchedAt.push_back(mix.size() / 2);
+            }
+            const bool theme = now == "wood";
+            EXPECT_EQ(SoundSystem->MusicGroupVolume, theme ? 55 : 35)
+                << now << " at frame " << mix.size() / 2;
+        }
+        EXPECT_EQ(heard, c.Order);
+        // Each next one named in the step that hears its first sample.
+        for (size_t k = 1; k < switchedAt.size(); ++k) {
+            EXPECT_GE(switchedAt[k], tick + k * track) << heard[k];
+            EXPECT_LE(switchedAt[k], tick + k * track + tick) << heard[k];
+        }
+        // From the first track's start (the output comes about a millisecond after the mix) on.
+        const std::vector<float> played(mix.begin() + 2 * (tick + 100), mix.end());
+        EXPECT_LT(LongestSilence(played), 44u) << "a millisecond of silence between tracks";
+        if (c.Order[0] == "wood" && switchedAt.size() > 1) {
+            // The theme's end at its volume, the next one's start at 65 %.
+            const size_t at = tick + track, w = tick * 8;
+            const auto window = [&](size_t from) {
+                return std::vector<float>(mix.begin() + 2 * from, mix.begin() + 2 * (from + w));
+            };
+            const double ratio = Rms(window(at + 4 * tick)) / Rms(window(at - 2 * tick - w));
+            EXPECT_NEAR(ratio,
+                        std::pow(10.0, (PercentToHundredthsDb(35) - PercentToHundredthsDb(55)) / 2000.0),
+                        0.02);
+        }
+    }
 }
 
 } // namespace
