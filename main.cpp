@@ -23,14 +23,14 @@
 int main(int argc, char **argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine = ParseCommandLine(args);
+    if (CommandLine.Help) {
+        std::fputs(CommandLineUsage().c_str(), stdout);
+        return 0;
+    }
     if (!CommandLine.Error.empty()) {
-        std::fprintf(stderr, "duskvorth: %s\n", CommandLine.Error.c_str());
-        std::fprintf(stderr,
-                     "usage: duskvorth [FORCEIPaddress] [--exit-after N] [--seed N] [--fixed-step [N]]"
-                     " [--input-script FILE] [--play LEVEL [--computer-hero]] [--exit-at-level-end]"
-                     " [--sound-check] [--sound-capture FILE] [--port N] [--host LEVEL [--wait-clients N]"
-                     " [--computer-players K]] [--join ADDRESS[:PORT]] [--exit-in-level N] [--net-timeout MS]"
-                     " [--end-level-after N] [--tick-ms MS]\n");
+        const std::string usage = CommandLineUsage();
+        std::fprintf(stderr, "duskvorth: %s\n%s\nduskvorth --help tells each option.\n",
+                     CommandLine.Error.c_str(), usage.substr(0, usage.find("\n\n")).c_str());
         return 2;
     }
     if (CommandLine.FixedStep) {

@@ -249,6 +249,18 @@ TEST(Program, RefusesABadCommandLine) {
     EXPECT_EQ(RunProgram(dir, "--input-script bad.txt"), 2);
 }
 
+TEST(Program, HelpShowsTheUsageAndABadOptionTheReasonWithIt) {
+    TempDir dir;
+    EXPECT_EQ(RunProgram(dir, "--help"), 0);
+    std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_EQ(log.rfind("usage: duskvorth ", 0), 0u) << log;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("game.ini"))) << "the game did not start";
+    EXPECT_EQ(RunProgram(dir, "--seed 3 --fixed-stepp"), 2);
+    log = ReadTextFile(dir.File("run.log"));
+    EXPECT_NE(log.find("duskvorth: unknown argument: --fixed-stepp\nusage: duskvorth "), std::string::npos)
+        << log;
+}
+
 TEST(CrashSignal, MemoryFaultWritesTheCrashReport) {
     TempDir dir;
     DataPath = dir.Path();
