@@ -261,6 +261,23 @@ TEST(Program, HelpShowsTheUsageAndABadOptionTheReasonWithIt) {
         << log;
 }
 
+// A capture that cannot be written ends the run at once, before the game starts: it would be played for
+// nothing. A folder where the file should be is no file either.
+TEST(Program, ASoundCaptureThatCannotBeWrittenEndsTheRunAtOnce) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("data"));
+    std::filesystem::create_directory(dir.File("taken.wav"));
+    for (const char *capture : {"no/such/folder/mix.wav", "taken.wav"}) {
+        SCOPED_TRACE(capture);
+        EXPECT_EQ(RunProgram(dir, std::string("--fixed-step --exit-after 50 --sound-capture ") + capture), 1);
+        const std::string log = ReadTextFile(dir.File("run.log"));
+        EXPECT_NE(log.find("duskvorth: --sound-capture: " + std::string(capture) + " cannot be written"),
+                  std::string::npos)
+            << log;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("game.ini"))) << "the game did not start\n" << log;
+    }
+}
+
 TEST(CrashSignal, MemoryFaultWritesTheCrashReport) {
     TempDir dir;
     DataPath = dir.Path();
