@@ -249,6 +249,35 @@ TEST(Program, RefusesABadCommandLine) {
     EXPECT_EQ(RunProgram(dir, "--input-script bad.txt"), 2);
 }
 
+TEST(Program, HelpShowsTheUsageAndABadOptionTheReasonWithIt) {
+    TempDir dir;
+    EXPECT_EQ(RunProgram(dir, "--help"), 0);
+    std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_EQ(log.rfind("usage: duskvorth ", 0), 0u) << log;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("game.ini"))) << "the game did not start";
+    EXPECT_EQ(RunProgram(dir, "--seed 3 --fixed-stepp"), 2);
+    log = ReadTextFile(dir.File("run.log"));
+    EXPECT_NE(log.find("duskvorth: unknown argument: --fixed-stepp\nusage: duskvorth "), std::string::npos)
+        << log;
+}
+
+// A capture that cannot be written ends the run at once, before the game starts: it would be played for
+// nothing. A folder where the file should be is no file either.
+TEST(Program, ASoundCaptureThatCannotBeWrittenEndsTheRunAtOnce) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("data"));
+    std::filesystem::create_directory(dir.File("taken.wav"));
+    for (const char *capture : {"no/such/folder/mix.wav", "taken.wav"}) {
+        SCOPED_TRACE(capture);
+        EXPECT_EQ(RunProgram(dir, std::string("--fixed-step --exit-after 50 --sound-capture ") + capture), 1);
+        const std::string log = ReadTextFile(dir.File("run.log"));
+        EXPECT_NE(log.find("duskvorth: --sound-capture: " + std::string(capture) + " cannot be written"),
+                  std::string::npos)
+            << log;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("game.ini"))) << "the game did not start\n" << log;
+    }
+}
+
 TEST(CrashSignal, MemoryFaultWritesTheCrashReport) {
     TempDir dir;
     DataPath = dir.Path();

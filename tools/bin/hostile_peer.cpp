@@ -51,8 +51,20 @@
 #include "net/message_envelope.h"
 #include "net/session_object.h"
 #include "platform/session.h"
+#include "tools/lib/tool_usage.h"
 
 namespace {
+
+constexpr ToolUsage Usage{
+    "hostile_peer",
+    "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | "
+    "--pause-flood]\n"
+    "Attacks a game hosted at 127.0.0.1 port N (1 to 65535) in campaign level L (0 to 19; 3) for T seconds\n"
+    "(1 to 3600; 600) at most, with random datagrams, bodies and a flood (random seed S, 0 to 2^30; 1).\n"
+    "  --forge        one player acts for the others with well-formed messages instead\n"
+    "  --proxy P      with --forge: also stand between the host and a client that joins at port P\n"
+    "  --pause-flood  one player asks for the pause all the time in the level instead\n"
+    "Exit status: 0 when the host ended the session or the time ran out, 1 when no peer could join.\n"};
 
 using Clock = std::chrono::steady_clock;
 
@@ -523,12 +535,17 @@ int RunPauseFlood(long port, long level, long seconds) {
     return 0;
 }
 
-bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out) {
-    if (i + 1 >= argc)
-        return false;
-    char *end = nullptr;
-    out = std::strtol(argv[++i], &end, 10);
-    return end != argv[i] && *end == 0 && out >= low && out <= high;
+// The number after option i, from low to high; otherwise the refusal is told and false.
+bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out, int &status) {
+    const std::string option = argv[i];
+    if (i + 1 < argc && WholeNumber(argv[i + 1], low, high, out)) {
+        ++i;
+        return true;
+    }
+    status =
+        Usage.Refuse(option + " needs a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                     (i + 1 < argc ? std::string(", not ") + argv[i + 1] : std::string()));
+    return false;
 }
 
 } // namespace
@@ -536,32 +553,37 @@ bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out) {
 int main(int argc, char **argv) {
     long port = 0, level = 3, seed = 1, seconds = 600, proxyPort = 0;
     bool forge = false, pauseFlood = false;
+    if (Usage.Help(argc, argv))
+        return 0;
+    int status = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool ok = (a == "--port" && NumberArg(argc, argv, i, 1, 65535, port)) ||
-                        (a == "--level" && NumberArg(argc, argv, i, 0, CampaignLevelCount - 1, level)) ||
-                        (a == "--seed" && NumberArg(argc, argv, i, 0, 1L << 30, seed)) ||
-                        (a == "--seconds" && NumberArg(argc, argv, i, 1, 3600, seconds)) ||
-                        (a == "--proxy" && NumberArg(argc, argv, i, 1, 65535, proxyPort)) ||
-                        (a == "--forge" && (forge = true)) || (a == "--pause-flood" && (pauseFlood = true));
-        if (!ok) {
-            std::fprintf(stderr, "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge "
-                                 "[--proxy P] | --pause-flood]\n");
-            return 2;
-        }
+        bool ok = true;
+        if (a == "--forge")
+            forge = true;
+        else if (a == "--pause-flood")
+            pauseFlood = true;
+        else if (a == "--port")
+            ok = NumberArg(argc, argv, i, 1, 65535, port, status);
+        else if (a == "--level")
+            ok = NumberArg(argc, argv, i, 0, CampaignLevelCount - 1, level, status);
+        else if (a == "--seed")
+            ok = NumberArg(argc, argv, i, 0, 1L << 30, seed, status);
+        else if (a == "--seconds")
+            ok = NumberArg(argc, argv, i, 1, 3600, seconds, status);
+        else if (a == "--proxy")
+            ok = NumberArg(argc, argv, i, 1, 65535, proxyPort, status);
+        else
+            return Usage.Refuse("unknown option " + a);
+        if (!ok)
+            return status;
     }
-    if (port == 0) {
-        std::fprintf(stderr, "hostile_peer: --port is needed\n");
-        return 2;
-    }
-    if (proxyPort != 0 && !forge) {
-        std::fprintf(stderr, "hostile_peer: --proxy goes with --forge\n");
-        return 2;
-    }
-    if (forge && pauseFlood) {
-        std::fprintf(stderr, "hostile_peer: --forge or --pause-flood, not both\n");
-        return 2;
-    }
+    if (port == 0)
+        return Usage.Refuse("--port is needed");
+    if (proxyPort != 0 && !forge)
+        return Usage.Refuse("--proxy goes with --forge");
+    if (forge && pauseFlood)
+        return Usage.Refuse("--forge or --pause-flood, not both");
     if (forge)
         return RunForger(port, proxyPort, level, seconds);
     if (pauseFlood)
