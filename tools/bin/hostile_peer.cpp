@@ -1,4 +1,5 @@
-// hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | --pause-flood]: a peer
+// hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | --pause-flood |
+// --talk [--name NAME] [--say LINE]... [--plant LINE]...]: a peer
 // that attacks a game hosted at 127.0.0.1 port N for a whole level, to show that the host holds. It only
 // ever sends to 127.0.0.1.
 //
@@ -25,6 +26,12 @@
 // With --pause-flood, one player joins as a game would and, in the level, asks for the pause all the
 // time: the pause toggle every 40 ms (about every frame the host sends) and the pause control in an input
 // every 5 ms.
+//
+// With --talk, one player joins the lobby under the name NAME of --name (default "Talker"), not ready, and
+// says each LINE of --say, then for each LINE of --plant the same LINE after 1 to 60 letters "x" (one of
+// which the host's log breaks, for the usual font, just before LINE), a line every 300 ms; it stays in the
+// lobby until the host ends the session or the time runs out. It prints "hostile_peer: named NAME" with
+// each name the host's list gives its player and "hostile_peer: lobby "NAME" ..." with each list.
 //
 // With --proxy P, it also stands between the host and one honest client: it hosts a session at
 // 127.0.0.1 port P, joins the host for the client that joins there, and passes every message both ways
@@ -523,6 +530,85 @@ int RunPauseFlood(long port, long level, long seconds) {
     return 0;
 }
 
+// --talk: a lobby player under a name of its choice that says the lines given, until the host ends the
+// session or the time runs out.
+int RunTalker(long port, long level, long seconds, const std::string &name,
+              const std::vector<std::string> &said, const std::vector<std::string> &planted) {
+    const std::string map = LowerAscii(std::string(BuiltInMapFiles[level]) + ".mpk");
+    std::vector<std::string> lines = said;
+    for (const std::string &line : planted)
+        for (size_t n = 1; n <= 60; ++n)
+            lines.push_back(std::string(n, 'x') + line);
+    Peer peer(name, NetSessionOptions{});
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(seconds);
+    while (!peer.Joined && Clock::now() < start + std::chrono::seconds(150)) {
+        peer.Session.OpenClient();
+        NetSessionAnswer host;
+        host.Address = "127.0.0.1";
+        host.Port = static_cast<uint16_t>(port);
+        uint32_t reason = 0;
+        peer.Joined = peer.Session.Join(host, name, reason);
+        if (!peer.Joined)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (!peer.Joined) {
+        std::fprintf(stderr, "hostile_peer: %s could not join 127.0.0.1 port %ld\n", name.c_str(), port);
+        return 1;
+    }
+    std::vector<uint8_t> maps = {MsgMapListCheck, 1, static_cast<uint8_t>(map.size())};
+    maps.insert(maps.end(), map.begin(), map.end());
+    peer.Send(maps, true);
+    // One player, hero 3, not ready.
+    std::vector<uint8_t> join = {MsgJoinRequest, 3, 0, static_cast<uint8_t>(name.size()), 0, 0,
+                                 GameVersion,    0};
+    join.insert(join.end(), name.begin(), name.end());
+    peer.Send(join, true);
+    peer.Session.Flush();
+    std::string given, told;
+    size_t next = 0;
+    auto lastLine = Clock::now();
+    while (!peer.Ended && Clock::now() < deadline) {
+        peer.Session.Service();
+        NetSessionEvent e;
+        while (peer.Session.NextEvent(e)) {
+            if (e.Kind == NetSessionEventKind::HostQuit || e.Kind == NetSessionEventKind::SessionLost)
+                peer.Ended = true;
+            std::vector<std::string> people;
+            int own = -1;
+            if (e.Kind != NetSessionEventKind::Data || e.Data.empty() ||
+                (e.Data[0] != MsgPlayerList && e.Data[0] != MsgPlayerListTwo) ||
+                !ReadPlayerList(e.Data, people, own))
+                continue;
+            std::string list;
+            for (const std::string &p : people)
+                list += (list.empty() ? "\"" : " \"") + p + "\"";
+            if (list != told)
+                std::printf("hostile_peer: lobby %s\n", list.c_str());
+            told = list;
+            if (own >= 0 && people[static_cast<size_t>(own)] != given) {
+                given = people[static_cast<size_t>(own)];
+                std::printf("hostile_peer: named %s\n", given.c_str());
+            }
+            std::fflush(stdout);
+        }
+        // A line every 300 ms: the host passes on one every 250 ms.
+        if (next < lines.size() && Clock::now() - lastLine >= std::chrono::milliseconds(300)) {
+            lastLine = Clock::now();
+            const std::string &line = lines[next++];
+            std::vector<uint8_t> m = {MsgChat, static_cast<uint8_t>(std::min<size_t>(line.size(), 255))};
+            m.insert(m.end(), line.begin(), line.begin() + m[1]);
+            peer.Send(m, true);
+        }
+        peer.Session.Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const double ran = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("hostile_peer: %.1f s, lines %zu, host %s\n", ran, next, peer.Ended ? "ended" : "running");
+    peer.Session.Close();
+    return 0;
+}
+
 bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out) {
     if (i + 1 >= argc)
         return false;
@@ -535,18 +621,33 @@ bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out) {
 
 int main(int argc, char **argv) {
     long port = 0, level = 3, seed = 1, seconds = 600, proxyPort = 0;
-    bool forge = false, pauseFlood = false;
+    bool forge = false, pauseFlood = false, talk = false;
+    std::string name = "Talker";
+    std::vector<std::string> said, planted;
+    const auto text = [&](int &i, std::vector<std::string> *lines) {
+        if (i + 1 >= argc)
+            return false;
+        if (lines)
+            lines->push_back(argv[++i]);
+        else
+            name = argv[++i];
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool ok = (a == "--port" && NumberArg(argc, argv, i, 1, 65535, port)) ||
+        const bool ok = (a == "--talk" && (talk = true)) || (a == "--name" && text(i, nullptr)) ||
+                        (a == "--say" && text(i, &said)) || (a == "--plant" && text(i, &planted)) ||
+                        (a == "--port" && NumberArg(argc, argv, i, 1, 65535, port)) ||
                         (a == "--level" && NumberArg(argc, argv, i, 0, CampaignLevelCount - 1, level)) ||
                         (a == "--seed" && NumberArg(argc, argv, i, 0, 1L << 30, seed)) ||
                         (a == "--seconds" && NumberArg(argc, argv, i, 1, 3600, seconds)) ||
                         (a == "--proxy" && NumberArg(argc, argv, i, 1, 65535, proxyPort)) ||
                         (a == "--forge" && (forge = true)) || (a == "--pause-flood" && (pauseFlood = true));
         if (!ok) {
-            std::fprintf(stderr, "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge "
-                                 "[--proxy P] | --pause-flood]\n");
+            std::fprintf(stderr,
+                         "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge "
+                         "[--proxy P] | --pause-flood | --talk [--name NAME] [--say LINE]... [--plant "
+                         "LINE]...]\n");
             return 2;
         }
     }
@@ -558,10 +659,12 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "hostile_peer: --proxy goes with --forge\n");
         return 2;
     }
-    if (forge && pauseFlood) {
-        std::fprintf(stderr, "hostile_peer: --forge or --pause-flood, not both\n");
+    if (forge + pauseFlood + talk > 1) {
+        std::fprintf(stderr, "hostile_peer: one of --forge, --pause-flood and --talk\n");
         return 2;
     }
+    if (talk)
+        return RunTalker(port, level, seconds, name, said, planted);
     if (forge)
         return RunForger(port, proxyPort, level, seconds);
     if (pauseFlood)
