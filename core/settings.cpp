@@ -182,10 +182,10 @@ void ReadGameIni(const TIniFile &ini) {
     GammaCorrection = static_cast<float>(std::clamp(gamma, 0.0, 100.0));
     GameConfig.SoundsOn = ini.ReadInteger(Section, "Sounds", 1) == 1 ? 1 : 0;
     GameConfig.Dubbing = ini.ReadInteger(Section, "Dubbing", 1) == 1 ? 1 : 0;
-    P1Name = ini.ReadString(Section, "P1Name", "Player1");
+    P1Name = ini.ReadString(Section, "P1Name", DefaultPlayerNames[0]);
     P1Type = ClampHero(ini.ReadInteger(Section, "P1Type", 1));
     P1Pal = ClampPalette(ini.ReadInteger(Section, "P1Pal", 0));
-    P2Name = ini.ReadString(Section, "P2Name", "Player2");
+    P2Name = ini.ReadString(Section, "P2Name", DefaultPlayerNames[1]);
     // The second player's hero and palette index tables later on: kept in range here too.
     P2Type = ClampHero(ini.ReadInteger(Section, "P2Type", 1));
     P2Pal = ClampPalette(ini.ReadInteger(Section, "P2Pal", 0));

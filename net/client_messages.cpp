@@ -163,7 +163,8 @@ void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
     }
     c.JoinHandled = 1;
     // A name asked for anew is given anew (a name it kept is its own until it asks for another); the
-    // players get their names at once, before anything the client says is shown.
+    // players get their names, and so their slots of the list, at once, before anything the client says
+    // is shown.
     if (c.Name1 != asked1)
         c.GivenName1.clear();
     if (c.Name2 != asked2)
@@ -209,7 +210,7 @@ bool SaidAs(const std::string &line, const std::string &name) {
 // whatever the names they asked for. `speaker` is the name the line shows.
 std::string SpokenBy(tServer_Connection &c, const std::string &line, std::string &speaker) {
     if (c.GivenName1.empty())
-        RebuildLobbyList();
+        NameLobbyPlayers();
     const int players = c.TwoPlayers ? 2 : 1;
     const std::string *asked[] = {&c.Name1, &c.Name2}, *given[] = {&c.GivenName1, &c.GivenName2};
     for (int i = 0; i < players; ++i)
@@ -492,7 +493,7 @@ void ServerHandleMessage(DPID fromId, const uint8_t *data, size_t size) {
         // Nor does a long line speak as another player where the log breaks it.
         if (WrapsIntoAnotherLine(line))
             break;
-        NoteLobbySpeaker(speaker);
+        NoteLobbyLine(speaker, line);
         AddMessage(line);
         SendChatToAll(line, static_cast<int16_t>(k));
         break;

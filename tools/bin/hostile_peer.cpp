@@ -1,4 +1,5 @@
-// hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | --pause-flood]: a peer
+// hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | --pause-flood |
+// --talk [--name NAME] [--say LINE]... [--plant LINE]...]: a peer
 // that attacks a game hosted at 127.0.0.1 port N for a whole level, to show that the host holds. It only
 // ever sends to 127.0.0.1.
 //
@@ -25,6 +26,12 @@
 // With --pause-flood, one player joins as a game would and, in the level, asks for the pause all the
 // time: the pause toggle every 40 ms (about every frame the host sends) and the pause control in an input
 // every 5 ms.
+//
+// With --talk, one player joins the lobby under the name NAME of --name (default "Talker"), not ready, and
+// says each LINE of --say, then for each LINE of --plant the same LINE after 1 to 60 letters "x" (one of
+// which the host's log breaks, for the usual font, just before LINE), a line every 300 ms; it stays in the
+// lobby until the host ends the session or the time runs out. It prints "hostile_peer: named NAME" with
+// each name the host's list gives its player and "hostile_peer: lobby "NAME" ..." with each list.
 //
 // With --proxy P, it also stands between the host and one honest client: it hosts a session at
 // 127.0.0.1 port P, joins the host for the client that joins there, and passes every message both ways
@@ -58,12 +65,14 @@ namespace {
 constexpr ToolUsage Usage{
     "hostile_peer",
     "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | "
-    "--pause-flood]\n"
+    "--pause-flood | --talk [--name NAME] [--say LINE]... [--plant LINE]...]\n"
     "Attacks a game hosted at 127.0.0.1 port N (1 to 65535) in campaign level L (0 to 19; 3) for T seconds\n"
     "(1 to 3600; 600) at most, with random datagrams, bodies and a flood (random seed S, 0 to 2^30; 1).\n"
     "  --forge        one player acts for the others with well-formed messages instead\n"
     "  --proxy P      with --forge: also stand between the host and a client that joins at port P\n"
     "  --pause-flood  one player asks for the pause all the time in the level instead\n"
+    "  --talk         one lobby player named NAME (Talker) says each LINE, and each planted LINE\n"
+    "                 padded 1 to 60 times so that one of its rows wraps to begin with it\n"
     "Exit status: 0 when the host ended the session or the time ran out, 1 when no peer could join.\n"};
 
 using Clock = std::chrono::steady_clock;
@@ -535,6 +544,85 @@ int RunPauseFlood(long port, long level, long seconds) {
     return 0;
 }
 
+// --talk: a lobby player under a name of its choice that says the lines given, until the host ends the
+// session or the time runs out.
+int RunTalker(long port, long level, long seconds, const std::string &name,
+              const std::vector<std::string> &said, const std::vector<std::string> &planted) {
+    const std::string map = LowerAscii(std::string(BuiltInMapFiles[level]) + ".mpk");
+    std::vector<std::string> lines = said;
+    for (const std::string &line : planted)
+        for (size_t n = 1; n <= 60; ++n)
+            lines.push_back(std::string(n, 'x') + line);
+    Peer peer(name, NetSessionOptions{});
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(seconds);
+    while (!peer.Joined && Clock::now() < start + std::chrono::seconds(150)) {
+        peer.Session.OpenClient();
+        NetSessionAnswer host;
+        host.Address = "127.0.0.1";
+        host.Port = static_cast<uint16_t>(port);
+        uint32_t reason = 0;
+        peer.Joined = peer.Session.Join(host, name, reason);
+        if (!peer.Joined)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (!peer.Joined) {
+        std::fprintf(stderr, "hostile_peer: %s could not join 127.0.0.1 port %ld\n", name.c_str(), port);
+        return 1;
+    }
+    std::vector<uint8_t> maps = {MsgMapListCheck, 1, static_cast<uint8_t>(map.size())};
+    maps.insert(maps.end(), map.begin(), map.end());
+    peer.Send(maps, true);
+    // One player, hero 3, not ready.
+    std::vector<uint8_t> join = {MsgJoinRequest, 3, 0, static_cast<uint8_t>(name.size()), 0, 0,
+                                 GameVersion,    0};
+    join.insert(join.end(), name.begin(), name.end());
+    peer.Send(join, true);
+    peer.Session.Flush();
+    std::string given, told;
+    size_t next = 0;
+    auto lastLine = Clock::now();
+    while (!peer.Ended && Clock::now() < deadline) {
+        peer.Session.Service();
+        NetSessionEvent e;
+        while (peer.Session.NextEvent(e)) {
+            if (e.Kind == NetSessionEventKind::HostQuit || e.Kind == NetSessionEventKind::SessionLost)
+                peer.Ended = true;
+            std::vector<std::string> people;
+            int own = -1;
+            if (e.Kind != NetSessionEventKind::Data || e.Data.empty() ||
+                (e.Data[0] != MsgPlayerList && e.Data[0] != MsgPlayerListTwo) ||
+                !ReadPlayerList(e.Data, people, own))
+                continue;
+            std::string list;
+            for (const std::string &p : people)
+                list += (list.empty() ? "\"" : " \"") + p + "\"";
+            if (list != told)
+                std::printf("hostile_peer: lobby %s\n", list.c_str());
+            told = list;
+            if (own >= 0 && people[static_cast<size_t>(own)] != given) {
+                given = people[static_cast<size_t>(own)];
+                std::printf("hostile_peer: named %s\n", given.c_str());
+            }
+            std::fflush(stdout);
+        }
+        // A line every 300 ms: the host passes on one every 250 ms.
+        if (next < lines.size() && Clock::now() - lastLine >= std::chrono::milliseconds(300)) {
+            lastLine = Clock::now();
+            const std::string &line = lines[next++];
+            std::vector<uint8_t> m = {MsgChat, static_cast<uint8_t>(std::min<size_t>(line.size(), 255))};
+            m.insert(m.end(), line.begin(), line.begin() + m[1]);
+            peer.Send(m, true);
+        }
+        peer.Session.Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const double ran = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("hostile_peer: %.1f s, lines %zu, host %s\n", ran, next, peer.Ended ? "ended" : "running");
+    peer.Session.Close();
+    return 0;
+}
+
 // The number after option i, from low to high; otherwise the refusal is told and false.
 bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out, int &status) {
     const std::string option = argv[i];
@@ -552,7 +640,9 @@ bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out, in
 
 int main(int argc, char **argv) {
     long port = 0, level = 3, seed = 1, seconds = 600, proxyPort = 0;
-    bool forge = false, pauseFlood = false;
+    bool forge = false, pauseFlood = false, talk = false;
+    std::string name = "Talker";
+    std::vector<std::string> said, planted;
     if (Usage.Help(argc, argv))
         return 0;
     int status = 0;
@@ -563,7 +653,17 @@ int main(int argc, char **argv) {
             forge = true;
         else if (a == "--pause-flood")
             pauseFlood = true;
-        else if (a == "--port")
+        else if (a == "--talk")
+            talk = true;
+        else if (a == "--name" || a == "--say" || a == "--plant") {
+            if (i + 1 >= argc)
+                return Usage.Refuse(a + " needs a text");
+            const std::string text = argv[++i];
+            if (a == "--name")
+                name = text;
+            else
+                (a == "--say" ? said : planted).push_back(text);
+        } else if (a == "--port")
             ok = NumberArg(argc, argv, i, 1, 65535, port, status);
         else if (a == "--level")
             ok = NumberArg(argc, argv, i, 0, CampaignLevelCount - 1, level, status);
@@ -582,8 +682,10 @@ int main(int argc, char **argv) {
         return Usage.Refuse("--port is needed");
     if (proxyPort != 0 && !forge)
         return Usage.Refuse("--proxy goes with --forge");
-    if (forge && pauseFlood)
-        return Usage.Refuse("--forge or --pause-flood, not both");
+    if (forge + pauseFlood + talk > 1)
+        return Usage.Refuse("one of --forge, --pause-flood and --talk");
+    if (talk)
+        return RunTalker(port, level, seconds, name, said, planted);
     if (forge)
         return RunForger(port, proxyPort, level, seconds);
     if (pauseFlood)
