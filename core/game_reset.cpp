@@ -240,7 +240,7 @@ TFreshState MakeFreshState() {
     s(OutgoingChatText)(OutgoingPhrase)(OutgoingChatPlayer)(MessageLines)(MessageLineCount)(PhraseVariant);
     s(PlayerLeftIndex)(PlayerLeftTimer);
     s(LastFrameSequence)(FrameSizeRing)(FrameSizeRingIndex)(MaxFrameSize)(LastPanelSerials);
-    s(StraySequence)(StraySeen)(RelayClock)(PlayerListSeen)(LobbyMessagesInLevel)(NetStartFailure);
+    s(StraySequence)(StrayRun)(RelayClock)(PlayerListSeen)(LobbyMessagesInLevel)(NetStartFailure);
     s(NetClients)(NetClientCount)(JoinQueue)(JoinQueueCount)(QuitQueue)(QuitQueueCount);
     s(EventSerials)(LobbySettings)(MsgBuffer)(MsgLength)(JoinByAddressPending);
     s(FrameSizeMin)(FrameSizeMax)(NetStats)(NetTraffic);
