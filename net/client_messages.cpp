@@ -24,11 +24,10 @@
 
 namespace {
 
-// Bit i of the control bits: the two pointer buttons, then the twenty key controls.
+// Bit i of the control bits: the two pointer buttons, then the twenty key controls; bit 21, the last, is
+// CtrlPause (which this game's clients never set; the host follows it as a pause request).
 constexpr int ControlBits = 22;
-// Bit 21, the last key control: the pause (which this game's clients never set; the host follows it as a
-// pause request).
-constexpr int PauseKey = 21 - 2;
+static_assert(ControlBits == 2 + CtrlPause + 1);
 // The chat trailer's phrase byte of a typed line.
 constexpr uint8_t TypedLine = 255;
 constexpr uint8_t PhraseCount = 10;
@@ -284,7 +283,7 @@ void HandleInput(int32_t k, const uint8_t *d, size_t size) {
         at = block2;
         UnpackClientInput(second, d, size, at);
     }
-    if (p1.CtrlKeys[PauseKey] || (two && PlayerRecords[second].CtrlKeys[PauseKey]))
+    if (p1.CtrlKeys[CtrlPause] || (two && PlayerRecords[second].CtrlKeys[CtrlPause]))
         ClientPause(c, false);
     if (!chat)
         return;

@@ -729,6 +729,29 @@ TEST_F(HostHandling, AClientPausesTheGameOnceASecondAtMost) {
     RelayClock = clock;
 }
 
+// A pause already asked for takes no client's turn: a second client that asks in the same tick may still
+// pause the game at once after the first one resumed it.
+TEST_F(HostHandling, APauseOnItsWayTakesNoOtherClientsTurn) {
+    uint32_t (*clock)() = RelayClock;
+    RelayClock = [] { return TestClock; };
+    TestClock = 5000;
+    InMenu = 0;
+    AddNetPlayer(6);
+    NetClients[1].JoinHandled = 1;
+    Handle({185});
+    Handle({185}, 6);
+    ASSERT_EQ(PauseRequested, 1);
+    // The main loop pauses; the first client resumes.
+    PauseRequested = 0;
+    Paused = 1;
+    Handle({185});
+    ASSERT_EQ(Paused, 0);
+    TestClock += 10;
+    Handle({185}, 6);
+    EXPECT_EQ(PauseRequested, 1) << "the second client's turn was taken by a pause already asked for";
+    RelayClock = clock;
+}
+
 // The game's own sessions send each client 25 frames a second at most: a host's frames to a client leave
 // 40 ms apart (its send queue holds one more between them, so that old frames are skipped, not sent late).
 TEST(GameSessions, AClientIsSentAFrameEvery40MsAtMost) {

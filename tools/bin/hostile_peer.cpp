@@ -35,8 +35,9 @@
 //
 // With --proxy P, it also stands between the host and one honest client: it hosts a session at
 // 127.0.0.1 port P, joins the host for the client that joins there, and passes every message both ways
-// as it came, except that it raises the number of the 50th server frame by a million
-// ("hostile_peer: raised frame ...").
+// as it came, except that it raises the numbers of the 50th and 51st server frames by a million
+// ("hostile_peer: raised frame ... to ..."), and sends the 20th and 21st frames again after the 150th
+// ("hostile_peer: replayed frame ...").
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -355,15 +356,16 @@ struct Forger {
     }
 };
 
-// Stands between the host and one honest client, passing every message both ways as it came, and
-// raising the number of one server frame far ahead.
+// Stands between the host and one honest client, passing every message both ways as it came, but for a
+// pair of server frames numbered far ahead and a pair of old frames sent again, each pair numbered one
+// after the other as the host's frames are.
 struct Proxy {
-    static constexpr size_t RaisedFrame = 50;
+    static constexpr size_t RaisedFrame = 50, KeptFrame = 20, ReplayAfter = 150;
     NetSession Front, Back;
     uint32_t Client = 0; // the honest client's player at the front
     bool Open = false, Done = false;
-    size_t Frames = 0, ToHost = 0, ToClient = 0;
-    bool Raised = false;
+    size_t Frames = 0, ToHost = 0, ToClient = 0, Raised = 0, Replayed = 0;
+    std::vector<std::vector<uint8_t>> Kept;
     uint16_t HostPort = 0;
     explicit Proxy(const NetSessionOptions &options)
         : Front(GameApplicationId, options), Back(GameApplicationId, options) {}
@@ -374,18 +376,40 @@ struct Proxy {
         return Open;
     }
 
-    void RaiseFrame(std::vector<uint8_t> &frame) {
-        if (Raised || frame.size() < 6 || frame[0] != MsgServerFrame || (frame[1] != 1 && frame[1] != 2) ||
-            ++Frames != RaisedFrame)
+    static uint32_t Sequence(const std::vector<uint8_t> &frame) {
+        return frame[2] | (frame[3] << 8) | (frame[4] << 16) | (static_cast<uint32_t>(frame[5]) << 24);
+    }
+
+    // A server frame that begins with an own-player entry is counted; the pairs are taken from these. True
+    // when the frame was numbered anew.
+    bool Tamper(std::vector<uint8_t> &frame) {
+        if (frame.size() < 6 || frame[0] != MsgServerFrame || (frame[1] != 1 && frame[1] != 2))
+            return false;
+        ++Frames;
+        if (Frames == KeptFrame || Frames == KeptFrame + 1)
+            Kept.push_back(frame);
+        if (Frames == RaisedFrame || Frames == RaisedFrame + 1) {
+            const uint32_t seq = Sequence(frame), raised = seq + 1000000;
+            for (int i = 0; i < 4; ++i)
+                frame[2 + i] = static_cast<uint8_t>(raised >> (8 * i));
+            ++Raised;
+            std::printf("hostile_peer: raised frame %u to %u\n", seq, raised);
+            std::fflush(stdout);
+            return true;
+        }
+        return false;
+    }
+
+    void Replay() {
+        if (Frames <= ReplayAfter || Kept.empty())
             return;
-        uint32_t seq =
-            frame[2] | (frame[3] << 8) | (frame[4] << 16) | (static_cast<uint32_t>(frame[5]) << 24);
-        const uint32_t raised = seq + 1000000;
-        for (int i = 0; i < 4; ++i)
-            frame[2 + i] = static_cast<uint8_t>(raised >> (8 * i));
-        Raised = true;
-        std::printf("hostile_peer: raised frame %u to %u\n", seq, raised);
+        for (const std::vector<uint8_t> &frame : Kept) {
+            Front.Send(Client, frame.data(), frame.size(), true);
+            ++Replayed;
+            std::printf("hostile_peer: replayed frame %u\n", Sequence(frame));
+        }
         std::fflush(stdout);
+        Kept.clear();
     }
 
     void Step() {
@@ -421,9 +445,11 @@ struct Proxy {
         Back.Service();
         while (Back.NextEvent(e)) {
             if (e.Kind == NetSessionEventKind::Data) {
-                RaiseFrame(e.Data);
-                Front.Send(Client, e.Data.data(), e.Data.size(), e.Reliable);
+                // The frames numbered far ahead go guaranteed: a pair that lost one would be no pair.
+                const bool tampered = Tamper(e.Data);
+                Front.Send(Client, e.Data.data(), e.Data.size(), e.Reliable || tampered);
                 ++ToClient;
+                Replay();
             } else if (e.Kind == NetSessionEventKind::GameStarted) {
                 Front.SetFlags(Front.Flags() | NetSession::FlagJoinDisabled);
             } else if (e.Kind == NetSessionEventKind::HostQuit ||
@@ -490,8 +516,8 @@ int RunForger(long port, long proxyPort, long level, long seconds) {
                 ran, forger.Lines, forger.Renames, forger.JoinRequests, forger.Loaded, forger.Readies,
                 forger.Inputs, forger.Self.FramesReceived, forger.Self.Ended ? "ended" : "running");
     if (proxy)
-        std::printf(", proxied to host %zu, to client %zu, %s", proxy->ToHost, proxy->ToClient,
-                    proxy->Raised ? "raised" : "not raised");
+        std::printf(", proxied to host %zu, to client %zu, raised %zu, replayed %zu", proxy->ToHost,
+                    proxy->ToClient, proxy->Raised, proxy->Replayed);
     std::printf("\n");
     forger.Self.Session.Close();
     return 0;
