@@ -217,6 +217,7 @@ void TIniFile::Parse(size_t from) {
     };
     const size_t lines = LinesIn(all.substr(from)) + 1;
     entries_.reserve(std::min(lines, MostReservedEntries));
+    lines_.reserve(std::min(lines, MostReservedEntries));
     Grow(entrySlots_, std::min(lines, MostReservedEntries), [&](uint32_t) { return size_t{0}; });
     uint32_t current = UINT32_MAX; // no section yet
     bool skipping = false;         // under a section whose name was dropped: its lines go with it
