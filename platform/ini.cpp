@@ -94,6 +94,14 @@ size_t NextLineBreak(std::string_view all, size_t from, size_t &cr, size_t &lf) 
     return std::min(std::min(cr, lf), all.size());
 }
 
+// Where the text starts after its UTF-8 byte-order marks (an editor may have added one to another).
+size_t AfterUtf8Marks(std::string_view text) {
+    size_t at = 0;
+    while (text.substr(at, 3) == "\xEF\xBB\xBF")
+        at += 3;
+    return at;
+}
+
 // Keys and values cannot hold line breaks; a value that did would add lines to the file.
 std::string OneLine(std::string_view s) {
     std::string out;
@@ -196,7 +204,9 @@ TIniFile::TIniFile(std::string path, std::string_view text)
 void TIniFile::Take(bool more) {
     loaded_ = true;
     // An editor's UTF-16 (or UTF-32) text reads as no key at all: it is said, not taken for an empty file.
-    if (text_.compare(0, 2, "\xFF\xFE") == 0 || text_.compare(0, 2, "\xFE\xFF") == 0) {
+    // After UTF-8 marks too, which are not written back: the text written never starts with a mark.
+    const size_t start = AfterUtf8Marks(text_);
+    if (text_.compare(start, 2, "\xFF\xFE") == 0 || text_.compare(start, 2, "\xFE\xFF") == 0) {
         wide_ = true;
         text_.clear();
         return;
@@ -207,7 +217,7 @@ void TIniFile::Take(bool more) {
         size_t lastBreak = text_.find_last_of("\r\n");
         text_.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
     }
-    Parse(text_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0);
+    Parse(AfterUtf8Marks(text_)); // the text may have been cut within the marks
 }
 
 void TIniFile::Parse(size_t from) {

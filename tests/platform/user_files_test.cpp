@@ -95,6 +95,9 @@ TEST(UserFiles, ARewriteKeepsWhatThePlayerWrote) {
                        "Music_Volume=20\r\nSounds=1\r\nno equals sign here\r\n\r\n[Other]\r\nX=1\r\n"
                        "[New]\r\nKey=v\r\n\r\n");
     EXPECT_EQ(TIniFile("game.ini", written).Text(), written);
+    // Byte-order marks are not written back, so no text written starts with one, nor reads as UTF-16.
+    EXPECT_EQ(TIniFile("game.ini", "\xEF\xBB\xBF\xEF\xBB\xBFLoose=1\n").Text(), "Loose=1\r\n");
+    EXPECT_TRUE(TIniFile("game.ini", "\xEF\xBB\xBF\xFF\xFE[").WideText());
 }
 
 // A settings file that is a symbolic link (kept with the player's other files, say) is written through:
