@@ -14,6 +14,7 @@
 #include "core/use_targets.h"
 #include "media/sound_time.h"
 #include "net/network.h"
+#include "platform/crash_signal.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <vector>
 
 int main(int argc, char **argv) {
+    IgnoreFileSizeLimitSignal();
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine = ParseCommandLine(args);
     if (CommandLine.Help) {

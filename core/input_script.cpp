@@ -165,8 +165,9 @@ bool ParseInputScript(const std::string &text, std::vector<TScriptEvent> &events
 
 bool LoadInputScript(const std::string &path, std::string &error) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        error = "cannot read " + path;
+    std::string why;
+    if (!ReadWholeFile(path, bytes, &why)) {
+        error = "cannot read " + path + " (" + why + ")";
         return false;
     }
     ScriptPos = 0;

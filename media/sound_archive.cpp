@@ -47,8 +47,9 @@ public:
     explicit ArchiveFile(const std::string &gamePath) {
         const std::string path = NativePath(gamePath);
         size_ = FileSize(path);
+        std::string why;
         if (size_ >= 0)
-            f_ = std::fopen(path.c_str(), "rb");
+            f_ = OpenFileToRead(path, why);
     }
     ~ArchiveFile() {
         if (f_ != nullptr)

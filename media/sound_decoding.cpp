@@ -185,7 +185,8 @@ int32_t TSounds::LoadStreamedSound(const std::string &fileName, const TSoundPara
         return -1;
     }
     const uint32_t size = static_cast<uint32_t>(fileSize);
-    std::FILE *f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    std::FILE *f = OpenFileToRead(path, why);
     if (f == nullptr) {
         LastError = SoundErrFileNotFound;
         return -1;
@@ -541,7 +542,8 @@ uint32_t TSounds::ReadStreamChunk(TSound &s) {
     if (want == 0 || at + want > s.Data.size())
         return 0;
     uint32_t got = 0;
-    if (std::FILE *f = std::fopen(NativePath(s.FileName).c_str(), "rb")) {
+    std::string why;
+    if (std::FILE *f = OpenFileToRead(NativePath(s.FileName), why)) {
         if (std::fseek(f, static_cast<long>(uint64_t{s.FileOffset} + at), SEEK_SET) == 0)
             got = static_cast<uint32_t>(std::fread(s.Data.data() + at, 1, want, f));
         std::fclose(f);
