@@ -226,7 +226,7 @@ TFreshState MakeFreshState() {
     s(JoinStage)(JoinAddressText)(BookNameText)(EditingAddress)(EditingBookName)(JoinedFromInternetList);
     s(InternetHost)(HostMaxPlayers)(MaxPing)(IPBookTop);
     s(SoundVolumeDrag)(MusicVolumeDrag)(GammaDrag);
-    s(PlayList)(RandomWorlds)(RandomMapsCount)(RandomTotalGames)(ResultsScrollSpeed);
+    s(PlayList)(PlayListWriteFailure)(RandomWorlds)(RandomMapsCount)(RandomTotalGames)(ResultsScrollSpeed);
     s(TooltipLine1)(TooltipLine2);
     s(TransitionFromTexture)(TransitionToTexture)(TransitionProgress)(TransitionStyle)(TransitionDirection);
     s(PlayOutroAfterTransition)(CaptureReadBuffer);
