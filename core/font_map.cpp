@@ -2,6 +2,9 @@
 
 #include "data/graphics_sets.h"
 
+#include <algorithm>
+#include <iterator>
+
 uint8_t CharGlyph[256];
 uint8_t CharWidths[256];
 
@@ -131,7 +134,7 @@ uint32_t Cp1250ToUnicode(uint8_t Code) {
     return Code < 0x80 ? Code : Cp1250High[Code - 0x80];
 }
 
-std::string Utf8ToCp1250(const std::string &Text) {
+std::string Utf8ToCp1250(const std::string &Text, char Missing) {
     std::string bytes;
     for (size_t i = 0; i < Text.size();) {
         if (static_cast<uint8_t>(Text[i]) < 0x80) {
@@ -145,13 +148,33 @@ std::string Utf8ToCp1250(const std::string &Text) {
         }
         const uint32_t code = CodePointAt(Text, i, length);
         i += length;
-        for (int c = 0x80; c < 0x100; ++c)
-            if (Cp1250High[c - 0x80] == code) {
-                bytes += static_cast<char>(c);
-                break;
-            }
+        const uint16_t *held = std::find(std::begin(Cp1250High), std::end(Cp1250High), code);
+        if (held != std::end(Cp1250High))
+            bytes += static_cast<char>(0x80 + (held - std::begin(Cp1250High)));
+        else if (Missing != 0)
+            bytes += Missing;
     }
     return bytes;
+}
+
+std::string Cp1250ToUtf8(const std::string &Text) {
+    std::string utf8;
+    utf8.reserve(Text.size() * 2);
+    for (const char byte : Text) {
+        const auto c = static_cast<uint8_t>(byte);
+        const uint32_t code = c < 0x80 ? c : Cp1250High[c - 0x80] != 0 ? Cp1250High[c - 0x80] : c;
+        if (code < 0x80) {
+            utf8 += static_cast<char>(code);
+        } else if (code < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (code >> 6));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (code >> 12));
+            utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return utf8;
 }
 
 bool FontTextIsUtf8(const std::string &Text) {

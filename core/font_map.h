@@ -37,6 +37,9 @@ bool FontTextIsUtf8(const std::string &Text);
 // The Unicode code point of a Windows-1250 character code (0 for the codes the code page leaves out).
 uint32_t Cp1250ToUnicode(uint8_t Code);
 // Text in UTF-8 (as the window system reports typed text) as Windows-1250 bytes, the game's own
-// encoding. A character the code page does not hold, and bytes that are not well-formed UTF-8, are left
-// out.
-std::string Utf8ToCp1250(const std::string &Text);
+// encoding. Bytes that are not well-formed UTF-8 are left out, and so is a character the code page does
+// not hold, unless Missing is given to stand in for it.
+std::string Utf8ToCp1250(const std::string &Text, char Missing = 0);
+// Text in the game's own encoding as UTF-8, as file names on disk and the window system take it. A code
+// the code page leaves out becomes the control character of the same number, so no byte is lost.
+std::string Cp1250ToUtf8(const std::string &Text);

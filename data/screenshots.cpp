@@ -147,7 +147,8 @@ std::string ScreenshotFileName(int n) {
 std::string NextScreenshotPath(const std::string &folder) {
     for (int n = 0;; ++n) {
         std::string path = folder + ScreenshotFileName(n);
-        if (!FileExists(path))
+        // A folder or a pipe of the name would fail every shot on it, and a link would be replaced.
+        if (!NameTaken(path))
             return path;
     }
 }

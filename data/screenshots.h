@@ -38,7 +38,7 @@ void MakeFrameMask(int16_t Set, int16_t Frame);
 
 // "Screenshot " + the number with at least three digits + ".bmp".
 std::string ScreenshotFileName(int n);
-// The first free screenshot name in the folder (which ends in '/').
+// The first screenshot name in the folder (which ends in '/') that nothing there has.
 std::string NextScreenshotPath(const std::string &folder);
 // The "Screenshots" folder beside the program, ending in '/'.
 std::string ScreenshotFolder();

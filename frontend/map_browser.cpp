@@ -15,6 +15,7 @@
 #include "frontend/menu_layout.h"
 #include "frontend/menu_sounds.h"
 #include "frontend/menu_widgets.h"
+#include "frontend/play_list.h"
 #include "frontend/texts.h"
 #include "frontend/tooltip.h"
 #include "net/network.h"
@@ -68,11 +69,6 @@ int32_t ScrolledTop(int32_t top, int32_t count, int rows, int16_t x1, int16_t y1
     if (wheel && MouseState.WheelUp)
         --top;
     return std::max<int32_t>(std::min<int32_t>(top, count - rows), 0);
-}
-
-// The name of a play-list file as the lists show it: without its extension.
-std::string ShownName(const std::string &file) {
-    return file.size() > 8 ? file.substr(0, file.size() - 8) : file;
 }
 
 void RandomSettings(bool host) {
@@ -252,8 +248,9 @@ int FileRows(const std::vector<std::string> &files, int rows, int16_t arrowUpY, 
                                                    y1, x2, y2, arrowX, arrowUpY, arrowDownY, true));
     int pressed = -1;
     for (int i = 0; i < rows && FileListTop + i < static_cast<int>(files.size()); ++i) {
-        if (!Button(FitTextToWidth(ShownName(files[static_cast<size_t>(FileListTop + i)]), FileNameWidth),
-                    400, static_cast<int16_t>(92 + 16 * i)))
+        if (!Button(
+                FitTextToWidth(MapListShownName(files[static_cast<size_t>(FileListTop + i)]), FileNameWidth),
+                400, static_cast<int16_t>(92 + 16 * i)))
             continue;
         if (MouseState.LeftPressed || MouseState.RightPressed) {
             pressed = FileListTop + i;
@@ -275,7 +272,7 @@ void SavePlayListScreen() {
     if (row >= 0 && right) {
         DeleteFile(MapListFolder() + files[static_cast<size_t>(row)]);
     } else if (row >= 0) {
-        PlayListSaveName = ShownName(files[static_cast<size_t>(row)]);
+        PlayListSaveName = MapListShownName(files[static_cast<size_t>(row)]);
     }
     if (TextButton(MenuTexts[43], 400, 315, R, G, B, 255, 200) && MouseState.LeftPressed)
         TextFocus = 3;
@@ -292,7 +289,7 @@ void SavePlayListScreen() {
     } else if (Button(FitTextToWidth(PlayListSaveName, FileNameWidth), 400, 331) && MouseState.LeftPressed) {
         TextFocus = 3;
     }
-    if (!PlayListSaveName.empty() && FileExists(MapListFolder() + PlayListSaveName + ".MapList"))
+    if (!PlayListSaveName.empty() && MapListExists(PlayListSaveName))
         Text(MenuTexts[42], 400, 347, 128);
     DrawLobbyBottom();
     if (ScreenButton(FrameBack, 350, 370) || LastKey == KeyEscape) {
@@ -302,7 +299,8 @@ void SavePlayListScreen() {
     } else if ((ScreenButton(FrameOk, 480, 370) || (LastKey == KeyEnter && TextFocus == 3)) &&
                !PlayListSaveName.empty()) {
         LastKey = 0;
-        SaveMapList(PlayListSaveName);
+        // A list that could not be written is told; the browser goes on with the list as it is.
+        SaveMapListOrTell(PlayListSaveName);
         TextFocus = 0;
         GoTo(msMapBrowser);
     }
@@ -316,7 +314,7 @@ void LoadPlayListScreen() {
     DrawLobbyBottom();
     if (row >= 0 && !right && IsServer) {
         PlayMenuClick();
-        LoadMapList(ShownName(files[static_cast<size_t>(row)]));
+        LoadMapListFile(files[static_cast<size_t>(row)]);
         SendPlayerList();
         GoTo(msMapBrowser);
     } else if (ScreenButton(FrameBack, 400, 364) || LastKey == KeyEscape) {

@@ -4,13 +4,17 @@
 
 #include "core/ascii_case.h"
 #include "core/err_sites.h"
+#include "core/font_map.h"
 #include "core/game_state.h"
 #include "core/map_catalogue.h"
 #include "core/random.h"
 #include "data/binio.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 tCurrent_Map_List PlayList;
 tCurrent_Map_List OwnPlayList;
@@ -20,6 +24,7 @@ std::string PlayListSaveName = "Game 1";
 uint8_t RandomWorlds[4] = {1, 1, 1, 1};
 int16_t RandomMapsCount = 5;
 int16_t RandomTotalGames = 20;
+std::string PlayListWriteFailure;
 
 namespace {
 
@@ -38,6 +43,28 @@ bool BareName(const std::string &name) {
 bool EndsWithMapListExtension(const std::string &name) {
     const std::string ext = LowerAscii(MapListExtension);
     return name.size() > ext.size() && LowerAscii(name.substr(name.size() - ext.size())) == ext;
+}
+
+// The file a list named Name was saved under before file names were written in UTF-8: its Windows-1250
+// bytes. The same as its file now for a name of ASCII letters.
+std::string EarlierFileName(const std::string &Name) {
+    return Name + MapListExtension;
+}
+
+// Reads the list file at Path into the play list; Missing when no list file is there.
+TBoundedRead ReadMapListFile(const std::string &Path) {
+    std::vector<uint8_t> bytes;
+    // No more than the largest list the game writes: what lies beyond could never be taken.
+    const TBoundedRead read = ReadBoundedFile(Path, MaxMapListFileSize, bytes);
+    if (read == TBoundedRead::Missing || read == TBoundedRead::Failed)
+        return read;
+    if (read == TBoundedRead::Cut)
+        std::fprintf(stderr,
+                     "The play list %s is larger than any list the game writes: only its first %zu bytes "
+                     "are read\n",
+                     Path.c_str(), MaxMapListFileSize);
+    ReadMapListBytes(bytes.data(), bytes.size());
+    return read;
 }
 
 } // namespace
@@ -132,6 +159,21 @@ std::vector<std::string> MapListFiles() {
     return files;
 }
 
+std::string MapListFileName(const std::string &Name) {
+    return Cp1250ToUtf8(Name) + MapListExtension;
+}
+
+std::string MapListShownName(const std::string &File) {
+    const std::string name = File.size() > 8 ? File.substr(0, File.size() - 8) : File;
+    return FontTextIsUtf8(name) ? Utf8ToCp1250(name, static_cast<char>(FontStandInChar)) : name;
+}
+
+bool MapListExists(const std::string &Name) {
+    const std::string folder = MapListFolder();
+    return BareName(Name) &&
+           (FileExists(folder + MapListFileName(Name)) || FileExists(folder + EarlierFileName(Name)));
+}
+
 std::vector<uint8_t> MapListBytes() {
     std::vector<uint8_t> out;
     auto u16 = [&](uint16_t v) {
@@ -180,12 +222,27 @@ void ReadMapListBytes(const uint8_t *Data, size_t Size) {
 bool SaveMapList(const std::string &Name) {
     SetErrSite(71074);
     CountPlayListGames();
-    if (!BareName(Name))
+    if (!BareName(Name)) {
+        PlayListWriteFailure =
+            "The play list \"" + Cp1250ToUtf8(Name) + "\" could not be saved: its name is no file name.";
         return false;
+    }
     const std::string folder = MapListFolder();
     MakeDirs(folder);
     const std::vector<uint8_t> bytes = MapListBytes();
-    return WriteFileAtomic(folder + Name + MapListExtension, bytes.data(), bytes.size());
+    const std::string path = folder + MapListFileName(Name);
+    if (!WriteFileAtomic(path, bytes.data(), bytes.size())) {
+        PlayListWriteFailure = "The play list \"" + Cp1250ToUtf8(Name) + "\" could not be saved to " + path +
+                               " (" + std::strerror(errno) + ").";
+        return false;
+    }
+    // The list saved before under the name's Windows-1250 bytes is the one the player chose to overwrite:
+    // kept, it would show as a second list of the same name.
+    const std::string earlier = folder + EarlierFileName(Name);
+    if (earlier != path && FileExists(earlier))
+        DeleteFile(earlier);
+    PlayListWriteFailure.clear();
+    return true;
 }
 
 void KeepOwnPlayList() {
@@ -203,26 +260,31 @@ void RestoreOwnPlayList() {
     OwnPlayListKept = 0;
 }
 
-void SaveCurrentMapList() {
-    SaveMapList(MapListName);
+bool SaveMapListOrTell(const std::string &Name) {
+    if (SaveMapList(Name))
+        return true;
+    ShowMessageBox(MessageBoxKind::Warning, "Umbrathorn - Duskvorth",
+                   PlayListWriteFailure + " The game goes on with the list as it is.");
+    return false;
+}
+
+bool SaveCurrentMapList() {
+    return SaveMapListOrTell(MapListName);
 }
 
 void LoadMapList(const std::string &Name) {
     SetErrSite(71075);
     if (!BareName(Name))
         return;
-    std::vector<uint8_t> bytes;
-    const std::string path = NativePath(MapListFolder() + Name + MapListExtension);
-    // No more than the largest list the game writes: what lies beyond could never be taken.
-    const TBoundedRead read = ReadBoundedFile(path, MaxMapListFileSize, bytes);
-    if (read == TBoundedRead::Missing || read == TBoundedRead::Failed)
-        return;
-    if (read == TBoundedRead::Cut)
-        std::fprintf(stderr,
-                     "The play list %s is larger than any list the game writes: only its first %zu bytes "
-                     "are read\n",
-                     path.c_str(), MaxMapListFileSize);
-    ReadMapListBytes(bytes.data(), bytes.size());
+    const std::string folder = MapListFolder();
+    if (ReadMapListFile(NativePath(folder + MapListFileName(Name))) == TBoundedRead::Missing)
+        ReadMapListFile(NativePath(folder + EarlierFileName(Name)));
+}
+
+void LoadMapListFile(const std::string &File) {
+    SetErrSite(71075);
+    if (BareName(File))
+        ReadMapListFile(NativePath(MapListFolder() + File));
 }
 
 namespace {

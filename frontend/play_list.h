@@ -69,16 +69,34 @@ void AddPlayListFile(const std::string &FileName, int16_t Repeat);
 std::string MapListFolder();
 // The play-list files of the folder, names with their extension, sorted.
 std::vector<std::string> MapListFiles();
+// A list's name is in the game's letters (Windows-1250) and its file's name on disk in UTF-8, as other
+// programs read file names. The file name of the list Name, with the extension:
+std::string MapListFileName(const std::string &Name);
+// and the name of the list in a file, as the game shows it: from a name in UTF-8 (a letter outside the
+// game's letters as the font's stand-in), or from the Windows-1250 bytes lists were once saved under.
+std::string MapListShownName(const std::string &File);
+// Whether a list named Name is in the folder, under either kind of file name.
+bool MapListExists(const std::string &Name);
 // The bytes of the list as a ".MapList" file holds them.
 std::vector<uint8_t> MapListBytes();
 // Replaces the list by the entries of a ".MapList" image; entries beyond 100, with a repeat of 0, whose
 // name is too short or whose map the catalogue lacks are dropped, repeats are capped at 32767.
 void ReadMapListBytes(const uint8_t *Data, size_t Size);
-// Writes the list as Name + ".MapList"; false when it could not be written.
+// Writes the list as Name + ".MapList" (a file of the name saved before under Windows-1250 bytes is
+// replaced too). False when it could not be written: PlayListWriteFailure then says which list, which
+// file and why, for the player (it is cleared by a list that was saved).
 bool SaveMapList(const std::string &Name);
-void SaveCurrentMapList();
-// Replaces the list by the file Name + ".MapList" when it exists.
+extern std::string PlayListWriteFailure;
+// Saves the list as Name; one that could not be written is told to the player (a message box, which the
+// terminal gets too) and the game goes on. False then.
+bool SaveMapListOrTell(const std::string &Name);
+// The same under MapListName, as the start of a series saves it.
+bool SaveCurrentMapList();
+// Replaces the list by the list named Name (its UTF-8 file, else one saved under its Windows-1250 bytes)
+// when there is one.
 void LoadMapList(const std::string &Name);
+// The same from the file File (a name of MapListFiles).
+void LoadMapListFile(const std::string &File);
 // The file name and the title of the map of game GamesPlayed (host), or of the host's next map (client);
 // empty when the series is over.
 std::string CurrentPlayListMap();

@@ -97,6 +97,11 @@ bool DirExists(const std::string &path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool NameTaken(const std::string &path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
 bool FolderReadable(const std::string &path) {
     DIR *d = opendir(path.c_str());
     if (d == nullptr)

@@ -16,6 +16,8 @@ std::string ExecutablePath();
 
 bool FileExists(const std::string &path);
 bool DirExists(const std::string &path);
+// True when anything has the name: a file, a folder, a pipe, or a link (even one that leads nowhere).
+bool NameTaken(const std::string &path);
 bool FolderReadable(const std::string &path); // its entries can be listed
 bool MakeDir(const std::string &path);        // creates one folder; true when it exists afterwards
 bool MakeDirs(const std::string &path);       // creates the whole chain

@@ -72,7 +72,8 @@ TEST(FontMap, WidthFromTheLowBytesOfTheBounds) {
     EXPECT_EQ(CharWidths['C'], 20); // no glyph frame: the default
 }
 
-// Text typed in the window arrives in UTF-8 and is kept in the game's own encoding.
+// Text typed in the window arrives in UTF-8 and is kept in the game's own encoding; file names take it back
+// to UTF-8.
 TEST(FontMap, TypedTextBecomesWindows1250) {
     EXPECT_EQ(Utf8ToCp1250(FontCharsUtf8), ToCp1250(FontCharsUtf8));
     // Every character of the code page, encoded by the C library, comes back as its code.
@@ -86,9 +87,14 @@ TEST(FontMap, TypedTextBecomesWindows1250) {
         iconv_close(cd);
         const std::string utf8(out, sizeof(out) - outLeft);
         EXPECT_EQ(held, Cp1250ToUnicode(static_cast<uint8_t>(c)) != 0) << c;
-        if (held)
+        if (held) {
             EXPECT_EQ(Utf8ToCp1250(utf8), std::string(1, static_cast<char>(c))) << c;
+            // and back, as file names on disk take the game's text
+            EXPECT_EQ(Cp1250ToUtf8(std::string(1, static_cast<char>(c))), utf8) << c;
+        }
     }
+    EXPECT_EQ(Cp1250ToUtf8(ToCp1250(FontCharsUtf8)), FontCharsUtf8);
+    EXPECT_EQ(Utf8ToCp1250("a\xF0\x9F\x98\x80z\xCE\xA9", '?'), "a?z?") << "letters outside the code page";
     const struct {
         std::string utf8, cp1250;
     } cases[] = {

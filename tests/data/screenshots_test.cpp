@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "data/bmp_file.h"
@@ -21,6 +23,23 @@ TEST(Screenshots, NamesAndNumbering) {
     WriteTextFile(dir.File("Screenshot 000.bmp"), "x");
     WriteTextFile(dir.File("Screenshot 002.bmp"), "x");
     EXPECT_EQ(NextScreenshotPath(dir.Path()), dir.File("Screenshot 001.bmp"));
+}
+
+// A name that anything in the folder has (a folder, a pipe, a link that leads nowhere) is passed over:
+// each shot takes the next name that nothing has, and what had the names is left as it was.
+TEST(Screenshots, ANameTakenByAnythingIsPassedOver) {
+    TempDir dir;
+    ASSERT_TRUE(MakeDir(dir.File("Screenshot 000.bmp")));
+    ASSERT_EQ(mkfifo(dir.File("Screenshot 001.bmp").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("nowhere", dir.File("Screenshot 002.bmp").c_str()), 0);
+    EXPECT_EQ(NextScreenshotPath(dir.Path()), dir.File("Screenshot 003.bmp"));
+    EXPECT_EQ(WriteScreenshotFile(dir.Path()), dir.File("Screenshot 003.bmp"));
+    EXPECT_EQ(WriteScreenshotFile(dir.Path()), dir.File("Screenshot 004.bmp"));
+    EXPECT_EQ(FileSize(dir.File("Screenshot 004.bmp")), FileSize(dir.File("Screenshot 003.bmp")));
+    struct stat st {};
+    EXPECT_TRUE(DirExists(dir.File("Screenshot 000.bmp")));
+    EXPECT_TRUE(lstat(dir.File("Screenshot 001.bmp").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(lstat(dir.File("Screenshot 002.bmp").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
 }
 
 TEST(Screenshots, BitmapsReadBackAtEveryDepth) {

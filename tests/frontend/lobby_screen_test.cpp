@@ -2,6 +2,13 @@
 // what a frame drew and typed keys, through the real main loop, with no session (a host alone).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/main_loop.h"
@@ -14,10 +21,12 @@
 #include "frontend/menu_widgets.h"
 #include "frontend/message_log.h"
 #include "frontend/network_screens.h"
+#include "frontend/play_list.h"
 #include "frontend/texts.h"
 #include "net/lobby_messages.h"
 #include "net/network.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "render/draw_record.h"
 #include "tests/support/game_state_test.h"
 #include "tests/support/menu_driver.h"
@@ -183,6 +192,88 @@ TEST_F(LobbyScreens, APlayListIsBuiltSavedAndLoadedThroughTheScreens) {
     ASSERT_TRUE(driver.ClickText("Add Computer Player"));
     ASSERT_TRUE(driver.ClickText("Start Game!"));
     EXPECT_EQ(MenuRequests.GameStarts, 1);
+}
+
+// A play list that cannot be written (here a file takes the place of the play-list folder) is told, as
+// a hero that cannot be saved is: which list, which file and why, in a message box (the terminal gets it
+// too); the browser goes on with the list as it was. The same for "Last played" at the start of a series.
+TEST_F(LobbyScreens, APlayListThatCannotBeSavedIsTold) {
+    WriteTextFile(dir.File("MapLists"), "a file in the play-list folder's place");
+    std::vector<std::string> told;
+    SetMessageBoxHook([&](const std::string &, const std::string &text) {
+        told.push_back(text);
+        return true;
+    });
+    ASSERT_TRUE(driver.ClickText("Map Browser"));
+    ASSERT_TRUE(driver.ClickText(WorldTable[0].Titles[1]));
+    ASSERT_TRUE(driver.ClickText("Save List..."));
+    for (int i = 0; i < 6; ++i)
+        driver.Key(8);
+    Type("duel");
+    driver.Key(13);
+    EXPECT_EQ(MenuState, msMapBrowser);
+    EXPECT_EQ(PlayList.Count, 1);
+    SaveCurrentMapList();
+    SetMessageBoxHook(nullptr);
+    ASSERT_EQ(told.size(), 2u);
+    const std::pair<std::string, std::string> lists[] = {{"duel", "MapLists/duel.MapList"},
+                                                         {"Last played", "MapLists/Last played.MapList"}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NE(told[i].find("\"" + lists[i].first + "\""), std::string::npos) << told[i];
+        EXPECT_NE(told[i].find(dir.File(lists[i].second)), std::string::npos) << told[i];
+        EXPECT_NE(told[i].find(std::strerror(ENOTDIR)), std::string::npos) << told[i];
+    }
+    EXPECT_EQ(ReadTextFile(dir.File("MapLists")), "a file in the play-list folder's place");
+}
+
+// A name typed with accented letters is saved under a UTF-8 file name; Load List shows the lists in
+// the game's letters, whether their files are named in UTF-8 or, saved before, in Windows-1250 bytes,
+// and a letter the game has no glyph for as one stand-in; each loads the list it shows.
+TEST_F(LobbyScreens, PlayListNamesWithAccentedLettersAreShownAndLoaded) {
+    ASSERT_TRUE(driver.ClickText("Map Browser"));
+    ASSERT_TRUE(driver.ClickText(WorldTable[0].Titles[1]));
+    ASSERT_TRUE(driver.ClickText("Save List..."));
+    for (int i = 0; i < 6; ++i)
+        driver.Key(8);
+    for (const char *letter : {"\xC4\x8C", "e", "r", "n", "\xC3\xA1", "k", " ", "H", "r", "y"}) {
+        FormKeyPress(letter);
+        driver.Ticks(2);
+    }
+    EXPECT_EQ(PlayListSaveName, "\xC8"
+                                "ern\xE1k Hry");
+    driver.Key(13);
+    EXPECT_EQ(MenuState, msMapBrowser);
+    const std::string cernakOnDisk = "\xC4\x8C"
+                                     "ern\xC3\xA1k Hry.MapList";
+    ASSERT_EQ(ListFiles(MapListFolder()), std::vector<std::string>{cernakOnDisk});
+    // Two lists more, told apart by their repeat: one saved before under Windows-1250 bytes ("Škoda"),
+    // one named in UTF-8 with a letter outside the game's letters ("Ωmega").
+    const std::string cernak = MapListFolder() + cernakOnDisk;
+    ASSERT_TRUE(std::filesystem::copy_file(cernak, MapListFolder() + "\x8Akoda.MapList"));
+    ASSERT_TRUE(std::filesystem::copy_file(cernak, MapListFolder() + "\xCE\xA9mega.MapList"));
+    std::filesystem::resize_file(MapListFolder() + "\x8Akoda.MapList", 4); // an empty list
+    const struct {
+        const char *shown;
+        int count;
+    } rows[] = {{"\xC8"
+                 "ern\xE1k Hry",
+                 1},
+                {"\x8Akoda", 0},
+                {"?mega", 1}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.shown);
+        PlayList.Count = 7;
+        ASSERT_TRUE(driver.ClickText("Load List..."));
+        ASSERT_EQ(MenuState, msLoadPlayList);
+        ASSERT_TRUE(driver.ClickText(row.shown));
+        EXPECT_EQ(MenuState, msMapBrowser);
+        EXPECT_EQ(PlayList.Count, row.count);
+    }
+    // Chosen in the save screen, a list saved before is the one the name overwrites.
+    ASSERT_TRUE(driver.ClickText("Save List..."));
+    ASSERT_TRUE(driver.ClickText("\x8Akoda"));
+    EXPECT_EQ(PlayListSaveName, "\x8Akoda");
+    EXPECT_NE(Drawn("(Overwrite?!)"), nullptr);
 }
 
 // A play list saved under a long file name is shown cut to the list's panel, with "...", and still

@@ -158,6 +158,37 @@ TEST_F(PlayLists, NamesThatLeadIntoAnotherFolderAreNeitherSavedNorLoaded) {
     EXPECT_EQ(PlayList.Count, 1);
 }
 
+// A list is named in the game's letters (Windows-1250) and its file on disk in UTF-8, as every other
+// program reads file names; a list saved before under the Windows-1250 bytes still loads, and saving
+// that name again leaves one file of it, in UTF-8.
+TEST_F(PlayLists, ListFilesAreNamedInUtf8AndThoseSavedBeforeStillLoad) {
+    const std::string cernak = "\xC8"
+                               "ern\xE1k Hry", // "Černák Hry" in the game's letters
+        cernakOnDisk = "\xC4\x8C"
+                       "ern\xC3\xA1k Hry.MapList",                // and in UTF-8
+        skoda = "\x8Akoda", skodaOnDisk = "\xC5\xA0koda.MapList"; // "Škoda"
+    Add(1, "MAP02_04.mpk");
+    ASSERT_TRUE(SaveMapList(cernak));
+    EXPECT_EQ(MapListFiles(), std::vector<std::string>{cernakOnDisk});
+    PlayList = tCurrent_Map_List{};
+    LoadMapList(cernak);
+    ASSERT_EQ(PlayList.Count, 1);
+    EXPECT_EQ(PlayList.Entries[0].FileName, "MAP02_04.mpk");
+
+    WriteTextFile(MapListFolder() + skoda + ".MapList", std::string("\1\0\0\0\3\0\x08map01_04", 15));
+    LoadMapList(skoda);
+    ASSERT_EQ(PlayList.Count, 1);
+    EXPECT_EQ(PlayList.Entries[0].FileName, "map01_04.mpk");
+    EXPECT_EQ(PlayList.Entries[0].Repeat, 3);
+    PlayList.Entries[0].Repeat = 5;
+    ASSERT_TRUE(SaveMapList(skoda));
+    EXPECT_EQ(MapListFiles(), (std::vector<std::string>{cernakOnDisk, skodaOnDisk}));
+    PlayList = tCurrent_Map_List{};
+    LoadMapList(skoda);
+    ASSERT_EQ(PlayList.Count, 1);
+    EXPECT_EQ(PlayList.Entries[0].Repeat, 5);
+}
+
 namespace {
 // Loads the play list in an address space of 512 MB more than the test program takes already; 0 when
 // its two entries came in.

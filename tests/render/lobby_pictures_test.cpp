@@ -2,6 +2,8 @@
 // stored picture. No session exists: the client is a record of the host's, as a join leaves it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/main_loop.h"
 #include "core/map_catalogue.h"
 #include "core/players.h"
@@ -68,16 +70,20 @@ TEST_F(LobbyPicture, MapBrowserWithAPlayList) {
     Check("map_browser");
 }
 
-// Play lists saved under long names, and one whose name holds UTF-8 bytes, listed inside their panel.
+// Play lists saved under long names, listed inside their panel, and names with accented letters shown in
+// the game's letters: one saved by the game (in UTF-8 on disk), one saved before under Windows-1250 bytes,
+// and one named in UTF-8 with a letter the game has no glyph for, shown as one stand-in.
 TEST_F(LobbyPicture, LoadPlayListWithLongNames) {
     UserDataPath = dir.Path();
     for (const char *name : {"A very long play list name for the evening tournament with friends",
                              "Ve\xE8"
                              "ern\xED turnaj",
-                             "Ve\xC4\x8D"
-                             "ern\xC3\xAD turnaj",
                              "Short"})
         ASSERT_TRUE(SaveMapList(name));
+    for (const char *file : {"\xC8"
+                             "ern\xE1k Hry.MapList",
+                             "\xCE\xA9mega.MapList"})
+        ASSERT_TRUE(std::filesystem::copy_file(MapListFolder() + "Short.MapList", MapListFolder() + file));
     FileListTop = 0;
     Show(msLoadPlayList, 700, 580);
     Check("load_play_list_long_names");
