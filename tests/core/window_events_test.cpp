@@ -135,6 +135,14 @@ TEST_F(WindowEventsTest, TypedTextComesFromTheTextEvents) {
           {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, KMOD_LSHIFT, "{"}},
          "x",
          "x"},
+        // A key that typed nothing leaves the text queued behind it to the key that typed it.
+        {{{SDL_SCANCODE_A, SDLK_a, KMOD_NONE, "a"},
+          {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, nullptr},
+          {SDL_SCANCODE_B, SDLK_b, KMOD_NONE, "b"}},
+         "x",
+         "xb"},
+        // A key whose text holds more than one character types them all.
+        {{{SDL_SCANCODE_T, SDLK_t, KMOD_NONE, "\xC3\xA9t"}}, "", "\xE9t"},
         // Text without a key (an input method's), one or several characters at once.
         {{{SDL_SCANCODE_UNKNOWN, 0, KMOD_NONE, "\xC5\xBE"}, {SDL_SCANCODE_UNKNOWN, 0, KMOD_NONE, "ab"}},
          "",
