@@ -294,19 +294,21 @@ void DrawChatPanel() {
     if (TextFocus == 0) {
         // A line goes under the name the game shows for this computer's player.
         const std::string name = OwnLobbyName();
-        if (LastKey == KeyEnter && !ChatText.empty()) {
-            if (NetGame && IsServer)
-                NoteLobbySpeaker(name);
-            AddMessage(name + ": " + ChatText);
-            if (IsServer)
-                SendChatToAll(name + ": " + ChatText, -1);
-            else
-                SendChatToServer(name + ": " + ChatText);
-            ChatText.clear();
-            LastKey = 0;
-        } else if (LastKey != KeyEscape && EditChatLine(ChatText, name, 735)) {
-            LastKey = 0;
-        }
+        // Every line typed since the last frame goes, each in its turn.
+        UseTypedKeys([&] {
+            if (LastKey == KeyEnter && !ChatText.empty()) {
+                if (NetGame && IsServer)
+                    NoteLobbySpeaker(name);
+                AddMessage(name + ": " + ChatText);
+                if (IsServer)
+                    SendChatToAll(name + ": " + ChatText, -1);
+                else
+                    SendChatToServer(name + ": " + ChatText);
+                ChatText.clear();
+                return true;
+            }
+            return LastKey != KeyEscape && EditChatLine(ChatText, name, 735);
+        });
     }
     MessageLogTop =
         static_cast<uint16_t>(std::max<int>(std::min<int>(MessageLogTop, MessageCount - LogRows), 0));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/font_map.h"
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/settings.h"
@@ -187,18 +186,17 @@ char KeyToChar(uint16_t Key) {
 
 namespace {
 // The editors that take LastKey when they use it: Backspace, or a character `accept` takes while `fits`
-// allows it.
+// allows it; and so every key typed since the last frame, while they use them.
 template <typename Accept, typename Fits> bool EditConsuming(std::string &s, Accept accept, Fits fits) {
-    if (LastKey == 0)
-        return false;
-    if (!DeleteLast(s)) {
-        const char c = TypedChar(accept);
-        if (c == '~' || !fits(c))
-            return false;
-        s += c;
-    }
-    LastKey = 0;
-    return true;
+    return UseTypedKeys([&] {
+        if (!DeleteLast(s)) {
+            const char c = TypedChar(accept);
+            if (c == '~' || !fits(c))
+                return false;
+            s += c;
+        }
+        return true;
+    });
 }
 } // namespace
 

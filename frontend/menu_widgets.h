@@ -51,7 +51,8 @@ char KeyToChar(uint16_t Key);
 
 // Text editors: each applies LastKey to S (nothing when it is 0). Backspace deletes the last character
 // with a click (nothing on an empty S); a character is appended while the limit allows.
-// Any character, while S stays at most MaxWidth pixels wide; clears LastKey after using it.
+// Any character, while S stays at most MaxWidth pixels wide; clears LastKey after using it, and takes the
+// keys waiting behind it while it uses them (UseTypedKeys).
 bool EditLine(std::string &S, int16_t MaxWidth);
 // Digits only, otherwise as EditLine.
 bool EditDigits(std::string &S, int16_t MaxWidth);
