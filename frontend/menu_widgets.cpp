@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/font_map.h"
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/settings.h"
@@ -227,9 +228,11 @@ bool EditChatLine(std::string &S, const std::string &Prefix, int16_t MaxWidth) {
 void EditGameName(std::string &S, int MaxLength) {
     if (DeleteLast(S))
         return;
+    // The font's letters beyond ASCII are letters too (names take the accented letters a layout types).
     const char c = TypedChar([](char ch) {
         return ch == ' ' || ch == ',' || ch == '-' || ch == '.' || IsDigit(ch) || (ch >= 'A' && ch <= 'Z') ||
-               (ch >= 'a' && ch <= 'z');
+               (ch >= 'a' && ch <= 'z') ||
+               (static_cast<uint8_t>(ch) >= 0x80 && FontHasGlyph(static_cast<uint8_t>(ch)));
     });
     if (c != '~' && static_cast<int>(S.size()) < MaxLength)
         S += c;

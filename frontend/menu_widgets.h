@@ -60,7 +60,8 @@ bool EditDigits(std::string &S, int16_t MaxWidth);
 bool EditPlayerLimit(std::string &S);
 // Any character while Prefix + S stays at most MaxWidth pixels wide; LastKey is left to the screen.
 bool EditChatLine(std::string &S, const std::string &Prefix, int16_t MaxWidth);
-// Letters, digits, space, comma, minus and full stop, fewer than MaxLength characters.
+// Letters (the font's accented ones too), digits, space, comma, minus and full stop, fewer than MaxLength
+// characters.
 void EditGameName(std::string &S, int MaxLength);
 // Any character a file name may hold (no folder signs, wildcards or full stop), within MaxWidth pixels.
 void EditFileName(std::string &S, int16_t MaxWidth);
