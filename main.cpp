@@ -99,11 +99,12 @@ int main(int argc, char **argv) {
     // No game to play: a port in use, or a refused join.
     if (NetAidStartFailed())
         return 4;
-    if (CommandLine.ExitAtLevelEnd) {
-        // The level's end, or the state where the run stopped without one (status 3, so scripts can
-        // tell a level that was not won within their cap).
+    // The level's end, or the state where the run stopped without one (status 3, so scripts can tell a
+    // level that was not won within their cap).
+    if (CommandLine.ExitAtLevelEnd)
         std::printf("%s\n", LevelEnded() ? KeptLevelEndLine().c_str() : LevelEndLine().c_str());
-        return LevelEnded() ? 0 : 3;
-    }
-    return 0;
+    // A script's click on something the screen did not show: the run did not go as scripted.
+    if (InputScriptMisses() > 0)
+        return 5;
+    return CommandLine.ExitAtLevelEnd && !LevelEnded() ? 3 : 0;
 }

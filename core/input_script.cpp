@@ -22,6 +22,9 @@ struct TPendingRelease {
     int32_t X = 0, Y = 0;
 } PendingRelease;
 
+// Checks of the script that failed: clicks on something the screen did not show.
+int32_t Misses = 0;
+
 // The mouse goes through the handlers the window calls, so that a scripted event is taken as a person's
 // (a press over a playing video goes to the video, which it skips).
 void MouseMove(int32_t x, int32_t y) {
@@ -50,6 +53,7 @@ void PressItem(int64_t tick, const TDrawnItem *item, const std::string &what) {
     if (item == nullptr) {
         std::fprintf(stderr, "input script: tick %lld: no %s on the screen\n", static_cast<long long>(tick),
                      what.c_str());
+        ++Misses;
         return;
     }
     int x = 0, y = 0;
@@ -185,6 +189,7 @@ bool LoadInputScript(const std::string &path, std::string &error) {
     }
     ScriptPos = 0;
     PendingRelease = TPendingRelease{};
+    Misses = 0;
     // A script clicks menu items where the last frame drew them.
     DrawRecord.Active = true;
     return ParseInputScript(std::string(bytes.begin(), bytes.end()), Script, error);
@@ -230,4 +235,8 @@ void ApplyInputScript(int64_t tick) {
             break;
         }
     }
+}
+
+int32_t InputScriptMisses() {
+    return Misses;
 }
