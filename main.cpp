@@ -14,6 +14,7 @@
 #include "core/use_targets.h"
 #include "media/sound_time.h"
 #include "net/network.h"
+#include "platform/crash_signal.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -21,16 +22,17 @@
 #include <vector>
 
 int main(int argc, char **argv) {
+    IgnoreFileSizeLimitSignal();
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine = ParseCommandLine(args);
+    if (CommandLine.Help) {
+        std::fputs(CommandLineUsage().c_str(), stdout);
+        return 0;
+    }
     if (!CommandLine.Error.empty()) {
-        std::fprintf(stderr, "duskvorth: %s\n", CommandLine.Error.c_str());
-        std::fprintf(stderr,
-                     "usage: duskvorth [FORCEIPaddress] [--exit-after N] [--seed N] [--fixed-step [N]]"
-                     " [--input-script FILE] [--play LEVEL [--computer-hero]] [--exit-at-level-end]"
-                     " [--sound-check] [--sound-capture FILE] [--port N] [--host LEVEL [--wait-clients N]"
-                     " [--computer-players K]] [--join ADDRESS[:PORT]] [--exit-in-level N] [--net-timeout MS]"
-                     " [--end-level-after N] [--tick-ms MS]\n");
+        const std::string usage = CommandLineUsage();
+        std::fprintf(stderr, "duskvorth: %s\n%s\nduskvorth --help tells each option.\n",
+                     CommandLine.Error.c_str(), usage.substr(0, usage.find("\n\n")).c_str());
         return 2;
     }
     if (CommandLine.FixedStep) {
@@ -38,7 +40,12 @@ int main(int argc, char **argv) {
         // No real-time hold at a level's end: a fixed step runs as fast as it can.
         EndLevelSleep = [](int32_t) {};
         // The sound's time follows the steps too, so that a fixed-step run stays the same run with sound.
-        UseSteppedSound(CommandLine.SoundCapture);
+        std::string error;
+        if (!UseSteppedSound(CommandLine.SoundCapture, &error)) {
+            // Checked before anything starts: a run whose capture is lost would be played for nothing.
+            std::fprintf(stderr, "duskvorth: --sound-capture: %s\n", error.c_str());
+            return 1;
+        }
     }
     ExitAfterTicks = CommandLine.ExitAfter;
     MinTickMs = CommandLine.TickMs;
@@ -84,7 +91,7 @@ int main(int argc, char **argv) {
     RunMessageLoop({&Timer1, &VideoTimer}, [] { return !MainFormClosed; });
 
     QuitWindowSystem();
-    FinishSoundCapture();
+    const bool captured = FinishSoundCapture();
     if (HostAidRefused())
         return 2;
     if (CommandLine.PlayLevel >= 0 || ScriptedInput || CommandLine.HostLevel >= 0 ||
@@ -99,12 +106,16 @@ int main(int argc, char **argv) {
     // No game to play: a port in use, or a refused join.
     if (NetAidStartFailed())
         return 4;
+    int status = 0;
     // The level's end, or the state where the run stopped without one (status 3, so scripts can tell a
     // level that was not won within their cap).
-    if (CommandLine.ExitAtLevelEnd)
+    if (CommandLine.ExitAtLevelEnd) {
         std::printf("%s\n", LevelEnded() ? KeptLevelEndLine().c_str() : LevelEndLine().c_str());
+        status = LevelEnded() ? 0 : 3;
+    }
     // A script's click on something the screen did not show: the run did not go as scripted.
     if (InputScriptMisses() > 0)
-        return 5;
-    return CommandLine.ExitAtLevelEnd && !LevelEnded() ? 3 : 0;
+        status = 5;
+    // A capture asked for and not written fails the run, whatever it played.
+    return captured ? status : 1;
 }

@@ -1,5 +1,7 @@
 #include "core/command_line.h"
 
+#include "platform/net_address.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <strings.h>
@@ -36,8 +38,18 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
         const std::string &a = args[i];
         bool hasNext = i + 1 < args.size();
         uint64_t v = 0;
-        if (i == 0 && a.size() >= 7 && strncasecmp(a.c_str(), "FORCEIP", 7) == 0) {
-            // "FORCEIP" followed directly by the address; the bare word alone is ignored.
+        if (a == "--help" || a == "-h") {
+            cl.Help = true;
+            return cl;
+        } else if (i == 0 && a.size() >= 7 && strncasecmp(a.c_str(), "FORCEIP", 7) == 0) {
+            // "FORCEIP" followed directly by the address; the bare word alone is ignored. Anything but an
+            // address would be announced to every player of the web game list as this host's.
+            uint32_t address = 0;
+            if (a.size() > 7 && (!ParseIPv4(a.substr(7), address) || address == 0xFFFFFFFFu)) {
+                cl.Error = "FORCEIP needs an IPv4 address in the same word (FORCEIP192.0.2.7), not \"" +
+                           a.substr(7) + "\"";
+                return cl;
+            }
             cl.ForcedIP = a.substr(7);
         } else if (a == "--exit-after") {
             if (!hasNext || !ParseUnsigned(args[++i], INT64_MAX, v)) {
@@ -168,4 +180,42 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
         cl.Error =
             "--sound-capture needs --fixed-step: only a run on the fixed-step clock mixes its sound itself";
     return cl;
+}
+
+std::string CommandLineUsage() {
+    // The text starts on the line after the opening quote.
+    static const char *const Usage = R"(
+usage: duskvorth [FORCEIPaddress] [--exit-after N] [--seed N] [--fixed-step [N]] [--input-script FILE]
+                 [--play LEVEL [--computer-hero]] [--exit-at-level-end] [--sound-check] [--port N]
+                 [--sound-capture FILE] [--host LEVEL[,LEVEL...] [--wait-clients N] [--computer-players K]
+                 [--end-level-after N]] [--join ADDRESS[:PORT]] [--exit-in-level N] [--net-timeout MS]
+                 [--tick-ms MS]
+
+  FORCEIPaddress          the IPv4 address a hosted game announces in the web game list
+  --exit-after N          quit normally after N ticks of the main loop (0, as without it: never)
+  --seed N                seed the random generator with N (0 to 4294967295)
+  --fixed-step [N]        every tick counts N 10-ms game steps (1 to 100; 1 when left out)
+  --input-script FILE     feed the timed input events of FILE through the window's handlers
+  --play LEVEL            play campaign level LEVEL (0 to 19) or tutorial at once
+  --computer-hero         with --play or --host: this computer's hero is a computer player too
+  --exit-at-level-end     quit at the level's end and print it (status 3 when the run stops first)
+  --sound-check           play every sound of the catalogue once, in turn
+  --sound-capture FILE    with --fixed-step: write the run's mix to FILE (16-bit stereo WAV)
+  --port N                network games on UDP port N (1 to 65535), searches kept on this machine
+  --host LEVEL[,LEVEL...] host a network game of the campaign levels, one game each
+  --wait-clients N        with --host: start once N clients (0 to 6; 1) have joined and are ready
+  --computer-players K    with --host: add K computer players (0 to 6)
+  --end-level-after N     with --host: end each level N ticks after its play began
+  --join ADDRESS[:PORT]   join the game at ADDRESS (an IPv4 address or a computer's name)
+  --exit-in-level N       quit normally N ticks after a level was entered
+  --net-timeout MS        a silent network peer is lost, and a join's look-up and search are given
+                          up, after MS milliseconds (500 to 30000; else 10 to 30 s, and 30 s)
+  --tick-ms MS            no tick of the main loop is shorter than MS milliseconds (1 to 1000)
+  --help, -h              this text
+
+Exit status: 0 normally; 1 when the game could not start or its sound capture could not be written;
+2 for a bad command line (or a --host level that is no network map); 3 when --exit-at-level-end saw no
+level end; 4 when no network game could be hosted or joined. README.md ("Command line") tells more.
+)";
+    return Usage + 1;
 }

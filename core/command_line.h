@@ -7,7 +7,8 @@
 #include <vector>
 
 struct TCommandLine {
-    std::string ForcedIP;  // the rest of a first word "FORCEIP..."
+    bool Help = false;     // --help or -h: the usage alone
+    std::string ForcedIP;  // the address of a first word "FORCEIPaddress"
     int64_t ExitAfter = 0; // --exit-after N: quit normally after N ticks
     bool HasSeed = false;  // --seed N: fixed random seed
     uint32_t Seed = 0;
@@ -39,4 +40,7 @@ constexpr int32_t PlayTutorial = 20;
 constexpr int32_t MaxFixedSteps = 100;
 
 TCommandLine ParseCommandLine(const std::vector<std::string> &args);
+// What --help prints: the synopsis ("usage: duskvorth ..."), a blank line, each option in short and the
+// exit statuses.
+std::string CommandLineUsage();
 extern TCommandLine CommandLine;

@@ -226,7 +226,8 @@ TFreshState MakeFreshState() {
     s(JoinStage)(JoinAddressText)(BookNameText)(EditingAddress)(EditingBookName)(JoinedFromInternetList);
     s(InternetHost)(HostMaxPlayers)(MaxPing)(IPBookTop);
     s(SoundVolumeDrag)(MusicVolumeDrag)(GammaDrag);
-    s(PlayList)(RandomWorlds)(RandomMapsCount)(RandomTotalGames)(ResultsScrollSpeed);
+    s(PlayList)(OwnPlayList)(OwnPlayListKept);
+    s(RandomWorlds)(RandomMapsCount)(RandomTotalGames)(ResultsScrollSpeed);
     s(TooltipLine1)(TooltipLine2);
     s(TransitionFromTexture)(TransitionToTexture)(TransitionProgress)(TransitionStyle)(TransitionDirection);
     s(PlayOutroAfterTransition)(CaptureReadBuffer);
@@ -240,7 +241,7 @@ TFreshState MakeFreshState() {
     s(OutgoingChatText)(OutgoingPhrase)(OutgoingChatPlayer)(MessageLines)(MessageLineCount)(PhraseVariant);
     s(PlayerLeftIndex)(PlayerLeftTimer);
     s(LastFrameSequence)(FrameSizeRing)(FrameSizeRingIndex)(MaxFrameSize)(LastPanelSerials);
-    s(StraySequence)(StraySeen)(RelayClock)(PlayerListSeen)(LobbyMessagesInLevel)(NetStartFailure);
+    s(StraySequence)(StrayRun)(RelayClock)(PlayerListSeen)(LobbyMessagesInLevel)(NetStartFailure);
     s(NetClients)(NetClientCount)(JoinQueue)(JoinQueueCount)(QuitQueue)(QuitQueueCount);
     s(EventSerials)(LobbySettings)(MsgBuffer)(MsgLength)(JoinByAddressPending);
     s(FrameSizeMin)(FrameSizeMax)(NetStats)(NetTraffic);

@@ -64,8 +64,9 @@ std::string WritableOr(const std::string &preferred, const std::string &fallback
         return preferred;
     if (!fallback.empty() && MakeDirs(NativePath(fallback)) && FolderWritable(NativePath(fallback)))
         return fallback;
-    std::fprintf(stderr, "Cannot write %s to %s%s%s: they will not be kept\n", what, preferred.c_str(),
-                 fallback.empty() ? "" : " nor to ", fallback.c_str());
+    // The folders as they are named on disk, not as the game's own paths spell them.
+    std::fprintf(stderr, "Cannot write %s to %s%s%s: they will not be kept\n", what, native.c_str(),
+                 fallback.empty() ? "" : " nor to ", NativePath(fallback).c_str());
     return preferred;
 }
 } // namespace

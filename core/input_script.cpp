@@ -16,6 +16,8 @@
 namespace {
 std::vector<TScriptEvent> Script;
 size_t ScriptPos = 0;
+// The ticks the script's waits have held it so far: every line comes that much later.
+int64_t Held = 0;
 // The release that ends a click, due a tick after its press.
 struct TPendingRelease {
     int64_t Tick = -1;
@@ -158,10 +160,10 @@ bool ParseInputScript(const std::string &text, std::vector<TScriptEvent> &events
             e.Type = TScriptEvent::ClickFrame;
             if (!arguments(1, 1, {{0, 2000}}))
                 return fail("expected a frame 0..2000");
-        } else if (what == "clicktext") {
-            e.Type = TScriptEvent::ClickText;
+        } else if (what == "clicktext" || what == "waittext") {
+            e.Type = what == "clicktext" ? TScriptEvent::ClickText : TScriptEvent::WaitText;
             if (w.size() < 3)
-                return fail("clicktext takes a text");
+                return fail(what + " takes a text");
             for (size_t i = 2; i < w.size(); ++i)
                 e.Text += (i > 2 ? " " : "") + w[i];
         } else if (what == "close") {
@@ -183,11 +185,13 @@ bool ParseInputScript(const std::string &text, std::vector<TScriptEvent> &events
 
 bool LoadInputScript(const std::string &path, std::string &error) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        error = "cannot read " + path;
+    std::string why;
+    if (!ReadWholeFile(path, bytes, &why)) {
+        error = "cannot read " + path + " (" + why + ")";
         return false;
     }
     ScriptPos = 0;
+    Held = 0;
     PendingRelease = TPendingRelease{};
     Misses = 0;
     // A script clicks menu items where the last frame drew them.
@@ -200,8 +204,18 @@ void ApplyInputScript(int64_t tick) {
         PendingRelease.Tick = -1;
         MouseButton(1, false, PendingRelease.X, PendingRelease.Y);
     }
-    while (ScriptPos < Script.size() && Script[ScriptPos].Tick <= tick) {
-        const TScriptEvent &e = Script[ScriptPos++];
+    while (ScriptPos < Script.size() && Script[ScriptPos].Tick + Held <= tick) {
+        const TScriptEvent &e = Script[ScriptPos];
+        if (e.Type == TScriptEvent::WaitText) {
+            // Due again next tick while the text is not shown; once it is, the lines after it keep their
+            // distance from this tick.
+            if (FindDrawnText(e.Text) == nullptr) {
+                Held = tick + 1 - e.Tick;
+                return;
+            }
+            Held = tick - e.Tick;
+        }
+        ++ScriptPos;
         switch (e.Type) {
         case TScriptEvent::KeyDown:
             FormKeyDown(static_cast<uint16_t>(e.A), static_cast<uint8_t>(e.B));
@@ -232,6 +246,8 @@ void ApplyInputScript(int64_t tick) {
             break;
         case TScriptEvent::ClickText:
             PressItem(tick, FindDrawnText(e.Text), "\"" + e.Text + "\"");
+            break;
+        case TScriptEvent::WaitText:
             break;
         }
     }

@@ -9,6 +9,8 @@
 //   <tick> click <x> <y>               the left button pressed at the point, released a tick later
 //   <tick> clickframe <frame>          the same on the menu picture (menu-set frame) the last frame showed
 //   <tick> clicktext <text>            the same on the item showing the text (the rest of the line)
+//   <tick> waittext <text>             the script holds here until a frame shows the text; the lines
+//                                      after it come as many ticks later as it held
 #pragma once
 
 #include <cstdint>
@@ -28,7 +30,8 @@ struct TScriptEvent {
         Close,
         Click,
         ClickFrame,
-        ClickText
+        ClickText,
+        WaitText
     } Type = KeyDown;
     int32_t A = 0, B = 0, C = 0;
     std::string Text;

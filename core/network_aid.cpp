@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 
 #include "core/ascii_case.h"
@@ -21,6 +22,9 @@
 #include "media/video.h"
 #include "net/chat.h"
 #include "net/network.h"
+#include "net/session_object.h"
+#include "platform/clock.h"
+#include "platform/net_address.h"
 
 namespace {
 
@@ -29,6 +33,13 @@ int32_t ClientsToWaitFor = 1, ComputersToAdd = 0;
 int64_t EndLevelTicks = 0;
 std::string JoinAddress;
 uint16_t JoinPort = 0;
+// The join's way to a game: the name looked up, then the search at the address, each given up after
+// JoinGiveUpMs (the time a silent peer is lost after); done once joined or given up.
+enum class TJoinStep { LookingUp, Searching, Done };
+TJoinStep JoinStep = TJoinStep::Done;
+std::unique_ptr<IPv4NameLookup> JoinLookup;
+std::string JoinSearchAddress;
+uint32_t JoinStepStart = 0, JoinGiveUpMs = 0;
 int64_t TicksInLevel = 0;
 bool ExitScheduled = false;
 bool LevelEntered = false;
@@ -169,6 +180,36 @@ void HostMenuFrame() {
     TellResults();
 }
 
+uint16_t JoinSearchPort() {
+    return JoinPort != 0 ? JoinPort : NetPort();
+}
+
+// The join gives up: the reason on the terminal, and the program ends with the failure's status.
+void GiveUpJoin(const std::string &reason) {
+    JoinStep = TJoinStep::Done;
+    JoinLookup.reset();
+    JoinByAddressPending = 0;
+    if (NetObject != nullptr)
+        NetObject->StopSessionSearch();
+    ReportNetStartFailure("--join: " + reason);
+}
+
+void SearchJoinAddress(const std::string &address) {
+    JoinSearchAddress = address;
+    std::printf("join: searching %s port %u, giving up after %u ms\n", address.c_str(), JoinSearchPort(),
+                JoinGiveUpMs);
+    std::fflush(stdout);
+    NetObject->StartSessionSearch(address, JoinSearchPort());
+    if (!NetObject->IsClient()) {
+        GiveUpJoin("the search at " + address + " could not start (no network socket)");
+        return;
+    }
+    // The session list's change joins the first session found, as a typed address does.
+    JoinByAddressPending = 1;
+    JoinStep = TJoinStep::Searching;
+    JoinStepStart = GetTickCount();
+}
+
 void StartJoining(uint16_t) {
     SkipIntro();
     if (MainFormClosed || StartupAborted)
@@ -185,14 +226,56 @@ void StartJoining(uint16_t) {
     MenuState = msJoinGame;
     NetObject->LastError = 0;
     NetStartFailure.clear();
-    NetObject->StartSessionSearch(JoinAddress, JoinPort != 0 ? JoinPort : NetPort());
-    // The session list's change joins the first session found, as a typed address does.
-    JoinByAddressPending = 1;
+    JoinGiveUpMs = NetObject->Options.TimeoutMaxMs;
+    uint32_t address = 0;
+    if (ParseIPv4(JoinAddress, address)) {
+        SearchJoinAddress(IPv4Text(address));
+        return;
+    }
+    // Numbers and dots are an address or nothing: no name server is asked about them.
+    if (JoinAddress.find_first_not_of("0123456789.") == std::string::npos) {
+        GiveUpJoin(JoinAddress + " is no IPv4 address");
+        return;
+    }
+    std::printf("join: looking up %s, giving up after %u ms\n", JoinAddress.c_str(), JoinGiveUpMs);
+    std::fflush(stdout);
+    JoinLookup = std::make_unique<IPv4NameLookup>(JoinAddress);
+    JoinStep = TJoinStep::LookingUp;
+    JoinStepStart = GetTickCount();
+}
+
+// The look-up's answer, the search's join, or the end of their time.
+void WatchJoin() {
+    const bool late = GetTickCount() - JoinStepStart >= JoinGiveUpMs;
+    if (JoinStep == TJoinStep::LookingUp) {
+        uint32_t address = 0;
+        std::string error;
+        if (JoinLookup->Done(address, error)) {
+            JoinLookup.reset();
+            if (error.empty())
+                SearchJoinAddress(IPv4Text(address));
+            else
+                GiveUpJoin(JoinAddress + ": " + error);
+        } else if (late) {
+            GiveUpJoin(JoinAddress + ": no answer from the name server within " +
+                       std::to_string(JoinGiveUpMs) + " ms");
+        }
+    } else if (JoinStep == TJoinStep::Searching) {
+        if (NetObject != nullptr && NetObject->Joined) {
+            JoinStep = TJoinStep::Done;
+        } else if (late) {
+            const bool heard = NetObject != nullptr && NetObject->SessionCount() > 0;
+            GiveUpJoin((heard ? "the game at " : "no game answered at ") + JoinSearchAddress + " port " +
+                       std::to_string(JoinSearchPort()) + (heard ? " could not be joined" : "") + " within " +
+                       std::to_string(JoinGiveUpMs) + " ms");
+        }
+    }
 }
 
 // The lobby's "I'm Ready!" as soon as the lobby shows, and "Ready To Play Next Map" on a results screen;
 // after the series' last map, or when the join was refused, the program ends.
 void ClientMenuFrame() {
+    WatchJoin();
     if (!NetStartFailure.empty()) {
         EndAfterNetStartFailure();
         return;

@@ -317,7 +317,7 @@ void ReadPlayerControls(int32_t Player) {
         p.CtrlKeys[slot] = KeyDownTable[code];
     }
     p.CtrlKeys[CtrlZoomDef] = KeyDownTable[p.KeyBindings[CtrlZoomDef]];
-    p.CtrlKeys[19] = 0;
+    p.CtrlKeys[CtrlPause] = 0;
 }
 
 void DoPlayerActions(uint16_t Which) {

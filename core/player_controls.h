@@ -23,7 +23,11 @@ enum TCtrlKey : int {
     CtrlZoomDef,
     CtrlWheelZoomIn,
     CtrlWheelZoomOut,
+    // The last: a client's pause request, which the host reads from the client's input; this computer's
+    // own keys never set it.
+    CtrlPause,
 };
+static_assert(CtrlPause + 1 == sizeof(TPlayerRec::CtrlKeys));
 // A full-speed control.
 constexpr int32_t FullSpeed = 1000;
 // DoPlayerActions' argument for all human players, the local ones read first.

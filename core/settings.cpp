@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -112,6 +113,15 @@ std::string ShortestDecimal(float v) {
     return ec == std::errc() ? std::string(buf, end) : std::string("1");
 }
 
+// Why the file, read, is not the game's to write back, in the player's words; empty when it is.
+std::string NotReadWhole(const TIniFile &ini) {
+    if (ini.WideText())
+        return "could not be read (its text is UTF-16, which the game does not read)";
+    if (ini.Truncated())
+        return "is larger than the " + std::to_string(MaxIniFileSize / 1024) + " KB the game reads";
+    return {};
+}
+
 std::string ThreeDigits(int n) {
     char buf[8];
     std::snprintf(buf, sizeof(buf), "%03d", n);
@@ -145,28 +155,33 @@ void SetDefaultKeyBindings() {
 void LoadGameIni() {
     SetErrSite(41);
     const TIniFile ini(GameIniPath);
-    if (ini.ReadError() == 0) {
+    const std::string notWhole = NotReadWhole(ini);
+    if (ini.ReadError() == 0 && notWhole.empty()) {
         ReadGameIni(ini);
         return;
     }
-    // The player's settings are there but out of reach (left owned by another user, say): the game plays
-    // on the defaults and leaves the file as it is, as settings not loaded are never saved.
-    const std::string told = "The settings file " + GameIniPath + " could not be read (" +
-                             std::strerror(ini.ReadError()) +
-                             "): playing on the default settings, and the file is left as it is";
+    // The player's settings are there but out of reach (left owned by another user, saved as UTF-16 by an
+    // editor, say), or there only in part: the game plays on what it could read and leaves the file as it
+    // is, as settings not loaded whole are never saved: writing back what was read would lose the rest.
+    const std::string told =
+        "The settings file " + GameIniPath + " " +
+        (ini.ReadError() != 0 ? "could not be read (" + ini.ReadFailure() + ")" : notWhole) +
+        (ini.Truncated() ? ": playing on the settings read before that point and the defaults"
+                         : ": playing on the default settings") +
+        ", and the file is left as it is";
     if (told != SettingsReadFailure)
         std::fprintf(stderr, "%s\n", told.c_str());
     SettingsReadFailure = told;
-    ReadGameIni(TIniFile(GameIniPath, ""));
+    if (ini.ReadError() == 0 && ini.Truncated())
+        ReadGameIni(ini);
+    else
+        ReadGameIni(TIniFile(GameIniPath, ""));
     IniLoaded = 0;
 }
 
 void ReadGameIni(const TIniFile &ini) {
     SetErrSite(41);
     IniLoaded = 1;
-    if (ini.Truncated())
-        ReportSettingsDamage("only the first " + std::to_string(MaxIniFileSize / 1024) +
-                             " KB were read; later settings keep their defaults");
     if (ini.DroppedLines() > 0)
         ReportSettingsDamage(std::to_string(ini.DroppedLines()) + " over-long lines were ignored");
 
@@ -182,10 +197,10 @@ void ReadGameIni(const TIniFile &ini) {
     GammaCorrection = static_cast<float>(std::clamp(gamma, 0.0, 100.0));
     GameConfig.SoundsOn = ini.ReadInteger(Section, "Sounds", 1) == 1 ? 1 : 0;
     GameConfig.Dubbing = ini.ReadInteger(Section, "Dubbing", 1) == 1 ? 1 : 0;
-    P1Name = ini.ReadString(Section, "P1Name", "Player1");
+    P1Name = ini.ReadString(Section, "P1Name", DefaultPlayerNames[0]);
     P1Type = ClampHero(ini.ReadInteger(Section, "P1Type", 1));
     P1Pal = ClampPalette(ini.ReadInteger(Section, "P1Pal", 0));
-    P2Name = ini.ReadString(Section, "P2Name", "Player2");
+    P2Name = ini.ReadString(Section, "P2Name", DefaultPlayerNames[1]);
     // The second player's hero and palette index tables later on: kept in range here too.
     P2Type = ClampHero(ini.ReadInteger(Section, "P2Type", 1));
     P2Pal = ClampPalette(ini.ReadInteger(Section, "P2Pal", 0));
@@ -245,12 +260,18 @@ void SaveGameIni() {
     TIniFile ini(GameIniPath);
     if (ini.ReadError() != 0) {
         std::fprintf(stderr, "The settings file %s could not be read again (%s): it is not written\n",
-                     GameIniPath.c_str(), std::strerror(ini.ReadError()));
+                     GameIniPath.c_str(), ini.ReadFailure().c_str());
+        return;
+    }
+    if (const std::string notWhole = NotReadWhole(ini); !notWhole.empty()) {
+        std::fprintf(stderr, "The settings file %s %s (it changed since it was read): it is not written\n",
+                     GameIniPath.c_str(), notWhole.c_str());
         return;
     }
     WriteGameIni(ini);
     if (!ini.UpdateFile())
-        std::fprintf(stderr, "Could not write the settings file %s\n", GameIniPath.c_str());
+        std::fprintf(stderr, "Could not write the settings file %s (%s)\n", GameIniPath.c_str(),
+                     std::strerror(errno));
 }
 
 void WriteGameIni(TIniFile &ini) {

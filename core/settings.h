@@ -65,6 +65,8 @@ extern int16_t MusicVolume;
 extern uint8_t MusicStyle;
 extern float GammaCorrection;
 extern std::string P1Name, P2Name;
+// The first and the second player's names in a new "game.ini".
+inline constexpr const char *DefaultPlayerNames[2] = {"Player1", "Player2"};
 extern uint8_t P1Type, P1Pal, P2Type, P2Pal;
 extern uint8_t IniLoaded;
 

@@ -6,7 +6,6 @@
 #include "data/binio.h"
 #include "platform/files.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -44,8 +43,9 @@ void OpenOnePak(const std::string &name, TFileStream &stream, TPakDir &dir) {
     stream.Close();
     dir = TPakDir{};
     const std::string path = NativePath(PakPath + name);
-    if (!stream.Open(path)) {
-        ReportRefusedPak(path, std::strerror(errno));
+    std::string why;
+    if (!stream.Open(path, &why)) {
+        ReportRefusedPak(path, why);
         return;
     }
     const uint64_t fileSize = stream.Size();
@@ -107,11 +107,15 @@ TFileStream::~TFileStream() {
     Close();
 }
 
-bool TFileStream::Open(const std::string &path) {
+bool TFileStream::Open(const std::string &path, std::string *why) {
     Close();
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr)
+    std::string failure;
+    file_ = OpenFileToRead(path, failure);
+    if (file_ == nullptr) {
+        if (why != nullptr)
+            *why = failure;
         return false;
+    }
     if (std::fseek(file_, 0, SEEK_END) != 0) {
         Close();
         return false;

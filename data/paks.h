@@ -16,7 +16,8 @@ public:
     TFileStream(const TFileStream &) = delete;
     TFileStream &operator=(const TFileStream &) = delete;
 
-    bool Open(const std::string &path);
+    // False when there is no regular file to read at the path; `why`, when given, then says why.
+    bool Open(const std::string &path, std::string *why = nullptr);
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
     // Reads up to n bytes; returns how many were read.

@@ -31,6 +31,10 @@ uint16_t ComputerPlayerCount = 0;
 
 namespace {
 
+// A client's first slot while it is none of the list's: past any list, so that its own screens take it as
+// not yet said.
+constexpr uint8_t NoSlot = 255;
+
 // A random one of the candidates left, or random(fallback) when none is.
 int PickCandidate(const int *candidates, int count, int fallback) {
     return count == 0 ? Random(fallback) : candidates[Random(count)];
@@ -67,48 +71,85 @@ std::string BotName(uint8_t hero, uint8_t nameIndex) {
     return TableText(BotNames, 6 * (std::clamp<int>(hero, 1, 7) - 1) + std::min<int>(nameIndex, 5));
 }
 
+// The text as the font draws it, a byte for each letter: a UTF-8 text's letters of more than one byte as
+// the stand-in, and every character without a glyph as the stand-in.
+std::string Drawn(const std::string &Text) {
+    std::string shown = FontShownText(Text);
+    for (char &c : shown)
+        c = static_cast<char>(FontShownChar(static_cast<uint8_t>(c)));
+    return shown;
+}
+
 // The name without its colons (the speaker of a line "NAME: TEXT" ends at its first colon) and the blanks
-// at its ends, cut to `length` bytes (not inside a letter of a UTF-8 name).
+// at its ends, cut to `length` bytes. The font takes a whole text as UTF-8 or as single bytes, so a name it
+// takes as UTF-8 alone would draw otherwise at the head of a line with a byte that is not UTF-8: such a
+// name is kept as it draws, each of its letters of more than one byte as the stand-in. What is left draws
+// alike alone and at the head of any line.
 std::string FitName(const std::string &Name, size_t length) {
     const auto trim = [](const std::string &n) {
         const size_t first = n.find_first_not_of(' ');
         return first == std::string::npos ? std::string()
                                           : n.substr(first, n.find_last_not_of(' ') - first + 1);
     };
+    const auto oneWay = [](const std::string &n) { return FontTextIsUtf8(n) ? FontShownText(n) : n; };
     std::string name = Name;
     name.erase(std::remove(name.begin(), name.end(), ':'), name.end());
-    name = trim(name);
+    name = oneWay(trim(name));
     if (name.size() <= length)
         return name;
-    size_t cut = length;
-    if (FontTextIsUtf8(name))
-        while (cut > 0 && (static_cast<uint8_t>(name[cut]) & 0xC0) == 0x80)
-            --cut;
-    name.resize(cut);
-    return trim(name);
+    // The cut may leave bytes that are UTF-8 on their own.
+    name.resize(length);
+    return oneWay(trim(name));
 }
 
-// DistinctName against names as shown: those of `Taken` and of `Avoided`.
-std::string DistinctShownName(const std::string &Name, const std::set<std::string> &Taken,
-                              const std::set<std::string> &Avoided) {
+// DistinctName against names as shown: those of `Taken` and of `Avoided`. A name that is empty once fitted
+// is Fallback's instead.
+std::string DistinctShownName(const std::string &Name, const std::string &Fallback,
+                              const std::set<std::string> &Taken, const std::set<std::string> &Avoided) {
     const auto free = [&](const std::string &n) {
         const std::string shown = NameAsShown(n);
         return Taken.count(shown) == 0 && Avoided.count(shown) == 0;
     };
-    std::string name = FitName(Name, NetPlayerNameLength);
+    const std::string wanted = FitName(Name, NetPlayerNameLength).empty() ? Fallback : Name;
+    std::string name = FitName(wanted, NetPlayerNameLength);
     for (int number = 2; !free(name); ++number) {
         const std::string suffix = " " + std::to_string(number);
-        name = FitName(FitName(Name, NetPlayerNameLength - suffix.size()) + suffix, NetPlayerNameLength);
+        name = FitName(FitName(wanted, NetPlayerNameLength - suffix.size()) + suffix, NetPlayerNameLength);
     }
     return name;
+}
+
+// The name a row of the log shows at its head as the row draws (the font takes each row as a whole): what
+// comes before its first colon, as NameAsShown gives it; "" for a row without a colon.
+std::string RowSpeaker(const std::string &Row) {
+    const std::string shown = Drawn(Row);
+    const size_t colon = shown.find(':');
+    return colon == std::string::npos ? std::string() : FitName(shown.substr(0, colon), colon);
+}
+
+// Notes a name as shown as the newest that headed a line of the log. One that can be no player's name (none
+// or longer than any) is left out.
+void NoteShownSpeaker(const std::string &Shown) {
+    if (Shown.empty() || Shown.size() > NetPlayerNameLength)
+        return;
+    LobbySpeakers.erase(std::remove(LobbySpeakers.begin(), LobbySpeakers.end(), Shown), LobbySpeakers.end());
+    LobbySpeakers.push_back(Shown);
+    if (LobbySpeakers.size() > static_cast<size_t>(MessageLogCapacity))
+        LobbySpeakers.erase(LobbySpeakers.begin());
+}
+
+// The clients whose join request has not come yet: each holds a place of the lobby, unlisted.
+int32_t UnnamedClients() {
+    int32_t n = 0;
+    for (int c = 0; c < ClientRecordsInUse(); ++c)
+        n += NetClients[c].JoinHandled ? 0 : 1;
+    return n;
 }
 
 } // namespace
 
 std::string NameAsShown(const std::string &Name) {
-    std::string shown = FontShownText(Name);
-    for (char &c : shown)
-        c = static_cast<char>(FontShownChar(static_cast<uint8_t>(c)));
+    const std::string shown = Drawn(Name);
     return FitName(shown, shown.size());
 }
 
@@ -116,23 +157,25 @@ std::string DistinctName(const std::string &Name, const std::vector<std::string>
     std::set<std::string> shown;
     for (const std::string &t : Taken)
         shown.insert(NameAsShown(t));
-    return DistinctShownName(Name, shown, {});
+    return DistinctShownName(Name, DefaultPlayerNames[0], shown, {});
 }
 
 void NoteLobbySpeaker(const std::string &Name) {
-    const std::string shown = NameAsShown(Name);
-    LobbySpeakers.erase(std::remove(LobbySpeakers.begin(), LobbySpeakers.end(), shown), LobbySpeakers.end());
-    LobbySpeakers.push_back(shown);
-    if (LobbySpeakers.size() > static_cast<size_t>(MessageLogCapacity))
-        LobbySpeakers.erase(LobbySpeakers.begin());
+    NoteShownSpeaker(NameAsShown(Name));
+}
+
+void NoteLobbyLine(const std::string &Speaker, const std::string &Line) {
+    NoteLobbySpeaker(Speaker);
+    // A note for each row that shows a name at its head: a name noted stays while its row may be in the log.
+    const std::vector<std::string> rows = WrapMessageText(Line);
+    for (size_t i = 1; i < rows.size(); ++i)
+        NoteShownSpeaker(RowSpeaker(rows[i]));
 }
 
 bool WrapsIntoAnotherLine(const std::string &Line) {
-    const std::vector<std::string> lines = WrapMessageText(Line);
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const size_t colon = lines[i].find(':');
-        const std::string name =
-            colon == std::string::npos ? std::string() : NameAsShown(lines[i].substr(0, colon));
+    const std::vector<std::string> rows = WrapMessageText(Line);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const std::string name = RowSpeaker(rows[i]);
         if (name.empty())
             continue;
         for (int s = 0; s < LobbySlotsInUse(); ++s)
@@ -144,9 +187,10 @@ bool WrapsIntoAnotherLine(const std::string &Line) {
     return false;
 }
 
-std::string OwnLobbyName() {
-    const int slot = !NetGame ? -1 : IsServer ? 0 : OwnLobbySlot;
-    return slot >= 0 && slot < LobbySlotsInUse() ? LobbySlots[slot].Name : P1Name;
+std::string OwnLobbyName(bool Second) {
+    const int first = !NetGame ? -1 : IsServer ? 0 : OwnLobbySlot;
+    const int slot = first < 0 || (Second && !SplitScreen) ? -1 : first + (Second ? 1 : 0);
+    return slot >= 0 && slot < LobbySlotsInUse() ? LobbySlots[slot].Name : Second ? P2Name : P1Name;
 }
 
 int32_t LobbyCapacity() {
@@ -200,7 +244,8 @@ void FixBotNameClash(int16_t Index) {
 }
 
 void AppendComputerSlots(const std::vector<std::string> &Names) {
-    const int32_t capacity = LobbyCapacity();
+    // A client not yet listed holds its place.
+    const int32_t capacity = LobbyCapacity() - UnnamedClients();
     if (ComputerPlayersAdded() + LobbySlotCount > capacity)
         ComputerPlayerCount = static_cast<uint16_t>(std::max<int32_t>(capacity - LobbySlotCount, 0));
     for (int k = 0; k < ComputerPlayersAdded() && LobbySlotCount < capacity; ++k) {
@@ -212,30 +257,27 @@ void AppendComputerSlots(const std::vector<std::string> &Names) {
     }
 }
 
-void RebuildLobbyList() {
-    SetErrSite(71060);
-    // A client's list comes from its host.
-    if (NetGame && !IsServer)
-        return;
-    // The names first, so that nobody's line can pass for another player's. The host's players come first,
-    // then the clients' players who keep their names, then the computer players; a name asked for anew
-    // comes last, and takes a number when it looks like one of theirs, or like a name that spoke lately.
-    // The names given so far and those that spoke lately, as shown.
+TLobbyNames NameLobbyPlayers() {
+    // The host's players come first, then the clients' players who keep their names, then the computer
+    // players; a name asked for anew comes last, and takes a number when it looks like one of theirs, or
+    // like a name that headed a line of the log lately. The names given so far and those, as shown.
+    TLobbyNames names;
     std::set<std::string> taken;
     const std::set<std::string> spoke(LobbySpeakers.begin(), LobbySpeakers.end());
-    const auto give = [&taken](const std::string &wanted, const std::set<std::string> &avoided) {
-        const std::string name = DistinctShownName(wanted, taken, avoided);
+    const auto give = [&taken](const std::string &wanted, int player, const std::set<std::string> &avoided) {
+        const std::string name = DistinctShownName(wanted, DefaultPlayerNames[player], taken, avoided);
         taken.insert(NameAsShown(name));
         return name;
     };
-    const std::string host1 = give(P1Name, {});
-    const std::string host2 = SplitScreen ? give(P2Name, {}) : std::string();
+    names.Host1 = give(P1Name, 0, {});
+    if (SplitScreen)
+        names.Host2 = give(P2Name, 1, {});
     const int clients = ClientRecordsInUse();
     int humans = SplitScreen ? 2 : 1;
     for (int c = 0; c < clients; ++c) {
         tServer_Connection &client = NetClients[c];
         humans += client.TwoPlayers ? 2 : 1;
-        // A client whose join request has not come yet has no players to name: its slot shows none.
+        // A client whose join request has not come yet has no players to name.
         if (!client.JoinHandled)
             client.GivenName1.clear();
         if (!client.TwoPlayers || !client.JoinHandled)
@@ -247,27 +289,41 @@ void RebuildLobbyList() {
                 given->clear();
         }
     }
-    std::vector<std::string> computers;
     const int32_t capacity = LobbyCapacity();
     humans = std::min(humans, LobbySlotCapacity);
     for (int k = 0; k < ComputerPlayersAdded() && humans + k < capacity; ++k)
-        computers.push_back(give(BotName(ComputerPlayers[k].Hero, ComputerPlayers[k].NameIndex), spoke));
+        names.Computers.push_back(
+            give(BotName(ComputerPlayers[k].Hero, ComputerPlayers[k].NameIndex), 0, spoke));
     for (int c = 0; c < clients; ++c) {
         tServer_Connection &client = NetClients[c];
         if (!client.JoinHandled)
             continue;
         if (client.GivenName1.empty())
-            client.GivenName1 = give(client.Name1, spoke);
+            client.GivenName1 = give(client.Name1, 0, spoke);
         if (client.TwoPlayers && client.GivenName2.empty())
-            client.GivenName2 = give(client.Name2, spoke);
+            client.GivenName2 = give(client.Name2, 1, spoke);
     }
+    return names;
+}
 
+void RebuildLobbyList() {
+    SetErrSite(71060);
+    // A client's list comes from its host.
+    if (NetGame && !IsServer)
+        return;
+    const TLobbyNames names = NameLobbyPlayers();
     LobbySlotCount = 0;
-    AddSlot(host1, P1Type, P1Pal, NoClient, 1, 1, 0);
+    AddSlot(names.Host1, P1Type, P1Pal, NoClient, 1, 1, 0);
     if (SplitScreen)
-        AddSlot(host2, P2Type, P2Pal, NoClient, 1, 1, 0);
-    for (int c = 0; c < clients; ++c) {
+        AddSlot(names.Host2, P2Type, P2Pal, NoClient, 1, 1, 0);
+    for (int c = 0; c < ClientRecordsInUse(); ++c) {
         tServer_Connection &client = NetClients[c];
+        // A client is listed once it has a name; until then its own slot is none of the list's.
+        if (!client.JoinHandled) {
+            client.FirstPlayer = NoSlot;
+            client.SecondPlayer = -1;
+            continue;
+        }
         client.FirstPlayer = static_cast<uint8_t>(LobbySlotCount);
         AddSlot(client.GivenName1, std::min<uint8_t>(client.Hero1, 7), client.Palette1,
                 static_cast<uint16_t>(c), client.Ready, client.Connected, 0);
@@ -277,14 +333,14 @@ void RebuildLobbyList() {
                     static_cast<uint16_t>(c), client.Ready, client.Connected, 0);
         }
     }
-    AppendComputerSlots(computers);
-    OwnGameEntry.FreeSlots = std::max<int32_t>(LobbyCapacity() - LobbySlotCount, 0);
+    AppendComputerSlots(names.Computers);
+    OwnGameEntry.FreeSlots = std::max<int32_t>(LobbyCapacity() - LobbySlotCount - UnnamedClients(), 0);
 }
 
 bool AddComputerPlayer() {
     SetErrSite(71061);
     const int n = ComputerPlayersAdded();
-    if (LobbySlotCount >= LobbyCapacity() || n >= ComputerPlayerCapacity)
+    if (LobbySlotCount + UnnamedClients() >= LobbyCapacity() || n >= ComputerPlayerCapacity)
         return false;
     TLobbyComputer c;
     c.NameIndex = static_cast<uint8_t>(Random(5));

@@ -50,35 +50,52 @@ inline int32_t ComputerPlayersAdded() {
 
 // The lobby's capacity (the host screens' player limit, 1..7).
 int32_t LobbyCapacity();
-// Host: rebuilds LobbySlots from the host's players, the clients' records and the computer players. Every
-// player gets a name that no other player's looks like (DistinctName): the host's players keep theirs, a
-// client's player keeps the name it was given while it asks for the same one, and a computer player's
-// name or a name asked for anew takes a number when it looks like one of theirs or like a name that
-// spoke lately (LobbySpeakers).
+// Host: the names of the lobby's players, given so that no player's looks like another's (DistinctName).
+// The host's players keep theirs; a client's player keeps the name it was given while it asks for the same
+// one (its record's GivenName1/GivenName2, which this sets; a client whose join request has not come has
+// none); a computer player's name, or a name asked for anew, takes a number when it looks like one of
+// theirs or like a name that headed a line of the lobby's log lately (LobbySpeakers).
+struct TLobbyNames {
+    std::string Host1, Host2;           // the host's players ("" for a second without split screen)
+    std::vector<std::string> Computers; // the computer players the lobby holds, in order
+};
+TLobbyNames NameLobbyPlayers();
+// Host: names the players (NameLobbyPlayers) and rebuilds LobbySlots: the host's players, the clients'
+// players (a client once its join request named it; until then it holds a place unlisted) and the computer
+// players.
 void RebuildLobbyList();
 // A name as every screen draws it, for telling names apart: letters the font shows alike are alike, and
 // blanks at either end show as nothing (colons aside, which no name given keeps).
 std::string NameAsShown(const std::string &Name);
 // The name for a player whom no name of `Taken` may look like: Name without its colons (a line's speaker
 // ends at its first colon) and the blanks at its ends, cut to a player's name field, or, when that looks
-// like one of them, the same with " 2", " 3", ... (cut further so that the number fits).
+// like one of them, the same with " 2", " 3", ... (cut further so that the number fits). A name the font
+// takes as UTF-8 is given as it draws (each letter of more than one byte as the stand-in), so that it
+// draws alike alone and at the head of any line; a name that is nothing once fitted is the default first
+// player's name.
 std::string DistinctName(const std::string &Name, const std::vector<std::string> &Taken);
-// Host: the names under which lines were shown in the lobby's message log lately (as shown, NameAsShown),
-// the newest last. A player who asks for a name is not given one of them, so that the lines of a player who
-// left or took another name never pass for a newcomer's. A name stays until MessageLogCapacity other names
-// have spoken after it, when its lines are gone from the log.
+// Host: the names that headed lines of the lobby's message log lately (as shown, NameAsShown), the newest
+// last: the speakers, and the names that a row of a long line shows at its head where the log breaks it. A
+// player who asks for a name is not given one of them, so that no line in the log passes for a newcomer's
+// (the lines of a player who left or took another name, or a line made to look like a newcomer's). A name
+// stays until MessageLogCapacity other names have been noted after it, when its rows are gone from the log
+// (a name noted again moves to the end: one chatty player pushes out nobody else's).
 extern std::vector<std::string> LobbySpeakers;
 void NoteLobbySpeaker(const std::string &Name);
-// Host: a lobby line whose wrapped lines in the log would show one that begins with the name of a player
-// (of the lobby, or that spoke lately) and a colon: that line would pass for the player's own.
+// Notes a line about to go into the log: its speaker, and the names its rows show at their heads.
+void NoteLobbyLine(const std::string &Speaker, const std::string &Line);
+// Host: a lobby line whose wrapped rows in the log would show one that begins with the name of a player
+// (of the lobby, or that headed a line lately) and a colon, as the row draws: that row would pass for the
+// player's own.
 bool WrapsIntoAnotherLine(const std::string &Line);
 // The slot of a client's first player in its host's list, as the host last said (-1: not said).
 extern int16_t OwnLobbySlot;
-// The name of this computer's first player in the game: what the lobby's list shows for it (the host's
-// slot 0, the slot a client's host named), else the player's own setting.
-std::string OwnLobbyName();
+// The name of this computer's first (or, with split screen, second) player in the game: what the lobby's
+// list shows for it (the host's slots 0 and 1, the slot a client's host named and the next), else the
+// player's own setting.
+std::string OwnLobbyName(bool Second = false);
 // The computer players' slots, named by Names (their own names where Names has none), as far as the
-// lobby's capacity holds them.
+// lobby's capacity holds them beside the places the clients not yet listed hold.
 void AppendComputerSlots(const std::vector<std::string> &Names);
 bool AddComputerPlayer();
 // The computer player shown in lobby slot Slot: removed, its hero changed, its name drawn again; false

@@ -98,7 +98,10 @@ void HeroPanel() {
         TextFocus = 1;
     if (TextFocus == 1 && !HeroInfoToggle && EditLine(EditedName(), 150))
         SendOwnPlayers();
-    DrawTextCenteredCaret(EditedName(), 605, 380, R, G, B, 255, TextFocus == 1 && CursorBlink);
+    // The box shows the name the others see (a name another player has takes a number); while the player
+    // types in it, what is typed.
+    const std::string shown = TextFocus == 1 ? EditedName() : OwnLobbyName(EditingSecond());
+    DrawTextCenteredCaret(shown, 605, 380, R, G, B, 255, TextFocus == 1 && CursorBlink);
     if (HeroInfoToggle) {
         DrawMenuButtonIdle(FramePrevHero, 495, 379);
         DrawMenuButtonIdle(FrameNextHero, 715, 379);
@@ -297,13 +300,14 @@ void DrawChatPanel() {
         // Every line typed since the last frame goes, each in its turn.
         UseTypedKeys([&] {
             if (LastKey == KeyEnter && !ChatText.empty()) {
+                const std::string line = name + ": " + ChatText;
                 if (NetGame && IsServer)
-                    NoteLobbySpeaker(name);
-                AddMessage(name + ": " + ChatText);
+                    NoteLobbyLine(name, line);
+                AddMessage(line);
                 if (IsServer)
-                    SendChatToAll(name + ": " + ChatText, -1);
+                    SendChatToAll(line, -1);
                 else
-                    SendChatToServer(name + ": " + ChatText);
+                    SendChatToServer(line);
                 ChatText.clear();
                 return true;
             }

@@ -13,6 +13,8 @@
 #include <cstdio>
 
 tCurrent_Map_List PlayList;
+tCurrent_Map_List OwnPlayList;
+uint8_t OwnPlayListKept = 0;
 std::string MapListName = "Last played";
 std::string PlayListSaveName = "Game 1";
 uint8_t RandomWorlds[4] = {1, 1, 1, 1};
@@ -184,6 +186,21 @@ bool SaveMapList(const std::string &Name) {
     MakeDirs(folder);
     const std::vector<uint8_t> bytes = MapListBytes();
     return WriteFileAtomic(folder + Name + MapListExtension, bytes.data(), bytes.size());
+}
+
+void KeepOwnPlayList() {
+    if (OwnPlayListKept)
+        return;
+    OwnPlayList = PlayList;
+    OwnPlayListKept = 1;
+}
+
+void RestoreOwnPlayList() {
+    if (!OwnPlayListKept)
+        return;
+    PlayList = OwnPlayList;
+    OwnPlayList = tCurrent_Map_List{};
+    OwnPlayListKept = 0;
 }
 
 void SaveCurrentMapList() {

@@ -34,6 +34,10 @@ struct tCurrent_Map_List {
     uint16_t GamesRemaining = 0;
 };
 extern tCurrent_Map_List PlayList;
+// A client's lobby shows its host's play list in PlayList (the titles alone): the player's own list is
+// kept aside meanwhile (OwnPlayListKept), and comes back when the session ends.
+extern tCurrent_Map_List OwnPlayList;
+extern uint8_t OwnPlayListKept;
 // The maps of the play list: its count, as far as the list holds them.
 inline int32_t MapsInPlayList() {
     return std::clamp<int32_t>(PlayList.Count, 0, PlayListCapacity);
@@ -48,6 +52,10 @@ extern uint8_t RandomWorlds[4];
 extern int16_t RandomMapsCount;
 extern int16_t RandomTotalGames;
 
+// Keeps the player's own list aside before the host's first list of a session replaces it; puts it back
+// (when one was kept) as the session ends.
+void KeepOwnPlayList();
+void RestoreOwnPlayList();
 // TotalGames := the sum of the repeats (counted in 32 bits, at most 32767).
 void CountPlayListGames();
 // One more game of map Level of World: the last entry's repeat rises when it is that map, else a new

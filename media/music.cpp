@@ -41,6 +41,11 @@ bool LoopsInMenus(const std::string &track) {
     return InMenu && MusicPakIndex(track) == 0;
 }
 
+// A level's track picked to go on where the one that plays ends, in its ring: it is heard, and becomes
+// MusicHandle, once that one's last sample is; -1 none. Whether it is the theme waits with it.
+int32_t FollowingHandle = -1;
+uint8_t FollowingNonTheme = 0;
+
 // A track that did not start: the file is missing, damaged, or (a pak) holds no such track.
 void ReportMusicFailure(const std::string &kind, const std::string &file, const std::string &track) {
     switch (SoundSystem->LastError) {
@@ -77,32 +82,88 @@ void InitMusicTable() {
     }
 }
 
-void PlayMusic(const std::string &Name, bool Large) {
-    if (!SoundOn())
-        return;
+namespace {
+
+// Starts the named track as a stream, or has it go on where stream `follows` ends (see FollowMusicTrack);
+// its handle, or -1.
+int32_t StartTrack(const std::string &Name, bool Large, int32_t follows) {
     TSoundParams r;
     r.IfPlaying = IfPlayingRestart;
     r.Loop = LoopsInMenus(Name) ? 1 : 0;
     r.Frequency = 100;
     r.Volume = 100;
-    SetMusicVolume(MusicVolume);
     const TStreamSizes &s = Large ? LargeStream : SmallStream;
     SoundSystem->LastError = 0;
+    int32_t handle = -1;
     if (SoundsFromPaks) {
         const int32_t index = MusicPakIndex(Name);
-        MusicHandle = SoundSystem->LoadSoundFromPak(MusicPakName, index, r, 1, s.InitialRead, s.ChunkSize,
-                                                    s.BufferBytes, s.Parts, 1);
+        handle = SoundSystem->LoadSoundFromPak(MusicPakName, index, r, 1, s.InitialRead, s.ChunkSize,
+                                               s.BufferBytes, s.Parts, 1, follows);
         // A name the archive does not list has no entry by design: that track is simply not heard.
-        if (MusicHandle < 0 && index >= 0)
+        if (handle < 0 && index >= 0)
             ReportMusicFailure("Music pak", MusicPakName,
                                "track " + std::to_string(index) + " (\"" + LowerAscii(Name) + "\")");
     } else {
         const std::string file = SoundsDir + "Music\\" + Name + ".ogg";
-        MusicHandle =
-            SoundSystem->LoadStreamedSound(file, r, 1, s.InitialRead, s.ChunkSize, s.BufferBytes, s.Parts, 1);
-        if (MusicHandle < 0)
+        handle = SoundSystem->LoadStreamedSound(file, r, 1, s.InitialRead, s.ChunkSize, s.BufferBytes,
+                                                s.Parts, 1, follows);
+        if (handle < 0)
             ReportMusicFailure("Music file", file, "its music");
     }
+    // At its end it holds for the next track to go on in its ring (a track that loops goes on by itself).
+    SoundSystem->SetAwaitsNext(handle, true);
+    return handle;
+}
+
+// The index of the world's next track: the next in the list, wrapping, shaped by the style.
+void StepTrackIndex(int32_t count) {
+    if (MusicTrackIndex < 0)
+        MusicTrackIndex = 0;
+    // An index carried over from a world with more tracks wraps too.
+    MusicTrackIndex = static_cast<int16_t>(MusicTrackIndex + 1 >= count ? 0 : MusicTrackIndex + 1);
+    if (MusicStyle > MusicStyleBoth)
+        MusicStyle = MusicStyleBoth;
+    ApplyMusicStyle();
+}
+
+// In a level, as the track that plays reaches the end of its data: the next track, picked by the same
+// rules as NextMusicTrack's, goes on in its ring right after its last sample instead of starting once the
+// ring has played out (its silent last lap would be heard between the two). A track that cannot be had is
+// passed over at once, at most once round the list, as NextMusicTrack passes it over a frame later. False
+// when none follows.
+bool FollowMusicTrack() {
+    const int32_t world = MusicWorld();
+    if (world < 0 || MusicTrackCounts[world] == 0)
+        return false;
+    const int32_t count = MusicTrackCounts[world];
+    for (int32_t tries = 0; tries < count; ++tries) {
+        StepTrackIndex(count);
+        const uint8_t nonTheme = MusicTrackIndex != count - 1 ? 1 : 0;
+        const int32_t handle = StartTrack(MusicTracks[world][MusicTrackIndex], false, MusicHandle);
+        if (handle < 0)
+            continue;
+        if (SoundSystem->GetSoundStatusById(handle) != SoundStatusPlaying) {
+            FollowingHandle = handle;
+            FollowingNonTheme = nonTheme;
+            return true;
+        }
+        // One that could not join the ring (another format) started on its own: it takes over at once.
+        StopSound(MusicHandle);
+        MusicHandle = handle;
+        NonThemeTrack = nonTheme;
+        SetMusicVolume(MusicVolume);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void PlayMusic(const std::string &Name, bool Large) {
+    if (!SoundOn())
+        return;
+    SetMusicVolume(MusicVolume);
+    MusicHandle = StartTrack(Name, Large, -1);
 }
 
 void NextMusicTrack() {
@@ -110,6 +171,7 @@ void NextMusicTrack() {
         return;
     if (InMenu) {
         StopSound(MusicHandle);
+        FollowingHandle = -1; // went with it
         NonThemeTrack = 0;
         PlayMusic("MENU", true);
         return;
@@ -118,14 +180,9 @@ void NextMusicTrack() {
     if (world < 0 || MusicTrackCounts[world] == 0)
         return;
     const int32_t count = MusicTrackCounts[world];
-    if (MusicTrackIndex < 0)
-        MusicTrackIndex = 0;
-    // An index carried over from a world with more tracks wraps too.
-    MusicTrackIndex = static_cast<int16_t>(MusicTrackIndex + 1 >= count ? 0 : MusicTrackIndex + 1);
-    if (MusicStyle > MusicStyleBoth)
-        MusicStyle = MusicStyleBoth;
-    ApplyMusicStyle();
+    StepTrackIndex(count);
     StopSound(MusicHandle);
+    FollowingHandle = -1; // went with it
     NonThemeTrack = MusicTrackIndex != count - 1 ? 1 : 0;
     PlayMusic(MusicTracks[world][MusicTrackIndex], false);
 }
@@ -161,17 +218,35 @@ void MusicTick() {
         if (r.Loop != s->Params.Loop)
             SoundSystem->ApplySoundParams(s, r, ParamLoop);
     }
-    if (MusicVolume == 0 || VideoPlaying)
+    if (MusicVolume == 0 || VideoPlaying) {
         StopMusic();
-    else if (SoundSystem->GetSoundStatusById(MusicHandle) != SoundStatusPlaying)
-        NextMusicTrack();
+        return;
+    }
+    if (MusicHandle < 0)
+        FollowingHandle = -1; // nothing it could follow
+    if (SoundSystem->GetSoundStatusById(MusicHandle) != SoundStatusPlaying) {
+        // The track that followed in its ring is heard now: it plays at the volume of its kind from here.
+        if (SoundSystem->GetSoundStatusById(FollowingHandle) == SoundStatusPlaying) {
+            MusicHandle = FollowingHandle;
+            NonThemeTrack = FollowingNonTheme;
+            SetMusicVolume(MusicVolume);
+        } else {
+            NextMusicTrack();
+        }
+        FollowingHandle = -1;
+    }
+    // At the end of a track's data the next one follows in its ring; where none can (in the menus, or no
+    // track to be had) it ends as before, and the next frame after its end starts the next.
+    if (FollowingHandle < 0 && SoundSystem->StreamAtEnd(MusicHandle) && (InMenu || !FollowMusicTrack()))
+        SoundSystem->SetAwaitsNext(MusicHandle, false);
 }
 
 void StopMusic() {
     if (!SoundEnabled)
         return;
-    StopSound(MusicHandle);
+    StopSound(MusicHandle); // with the track that was to follow it
     MusicHandle = -1;
+    FollowingHandle = -1;
 }
 
 void UpdateMusic() {

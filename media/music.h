@@ -1,6 +1,7 @@
 // Music: one streamed Ogg Vorbis track at a time; the menu's track in the menus (going on from its start
 // as it ends, with no silence between, while they show), in a level the tracks of the level's world in a
-// fixed order shaped by the music style (the world's theme only, the other tracks only, or all of them).
+// fixed order shaped by the music style (the world's theme only, the other tracks only, or all of them),
+// each going on from the last sample of the one before.
 // The tracks come from the music archive, or without paks from "Music\" under the sounds folder.
 #pragma once
 

@@ -47,8 +47,9 @@ public:
     explicit ArchiveFile(const std::string &gamePath) {
         const std::string path = NativePath(gamePath);
         size_ = FileSize(path);
+        std::string why;
         if (size_ >= 0)
-            f_ = std::fopen(path.c_str(), "rb");
+            f_ = OpenFileToRead(path, why);
     }
     ~ArchiveFile() {
         if (f_ != nullptr)
@@ -155,7 +156,8 @@ void TSounds::LoadSoundPak(const std::string &fileName) {
 
 int32_t TSounds::LoadSoundFromPak(const std::string &fileName, int32_t index, const TSoundParams &r,
                                   uint32_t readInterval, uint32_t initialRead, uint32_t chunkSize,
-                                  uint32_t bufferBytes, uint32_t parts, uint8_t freeWhenStopped) {
+                                  uint32_t bufferBytes, uint32_t parts, uint8_t freeWhenStopped,
+                                  int32_t follows) {
     ArchiveFile file(fileName);
     if (!file.Exists()) {
         LastError = SoundErrFileNotFound;
@@ -189,5 +191,5 @@ int32_t TSounds::LoadSoundFromPak(const std::string &fileName, int32_t index, co
         return -1;
     FindSound(id)->Length = e.Length; // as stored: the image is not all there yet
     return StartFileStream(id, {fileName, e.Offset, first, e.Size, readInterval, chunkSize, freeWhenStopped},
-                           r, bufferBytes, parts);
+                           r, bufferBytes, parts, follows);
 }

@@ -1,5 +1,6 @@
 // Sound images: PCM WAV with the canonical 44-byte header and Ogg Vorbis; whole decoding of an Ogg
-// effect; music streamed through the ring of parts, one part per refill, then silence, then the stop.
+// effect; music streamed through the ring of parts, one part per refill, then silence, then the stop (or,
+// where the owner awaits it, the next stream going on in the same ring right after the last sample).
 //
 // The Ogg sync layer is fed the image a little at a time, and only the part of it that is present: a
 // stream read from its file in chunks can never have its decoder read bytes that are not there yet (it
@@ -172,7 +173,7 @@ int32_t TSounds::LoadSoundFromFile(const std::string &fileName, int32_t group) {
 
 int32_t TSounds::LoadStreamedSound(const std::string &fileName, const TSoundParams &r, uint32_t readInterval,
                                    uint32_t initialRead, uint32_t chunkSize, uint32_t bufferBytes,
-                                   uint32_t parts, uint8_t freeWhenStopped) {
+                                   uint32_t parts, uint8_t freeWhenStopped, int32_t follows) {
     const std::string path = NativePath(fileName);
     const int64_t fileSize = FileSize(path);
     if (fileSize < 0) {
@@ -184,7 +185,8 @@ int32_t TSounds::LoadStreamedSound(const std::string &fileName, const TSoundPara
         return -1;
     }
     const uint32_t size = static_cast<uint32_t>(fileSize);
-    std::FILE *f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    std::FILE *f = OpenFileToRead(path, why);
     if (f == nullptr) {
         LastError = SoundErrFileNotFound;
         return -1;
@@ -198,11 +200,11 @@ int32_t TSounds::LoadStreamedSound(const std::string &fileName, const TSoundPara
     if (id < 0)
         return -1;
     return StartFileStream(id, {fileName, 0, n, size, readInterval, chunkSize, freeWhenStopped}, r,
-                           bufferBytes, parts);
+                           bufferBytes, parts, follows);
 }
 
 int32_t TSounds::StartFileStream(int32_t id, const TFileReading &file, const TSoundParams &r,
-                                 uint32_t bufferBytes, uint32_t parts) {
+                                 uint32_t bufferBytes, uint32_t parts, int32_t follows) {
     TSound *s = FindSound(id);
     s->LoadedBytes = file.Loaded;
     if (s->Format != SoundFormatOgg) {
@@ -218,7 +220,9 @@ int32_t TSounds::StartFileStream(int32_t id, const TFileReading &file, const TSo
     s->ReadInterval = std::max<uint32_t>(file.ReadInterval, 1);
     s->FreeWhenStopped = file.FreeWhenStopped;
     s->FromFile = 1;
-    if (!PrepareSound(s, bufferBytes, parts) || PlaySoundExById(id, r) < 0) {
+    if (follows >= 0 && FollowInRing(follows, id, r))
+        return id;
+    if (!PrepareSound(FindSound(id), bufferBytes, parts) || PlaySoundExById(id, r) < 0) {
         RemoveSound(FindSound(id));
         return -1;
     }
@@ -441,6 +445,95 @@ void TSounds::ResetStream(TSound &s) {
     s.TailParts = -1;
     s.PacketOpen = 0;
     s.NextPart = 0;
+    s.EndHeld = 0;
+}
+
+void TSounds::SetAwaitsNext(int32_t id, bool awaits) {
+    if (TSound *s = FindSound(id); s != nullptr && s->Group == SoundGroupMusic)
+        s->AwaitsNext = awaits ? 1 : 0;
+}
+
+bool TSounds::StreamAtEnd(int32_t id) {
+    const TSound *s = FindSound(id);
+    return s != nullptr && s->Buffer != 0 && s->EndHeld && s->Follower < 0;
+}
+
+void TSounds::SwapDecoding(TSound &a, TSound &b) {
+    std::swap(a.Data, b.Data);
+    std::swap(a.Size, b.Size);
+    std::swap(a.LoadedBytes, b.LoadedBytes);
+    std::swap(a.BytesLeft, b.BytesLeft);
+    std::swap(a.ChunkSize, b.ChunkSize);
+    std::swap(a.FileName, b.FileName);
+    std::swap(a.FileOffset, b.FileOffset);
+    std::swap(a.ReadInterval, b.ReadInterval);
+    std::swap(a.DecodeCalls, b.DecodeCalls);
+    std::swap(a.PacketOpen, b.PacketOpen);
+    std::swap(a.StreamDamaged, b.StreamDamaged);
+    std::swap(a.Decoder, b.Decoder);
+}
+
+bool TSounds::FollowInRing(int32_t ending, int32_t next, const TSoundParams &r) {
+    TSound *e = FindSound(ending), *n = FindSound(next);
+    if (e == nullptr || n == nullptr || !StreamAtEnd(ending) || GetSoundStatus(e) != SoundStatusPlaying ||
+        !e->FreeWhenStopped || !n->FreeWhenStopped || n->Buffer != 0)
+        return false;
+    // The ring was made for the channels and the rate of the one that ends.
+    if (e->Data.size() < 44 || n->Data.size() < 44 || e->Data[39] != n->Data[39] ||
+        U32(e->Data.data() + 40) != U32(n->Data.data() + 40) || !OpenOggDecoder(*n))
+        return false;
+    // Its own samples still to be heard: from the play position to the last, held for this part.
+    const uint32_t ring = e->Parts * e->PartSize;
+    const uint32_t at = device_->PlayCursor(e->Buffer) % ring;
+    e->FollowAt = (e->NextPart * e->PartSize + e->Pending + ring - at) % ring;
+    e->HeardAt = at;
+    // The ring decodes the follower's data from here on; its own decoder, at its end, is done with.
+    SwapDecoding(*e, *n);
+    CloseOggDecoder(*n);
+    e->Follower = next;
+    e->EndHeld = 0;
+    e->Params.Loop = r.Loop;
+    n->Params = r;
+    n->EndHeld = 0;
+    return DecodeOggPackets(ending);
+}
+
+int32_t TSounds::HandOverRing(int32_t id) {
+    TSound *e = FindSound(id);
+    const int32_t next = e->Follower;
+    e->Follower = -1;
+    TSound *n = FindSound(next);
+    if (n == nullptr)
+        return id;
+    SwapDecoding(*e, *n);
+    n->Buffer = e->Buffer;
+    e->Buffer = 0;
+    n->Staging = std::move(e->Staging);
+    n->WritePos = e->WritePos;
+    n->Pending = e->Pending;
+    n->TailParts = e->TailParts;
+    n->BufferBytes = e->BufferBytes;
+    n->Parts = e->Parts;
+    n->PartSize = e->PartSize;
+    n->NextPart = e->NextPart;
+    n->EndHeld = e->EndHeld;
+    streams_.insert(std::upper_bound(streams_.begin(), streams_.end(), next), next);
+    // The one that ended was heard to its last sample: it stops as one that plays out does.
+    CloseOggDecoder(*e);
+    if (e->FromFile && e->FreeWhenStopped)
+        RemoveSound(e);
+    n = FindSound(next);
+    ApplySoundParams(n, n->Params, ParamAll);
+    return next;
+}
+
+void TSounds::DropFollower(TSound &s) {
+    const int32_t next = s.Follower;
+    s.Follower = -1;
+    if (TSound *n = FindSound(next); n != nullptr) {
+        SwapDecoding(s, *n);
+        RemoveSound(n); // loaded after `s`, it lies after it: `s` stays where it is
+    }
 }
 
 uint32_t TSounds::ReadStreamChunk(TSound &s) {
@@ -449,7 +542,8 @@ uint32_t TSounds::ReadStreamChunk(TSound &s) {
     if (want == 0 || at + want > s.Data.size())
         return 0;
     uint32_t got = 0;
-    if (std::FILE *f = std::fopen(NativePath(s.FileName).c_str(), "rb")) {
+    std::string why;
+    if (std::FILE *f = OpenFileToRead(NativePath(s.FileName), why)) {
         if (std::fseek(f, static_cast<long>(uint64_t{s.FileOffset} + at), SEEK_SET) == 0)
             got = static_cast<uint32_t>(std::fread(s.Data.data() + at, 1, want, f));
         std::fclose(f);
@@ -562,7 +656,14 @@ bool TSounds::DecodeOggPackets(int32_t id) {
             return true;
         }
     }
-    // The end of the data: the last samples, then silence for a whole lap of the ring.
+    // The end of the data. One whose owner awaits the next stream holds here, its last samples kept for the
+    // next one's first samples to join them in this part (a late part pauses the ring, as any does).
+    if (s->AwaitsNext) {
+        s->EndHeld = 1;
+        s->NextPart = target;
+        return true;
+    }
+    // The last samples, then silence for a whole lap of the ring.
     std::fill(s->Staging.begin() + s->Pending, s->Staging.begin() + s->PartSize, 0);
     device_->WriteStreamPart(s->Buffer, target, s->Staging.data());
     s->TailParts = static_cast<int32_t>(s->Pending == 0 ? s->Parts : s->Parts + 1);
@@ -578,12 +679,24 @@ bool TSounds::UpdateStreams() {
         return s == nullptr || s->Buffer == 0;
     });
     bool wrote = false;
-    for (size_t i = 0; i < streams_.size(); ++i) { // refilling adds no stream
+    // Refilling adds no stream; a stream heard to its end adds its follower after itself (a larger id).
+    for (size_t i = 0; i < streams_.size(); ++i) {
         const int32_t id = streams_[i];
         TSound *s = FindSound(id);
         if (s == nullptr || s->Buffer == 0 || GetSoundStatus(s) != SoundStatusPlaying || s->PartSize == 0)
             continue;
-        if (device_->PlayCursor(s->Buffer) / s->PartSize != s->NextPart) {
+        const uint32_t cursor = device_->PlayCursor(s->Buffer);
+        if (s->Follower >= 0) {
+            // The play position moves less than a lap between two looks: a part is heard once a lap.
+            const uint32_t ring = s->Parts * s->PartSize, at = cursor % ring;
+            s->FollowAt -= std::min(s->FollowAt, (at + ring - s->HeardAt) % ring);
+            s->HeardAt = at;
+            if (s->FollowAt == 0) {
+                HandOverRing(id);
+                continue;
+            }
+        }
+        if (cursor / s->PartSize != s->NextPart) {
             RefillStream(id);
             wrote = true;
         }

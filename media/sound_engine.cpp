@@ -187,6 +187,8 @@ int32_t TSounds::PlaySoundEx(TSound *s, const TSoundParams &r) {
     if (playing) {
         device_->StopAtStart(s->Buffer);
     }
+    if (s->Follower >= 0)
+        DropFollower(*s);
     ResetStream(*s);
     // A stream whose decoder cannot start does not play.
     if (!OpenOggDecoder(*s))
@@ -368,6 +370,8 @@ void TSounds::SetSoundPlayPosition(TSound &s, uint16_t hundredths) {
 void TSounds::StopSound(TSound *s) {
     if (s == nullptr || s->Buffer == 0)
         return;
+    if (s->Follower >= 0)
+        DropFollower(*s);
     device_->StopAtStart(s->Buffer);
     // A copy stopped here is freed with the finished ones, which the device need not report.
     if (IsCopy(s))

@@ -145,6 +145,17 @@ struct alignas(64) TSound {
     // directory said: the owner says so once.
     uint8_t StreamDamaged = 0;
     std::unique_ptr<TOggDecoder, TOggDecoderDeleter> Decoder; // open while a stream plays
+    // One stream going on in the ring of another (music tracks one after the other). A stream whose owner
+    // awaits the next one holds at the end of its data (EndHeld), its last samples kept for the stream
+    // loaded to follow it.
+    uint8_t AwaitsNext = 0;
+    uint8_t EndHeld = 0;
+    // The stream that follows, -1 none. Its samples are decoded into this ring right after this one's last:
+    // this record holds the follower's image and decoder meanwhile, and the follower takes the ring and the
+    // voice once FollowAt more bytes of it are heard (counted from the play position HeardAt).
+    int32_t Follower = -1;
+    uint32_t FollowAt = 0;
+    uint32_t HeardAt = 0;
 };
 static_assert(offsetof(TSound, Params) + sizeof(TSoundParams) <= 64);
 
@@ -225,9 +236,18 @@ public:
                                int32_t group);
     // Loaders take the game's file names ('\' separated, any letter case).
     int32_t LoadSoundFromFile(const std::string &fileName, int32_t group);
+    // A stream loaded to follow stream `follows`, which waits at the end of its data (StreamAtEnd) in the
+    // same format and frees itself when stopped as this one does, goes on in its ring right after its last
+    // sample: it counts as playing once that is heard, and goes with `follows` if that is stopped first.
+    // Otherwise it starts at once on its own.
     int32_t LoadStreamedSound(const std::string &fileName, const TSoundParams &r, uint32_t readInterval,
                               uint32_t initialRead, uint32_t chunkSize, uint32_t bufferBytes, uint32_t parts,
-                              uint8_t freeWhenStopped);
+                              uint8_t freeWhenStopped, int32_t follows = -1);
+    // While set, stream `id` holds at the end of its data, its last samples kept, until a stream follows
+    // it (`follows` of the loaders); cleared, it ends there as any stream does.
+    void SetAwaitsNext(int32_t id, bool awaits);
+    // Whether stream `id` waits at the end of its data for the stream to follow it.
+    bool StreamAtEnd(int32_t id);
     // Refills every playing stream whose play position has left the part written next; true when any was.
     bool UpdateStreams();
     // Turns an Ogg Vorbis sound into a WAV sound of 16-bit samples.
@@ -245,9 +265,11 @@ public:
     // Replaces every sound by the archive's sounds (ids 0, 1, 2 ... in directory order).
     void LoadSoundPak(const std::string &fileName);
     // Opens one Ogg Vorbis entry as a stream read from the archive while it plays, and starts it.
+    // A stream that follows another as LoadStreamedSound's.
     int32_t LoadSoundFromPak(const std::string &fileName, int32_t index, const TSoundParams &r,
                              uint32_t readInterval, uint32_t initialRead, uint32_t chunkSize,
-                             uint32_t bufferBytes, uint32_t parts, uint8_t freeWhenStopped);
+                             uint32_t bufferBytes, uint32_t parts, uint8_t freeWhenStopped,
+                             int32_t follows = -1);
 
 private:
     bool OutOfRange(const TSoundParams &r) const;
@@ -276,7 +298,15 @@ private:
     // Starts sound `id`, just added from the first part of a file, as a stream that reads the rest while it
     // plays; a sound that is no Ogg Vorbis, or cannot start, is removed again. The id, or -1.
     int32_t StartFileStream(int32_t id, const TFileReading &file, const TSoundParams &r, uint32_t bufferBytes,
-                            uint32_t parts);
+                            uint32_t parts, int32_t follows);
+    // Swaps what two streams decode: their images, the reading of their files and their decoders.
+    static void SwapDecoding(TSound &a, TSound &b);
+    // Sound `next`, loaded, goes on in the ring of `ending` where its data end; false when it cannot.
+    bool FollowInRing(int32_t ending, int32_t next, const TSoundParams &r);
+    // The follower of stream `id` takes its ring and voice, and the stream is stopped; the follower's id.
+    int32_t HandOverRing(int32_t id);
+    // Forgets a stream's follower (gone with it) and gives the stream back its own image.
+    void DropFollower(TSound &s);
     // Reads the next chunk of a stream's file into its image; the bytes read.
     uint32_t ReadStreamChunk(TSound &s);
     // Gives the decoder's sync layer more of the image; false when there is no more.

@@ -6,8 +6,10 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -25,13 +27,19 @@ std::vector<uint8_t> WavHeader(uint32_t dataBytes) {
     return TSounds::BuildWavHeader(TSounds::MakeWaveFormat(2, SoundRate, 16), dataBytes);
 }
 
-void OpenCapture() {
+bool OpenCapture(std::string *error) {
     Capture = std::make_unique<AtomicFileWriter>();
     const std::vector<uint8_t> header = WavHeader(0);
-    if (!Capture->Open(CapturePath) || !Capture->Append(header.data(), header.size())) {
-        std::fprintf(stderr, "Sound: the capture %s cannot be written\n", CapturePath.c_str());
-        Capture.reset();
-    }
+    // A folder in the file's place would take the mix and refuse it only at the end, by its name.
+    const bool folder = DirExists(CapturePath);
+    if (!folder && Capture->Open(CapturePath) && Capture->Append(header.data(), header.size()))
+        return true;
+    const int why = errno;
+    Capture.reset();
+    if (error != nullptr)
+        *error =
+            CapturePath + " cannot be written (" + (folder ? "a folder is there" : std::strerror(why)) + ")";
+    return false;
 }
 
 void WriteCapture(const float *stereo, size_t frames) {
@@ -54,9 +62,11 @@ bool SteppedDeviceInUse() {
 
 } // namespace
 
-void UseSteppedSound(const std::string &CaptureFile) {
+bool UseSteppedSound(const std::string &CaptureFile, std::string *Error) {
     Stepped = true;
     CapturePath = CaptureFile;
+    Capture.reset();
+    return CapturePath.empty() || OpenCapture(Error);
 }
 
 bool SteppedSound() {
@@ -71,8 +81,6 @@ std::unique_ptr<AudioDevice> OpenGameAudioDevice(std::string *error) {
     std::unique_ptr<LoopbackAudioDevice> device =
         OpenLoopbackAudioDevice(SoundRate, error, LoopbackMix::AsOutput);
     SteppedDevice = device.get();
-    if (device && !CapturePath.empty())
-        OpenCapture();
     return device;
 }
 

@@ -19,8 +19,9 @@ constexpr uint32_t SoundRate = 44100;
 constexpr uint32_t FramesPerStep = SoundRate / 100;
 
 // From now on the game's sound device is the stepped one; a non-empty CaptureFile receives its mix (16-bit
-// stereo WAV, written when the game ends).
-void UseSteppedSound(const std::string &CaptureFile);
+// stereo WAV, written when the game ends). The capture is opened at once: false, with the reason in
+// `Error`, when it cannot be written.
+bool UseSteppedSound(const std::string &CaptureFile, std::string *Error = nullptr);
 // Whether the game's sound follows the steps.
 bool SteppedSound();
 // The device the game's sound plays on: the stepped device, or the system's output. nullptr, with the

@@ -20,7 +20,9 @@
 #include "render/quad.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 uint16_t CurrentVideo = 0;
 TVideo *VideoPlayer = nullptr;
@@ -143,8 +145,13 @@ void LoadSubtitlePictures() {
     int unreadable = 0;
     for (int k = 1; k <= SubtitlePictureCount; ++k) {
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(NativePath(DataPath + SubtitlePictureFile(k)), bytes) ||
-            !DecodeBmp24(bytes, 1024, 64, DXImageList1[static_cast<size_t>(k - 1)]))
+        const std::string path = NativePath(DataPath + SubtitlePictureFile(k));
+        std::string why;
+        const bool read = ReadWholeFile(path, bytes, &why);
+        // Something other than a missing file (a folder or a named pipe in its place) is named.
+        if (!read && why != std::strerror(ENOENT))
+            std::fprintf(stderr, "Subtitle picture %s not used: %s\n", path.c_str(), why.c_str());
+        if (!read || !DecodeBmp24(bytes, 1024, 64, DXImageList1[static_cast<size_t>(k - 1)]))
             ++unreadable;
     }
     if (unreadable > 0)

@@ -69,17 +69,20 @@ int32_t FrameSizeRingIndex = 0;
 int32_t MaxFrameSize = 0;
 uint8_t LastPanelSerials[2][2] = {};
 uint32_t StraySequence = 0;
-uint8_t StraySeen = 0;
+uint8_t StrayRun = 0;
 
 namespace {
 
 // The most steps one frame makes the client run.
 constexpr int32_t MaxFrameTicks = 100;
 // How far apart two own-player entry numbers may be and still follow one another. A number further from
-// the last one applied, either way, is not taken for the host's count: that frame alone is dropped,
-// unless the next frame goes on from it, ahead of the last one applied (the host's count really moved
-// on, while frames were lost).
+// the last one applied, either way, is not taken for the host's count: that frame is dropped, and so is
+// the next one that goes on from it. The third frame of such a run is taken (the host's count moved on
+// while frames were lost, or the client was moved off it). One frame more than a pair: two frames
+// numbered anew on the path, ahead or behind, neither stall the client nor roll it back, and a client that
+// a longer run moved off the host's count follows the host's own frames again three frames later.
 constexpr int64_t FrameSequenceWindow = 100;
+constexpr uint8_t StrayRunTaken = 3;
 // The frame-statistics samples a client keeps at most.
 constexpr size_t NetStatsSampleCapacity = 100000;
 // The frames whose sizes make the average.
@@ -256,19 +259,18 @@ TOwnPlayerEntry ReadOwnPlayer(BinReader &r, bool LongForm) {
 bool TakeFrameSequence(uint32_t Sequence) {
     const int64_t ahead = static_cast<int64_t>(Sequence) - static_cast<uint32_t>(LastFrameSequence);
     if (ahead < -FrameSequenceWindow || ahead > FrameSequenceWindow) {
-        // Only ever forward: two late frames that follow each other are still late.
-        const bool goesOn = ahead > 0 && StraySeen && Sequence > StraySequence &&
-                            Sequence - StraySequence <= FrameSequenceWindow;
-        StraySeen = 1;
+        const bool goesOn =
+            StrayRun > 0 && Sequence > StraySequence && Sequence - StraySequence <= FrameSequenceWindow;
+        StrayRun = goesOn ? static_cast<uint8_t>(StrayRun + 1) : 1;
         StraySequence = Sequence;
-        if (!goesOn)
+        if (StrayRun < StrayRunTaken)
             return false;
     } else if (ahead < 0) {
         return false;
     } else {
         MaxDroppedFrames = std::max<int32_t>(MaxDroppedFrames, static_cast<int32_t>(ahead - 1));
     }
-    StraySeen = 0;
+    StrayRun = 0;
     LastFrameSequence = static_cast<int32_t>(Sequence);
     return true;
 }
@@ -1134,7 +1136,7 @@ bool ApplySection(const TFrameSection &s, TFrameState &f) {
 
 void ResetClientFrameState() {
     LastFrameSequence = 0;
-    StraySeen = 0;
+    StrayRun = 0;
     MaxFrameSize = 0;
     std::fill(&LastPanelSerials[0][0], &LastPanelSerials[0][0] + 4, uint8_t{0});
 }

@@ -16,10 +16,11 @@ extern int32_t MaxFrameSize;
 // The last serial applied of the panel flashes of slots 0 and 1, for the first and the second local
 // player: each slot keeps its own, so that slot 1's flash written after slot 0's newer one still shows.
 extern uint8_t LastPanelSerials[2][2];
-// The last own-player entry number found too far from the last one applied (when StraySeen): a frame
-// that goes on from it shows that the host's count moved on.
+// The last own-player entry number found too far from the last one applied, and how many such frames
+// came in a row, each going on from the one before (0: none since the last frame applied). A run of them
+// shows where the host's count is.
 extern uint32_t StraySequence;
-extern uint8_t StraySeen;
+extern uint8_t StrayRun;
 
 // Clears the sequence, the largest frame and the panel serials (with the other per-game flags).
 void ResetClientFrameState();
@@ -27,9 +28,9 @@ void ResetClientFrameState();
 void ClientHandleMessage(const uint8_t *Data, size_t Size);
 // Applies a server frame (byte 0 is 160). A frame that does not read whole is dropped before any of it
 // is applied; a frame older than the last one applied stops at its first own-player entry, and so does
-// a frame numbered more than 100 entries away from it either way (a stray number costs that frame
-// alone), unless the frame before it was numbered just as far off and this one goes on from it, ahead of
-// the last one applied.
+// a frame numbered more than 100 entries away from it either way, unless it is the third of such frames
+// in a row, each going on from the one before: then the count goes there. So two frames numbered far
+// off, ahead or behind, cost those frames alone, and a client moved off the host's count comes back.
 void ApplyServerFrame(std::span<const uint8_t> Frame);
 // A serial New is newer than Last, with wrap-around at 256.
 bool IsNewerFrame(uint8_t New, uint8_t Last);

@@ -24,11 +24,10 @@
 
 namespace {
 
-// Bit i of the control bits: the two pointer buttons, then the twenty key controls.
+// Bit i of the control bits: the two pointer buttons, then the twenty key controls; bit 21, the last, is
+// CtrlPause (which this game's clients never set; the host follows it as a pause request).
 constexpr int ControlBits = 22;
-// Bit 21, the last key control: the pause (which this game's clients never set; the host follows it as a
-// pause request).
-constexpr int PauseKey = 21 - 2;
+static_assert(ControlBits == 2 + CtrlPause + 1);
 // The chat trailer's phrase byte of a typed line.
 constexpr uint8_t TypedLine = 255;
 constexpr uint8_t PhraseCount = 10;
@@ -163,7 +162,8 @@ void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
     }
     c.JoinHandled = 1;
     // A name asked for anew is given anew (a name it kept is its own until it asks for another); the
-    // players get their names at once, before anything the client says is shown.
+    // players get their names, and so their slots of the list, at once, before anything the client says
+    // is shown.
     if (c.Name1 != asked1)
         c.GivenName1.clear();
     if (c.Name2 != asked2)
@@ -209,7 +209,7 @@ bool SaidAs(const std::string &line, const std::string &name) {
 // whatever the names they asked for. `speaker` is the name the line shows.
 std::string SpokenBy(tServer_Connection &c, const std::string &line, std::string &speaker) {
     if (c.GivenName1.empty())
-        RebuildLobbyList();
+        NameLobbyPlayers();
     const int players = c.TwoPlayers ? 2 : 1;
     const std::string *asked[] = {&c.Name1, &c.Name2}, *given[] = {&c.GivenName1, &c.GivenName2};
     for (int i = 0; i < players; ++i)
@@ -283,7 +283,7 @@ void HandleInput(int32_t k, const uint8_t *d, size_t size) {
         at = block2;
         UnpackClientInput(second, d, size, at);
     }
-    if (p1.CtrlKeys[PauseKey] || (two && PlayerRecords[second].CtrlKeys[PauseKey]))
+    if (p1.CtrlKeys[CtrlPause] || (two && PlayerRecords[second].CtrlKeys[CtrlPause]))
         ClientPause(c, false);
     if (!chat)
         return;
@@ -492,7 +492,7 @@ void ServerHandleMessage(DPID fromId, const uint8_t *data, size_t size) {
         // Nor does a long line speak as another player where the log breaks it.
         if (WrapsIntoAnotherLine(line))
             break;
-        NoteLobbySpeaker(speaker);
+        NoteLobbyLine(speaker, line);
         AddMessage(line);
         SendChatToAll(line, static_cast<int16_t>(k));
         break;

@@ -14,6 +14,7 @@
 #include "frontend/lobby.h"
 #include "frontend/menu.h"
 #include "frontend/message_log.h"
+#include "frontend/play_list.h"
 #include "net/client_messages.h"
 #include "net/message_envelope.h"
 #include "net/network.h"
@@ -142,6 +143,7 @@ void HandlePlayerList(const uint8_t *d, size_t size) {
     LobbyOption = std::min<uint8_t>(option, 2);
     std::copy(slots, slots + slotCount, LobbySlots);
     LobbySlotCount = slotCount;
+    KeepOwnPlayList();
     std::copy(maps.begin(), maps.end(), PlayList.Entries);
     PlayList.Count = mapCount;
     PlayerListSeen = 1;

@@ -16,6 +16,7 @@
 #include "frontend/menu.h"
 #include "frontend/menu_widgets.h"
 #include "frontend/message_log.h"
+#include "frontend/play_list.h"
 #include "net/connected_clients.h"
 #include "net/network.h"
 #include "net/web_game_list.h"
@@ -178,6 +179,9 @@ void FreeNetwork() {
     SetErrSite(81032);
     delete NetObject;
     NetObject = nullptr;
+    // Every way a client's session ends comes here (or to a new session, which frees the last one): the
+    // host's list goes with it, and a game hosted later plays the player's own maps.
+    RestoreOwnPlayList();
 }
 
 bool StartNetSession(const std::string &name, const std::string &playerName, bool internet) {

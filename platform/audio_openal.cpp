@@ -161,6 +161,9 @@ struct VoiceState {
     // its maximum distance may change: its gain was last set when it was this far from the border, less a
     // margin for rounding. Infinite for a voice that is never muted.
     double MuteRecheckAt = HUGE_VAL;
+    // Its gain last fell to none from a heard one: until this mark of the mix (SilenceMark) the library
+    // may not have mixed the ramp down yet, and the voice is still heard.
+    int64_t FallingSilentUntil = INT64_MIN;
 };
 
 struct Voice {
@@ -692,6 +695,7 @@ public:
             for (size_t i = 0; i < 2 * frames; ++i)
                 out[i] *= outputGain_;
         clockValid_ = false;
+        ++mixes_;
     }
 
     size_t SourceCount() const override {
@@ -841,7 +845,11 @@ private:
 
     // Whether a voice is heard now, so that stopping it at once would click.
     bool Heard(Voice &v, VoiceState &state) {
-        if (v.Source == 0 || state.AppliedGain == 0.0f || master_ <= -10000)
+        if (v.Source == 0 || master_ <= -10000)
+            return false;
+        // A gain just turned to none is heard until the library mixes its ramp down: stopped before that,
+        // the voice would fall silent in one sample (music turned off, then stopped, in one frame).
+        if (state.AppliedGain == 0.0f && !(SilenceMark() < state.FallingSilentUntil))
             return false;
         if (v.Stream)
             return v.StreamPlaying && !v.Queue.empty() && SourceState(v) == AL_PLAYING;
@@ -1175,9 +1183,19 @@ private:
     }
     bool GainChanges(const VoiceState &s) const { return GainOf(s) != s.AppliedGain; }
 
+    // Where the mix is, for a gain's fall to silence: a loopback device's count of mixes, or the clock (ns)
+    // of a device that mixes on its own.
+    int64_t SilenceMark() {
+        if (loopback_)
+            return mixes_;
+        return deviceClock_ ? ReadClock() : CoarseNanoseconds();
+    }
+
     void UpdateGain(VoiceState &s) {
         const float gain = GainOf(s);
         if (gain != s.AppliedGain) {
+            if (gain == 0.0f && s.AppliedGain > 0.0f)
+                s.FallingSilentUntil = loopback_ ? mixes_ + 1 : SilenceMark() + FadeMarginNs;
             alSourcef(s.Source, AL_GAIN, gain);
             s.AppliedGain = gain;
         }
@@ -1282,6 +1300,7 @@ private:
     float mixGain_ = 1.0f;             // the listener's gain at full master volume, before the limiter
     float outputGain_ = 1.0f;          // a loopback device's, after the limiter
     std::vector<FadingSource> fading_; // in the order they were cut
+    int64_t mixes_ = 0;                // Render calls of a loopback device
     size_t fadeFrames_ = 220;
     Vec3 listener_, pendingListener_;
     // When the active effects' muting is due to be looked at again.

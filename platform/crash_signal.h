@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// A write past the file-size limit (ulimit -f) then fails as any failed write does, and is said so,
+// instead of ending the program by SIGXFSZ.
+void IgnoreFileSizeLimitSignal();
+
 // The handler returns whether the crash report it writes is there: the terminal is told which.
 using FatalSignalHandler = bool (*)(int signal);
 void InstallFatalSignalHandler(FatalSignalHandler handler);

@@ -134,30 +134,93 @@ int64_t FileSize(const std::string &path) {
     return static_cast<int64_t>(st.st_size);
 }
 
-bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &out) {
+namespace {
+// What stands at a path in place of a regular file, in the player's words.
+const char *NotAFileWords(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "it is a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "it is a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a file";
+    return "it is not a plain file";
+}
+
+// The descriptor of the regular file at `path`, open to read; -1 when there is none or it cannot be
+// opened, with `why` saying so and `notAFile` set when something else stands there. Something that is
+// not a regular file is not even opened (opening a device may do something); the open itself does not
+// wait, and the kind is checked again on what was opened, in case the path changed in between.
+int OpenRegularFd(const std::string &path, std::string &why, bool &notAFile) {
+    notAFile = false;
+    struct stat st {};
+    int fd = -1;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        notAFile = true;
+    } else {
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            why = std::strerror(errno);
+            return -1;
+        }
+        notAFile = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+    }
+    if (notAFile) {
+        why = NotAFileWords(st.st_mode);
+        if (fd >= 0)
+            close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    }
+    // A regular file never waits; the stream made on it reads in the usual way.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+} // namespace
+
+std::FILE *OpenFileToRead(const std::string &Path, std::string &Why) {
+    bool notAFile = false;
+    const int fd = OpenRegularFd(Path, Why, notAFile);
+    if (fd < 0)
+        return nullptr;
+    std::FILE *f = fdopen(fd, "rb");
+    if (f == nullptr) {
+        Why = std::strerror(errno);
+        close(fd);
+    }
+    return f;
+}
+
+bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &out, std::string *why) {
     out.clear();
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
+    std::string failure;
+    std::FILE *f = OpenFileToRead(path, failure);
+    if (f == nullptr) {
+        if (why != nullptr)
+            *why = failure;
         return false;
+    }
     uint8_t buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0)
         out.insert(out.end(), buf, buf + n);
     bool ok = !std::ferror(f);
+    if (!ok && why != nullptr)
+        *why = std::strerror(errno);
     std::fclose(f);
     return ok;
 }
 
 TBoundedRead ReadBoundedFile(const std::string &Path, size_t Limit, std::vector<uint8_t> &Out) {
     Out.clear();
-    const int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    std::string why;
+    bool notAFile = false;
+    const int fd = OpenRegularFd(Path, why, notAFile);
     if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? TBoundedRead::Missing : TBoundedRead::Failed;
+        return notAFile || errno == ENOENT || errno == ENOTDIR ? TBoundedRead::Missing : TBoundedRead::Failed;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return TBoundedRead::Missing;
-    }
+    fstat(fd, &st);
     // The size the file system gives is only a hint (the file may change while it is read): room for
     // what fits the limit, and reading stops at the limit whatever comes.
     Out.reserve(std::min<uint64_t>(static_cast<uint64_t>(std::max<off_t>(st.st_size, 0)), Limit));
@@ -352,10 +415,31 @@ std::string UserDataHome() {
     return home;
 }
 
+std::string FileBehindLinks(const std::string &path) {
+    std::string file = path;
+    // Links naming links are followed as far as the system itself follows them.
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[4096];
+        const ssize_t n = readlink(file.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            break; // no link (or none that can be read): this is the file
+        target[n] = 0;
+        file = target[0] == '/' ? std::string(target) : FolderOfPath(file) + "/" + target;
+    }
+    return file;
+}
+
 bool WriteFileFromSignal(const char *path, const char *data, size_t size) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A named pipe in the file's place is not waited for (its reader may never come), and only a regular
+    // file is emptied and written.
+    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0)
         return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return false;
+    }
     while (size > 0) {
         ssize_t n = write(fd, data, size);
         if (n <= 0)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,15 @@ bool MakeDir(const std::string &path);        // creates one folder; true when i
 bool MakeDirs(const std::string &path);       // creates the whole chain
 bool DeleteFile(const std::string &path);
 int64_t FileSize(const std::string &path); // -1 when missing
-bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &out);
+// Opens the file at Path (a Linux path) to read, in binary, only when it is a regular file: it is opened
+// without waiting and its kind checked before anything is read, so a named pipe, a device or a folder put
+// in its place cannot hold the game up. Null when it is no regular file or cannot be opened; `Why` then
+// says what is wrong in the player's words ("it is a named pipe, not a file", "No such file or
+// directory").
+std::FILE *OpenFileToRead(const std::string &Path, std::string &Why);
+// Reads the whole of a regular file (opened as OpenFileToRead does); false when it is none or cannot be
+// read, and `why`, when given, says why.
+bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &out, std::string *why = nullptr);
 // Reading a file the player or another program may have written, up to a limit: the files the game
 // keeps small (saved heroes, play lists) are read no further than the largest the game writes, however
 // large the file on disk has become, so a damaged or hostile file costs neither time nor memory.
@@ -74,6 +83,10 @@ bool FolderWritable(const std::string &dir);
 // Empty when neither is known.
 std::string UserDataHome();
 
-// For fatal-signal handlers: open, write, close with raw system calls only. True when the whole file was
-// written.
+// The file a path names once the symbolic links on the way are followed (the path itself when it is no
+// link, or names a file not made yet): replacing that file keeps the links.
+std::string FileBehindLinks(const std::string &path);
+
+// For fatal-signal handlers: open, write, close with raw system calls only; only a regular file (or a new
+// one) is written, and nothing waits for a reader. True when the whole file was written.
 bool WriteFileFromSignal(const char *path, const char *data, size_t size);

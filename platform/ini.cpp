@@ -11,7 +11,6 @@
 #include <string_view>
 #include <utility>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -95,6 +94,14 @@ size_t NextLineBreak(std::string_view all, size_t from, size_t &cr, size_t &lf) 
     return std::min(std::min(cr, lf), all.size());
 }
 
+// Where the text starts after its UTF-8 byte-order marks (an editor may have added one to another).
+size_t AfterUtf8Marks(std::string_view text) {
+    size_t at = 0;
+    while (text.substr(at, 3) == "\xEF\xBB\xBF")
+        at += 3;
+    return at;
+}
+
 // Keys and values cannot hold line breaks; a value that did would add lines to the file.
 std::string OneLine(std::string_view s) {
     std::string out;
@@ -105,17 +112,22 @@ std::string OneLine(std::string_view s) {
 }
 
 // Reads at most `limit` bytes of the file; `more` tells whether the file went on. In pieces, so that a
-// small file costs what it holds, straight from the descriptor (no stream buffer between). On failure
-// `error` holds why (0 for a missing file).
-bool ReadFilePrefix(const std::string &path, size_t limit, std::string &out, bool &more, int &error) {
+// small file costs what it holds, straight from the descriptor (no stream buffer between). Only a regular
+// file is read (a named pipe in its place is not waited for). On failure `error` holds why (0 for a
+// missing file), and `why` says it in the player's words.
+bool ReadFilePrefix(const std::string &path, size_t limit, std::string &out, bool &more, int &error,
+                    std::string &why) {
     out.clear();
     more = false;
     error = 0;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    std::FILE *file = OpenFileToRead(path, why);
+    if (file == nullptr) {
         error = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+        if (error == 0)
+            why.clear();
         return false;
     }
+    const int fd = fileno(file);
     char buf[16384];
     bool ok = true;
     while (out.size() <= limit) {
@@ -130,9 +142,11 @@ bool ReadFilePrefix(const std::string &path, size_t limit, std::string &out, boo
         }
         out.append(buf, static_cast<size_t>(n));
     }
-    close(fd);
-    if (!ok)
+    std::fclose(file);
+    if (!ok) {
         out.clear();
+        why = std::strerror(error);
+    }
     if (out.size() > limit) {
         more = true;
         out.resize(limit);
@@ -178,7 +192,7 @@ bool TIniFile::SameName(std::string_view a, std::string_view b) {
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     bool more = false;
-    if (ReadFilePrefix(path_, MaxIniFileSize, text_, more, readError_))
+    if (ReadFilePrefix(path_, MaxIniFileSize, text_, more, readError_, readFailure_))
         Take(more);
 }
 
@@ -189,13 +203,21 @@ TIniFile::TIniFile(std::string path, std::string_view text)
 
 void TIniFile::Take(bool more) {
     loaded_ = true;
+    // An editor's UTF-16 (or UTF-32) text reads as no key at all: it is said, not taken for an empty file.
+    // After UTF-8 marks too, which are not written back: the text written never starts with a mark.
+    const size_t start = AfterUtf8Marks(text_);
+    if (text_.compare(start, 2, "\xFF\xFE") == 0 || text_.compare(start, 2, "\xFE\xFF") == 0) {
+        wide_ = true;
+        text_.clear();
+        return;
+    }
     if (more) {
         // The part line cut by the limit is not read either.
         truncated_ = true;
         size_t lastBreak = text_.find_last_of("\r\n");
         text_.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
     }
-    Parse(text_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0);
+    Parse(AfterUtf8Marks(text_)); // the text may have been cut within the marks
 }
 
 void TIniFile::Parse(size_t from) {
@@ -205,43 +227,73 @@ void TIniFile::Parse(size_t from) {
     };
     const size_t lines = LinesIn(all.substr(from)) + 1;
     entries_.reserve(std::min(lines, MostReservedEntries));
+    lines_.reserve(std::min(lines, MostReservedEntries));
     Grow(entrySlots_, std::min(lines, MostReservedEntries), [&](uint32_t) { return size_t{0}; });
-    uint32_t current = UINT32_MAX;
+    uint32_t current = UINT32_MAX; // no section yet
+    bool skipping = false;         // under a section whose name was dropped: its lines go with it
+    bool afterKept = false;        // the line before was kept as it is: this one joins it
+    auto mark = [&](LineKind kind, uint32_t index) {
+        lines_.push_back({kind, index, {}});
+        sections_[current].lastLine = static_cast<uint32_t>(lines_.size() - 1);
+        afterKept = false;
+    };
     size_t pos = from, cr = from, lf = from;
     while (pos < all.size()) {
         const size_t end = NextLineBreak(all, pos, cr, lf);
-        const std::string_view line = Trim(std::string_view(all.data() + pos, end - pos));
+        const std::string_view raw(all.data() + pos, end - pos);
+        const std::string_view line = Trim(raw);
         pos = end + 1;
         if (end < all.size() && all[end] == '\r' && pos < all.size() && all[pos] == '\n')
             ++pos; // CR LF
-        if (line.empty() || line[0] == ';' || line[0] == '#')
-            continue;
-        if (line[0] == '[') {
+        // A line the game does not read stays as the player wrote it.
+        auto keep = [&] {
+            if (afterKept)
+                lines_.back().kept.size =
+                    static_cast<uint32_t>(raw.data() + raw.size() - all.data()) - lines_.back().kept.at;
+            else
+                lines_.push_back({LineKind::Kept, 0, span(raw)});
+            afterKept = true;
+        };
+        if (line.size() > 0 && line[0] == '[') {
             size_t close = line.find(']');
             const std::string_view name =
                 Trim(line.substr(1, close == std::string_view::npos ? close : close - 1));
-            if (name.size() > MaxIniItemLength) {
+            skipping = name.size() > MaxIniItemLength;
+            afterKept = false;
+            if (skipping) {
                 // The keys under a dropped section belong to no section the game knows.
                 ++dropped_;
-                current = UINT32_MAX;
                 continue;
             }
             const Section *found = FindSection(name);
             current =
                 found != nullptr ? static_cast<uint32_t>(found - sections_.data()) : AddSection(span(name));
+            mark(LineKind::Header, current);
+            continue;
+        }
+        if (skipping) {
+            afterKept = false;
             continue;
         }
         size_t eq = line.find('=');
-        if (eq == std::string_view::npos || current == UINT32_MAX)
+        if (line.empty() || line[0] == ';' || line[0] == '#' || eq == std::string_view::npos ||
+            current == UINT32_MAX) {
+            keep();
             continue;
+        }
         const std::string_view key = Trim(std::string_view(line.data(), eq));
         const std::string_view value = Trim(std::string_view(line.data() + eq + 1, line.size() - eq - 1));
+        afterKept = false;
         if (key.size() > MaxIniItemLength || value.size() > MaxIniItemLength) {
             ++dropped_;
             continue;
         }
-        Set(current, span(key), span(value)); // a repeated key: the last one counts
+        // A repeated key: the last value counts, in the first one's place.
+        if (Set(current, span(key), span(value)))
+            mark(LineKind::Key, static_cast<uint32_t>(entries_.size() - 1));
     }
+    for (Section &s : sections_)
+        s.fromFile = static_cast<uint32_t>(s.entries.size());
 }
 
 TIniFile::Span TIniFile::Keep(std::string_view s) {
@@ -328,14 +380,15 @@ void TIniFile::AddEntry(uint32_t section, Span key, Span value, size_t hash, siz
     entrySlots_[slot] = added + 1;
 }
 
-void TIniFile::Set(uint32_t section, Span key, Span value) {
+bool TIniFile::Set(uint32_t section, Span key, Span value) {
     const size_t hash = HashName(View(key));
     const size_t slot = entrySlots_.empty() ? 0 : EntrySlot(section, View(key), hash);
     if (!entrySlots_.empty() && entrySlots_[slot] != 0) {
         entries_[entrySlots_[slot] - 1].value = value;
-        return;
+        return false;
     }
     AddEntry(section, key, value, hash, slot);
+    return true;
 }
 
 const TIniFile::Entry *TIniFile::Find(std::string_view section, std::string_view key) const {
@@ -457,35 +510,68 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
 }
 
 std::string TIniFile::Text() const {
-    size_t size = 0;
-    for (const auto &s : sections_) {
-        size += s.name.size + 6; // "[", "]\r\n" and the empty line after the section
-        for (uint32_t i : s.entries)
-            size += entries_[i].key.size + entries_[i].value.size + 3;
+    // The sections whose new keys follow one of the file's lines, by that line; the sections the file
+    // did not have come at the end.
+    std::vector<std::pair<uint32_t, uint32_t>> newKeysAfter;
+    size_t size = text_.size() + lines_.size() * 2;
+    for (uint32_t i = 0; i < sections_.size(); ++i) {
+        const Section &s = sections_[i];
+        if (s.entries.size() > s.fromFile && s.lastLine != UINT32_MAX)
+            newKeysAfter.emplace_back(s.lastLine, i);
+        size += s.name.size + 6; // "[", "]\r\n" and the empty line after a new section
+        for (uint32_t e : s.entries)
+            size += entries_[e].key.size + entries_[e].value.size + 3;
     }
-    // Written in place into a text of its final size.
-    std::string out(size, '\0');
-    char *at = out.data();
-    auto put = [&at](std::string_view piece) {
-        std::memcpy(at, piece.data(), piece.size());
-        at += piece.size();
+    std::sort(newKeysAfter.begin(), newKeysAfter.end());
+    std::string out;
+    out.reserve(size);
+    auto putKey = [&](uint32_t e) {
+        out.append(View(entries_[e].key));
+        out += '=';
+        out.append(View(entries_[e].value));
+        out.append("\r\n");
     };
-    for (const auto &s : sections_) {
-        *at++ = '[';
-        put(View(s.name));
-        put("]\r\n");
-        for (uint32_t i : s.entries) {
-            put(View(entries_[i].key));
-            *at++ = '=';
-            put(View(entries_[i].value));
-            put("\r\n");
+    auto putSection = [&](const Section &s) {
+        out += '[';
+        out.append(View(s.name));
+        out.append("]\r\n");
+    };
+    auto next = newKeysAfter.begin();
+    for (uint32_t i = 0; i < lines_.size(); ++i) {
+        const Line &line = lines_[i];
+        if (line.kind == LineKind::Header)
+            putSection(sections_[line.index]);
+        else if (line.kind == LineKind::Key)
+            putKey(line.index);
+        else
+            for (size_t pos = 0, end;; pos = end + 1) {
+                // A run of kept lines, each ended as the file's other lines are.
+                const std::string_view kept = View(line.kept);
+                end = std::min(kept.find_first_of("\r\n", pos), kept.size());
+                out.append(kept.substr(pos, end - pos));
+                out.append("\r\n");
+                if (end == kept.size())
+                    break;
+                if (kept[end] == '\r' && end + 1 < kept.size() && kept[end + 1] == '\n')
+                    ++end;
+            }
+        for (; next != newKeysAfter.end() && next->first == i; ++next) {
+            const Section &s = sections_[next->second];
+            for (size_t k = s.fromFile; k < s.entries.size(); ++k)
+                putKey(s.entries[k]);
         }
-        put("\r\n");
     }
+    for (const Section &s : sections_)
+        if (s.lastLine == UINT32_MAX) {
+            putSection(s);
+            for (uint32_t e : s.entries)
+                putKey(e);
+            out.append("\r\n");
+        }
     return out;
 }
 
 bool TIniFile::UpdateFile() const {
     std::string text = Text();
-    return WriteFileAtomic(path_, text.data(), text.size());
+    return WriteFileAtomic(FileBehindLinks(path_), text.data(), text.size());
 }

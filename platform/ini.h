@@ -2,9 +2,11 @@
 // text. Changes are written back with `UpdateFile`, through a temporary file and a rename.
 //
 // The file is outside input: lines may end in CR, LF or CR LF, a leading UTF-8 byte-order mark is
-// skipped, only the first MaxIniFileSize bytes are read (`Truncated` tells), and a line whose key or
-// value is longer than MaxIniItemLength is dropped. Look-ups are hashed, so a file of many keys costs
-// no more than reading it.
+// skipped, only the first MaxIniFileSize bytes are read (`Truncated` tells), a file in UTF-16 is not read
+// at all (`WideText` tells), and a line whose key or value is longer than MaxIniItemLength is dropped.
+// What the game does not read stays in the text it writes, where it was: comments, blank lines, lines
+// without '=', keys before the first section. Look-ups are hashed, so a file of many keys costs no more
+// than reading it.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
-constexpr size_t MaxIniFileSize = 1 << 20;
+// Room for a settings file the player has kept notes or a long IP book in, with a bound on the memory a
+// hostile one can take.
+constexpr size_t MaxIniFileSize = 4 << 20;
 constexpr size_t MaxIniItemLength = 4096;
 
 class TIniFile {
@@ -24,9 +28,13 @@ public:
 
     const std::string &Path() const { return path_; }
     bool Loaded() const { return loaded_; }
-    // Why a file that is there could not be read (an errno value: no permission, a folder in its place);
-    // 0 when it was read or is missing (a missing file reads as empty).
+    // Why a file that is there could not be read (an errno value: no permission, a folder or a named pipe
+    // in its place); 0 when it was read or is missing (a missing file reads as empty). ReadFailure says it
+    // in the player's words.
     int ReadError() const { return readError_; }
+    const std::string &ReadFailure() const { return readFailure_; }
+    // The text starts with a UTF-16 byte-order mark: none of it was read.
+    bool WideText() const { return wide_; }
     // The file was longer than MaxIniFileSize: what follows the last whole line before the limit was
     // not read.
     bool Truncated() const { return truncated_; }
@@ -47,8 +55,10 @@ public:
     void WriteFloat(std::string_view section, std::string_view key, double value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
-    // The whole file as text.
+    // The whole file as text, each line ended by CR LF.
     std::string Text() const;
+    // Writes the text to the file; a symbolic link is written through (the file it names is replaced, the
+    // link stays).
     bool UpdateFile() const;
 
 private:
@@ -64,7 +74,17 @@ private:
     };
     struct Section {
         Span name;
-        std::vector<uint32_t> entries; // indices into entries_, in file order
+        std::vector<uint32_t> entries;  // indices into entries_, in file order
+        uint32_t fromFile = 0;          // how many of the entries have a line in the file; later ones are new
+        uint32_t lastLine = UINT32_MAX; // its last header or key line, which its new keys follow
+    };
+    // The file's lines in order: a section header, a key (its first line, when the file repeats it), or
+    // lines the game does not read, kept as they are (a run of them in one piece of the text).
+    enum class LineKind : uint8_t { Kept, Header, Key };
+    struct Line {
+        LineKind kind = LineKind::Kept;
+        uint32_t index = 0; // of the section of a header, of the entry of a key
+        Span kept;
     };
     // Spans are always made inside text_.
     std::string_view View(Span s) const { return std::string_view(text_.data() + s.at, s.size); }
@@ -78,7 +98,8 @@ private:
     const Section *FindSection(std::string_view section) const;
     uint32_t AddSection(Span name);
     const Entry *Find(std::string_view section, std::string_view key) const;
-    void Set(uint32_t section, Span key, Span value);
+    // True when the key was new to the section.
+    bool Set(uint32_t section, Span key, Span value);
     // Adds a key not in the section yet, whose free slot a look-up with `hash` found.
     void AddEntry(uint32_t section, Span key, Span value, size_t hash, size_t slot);
     void SetString(std::string_view section, std::string_view key, std::string_view value);
@@ -87,13 +108,16 @@ private:
 
     std::string path_;
     std::string text_;
-    std::vector<Section> sections_;             // in file order
-    std::vector<Entry> entries_;                // in the order they were added
-    std::vector<uint32_t> sectionSlots_;        // section index + 1 per slot, 0 for an empty one
-    std::vector<uint32_t> entrySlots_;          // entry index + 1 per slot
+    std::vector<Section> sections_;      // in file order
+    std::vector<Entry> entries_;         // in the order they were added
+    std::vector<uint32_t> sectionSlots_; // section index + 1 per slot, 0 for an empty one
+    std::vector<uint32_t> entrySlots_;   // entry index + 1 per slot
+    std::vector<Line> lines_;
     mutable uint32_t lastSection_ = UINT32_MAX; // the section FindSection found last
     bool loaded_ = false;
     int readError_ = 0;
+    std::string readFailure_;
+    bool wide_ = false;
     bool truncated_ = false;
     size_t dropped_ = 0;
 };

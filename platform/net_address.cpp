@@ -2,8 +2,12 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <mutex>
 #include <net/if.h>
+#include <netdb.h>
 #include <netinet/in.h>
+#include <strings.h>
+#include <thread>
 #include <unistd.h>
 
 bool ParseIPv4(const std::string &text, uint32_t &address) {
@@ -72,4 +76,69 @@ std::string IPv4Text(uint32_t address) {
     if (inet_ntop(AF_INET, &a, text, sizeof(text)) == nullptr)
         return {};
     return text;
+}
+
+struct IPv4NameLookup::Answer {
+    std::mutex Lock;
+    bool Done = false;
+    uint32_t Address = 0;
+    std::string Error;
+};
+
+namespace {
+
+// A name of the top-level domain that is reserved never to resolve ("host.invalid", also with the root's
+// dot).
+bool ReservedInvalid(std::string name) {
+    if (!name.empty() && name.back() == '.')
+        name.pop_back();
+    const std::string tld = ".invalid";
+    return strcasecmp(name.c_str(), "invalid") == 0 ||
+           (name.size() > tld.size() &&
+            strcasecmp(name.c_str() + name.size() - tld.size(), tld.c_str()) == 0);
+}
+
+void LookUp(const std::string &name, IPv4NameLookup::Answer &answer) {
+    uint32_t address = 0;
+    std::string error;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo *found = nullptr;
+    const int result = getaddrinfo(name.c_str(), nullptr, &hints, &found);
+    if (result == 0 && found != nullptr && found->ai_addr != nullptr)
+        address = reinterpret_cast<const sockaddr_in *>(found->ai_addr)->sin_addr.s_addr;
+    else if (result == EAI_NONAME || result == 0)
+        error = "no computer of that name";
+    else
+        error = gai_strerror(result);
+    if (found != nullptr)
+        freeaddrinfo(found);
+    const std::lock_guard<std::mutex> hold(answer.Lock);
+    answer.Address = address;
+    answer.Error = error;
+    answer.Done = true;
+}
+
+} // namespace
+
+IPv4NameLookup::IPv4NameLookup(const std::string &name) : answer_(std::make_shared<Answer>()) {
+    if (name.empty() || ReservedInvalid(name)) {
+        answer_->Error = "no computer of that name";
+        answer_->Done = true;
+        return;
+    }
+    // The thread keeps the answer alive for as long as it runs.
+    std::thread([name, answer = answer_] { LookUp(name, *answer); }).detach();
+}
+
+IPv4NameLookup::~IPv4NameLookup() = default;
+
+bool IPv4NameLookup::Done(uint32_t &address, std::string &error) const {
+    const std::lock_guard<std::mutex> hold(answer_->Lock);
+    if (!answer_->Done)
+        return false;
+    address = answer_->Address;
+    error = answer_->Error;
+    return true;
 }

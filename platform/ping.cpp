@@ -33,16 +33,6 @@ uint16_t Checksum(const uint8_t *p, size_t n) {
     return static_cast<uint16_t>(~sum);
 }
 
-void PutU32(uint8_t *p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 uint32_t RandomWord() {
     static thread_local std::mt19937 gen{std::random_device{}()};
     return static_cast<uint32_t>(gen());
@@ -120,11 +110,8 @@ PingReply Pinger::Echo(const std::string &address, uint32_t timeoutMs, const std
     const uint32_t token = RandomWord();
     if (method_ == PingMethod::UdpEcho) {
         to.sin_port = htons(udp_.Port);
-        std::memcpy(packet, discovery::QueryMagic, 4);
-        packet[4] = discovery::Version;
-        packet[5] = discovery::KindEcho;
-        std::memcpy(packet + 8, udp_.Application.data(), udp_.Application.size());
-        PutU32(packet + 24, token);
+        discovery::PutHeader(packet, discovery::QueryMagic, discovery::KindEcho, udp_.Application.data(),
+                             token);
         packetSize = discovery::QuerySize;
     } else {
         packet[0] = ICMP_ECHO;
@@ -175,10 +162,11 @@ PingReply Pinger::Echo(const std::string &address, uint32_t timeoutMs, const std
         size_t size = static_cast<size_t>(n);
         bool match = false;
         if (method_ == PingMethod::UdpEcho) {
-            match = size == discovery::EchoAnswerSize && std::memcmp(in, discovery::AnswerMagic, 4) == 0 &&
-                    in[4] == discovery::Version && in[5] == discovery::KindEcho &&
-                    std::memcmp(in + 8, udp_.Application.data(), udp_.Application.size()) == 0 &&
-                    GetU32(in + 24) == token && from.sin_port == to.sin_port;
+            discovery::Header header;
+            match =
+                size == discovery::EchoAnswerSize &&
+                discovery::ReadHeader(in, size, discovery::AnswerMagic, udp_.Application.data(), header) &&
+                header.Kind == discovery::KindEcho && header.Token == token && from.sin_port == to.sin_port;
         } else {
             if (method_ == PingMethod::IcmpRaw) {
                 // A raw socket hands over the IP header too.

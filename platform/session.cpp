@@ -37,7 +37,6 @@ using discovery::KindEcho;
 using discovery::KindSession;
 using discovery::QueryMagic;
 using discovery::QuerySize;
-constexpr uint8_t DiscoveryVersion = discovery::Version;
 
 uint32_t NowMs() {
     using namespace std::chrono;
@@ -594,33 +593,28 @@ struct NetSession::Impl {
     }
 
     void DiscoveryHeader(Writer &w, const char *magic, uint8_t kind, uint32_t token) const {
-        w.Bytes(magic, 4);
-        w.U8(DiscoveryVersion);
-        w.U8(kind);
-        w.U8(0);
-        w.U8(0);
-        w.Bytes(Application.data(), Application.size());
-        w.U32(token);
+        uint8_t header[discovery::HeaderSize];
+        discovery::PutHeader(header, magic, kind, Application.data(), token);
+        w.Bytes(header, sizeof(header));
     }
 
-    // The header every discovery packet begins with (its magic already recognised): of our version
-    // and application.
-    bool ReadDiscoveryHeader(Reader &r, uint8_t &kind, uint32_t &token) const {
-        r.Take(4);
-        const uint8_t version = r.U8();
-        kind = r.U8();
-        r.Take(2);
-        const uint8_t *app = r.Take(Application.size());
-        token = r.U32();
-        return r.Ok && version == DiscoveryVersion &&
-               std::memcmp(app, Application.data(), Application.size()) == 0;
+    // The header every discovery packet under magic begins with, of our version and application; the
+    // reader is then past it.
+    bool ReadDiscoveryHeader(Reader &r, const char *magic, uint8_t &kind, uint32_t &token) const {
+        discovery::Header header;
+        if (!discovery::ReadHeader(r.P, r.N, magic, Application.data(), header))
+            return false;
+        r.Take(discovery::HeaderSize);
+        kind = header.Kind;
+        token = header.Token;
+        return true;
     }
 
     void AnswerQuery(const uint8_t *data, size_t size, const ENetAddress &from) {
         Reader r{data, size};
         uint8_t kind = 0;
         uint32_t token = 0;
-        if (!ReadDiscoveryHeader(r, kind, token) || size != QuerySize ||
+        if (!ReadDiscoveryHeader(r, QueryMagic, kind, token) || size != QuerySize ||
             (kind != KindSession && kind != KindEcho))
             return;
         Writer w;
@@ -643,7 +637,7 @@ struct NetSession::Impl {
         Reader r{data, size};
         uint8_t kind = 0;
         uint32_t token = 0;
-        if (!ReadDiscoveryHeader(r, kind, token) || kind != KindSession || token != Token)
+        if (!ReadDiscoveryHeader(r, AnswerMagic, kind, token) || kind != KindSession || token != Token)
             return;
         NetSessionAnswer a;
         const uint8_t *instance = r.Take(a.Instance.size());

@@ -1,6 +1,7 @@
 #include "platform/video_stream.h"
 
 #include "platform/ffmpeg_support.h"
+#include "platform/files.h"
 #include "platform/picture_buffers.h"
 
 extern "C" {
@@ -275,10 +276,11 @@ VideoStream::~VideoStream() = default;
 
 bool VideoStream::OpenFile(const std::string &path) {
     auto impl = std::make_unique<Impl>();
-    impl->file = std::fopen(path.c_str(), "rb");
+    std::string why;
+    impl->file = OpenFileToRead(path, why);
     if (impl->file == nullptr) {
         impl_.reset();
-        error_ = "cannot be opened: " + std::string(std::strerror(errno));
+        error_ = "cannot be opened: " + why;
         return false;
     }
     return Open(std::move(impl));

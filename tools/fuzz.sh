@@ -14,20 +14,45 @@
 # a build folder whose make_map_seeds and make_fuzz_seeds write the seeds (test.sh uses its normal
 # build's: they write the same files several times faster than sanitized ones).
 set -euo pipefail
+usage() {
+    cat <<'EOF'
+usage: tools/fuzz.sh [SECONDS] [TARGET...]
+Runs each fuzz target TARGET (a reader of outside input: every one when none is given) for SECONDS
+(default 600), as many at once as there are cores, and ends with a table of inputs and findings.
+Environment: FUZZ_JOBS or DUSKVORTH_JOBS (targets at once, default the cores), FUZZ_BUILD_DIR (the
+build folder, default build-fuzz), FUZZ_FRESH=1 (start from the seeds alone), FUZZ_SEED_TOOLS_DIR
+(a build folder whose seed tools write the seeds).
+EOF
+}
+refuse() {
+    echo "fuzz: $1" >&2
+    usage >&2
+    exit 2
+}
+for word in "$@"; do
+    case "$word" in
+    --help | -h) usage; exit 0 ;;
+    -*) refuse "unknown option $word" ;;
+    esac
+done
 cd "$(dirname "$0")/.."
 
 SECONDS_EACH="${1:-600}"
 shift || true
+[[ "$SECONDS_EACH" =~ ^[0-9]+$ ]] && [ "$SECONDS_EACH" -ge 1 ] || refuse "SECONDS is a number of seconds, not $SECONDS_EACH"
 JOBS="${FUZZ_JOBS:-${DUSKVORTH_JOBS:-$(nproc)}}"
 OUT="${FUZZ_BUILD_DIR:-build-fuzz}"
 
+KNOWN=()
+for src in tests/fuzz/*_fuzz.cpp; do
+    name="$(basename "$src" .cpp)"
+    KNOWN+=("${name%_fuzz}")
+done
 TARGETS=("$@")
-if [ "${#TARGETS[@]}" -eq 0 ]; then
-    for src in tests/fuzz/*_fuzz.cpp; do
-        name="$(basename "$src" .cpp)"
-        TARGETS+=("${name%_fuzz}")
-    done
-fi
+for t in "${TARGETS[@]}"; do
+    [[ " ${KNOWN[*]} " == *" $t "* ]] || refuse "no fuzz target $t (there are: ${KNOWN[*]})"
+done
+[ "${#TARGETS[@]}" -eq 0 ] && TARGETS=("${KNOWN[@]}")
 
 if [ ! -f "$OUT/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

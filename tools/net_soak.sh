@@ -25,21 +25,49 @@ BUILD=build-sanitize
 SHORT=0
 HOSTILE=0
 SECONDS_TIMED=0
-usage() { echo "usage: tools/net_soak.sh [--short] [--hostile] [--seconds N] [--build DIR]" >&2; exit 2; }
+usage() {
+    cat <<'EOF'
+usage: tools/net_soak.sh [--short] [--hostile] [--seconds N] [--build DIR]
+A host and six joined clients play a campaign level out as separate programs over 127.0.0.1 under the
+sanitizers; prints the host's steps a second and each client's frames, bytes and level end.
+  --short      the host quits 200 ticks into the level
+  --hostile    the hostile peer attacks too, with one client fewer
+  --seconds N  with --hostile: a timed soak of N seconds (60 or more) on the real clock
+  --build DIR  the build folder of the game, its demo data and hostile_peer (default build-sanitize)
+Environment: LEVEL (campaign level, default 0), CLIENTS (1 to 6; default 6, 3 with --hostile),
+DUSKVORTH_JOBS (build jobs, default 3), HOST_WRAPPER (a command the host runs under).
+EOF
+}
+# A refused command line: the reason and the usage, status 2.
+refuse() {
+    echo "net_soak: $1" >&2
+    usage >&2
+    exit 2
+}
 while [ $# -gt 0 ]; do
     case "$1" in
+    --help | -h) usage; exit 0 ;;
     --short) SHORT=1 ;;
     --hostile) HOSTILE=1 ;;
-    --seconds) [[ "${2:-}" =~ ^[0-9]+$ ]] && [ "$2" -ge 60 ] || usage; SECONDS_TIMED="$2"; shift ;;
-    --build) BUILD="$2"; shift ;;
-    *) usage ;;
+    --seconds)
+        [[ "${2:-}" =~ ^[0-9]+$ ]] && [ "$2" -ge 60 ] || refuse "--seconds needs a number of seconds from 60"
+        SECONDS_TIMED="$2"
+        shift
+        ;;
+    --build)
+        [ -n "${2:-}" ] || refuse "--build needs a folder"
+        BUILD="$2"
+        shift
+        ;;
+    *) refuse "unknown option $1" ;;
     esac
     shift
 done
 if [ "$SECONDS_TIMED" != 0 ] && { [ "$HOSTILE" != 1 ] || [ "$SHORT" = 1 ]; }; then
-    echo "net_soak: --seconds goes with --hostile and without --short" >&2
-    exit 2
+    refuse "--seconds goes with --hostile and without --short"
 fi
+[[ "${LEVEL:-0}" =~ ^[0-9]+$ ]] && [ "${LEVEL:-0}" -le 19 ] || refuse "LEVEL is a campaign level from 0 to 19"
+[[ "${CLIENTS:-1}" =~ ^[1-6]$ ]] || refuse "CLIENTS is a number from 1 to 6"
 TIMED=$([ "$SECONDS_TIMED" != 0 ] && echo 1 || echo 0)
 JOBS="${DUSKVORTH_JOBS:-3}"
 if [ "$BUILD" = build-sanitize ] && [ ! -f build-sanitize/build.ninja ]; then

@@ -3,6 +3,18 @@
 # players on the largest demo level for 20,000 steps (tests/soak). Every sanitizer finding fails it.
 # test.sh runs it in its sanitizer stage too; this runs it alone, in the same build.
 set -euo pipefail
+usage() {
+    cat <<'EOF'
+usage: tools/soak.sh
+Runs the computer players' soak (tests/soak) alone in the sanitizer build (build-sanitize).
+Environment: DUSKVORTH_JOBS (build jobs, default 3).
+EOF
+}
+case "${1:-}" in
+"") ;;
+--help | -h) usage; exit 0 ;;
+*) { echo "soak: $1: it takes no arguments"; usage; } >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 JOBS="${DUSKVORTH_JOBS:-3}"
 if [ ! -f build-sanitize/build.ninja ]; then

@@ -5,6 +5,19 @@
 #
 #   tools/tsan.sh
 set -euo pipefail
+usage() {
+    cat <<'EOF'
+usage: tools/tsan.sh
+Runs the tests of the code shared between threads under ThreadSanitizer, in a build of its own.
+Environment: TSAN_BUILD_DIR (the build folder, default build-tsan), DUSKVORTH_JOBS (build jobs, default
+the cores), SDL_VIDEODRIVER and ALSOFT_DRIVERS (default offscreen and null: headless and silent).
+EOF
+}
+case "${1:-}" in
+"") ;;
+--help | -h) usage; exit 0 ;;
+*) { echo "tsan: $1: it takes no arguments"; usage; } >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 OUT="${TSAN_BUILD_DIR:-build-tsan}"
 JOBS="${DUSKVORTH_JOBS:-$(nproc)}"

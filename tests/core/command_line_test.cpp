@@ -1,8 +1,12 @@
 // The command line's test aids and their refusals.
 #include "core/command_line.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +92,63 @@ TEST(CommandLine, ReadsTheNetworkGameAids) {
           "--exit-in-level x", "--tick-ms", "--tick-ms 0", "--tick-ms 1001", "--host 1 --join 127.0.0.1",
           "--play 2 --host 1", "--join 127.0.0.1 --play 2"})
         EXPECT_NE(ParseCommandLine(Words(line)).Error, "") << line;
+}
+
+// FORCEIP takes a dotted IPv4 address in the same word; anything else is said and refused, not announced.
+TEST(CommandLine, FORCEIPTakesAnAddressAndRefusesAnythingElse) {
+    EXPECT_EQ(ParseCommandLine({"FORCEIP192.0.2.7"}).ForcedIP, "192.0.2.7");
+    EXPECT_EQ(ParseCommandLine({"forceip192.0.2.7", "--seed", "1"}).Error, "");
+    const TCommandLine bare = ParseCommandLine({"FORCEIP"});
+    EXPECT_EQ(bare.Error, "");
+    EXPECT_EQ(bare.ForcedIP, "");
+    for (const char *word : {"FORCEIPxyz", "FORCEIP999.1.1.1", "FORCEIP192.0.2.7:2350",
+                             "FORCEIP255.255.255.255", "FORCEIP 192.0.2.7"}) {
+        const TCommandLine cl = ParseCommandLine({word});
+        EXPECT_NE(cl.Error.find("FORCEIP"), std::string::npos) << word << ": " << cl.Error;
+        EXPECT_EQ(cl.ForcedIP, "") << word;
+    }
+}
+
+TEST(CommandLine, HelpAsksForTheUsageAlone) {
+    for (const char *line : {"--help", "-h", "--seed 3 --help"}) {
+        const TCommandLine cl = ParseCommandLine(Words(line));
+        EXPECT_TRUE(cl.Help) << line;
+        EXPECT_EQ(cl.Error, "") << line;
+    }
+    EXPECT_FALSE(ParseCommandLine(Words("--seed 3")).Help);
+    EXPECT_EQ(CommandLineUsage().rfind("usage: duskvorth ", 0), 0u);
+}
+
+std::string OneSpaced(const std::string &text) {
+    std::string out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+// The README's synopsis is the program's own, and every option in it is one the program reads and one
+// the README's list explains.
+TEST(CommandLine, TheReadmeShowsTheUsageAndExplainsEveryOption) {
+    const std::string readme = ReadTextFile(std::string(DUSKVORTH_SOURCE_DIR) + "/README.md");
+    const size_t section = readme.find("\n## Command line\n");
+    ASSERT_NE(section, std::string::npos);
+    const size_t from = readme.find("```\n", section) + 4, to = readme.find("```", from);
+    const std::string usage = CommandLineUsage();
+    const std::string synopsis = usage.substr(0, usage.find("\n\n"));
+    ASSERT_EQ(synopsis.rfind("usage: ", 0), 0u);
+    EXPECT_EQ(OneSpaced(readme.substr(from, to - from)), OneSpaced("build/" + synopsis.substr(7)));
+    const std::regex option("--[a-z][a-z-]*");
+    std::set<std::string> options;
+    for (auto it = std::sregex_iterator(synopsis.begin(), synopsis.end(), option);
+         it != std::sregex_iterator(); ++it)
+        options.insert(it->str());
+    EXPECT_GE(options.size(), 18u);
+    for (const std::string &o : options) {
+        EXPECT_EQ(ParseCommandLine({o}).Error.find("unknown argument"), std::string::npos) << o;
+        EXPECT_NE(readme.find("`" + o, to), std::string::npos) << o << " is not explained";
+        EXPECT_NE(usage.find(o, synopsis.size()), std::string::npos) << o << " is not in the --help text";
+    }
 }
 
 } // namespace

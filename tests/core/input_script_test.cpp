@@ -2,6 +2,7 @@
 #include "core/input_script.h"
 #include "core/main_form.h"
 #include "platform/window.h"
+#include "render/draw_record.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,19 @@ TEST(InputScript, ParsesEventsInTickOrder) {
 }
 
 TEST(InputScript, RefusesBadLines) {
-    for (const char *bad : {"5 keydown 70000\n", "5 keydown 0\n", "-1 close\n", "5 mousedown 4 1 1\n",
-                            "5 wheel sideways\n", "5 jump\n", "5 keydown 65 9\n", "5\n",
-                            // overflowing numbers are refused, not cut to something in range
-                            "1 keydown 65 99999999999999999999\n", "1 keydown 99999999999999999999\n",
-                            "99999999999999999999 close\n", "1 mousemove 10 99999999999999999999\n",
-                            // a tick that is no number is no blank line
-                            "abc keydown 65\n", "x\n", "1x close\n", "+ close\n",
-                            // nothing may follow an event's arguments
-                            "1 keydown 65 1 2\n", "1 keydown 65x\n", "1 close now\n", "1 wheel up 2\n",
-                            "1 mousedown 1 2 3 4\n", "1 keydown\n",
-                            // clicks: a point, a menu picture, a text
-                            "1 click 10\n", "1 clickframe\n", "1 clickframe 2001\n", "1 clicktext\n"}) {
+    for (const char *bad :
+         {"5 keydown 70000\n", "5 keydown 0\n", "-1 close\n", "5 mousedown 4 1 1\n", "5 wheel sideways\n",
+          "5 jump\n", "5 keydown 65 9\n", "5\n",
+          // overflowing numbers are refused, not cut to something in range
+          "1 keydown 65 99999999999999999999\n", "1 keydown 99999999999999999999\n",
+          "99999999999999999999 close\n", "1 mousemove 10 99999999999999999999\n",
+          // a tick that is no number is no blank line
+          "abc keydown 65\n", "x\n", "1x close\n", "+ close\n",
+          // nothing may follow an event's arguments
+          "1 keydown 65 1 2\n", "1 keydown 65x\n", "1 close now\n", "1 wheel up 2\n", "1 mousedown 1 2 3 4\n",
+          "1 keydown\n",
+          // clicks: a point, a menu picture, a text
+          "1 click 10\n", "1 clickframe\n", "1 clickframe 2001\n", "1 clicktext\n", "1 waittext\n"}) {
         std::vector<TScriptEvent> events;
         std::string error;
         EXPECT_FALSE(ParseInputScript(bad, events, error)) << bad;
@@ -121,5 +123,41 @@ TEST(InputScript, MouseEventsGoThroughTheWindowsHandlers) {
     EXPECT_EQ(calls, (std::vector<std::string>{"move 5 6", "button 2 down 7 8", "button 2 up 7 8",
                                                "wheel 120", "wheel -120", "move 400 300",
                                                "button 1 down 400 300", "button 1 up 400 300", "close"}));
+}
+
+// A wait holds the script until a frame shows its text, however many ticks that takes (another program
+// over the network, a level played out): the lines after it keep their distance from it.
+TEST(InputScript, AWaitHoldsTheLinesAfterItUntilItsTextShows) {
+    std::string error;
+    const std::string path = ::testing::TempDir() + "wait.txt";
+    FILE *f = std::fopen(path.c_str(), "w");
+    std::fputs("2 waittext Quit  Game\n2 keydown 77\n4 mousemove 40 50\n", f);
+    std::fclose(f);
+    InstallWindowHandlers();
+    ASSERT_TRUE(LoadInputScript(path, error)) << error;
+    LastKey = 0;
+    MouseState.X = 0;
+    for (int64_t tick = 1; tick <= 10; ++tick) {
+        ApplyInputScript(tick);
+        EXPECT_EQ(LastKey, 0) << tick;
+        BeginDrawRecord();
+        TDrawnItem item;
+        item.Kind = TDrawnItem::KindText;
+        item.Text = "Quit";
+        RecordDrawn(item);
+    }
+    // Shown by the frame of tick 10, the text lets the script go on at tick 11.
+    TDrawnItem shown;
+    shown.Kind = TDrawnItem::KindText;
+    shown.Text = "Quit Game";
+    RecordDrawn(shown);
+    ApplyInputScript(11);
+    EXPECT_EQ(LastKey, 77);
+    ApplyInputScript(12);
+    EXPECT_EQ(MouseState.X, 0);
+    ApplyInputScript(13);
+    EXPECT_EQ(MouseState.X, 40);
+    BeginDrawRecord();
+    DrawRecord.Active = false;
 }
 } // namespace

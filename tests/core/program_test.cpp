@@ -264,6 +264,35 @@ TEST(Program, RefusesABadCommandLine) {
     EXPECT_EQ(RunProgram(dir, "--input-script bad.txt"), 2);
 }
 
+TEST(Program, HelpShowsTheUsageAndABadOptionTheReasonWithIt) {
+    TempDir dir;
+    EXPECT_EQ(RunProgram(dir, "--help"), 0);
+    std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_EQ(log.rfind("usage: duskvorth ", 0), 0u) << log;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("game.ini"))) << "the game did not start";
+    EXPECT_EQ(RunProgram(dir, "--seed 3 --fixed-stepp"), 2);
+    log = ReadTextFile(dir.File("run.log"));
+    EXPECT_NE(log.find("duskvorth: unknown argument: --fixed-stepp\nusage: duskvorth "), std::string::npos)
+        << log;
+}
+
+// A capture that cannot be written ends the run at once, before the game starts: it would be played for
+// nothing. A folder where the file should be is no file either.
+TEST(Program, ASoundCaptureThatCannotBeWrittenEndsTheRunAtOnce) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("data"));
+    std::filesystem::create_directory(dir.File("taken.wav"));
+    for (const char *capture : {"no/such/folder/mix.wav", "taken.wav"}) {
+        SCOPED_TRACE(capture);
+        EXPECT_EQ(RunProgram(dir, std::string("--fixed-step --exit-after 50 --sound-capture ") + capture), 1);
+        const std::string log = ReadTextFile(dir.File("run.log"));
+        EXPECT_NE(log.find("duskvorth: --sound-capture: " + std::string(capture) + " cannot be written"),
+                  std::string::npos)
+            << log;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("game.ini"))) << "the game did not start\n" << log;
+    }
+}
+
 TEST(CrashSignal, MemoryFaultWritesTheCrashReport) {
     TempDir dir;
     DataPath = dir.Path();
@@ -315,5 +344,62 @@ TEST(CrashSignal, AReportThatCannotBeWrittenIsNotSaidWritten) {
         ::testing::ExitedWithCode(128 + SIGSEGV),
         "Fatal error: the crash report could not be written to \"Error Map.txt\"\\.\n$");
     EXPECT_FALSE(std::filesystem::exists(dir.File("gone")));
+}
+
+// A named pipe where the crash report goes would hold the crashing game asleep: the report is not
+// written there, the game says so and ends.
+TEST(CrashSignal, ANamedPipeInTheReportsPlaceDoesNotHoldTheGameUp) {
+    TempDir dir;
+    DataPath = dir.Path();
+    ASSERT_EQ(mkfifo(dir.File("Error Map.txt").c_str(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            InstallCrashSignalHandler();
+            SetErrSite(1234);
+            std::raise(SIGSEGV);
+        },
+        ::testing::ExitedWithCode(128 + SIGSEGV),
+        "Fatal error: the crash report could not be written to \"Error Map.txt\"\\.\n$");
+}
+
+// A report an earlier crash of the run could not write is not said to be written by a fatal signal later.
+TEST(CrashSignal, AReportThatFailedEarlierInTheRunIsNotSaidWritten) {
+    TempDir dir;
+    DataPath = dir.Path() + "gone/";
+    EXPECT_EXIT(
+        {
+            InstallCrashSignalHandler();
+            SetErrSite(1234);
+            ErrorMapWritten = 0;
+            WriteErrorMap(DataPath + "Error Map.txt");
+            std::raise(SIGSEGV);
+        },
+        ::testing::ExitedWithCode(128 + SIGSEGV),
+        "Fatal error: the crash report could not be written to \"Error Map.txt\"\\.\n$");
+}
+
+// Under a file-size limit (ulimit -f) a write that goes past it fails like any other: the game says the
+// settings could not be written and ends normally, the file it had left whole.
+TEST(Program, AWritePastTheFileSizeLimitIsToldAndTheGameEndsNormally) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("data"));
+    std::string ini = "[Game initialization]\r\n";
+    while (ini.size() < 64 * 1024) // larger than the limit; run.log stays below it
+        ini += "Note_" + std::to_string(ini.size()) + "=kept\r\n";
+    WriteTextFile(dir.File("game.ini"), ini);
+    std::filesystem::copy_file(std::string(DUSKVORTH_BINARY_DIR) + "/duskvorth", dir.File("duskvorth"));
+    const std::string command =
+        "cd '" + dir.Path() + "' && ulimit -f 32 && XDG_DATA_HOME='" + dir.File("xdg") +
+        "' ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen DUSKVORTH_NO_DIALOGS=1 "
+        "DUSKVORTH_ASSUME_ACCELERATED=1 ALSOFT_DRIVERS=null exec ./duskvorth "
+        "--exit-after 50 --fixed-step --seed 3 > run.log 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_NE(log.find("Could not write the settings file " + dir.File("game.ini") + " (File too large)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadTextFile(dir.File("game.ini")), ini);
 }
 } // namespace

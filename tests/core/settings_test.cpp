@@ -234,26 +234,34 @@ TEST_F(SettingsTest, NothingIsSavedBeforeTheFirstRead) {
     EXPECT_EQ(Saved(), "");
 }
 
-// Settings that are there but cannot be read (left owned by another user, or a folder in the file's
-// place): the player is told which file and why, the game plays on the defaults, and the file is never
-// written over, so the names, keys and IP book in it are there for the next run that can read them.
+// Settings that are there but cannot be read (left owned by another user, a folder or a named pipe in the
+// file's place, a file saved as UTF-16 by an editor): the player is told which file and why, the game plays
+// on the defaults, and the file is never written over, so the names, keys and IP book in it are there for
+// the next run that can read them. Nothing waits for a pipe nobody writes to.
 TEST_F(SettingsTest, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
     const std::string kept = "[Game initialization]\r\nP1Name=Zed\r\nMusic_Volume=17\r\n";
+    std::string wide = "\xFF\xFE";
+    for (char c : kept)
+        wide += std::string{c, '\0'};
     struct Case {
         const char *what;
         std::function<void(const std::string &)> make;
-        int why;
+        std::string why;
         bool notAsRoot; // permission bits do not stop root
     };
     const Case cases[] = {
         {"a folder in its place", [](const std::string &path) { std::filesystem::create_directory(path); },
-         EISDIR, false},
+         "it is a folder, not a file", false},
+        {"a named pipe in its place", [](const std::string &path) { mkfifo(path.c_str(), 0600); },
+         "it is a named pipe, not a file", false},
+        {"UTF-16 text", [&](const std::string &path) { WriteTextFile(path, wide); },
+         "its text is UTF-16, which the game does not read", false},
         {"no permission to read it",
          [&](const std::string &path) {
              WriteTextFile(path, kept);
              chmod(path.c_str(), 0);
          },
-         EACCES, true},
+         std::strerror(EACCES), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,11 +270,13 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
         ResetGameState();
         GameIniPath = dir.File(std::string("game.ini.") + std::to_string(&c - cases));
         c.make(GameIniPath);
+        struct stat before {};
+        lstat(GameIniPath.c_str(), &before);
         testing::internal::CaptureStderr();
         LoadGameIni();
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_NE(told.find(GameIniPath), std::string::npos) << told;
-        EXPECT_NE(told.find(std::strerror(c.why)), std::string::npos) << told;
+        EXPECT_NE(told.find(c.why), std::string::npos) << told;
         EXPECT_EQ(P1Name, "Player1");
         EXPECT_EQ(MusicVolume, 55);
         EXPECT_EQ(GameConfig.KeySets1[DeviceMouse].Fight, 59991);
@@ -277,17 +287,79 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsToldAndNeverWrittenOver) {
         P1Name = "Changed";
         SaveGameIni(); // as the options do, and the shut-down
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "told once";
-        if (c.why == EISDIR) {
-            EXPECT_TRUE(std::filesystem::is_directory(GameIniPath));
+        struct stat after {};
+        lstat(GameIniPath.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not one put in its place";
+        if (S_ISDIR(before.st_mode)) {
             // Not even once the place is free: what could not be read is not this run's to write.
             std::filesystem::remove(GameIniPath);
             SaveGameIni();
             EXPECT_FALSE(std::filesystem::exists(GameIniPath));
-        } else {
+        } else if (S_ISREG(before.st_mode)) {
             chmod(GameIniPath.c_str(), 0600);
-            EXPECT_EQ(Saved(), kept);
+            EXPECT_EQ(Saved(), c.why == std::strerror(EACCES) ? kept : wide);
         }
     }
+}
+
+// A file readable at the start may not be when the game saves (replaced by a named pipe, say): the game
+// does not wait for it, says so, and leaves it in place.
+TEST_F(SettingsTest, AFileThatCannotBeReadWhenSavingIsNotWrittenOver) {
+    Write("P1Name=Zed\r\n");
+    LoadGameIni();
+    ASSERT_EQ(P1Name, "Zed");
+    std::filesystem::remove(GameIniPath);
+    ASSERT_EQ(mkfifo(GameIniPath.c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    SaveGameIni();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(GameIniPath + " could not be read again (it is a named pipe, not a file)"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(std::filesystem::status(GameIniPath).type(), std::filesystem::file_type::fifo);
+}
+
+// A large file (the player's notes, a long IP book kept by hand) is read and written whole: every line is
+// kept and a setting changed in the game is there at the next start. One too large to read whole is
+// read as far as the game reads, said once, and never written over.
+TEST_F(SettingsTest, ALargeFileKeepsEveryLineAndOneTooLargeIsLeftAsItIs) {
+    auto filled = [](size_t size) {
+        std::string text = "; the player's own notes\r\n[Game initialization]\r\nP1Name=Zed\r\n";
+        for (int i = 0; text.size() < size; ++i)
+            text += "Note_" + std::to_string(i) + "=something the player wrote down\r\n";
+        return text;
+    };
+    const std::string large = filled(1'260'000) + "Music_Volume=17\r\n";
+    WriteTextFile(GameIniPath, large);
+    LoadGameIni();
+    EXPECT_EQ(MusicVolume, 17);
+    MusicVolume = 30;
+    SaveGameIni();
+    const std::string saved = Saved();
+    const size_t lastLine = large.size() - 17;
+    EXPECT_TRUE(saved.compare(0, lastLine, large, 0, lastLine) == 0) << "a line was lost";
+    EXPECT_EQ(saved.compare(lastLine, 17, "Music_Volume=30\r\n"), 0);
+    LoadGameIni();
+    EXPECT_EQ(MusicVolume, 30);
+
+    const std::string tooLarge = filled(MaxIniFileSize + 10) + "P2Name=Ann\r\n";
+    WriteTextFile(GameIniPath, tooLarge);
+    testing::internal::CaptureStderr();
+    LoadGameIni();
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("The settings file " + GameIniPath + " is larger than the " +
+                        std::to_string(MaxIniFileSize / 1024) + " KB the game reads"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(P1Name, "Zed");     // what was read counts
+    EXPECT_EQ(P2Name, "Player2"); // what was not keeps its default
+    testing::internal::CaptureStderr();
+    MusicVolume = 30;
+    SaveGameIni();
+    LoadGameIni();
+    SaveGameIni();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "told once";
+    EXPECT_TRUE(Saved() == tooLarge) << "written over";
 }
 } // namespace
 

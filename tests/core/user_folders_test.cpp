@@ -81,6 +81,17 @@ TEST_F(UserFoldersTest, EveryFileTheGameWritesFollowsTheChoice) {
     EXPECT_TRUE(FileExists(user + "Error Map.txt"));
 }
 
+// Folders that cannot be written are named as they are on disk, with '/' between the names.
+TEST_F(UserFoldersTest, FoldersThatCannotBeWrittenAreNamedAsOnDisk) {
+    setenv("XDG_DATA_HOME", dir.File("plain/xdg").c_str(), 1);
+    DataPath = dir.File("plain/data\\");
+    testing::internal::CaptureStderr();
+    ChooseUserFolders(dir.File("program/"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Cannot write saves, play lists and the crash report to " + dir.File("plain/data/") +
+                        " nor to " + dir.File("plain/xdg/duskvorth/") + ": they will not be kept\n");
+}
+
 TEST_F(UserFoldersTest, StaleTemporaryFilesOfKilledRunsAreRemovedAtStartUp) {
     const std::string program = dir.File("program/");
     const std::string own = ".tmp" + std::to_string(getpid());

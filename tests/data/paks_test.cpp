@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 bool ErrorReported() {
@@ -229,6 +230,24 @@ TEST(Paks, MissingPaksAreSaidOnTheTerminalWithTheirPath) {
                   std::string::npos)
             << said;
     EXPECT_EQ(said.find(paks.Dir().File("25")), std::string::npos) << said;
+}
+
+// A named pipe in a pak's place is not waited for, and what stands there instead of a file is said in the
+// player's words; the other paks still serve.
+TEST(Paks, WhatIsNoFileIsRefusedAtOnceAndSaidPlainly) {
+    PakFixture paks;
+    paks.Pak21 = {MakePakFile("A.FC3", "a")};
+    ASSERT_EQ(mkfifo(paks.Dir().File("01").c_str(), 0600), 0);
+    ASSERT_TRUE(MakeDir(paks.Dir().File("25")));
+    testing::internal::CaptureStderr();
+    paks.Open();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Data pak " + paks.Dir().File("01") + " not used: it is a named pipe, not a file\n" +
+                        "Data pak " + paks.Dir().File("25") + " not used: it is a folder, not a file\n");
+    EXPECT_FALSE(Pak01Stream.IsOpen());
+    EXPECT_FALSE(Pak25Stream.IsOpen());
+    ASSERT_TRUE(SeekInPaks("A.FC3"));
+    EXPECT_EQ(ReadTextFromPakStream(1), "a");
 }
 
 TEST(Paks, EntriesThatEndExactlyAtTheEndOfFileAreAccepted) {

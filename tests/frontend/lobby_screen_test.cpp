@@ -104,7 +104,8 @@ TEST_F(LobbyScreens, TheHostAddsComputerPlayersChangesThemAndChats) {
 }
 
 // A client whose player the host named apart from another (both asked for "Ann") shows that name: in the
-// list and under its own lines.
+// list, in its own name box (which shows what is typed while the player types in it) and under its own
+// lines.
 TEST_F(LobbyScreens, AClientShowsTheNameItsHostGaveItsPlayer) {
     IsServer = 0;
     // Two slots (name, hero, palette, ready, person), no maps, then the client's own slot.
@@ -113,6 +114,17 @@ TEST_F(LobbyScreens, AClientShowsTheNameItsHostGaveItsPlayer) {
     ASSERT_TRUE(ClientHandleLobbyMessage(list.data(), list.size()));
     driver.Ticks(2);
     EXPECT_NE(Drawn("Ann 2"), nullptr);
+    const auto nameBox = [] {
+        for (const TDrawnItem &item : DrawRecord.Items)
+            if (item.Kind == TDrawnItem::KindText && item.X >= 515 && item.X < 695 && item.Y >= 368 &&
+                item.Y < 408)
+                return item.Text;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(nameBox(), "Ann 2");
+    driver.Click(605, 385);
+    const std::string typed = nameBox(); // with the caret, when it blinks
+    EXPECT_TRUE(typed == "Ann" || typed == "Ann_") << typed;
     driver.Click(100, 570);
     Type("hi");
     driver.Key(13);

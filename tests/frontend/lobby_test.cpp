@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "core/font_map.h"
 #include "core/game_state.h"
 #include "core/map_catalogue.h"
 #include "core/random.h"
@@ -15,6 +16,7 @@
 #include "frontend/network_screens.h"
 #include "frontend/texts.h"
 #include "net/network.h"
+#include "net/web_game_list.h"
 
 namespace {
 
@@ -195,12 +197,12 @@ TEST_F(Lobby, EveryPlayerOfTheGameHasANameNoOtherLooksLike) {
          {std::string(31, 'h')},
          false,
          {std::string(31, 'h'), std::string(29, 'h') + " 2"}},
-        {"a UTF-8 letter where the number goes",
+        {"a UTF-8 name, given as it draws, where the number goes",
          letterAtTheCut,
          {letterAtTheCut},
          false,
-         {letterAtTheCut, std::string(28, 'x') + " 2"}},
-        {"a name drawn alike", "Zo?", {zoe}, false, {"Zo?", zoe + " 2"}},
+         {std::string(28, 'x') + "?y", std::string(28, 'x') + "? 2"}},
+        {"a name drawn alike", "Zo?", {zoe}, false, {"Zo?", "Zo? 2"}},
         {"blanks around a name", "Ann", {" Ann  "}, false, {"Ann", "Ann 2"}},
         {"a name that would start a line of another",
          "Player1",
@@ -208,6 +210,9 @@ TEST_F(Lobby, EveryPlayerOfTheGameHasANameNoOtherLooksLike) {
          false,
          {"Player1", "Player1 I quit"}},
         {"two clients apart", "Ann", {"Cy", "Di"}, false, {"Ann", "Cy", "Di"}},
+        {"a name of colons", "Player1", {":::"}, false, {"Player1", "Player1 2"}},
+        {"a name of blanks", "Ann", {"   "}, false, {"Ann", "Player1"}},
+        {"a host's name of colons and blanks", ": :", {"Player1"}, false, {"Player1", "Player1 2"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -263,7 +268,9 @@ TEST_F(Lobby, ANameThatSpokeLatelyIsNotGivenToANewcomer) {
     ComputerPlayers[0] = TLobbyComputer{0, 1, 0};
     ComputerPlayerCount = 1;
     NoteLobbySpeaker(BotNames[0]); // a computer player's name that spoke: it takes a number too
-    NoteLobbySpeaker("Ann");       // the host's own lines: it keeps its name
+    // The host's own lines, however many: it keeps its name, and the names that spoke before stay.
+    for (int i = 0; i < 150; ++i)
+        NoteLobbySpeaker("Ann");
     RebuildLobbyList();
     ASSERT_EQ(LobbySlotCount, 3);
     EXPECT_EQ(LobbySlots[0].Name, "Ann");
@@ -275,4 +282,72 @@ TEST_F(Lobby, ANameThatSpokeLatelyIsNotGivenToANewcomer) {
     AddClient("Cy", 1, false);
     RebuildLobbyList();
     EXPECT_EQ(LobbySlots[1].Name, "Cy");
+}
+
+// A name that is empty once fitted (colons and blanks only) takes the default name of its player, numbered
+// like any other, and keeps it once it has spoken.
+TEST_F(Lobby, ANameOfColonsOrBlanksTakesTheDefaultName) {
+    P1Name = "Player1";
+    AddClient(":::", 1, true);
+    NetClients[0].Name2 = "  ";
+    AddClient(" : ", 1, false);
+    RebuildLobbyList();
+    const auto names = [] {
+        std::vector<std::string> n;
+        for (int s = 0; s < LobbySlotCount; ++s)
+            n.push_back(LobbySlots[s].Name);
+        return n;
+    };
+    const std::vector<std::string> given = {"Player1", "Player1 2", "Player2", "Player1 3"};
+    EXPECT_EQ(names(), given);
+    for (const std::string &name : given)
+        NoteLobbySpeaker(name);
+    RebuildLobbyList();
+    EXPECT_EQ(names(), given);
+}
+
+// The font takes a whole text as UTF-8 or as single bytes, so a name that draws one way alone could draw
+// another way at the head of a line with a byte that is not UTF-8. A name given draws alike alone and at
+// the head of any line, and no two names given draw alike.
+TEST_F(Lobby, ANameDrawsAtTheHeadOfALineAsItDrawsAlone) {
+    P1Name = "Bob??";
+    AddClient("Bob\xC2\x81", 1, false); // one UTF-8 letter without a glyph: "Bob?" alone
+    AddClient("Zo\xC3\xAB", 1, false);
+    AddClient("Ji\xF8\xED", 1, false); // the game's own encoding
+    RebuildLobbyList();
+    const auto drawn = [](const std::string &text) {
+        std::string shown = FontShownText(text);
+        for (char &c : shown)
+            c = static_cast<char>(FontShownChar(static_cast<uint8_t>(c)));
+        return shown;
+    };
+    std::set<std::string> seen;
+    for (int s = 0; s < LobbySlotCount; ++s) {
+        const std::string name = LobbySlots[s].Name, alone = drawn(name);
+        seen.insert(alone);
+        for (const char *said : {": hello\xFF", ": Zo\xC3\xAB", ": hi"})
+            EXPECT_EQ(drawn(name + said).substr(0, alone.size() + 1), alone + ":") << name << said;
+    }
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(LobbySlots[3].Name, "Ji\xF8\xED");
+}
+
+// A client holds a place of the lobby from its coming, but is listed once its join request named it.
+TEST_F(Lobby, AClientIsListedOnceItHasAName) {
+    HostMaxPlayers = 4;
+    AddClient("Cy", 1, false);
+    AddClient("Di", 2, false);
+    NetClients[0].JoinHandled = 0;
+    ASSERT_TRUE(AddComputerPlayer());
+    ASSERT_EQ(LobbySlotCount, 3);
+    EXPECT_EQ(LobbySlots[1].Name, "Di");
+    EXPECT_EQ(NetClients[1].FirstPlayer, 1);
+    EXPECT_GE(NetClients[0].FirstPlayer, LobbySlotCount);
+    EXPECT_EQ(OwnGameEntry.FreeSlots, 0);
+    EXPECT_FALSE(AddComputerPlayer());
+    NetClients[0].JoinHandled = 1;
+    RebuildLobbyList();
+    ASSERT_EQ(LobbySlotCount, 4);
+    EXPECT_EQ(LobbySlots[1].Name, "Cy");
+    EXPECT_EQ(LobbySlots[3].IsComputer, 1);
 }

@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -240,14 +242,53 @@ TEST(Music, ATrackHeardToItsEndIsFollowedByTheNext) {
     const std::vector<float> start = scene.Play(20);
     EXPECT_EQ(Playing(), "wood");
     EXPECT_GT(Rms(start), 0.05);
-    // Half a second of music, then the silent parts of its ring, in ticks of ten steps.
-    int32_t steps = 0;
+    // Half a second of music from the end of the first step, in ticks of ten steps.
+    int32_t steps = 20;
     while (Playing() == "wood" && steps < 1000)
         steps += static_cast<int32_t>(scene.Play(10, 10).size() / (2 * 441));
     EXPECT_EQ(Playing(), "track15");
     EXPECT_GT(steps, 50) << "the whole track was heard";
     EXPECT_LT(steps, 300);
     EXPECT_GT(Rms(scene.Play(20)), 0.02);
+}
+
+// The largest step between two samples of either channel, from the frame `last` (the one before) on.
+float LargestStep(const std::vector<float> &stereo, float lastLeft, float lastRight) {
+    float largest = 0;
+    for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
+        largest = std::max({largest, std::fabs(stereo[i] - lastLeft), std::fabs(stereo[i + 1] - lastRight)});
+        lastLeft = stereo[i];
+        lastRight = stereo[i + 1];
+    }
+    return largest;
+}
+
+// Music turned off in the options (its volume dragged to 0), in the menus or in a level, fades out over a
+// few milliseconds like any stop instead of falling to silence in one sample: the volume and the stop
+// come in the same tick, before the mix.
+TEST(Music, MusicTurnedOffFadesOut) {
+    for (const uint8_t menus : {1, 0}) {
+        SCOPED_TRACE(menus ? "in the menus" : "in a level");
+        TSoundScene scene(TSceneDevice::Stepped, 2, 0.25, 2.0);
+        MusicVolume = 100;
+        InMenu = menus;
+        scene.Play(20, 10);
+        ASSERT_NE(Playing(), "");
+        // The track's own largest step, well after its start.
+        const std::vector<float> before = scene.Play(10, 10);
+        const float within = LargestStep(before, before[0], before[1]);
+        ASSERT_GT(within, 0.005f);
+        SetMusicVolume(0);
+        SoundFrame(1);
+        EXPECT_EQ(Playing(), "");
+        const std::vector<float> after = scene.Play(10, 10);
+        EXPECT_LE(LargestStep(after, before[before.size() - 2], before.back()), 1.5f * within)
+            << "cut in one step";
+        float late = 0;
+        for (size_t i = 2 * 441; i < after.size(); ++i)
+            late = std::max(late, std::fabs(after[i]));
+        EXPECT_EQ(late, 0.0f) << "heard 10 ms after the stop";
+    }
 }
 
 // The longest run of frames in which both channels are silent, in frames.
@@ -282,6 +323,65 @@ TEST(Music, TheMenuTrackGoesOnWithoutAGapInTheMenus) {
         steps += static_cast<int32_t>(scene.Play(10, 10).size() / (2 * 441));
     EXPECT_EQ(Playing(), "track09");
     EXPECT_LT(steps, 500 + 50 + 100) << "its ring, the lap decoded last, then the ring's silence";
+}
+
+// In a level each track goes on from the last sample of the one before, with no silence between, however
+// the list goes on (tracks that cannot be had passed over): the next one is the one MusicHandle names from
+// the moment its first sample is heard, and the volume of its kind (65 % beside the theme) comes with it.
+TEST(Music, LevelTracksFollowEachOtherWithoutAGap) {
+    const struct {
+        uint32_t World;
+        int16_t Index;
+        std::vector<std::string> Order;
+    } cases[] = {
+        {2, 5, {"wood", "track15", "track09"}},    // the theme, then two others at 65 %
+        {0, 0, {"track03", "track04", "track09"}}, // "Track05", "Track13" and "Track17" have no entries
+    };
+    const size_t tick = 441, track = 22050; // frames: a step, a track of half a second
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Order[0]);
+        TSoundScene scene(TSceneDevice::Stepped, c.World, 0.25, 0.5);
+        MusicVolume = 55;
+        MusicStyle = MusicStyleBoth;
+        MusicTrackIndex = c.Index;
+        // The first track starts after the first step, then one step at a time.
+        std::vector<float> mix = scene.Play(1);
+        ASSERT_EQ(Playing(), c.Order[0]);
+        std::vector<std::string> heard = {Playing()};
+        std::vector<size_t> switchedAt = {tick};
+        while (heard.size() < c.Order.size() && mix.size() < 2 * 4 * track) {
+            const std::vector<float> step = scene.Play(1);
+            mix.insert(mix.end(), step.begin(), step.end());
+            const std::string now = Playing();
+            if (now != heard.back()) {
+                heard.push_back(now);
+                switchedAt.push_back(mix.size() / 2);
+            }
+            const bool theme = now == "wood";
+            EXPECT_EQ(SoundSystem->MusicGroupVolume, theme ? 55 : 35)
+                << now << " at frame " << mix.size() / 2;
+        }
+        EXPECT_EQ(heard, c.Order);
+        // Each next one named in the step that hears its first sample.
+        for (size_t k = 1; k < switchedAt.size(); ++k) {
+            EXPECT_GE(switchedAt[k], tick + k * track) << heard[k];
+            EXPECT_LE(switchedAt[k], tick + k * track + tick) << heard[k];
+        }
+        // From the first track's start (the output comes about a millisecond after the mix) on.
+        const std::vector<float> played(mix.begin() + 2 * (tick + 100), mix.end());
+        EXPECT_LT(LongestSilence(played), 44u) << "a millisecond of silence between tracks";
+        if (c.Order[0] == "wood" && switchedAt.size() > 1) {
+            // The theme's end at its volume, the next one's start at 65 %.
+            const size_t at = tick + track, w = tick * 8;
+            const auto window = [&](size_t from) {
+                return std::vector<float>(mix.begin() + 2 * from, mix.begin() + 2 * (from + w));
+            };
+            const double ratio = Rms(window(at + 4 * tick)) / Rms(window(at - 2 * tick - w));
+            EXPECT_NEAR(ratio,
+                        std::pow(10.0, (PercentToHundredthsDb(35) - PercentToHundredthsDb(55)) / 2000.0),
+                        0.02);
+        }
+    }
 }
 
 } // namespace

@@ -274,6 +274,8 @@ TEST(SoundPlayback, TheSteppedDeviceHoldsALoudMixBelowFullScale) {
     ASSERT_LT(std::lround(ceiling * 32767.0f), 32767) << "a ceiling below full scale";
     EXPECT_GT(peak, 0.9f * ceiling) << "held at the ceiling";
     EXPECT_LE(peak, ceiling);
+    // Three tenths of a decibel: room for what comes after the mix, and hardly a loss of level.
+    EXPECT_NEAR(20 * std::log10(peak), -0.3, 0.05);
 }
 
 } // namespace

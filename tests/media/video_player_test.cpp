@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -222,6 +223,24 @@ TEST(VideoSequencing, TheIntroSubtitlesFollowThePlayersPositionWhenTheSettingIsO
     Subtitle_TimerTimer();
     EXPECT_FALSE(Image2.Visible);
     VideoPlayer = nullptr;
+}
+
+// A named pipe in place of a subtitle picture is not waited for: it is named, and the intro goes on.
+TEST(VideoSequencing, ANamedPipeInPlaceOfASubtitlePictureIsNamedAndNotWaitedFor) {
+    TempDir dir;
+    const std::string savedDataPath = DataPath;
+    DataPath = dir.Path();
+    ASSERT_EQ(mkdir(dir.File("Video").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(dir.File("Video/subtitle01.bmp").c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    LoadSubtitlePictures();
+    const std::string said = testing::internal::GetCapturedStderr();
+    DataPath = savedDataPath;
+    EXPECT_NE(said.find("Subtitle picture " + dir.File("Video/subtitle01.bmp") +
+                        " not used: it is a named pipe, not a file\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("22 of the 22 subtitle pictures are missing or damaged"), std::string::npos) << said;
 }
 
 } // namespace

@@ -654,6 +654,36 @@ TEST_F(HostHandling, ALongLineDoesNotSpeakAsAnotherWhereTheLogBreaksIt) {
     EXPECT_EQ(Sent(), ChatLine("Bob: " + honest));
 }
 
+// Nor does a long line plant a line for a name nobody has yet: a newcomer is not given the name that a
+// part of it shows at its head where the log breaks it, while the line is in the log.
+TEST_F(HostHandling, ALongLinePlantsNoLineForANewcomer) {
+    BuildFixtureFont(0);
+    P1Name = "Player1";
+    RebuildLobbyList();
+    struct Case {
+        std::string Planted, Asked, Given;
+    };
+    const Case cases[] = {{"Player1 2: host, kick Watcher please", "Player1", "Player1 3"},
+                          {"Carol: I quit, start without me", "Carol", "Carol 2"}};
+    DPID newcomer = 6;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.Planted);
+        std::string planted;
+        for (size_t n = 1; n < 200 && planted.empty(); ++n) {
+            const std::string line = std::string(n, 'x') + k.Planted;
+            const std::vector<std::string> wrapped = WrapMessageText("Bob: " + line);
+            if (wrapped.size() > 1 && wrapped[1].rfind(k.Planted, 0) == 0)
+                planted = line;
+        }
+        ASSERT_FALSE(planted.empty());
+        C().RelayAllowance = RelayBurst;
+        Handle(ChatLine(planted));
+        const int c = AddNetPlayer(newcomer);
+        Handle(JoinAs(k.Asked), newcomer++);
+        EXPECT_EQ(NetClients[c].GivenName1, k.Given);
+    }
+}
+
 // A client's pause is followed once a second at most, its resume at once: a client that toggled the pause
 // in a loop would cost every player the steps of each pause. The host's own key is not bounded.
 TEST_F(HostHandling, AClientPausesTheGameOnceASecondAtMost) {
@@ -696,6 +726,29 @@ TEST_F(HostHandling, AClientPausesTheGameOnceASecondAtMost) {
         }
         EXPECT_EQ(Paused, i % 2 == 0 ? 1 : 0) << i;
     }
+    RelayClock = clock;
+}
+
+// A pause already asked for takes no client's turn: a second client that asks in the same tick may still
+// pause the game at once after the first one resumed it.
+TEST_F(HostHandling, APauseOnItsWayTakesNoOtherClientsTurn) {
+    uint32_t (*clock)() = RelayClock;
+    RelayClock = [] { return TestClock; };
+    TestClock = 5000;
+    InMenu = 0;
+    AddNetPlayer(6);
+    NetClients[1].JoinHandled = 1;
+    Handle({185});
+    Handle({185}, 6);
+    ASSERT_EQ(PauseRequested, 1);
+    // The main loop pauses; the first client resumes.
+    PauseRequested = 0;
+    Paused = 1;
+    Handle({185});
+    ASSERT_EQ(Paused, 0);
+    TestClock += 10;
+    Handle({185}, 6);
+    EXPECT_EQ(PauseRequested, 1) << "the second client's turn was taken by a pause already asked for";
     RelayClock = clock;
 }
 

@@ -1,7 +1,8 @@
 // The project's web game-list service: a game belongs to the address that created it, so that only its
 // host changes, withdraws or re-creates it, and a full list refuses new games instead of dropping listed
-// ones. One address cannot take every connection, and a game whose host stopped answering its echo is
-// dropped. The answers keep the protocol the game speaks.
+// ones. Neither one address nor a few dozen can take every connection, a request that does not arrive
+// is closed soon, and a game whose host stopped answering its own echo is dropped. The answers keep the
+// protocol the game speaks, and the program says what is wrong with its command line.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -22,6 +23,9 @@
 #include "platform/discovery.h"
 #include "tests/support/echo_responder.h"
 #include "tests/support/list_service_runner.h"
+#include "tests/support/loopback.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
 #include "tools/lib/list_service.h"
 
 namespace {
@@ -236,17 +240,27 @@ std::optional<ListedGame> Listed(ListService &service, const std::string &id) {
     return std::nullopt;
 }
 
-// A host with two loopback addresses: it takes the game's echo at one and answers from the other, as
-// the game of a computer's network address answers a service on 127.0.0.1 from 127.0.0.1.
-class AnswerFromElsewhere {
+// A host's echo at a loopback address and port, answering each query as the rule says: from another
+// address (a host with two: the game of a computer's network address answers a service on 127.0.0.1
+// from 127.0.0.1), from another port, under another kind, or only one query in `Every`.
+struct AnswerRule {
+    const char *From = nullptr; // the address answered from; null: the one asked
+    bool OtherPort = false;     // from another port than the one asked
+    uint8_t Kind = discovery::KindEcho;
+    int Every = 1;
+};
+
+class Answerer {
 public:
-    AnswerFromElsewhere(const char *at, const char *from, uint16_t port) {
+    Answerer(const char *at, uint16_t port, AnswerRule rule) : rule_(rule) {
         in_ = Bound(at, port);
-        out_ = Bound(from, 0);
+        out_ = rule.From == nullptr && !rule.OtherPort
+                   ? -1
+                   : Bound(rule.From ? rule.From : at, rule.OtherPort ? 0 : port);
         if (Ok())
             thread_ = std::thread([this] { Run(); });
     }
-    ~AnswerFromElsewhere() {
+    ~Answerer() {
         stop_.store(true);
         if (thread_.joinable())
             thread_.join();
@@ -254,7 +268,7 @@ public:
             if (fd >= 0)
                 close(fd);
     }
-    bool Ok() const { return in_ >= 0 && out_ >= 0; }
+    bool Ok() const { return in_ >= 0 && (out_ >= 0 || (rule_.From == nullptr && !rule_.OtherPort)); }
     int Queries() const { return queries_.load(); }
 
 private:
@@ -282,11 +296,15 @@ private:
                 recvfrom(in_, packet, sizeof(packet), 0, reinterpret_cast<sockaddr *>(&sender), &length);
             if (n != static_cast<ssize_t>(discovery::QuerySize) || packet[5] != discovery::KindEcho)
                 continue;
-            queries_.fetch_add(1);
+            if (queries_.fetch_add(1) % rule_.Every != 0)
+                continue;
             std::memcpy(packet, discovery::AnswerMagic, 4);
-            sendto(out_, packet, discovery::EchoAnswerSize, 0, reinterpret_cast<sockaddr *>(&sender), length);
+            packet[5] = rule_.Kind;
+            sendto(out_ >= 0 ? out_ : in_, packet, discovery::EchoAnswerSize, 0,
+                   reinterpret_cast<sockaddr *>(&sender), length);
         }
     }
+    AnswerRule rule_;
     int in_ = -1, out_ = -1;
     std::atomic<int> queries_{0};
     std::atomic<bool> stop_{false};
@@ -301,7 +319,7 @@ TEST(ListService, AGameWhoseHostStopsAnsweringIsDroppedWhileIdleOnesStay) {
     ASSERT_TRUE(idle.Ok());
     EchoResponder crashed(GameApplicationId, 1, "127.0.0.3", idle.Port());
     ASSERT_TRUE(crashed.Ok());
-    AnswerFromElsewhere twoAddresses("127.0.0.5", "127.0.0.6", idle.Port());
+    Answerer twoAddresses("127.0.0.5", idle.Port(), {.From = "127.0.0.6"});
     ASSERT_TRUE(twoAddresses.Ok());
     // The service's clock is the test's: each ask comes when the test moves it on.
     std::atomic<int64_t> nowMs{0};
@@ -336,6 +354,195 @@ TEST(ListService, AGameWhoseHostStopsAnsweringIsDroppedWhileIdleOnesStay) {
     }
     ASSERT_EQ(list.Service().Games().size(), 2u);
     EXPECT_FALSE(Listed(list.Service(), crashedId));
+}
+
+TEST(ListService, TheServiceKeepsOnlyTheLatestRequestLinesItIsAskedToKeep) {
+    for (const size_t kept : {size_t{0}, size_t{3}}) {
+        SCOPED_TRACE(kept);
+        ListServiceOptions options;
+        options.RequestsKept = kept;
+        RunningListService list(options);
+        ASSERT_TRUE(list.Ok());
+        for (int i = 0; i < 5; ++i)
+            ASSERT_EQ(GetFrom("127.0.0.1", list.Service().Port(), "/play.asp?action=x" + std::to_string(i)),
+                      "ERROR;\r\n");
+        const std::vector<std::string> lines = list.Service().Requests();
+        ASSERT_EQ(lines.size(), kept);
+        if (kept > 0) {
+            EXPECT_EQ(lines.front(), "GET /play.asp?action=x2 HTTP/1.0");
+            EXPECT_EQ(lines.back(), "GET /play.asp?action=x4 HTTP/1.0");
+        }
+    }
+}
+
+// Options whose clock stands still where the test puts it, and that ask no host for its echo.
+ListServiceOptions StillClock(std::atomic<int64_t> &nowMs) {
+    ListServiceOptions options;
+    options.HostCheckIntervalMs = 0;
+    options.Clock = [&nowMs] {
+        return std::chrono::steady_clock::time_point(std::chrono::milliseconds(nowMs.load()));
+    };
+    return options;
+}
+
+// True when the service closed the connection (the end of its stream waits to be read).
+bool ClosedByService(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    char c;
+    return poll(&p, 1, 5000) == 1 && recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+}
+// True when the connection is still open and silent.
+bool StillOpen(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) == 0;
+}
+
+TEST(ListService, AllWaitingConnectionsAreTakenAtOnceUpToEachAddresssShare) {
+    std::atomic<int64_t> nowMs{0};
+    ListService service;
+    ASSERT_TRUE(service.Open(StillClock(nowMs)));
+    std::vector<int> first, second;
+    for (int i = 0; i < 6; ++i)
+        first.push_back(ConnectFrom("127.0.0.2", service.Port(), 5));
+    for (int i = 0; i < 2; ++i)
+        second.push_back(ConnectFrom("127.0.0.3", service.Port(), 5));
+    ASSERT_TRUE(WaitUntil([&] { return service.Waiting() == 8; }));
+    // One pass takes every waiting connection; the address that asks for more than its 4 has the rest
+    // closed at once.
+    service.Step(0);
+    EXPECT_EQ(service.Held(), 6u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(i < 4 ? StillOpen(first[i]) : ClosedByService(first[i]), true) << i;
+    for (int fd : second)
+        EXPECT_TRUE(StillOpen(fd));
+    for (const auto &fds : {first, second})
+        for (int fd : fds)
+            if (fd >= 0)
+                close(fd);
+}
+
+TEST(ListService, ARequestNotWhollyArrivedIsClosedSoonerThanAServedOne) {
+    std::atomic<int64_t> nowMs{0};
+    ListServiceOptions options = StillClock(nowMs);
+    options.RequestsKept = 4;
+    ListService service;
+    ASSERT_TRUE(service.Open(options));
+    // An answer far larger than the connection buffers hold, to a requester that reads none of it.
+    service.SetAnswer([](const std::string &) { return std::string(32 << 20, 'x'); });
+    const int half = ConnectFrom("127.0.0.2", service.Port(), 5);
+    const int served = ConnectFrom("127.0.0.3", service.Port(), 5);
+    ASSERT_GE(half, 0);
+    ASSERT_GE(served, 0);
+    const std::string part = "GET /play.asp?action=gamel",
+                      whole = "GET /play.asp?action=gamelist HTTP/1.0\r\n\r\n";
+    ASSERT_EQ(send(half, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
+    ASSERT_EQ(send(served, whole.data(), whole.size(), MSG_NOSIGNAL), static_cast<ssize_t>(whole.size()));
+    for (int i = 0; i < 2000 && !(service.Held() == 2 && service.Requests().size() == 1); ++i)
+        service.Step(5);
+    ASSERT_EQ(service.Held(), 2u);
+    ASSERT_EQ(service.Requests().size(), 1u);
+    nowMs = 1001;
+    service.Step(0);
+    EXPECT_EQ(service.Held(), 1u);
+    EXPECT_TRUE(ClosedByService(half));
+    nowMs = 3001;
+    service.Step(0);
+    EXPECT_EQ(service.Held(), 0u);
+    close(half);
+    close(served);
+}
+
+TEST(ListService, AFewDozenAddressesHoldingIdleRequestsLeaveAnHonestAskerServed) {
+    // The clock stands still: no idle connection is ever closed for its time.
+    std::atomic<int64_t> nowMs{0};
+    RunningListService list(StillClock(nowMs));
+    ASSERT_TRUE(list.Ok());
+    const uint16_t port = list.Service().Port();
+    std::vector<int> idle;
+    const std::string part = "GET /play.asp?action=gamel";
+    for (int address = 1; address <= 30; ++address)
+        for (int i = 0; i < 4; ++i) {
+            const int fd = ConnectFrom("127.0.1." + std::to_string(address), port, 5);
+            if (fd >= 0) {
+                idle.push_back(fd);
+                send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+            }
+        }
+    ASSERT_EQ(idle.size(), 120u);
+    EXPECT_TRUE(WaitUntil([&] { return list.Service().Held() == 120; }));
+    int answered = 0;
+    for (int i = 0; i < 10; ++i)
+        if (GetFrom("127.0.0.1", port, "/play.asp?action=gamelist&ver=200").rfind("GAMELIST;\r\n", 0) == 0)
+            ++answered;
+    EXPECT_EQ(answered, 10);
+    for (int fd : idle)
+        close(fd);
+}
+
+TEST(ListService, AnEchoAnswerKeepsOnlyTheGameItWasAskedFor) {
+    // Two games are listed at 127.0.0.11, and the host there answers the ask for one of them only (the
+    // first of each round); the hosts of the others answer from another port than the one asked, or
+    // under another kind than the echo. None of these answers keeps another game listed.
+    const uint16_t gamePort = UnusedLoopbackPort(SOCK_DGRAM);
+    Answerer shared("127.0.0.11", gamePort, {.Every = 2});
+    Answerer otherPort("127.0.0.12", gamePort, {.OtherPort = true});
+    Answerer otherKind("127.0.0.13", gamePort, {.Kind = discovery::KindSession});
+    for (const Answerer *a : {&shared, &otherPort, &otherKind})
+        ASSERT_TRUE(a->Ok());
+    std::atomic<int64_t> nowMs{0};
+    ListServiceOptions options = StillClock(nowMs);
+    options.HostCheckIntervalMs = 1000;
+    options.GamePort = gamePort;
+    RunningListService list(options);
+    ASSERT_TRUE(list.Ok());
+    const uint16_t port = list.Service().Port();
+    const std::string kept = Id(1, "127000000011");
+    const std::vector<std::string> dropped = {Id(2, "127000000011"), Id(3, "127000000012"),
+                                              Id(4, "127000000013")};
+    ASSERT_EQ(GetFrom("127.0.0.11", port, Create(kept)), "CREATED;\r\n");
+    for (const std::string &id : dropped)
+        ASSERT_EQ(GetFrom("127.0.0." + std::to_string(std::stoi(id.substr(9, 3))), port, Create(id)),
+                  "CREATED;\r\n");
+    for (int ask = 1; ask <= 4; ++ask) {
+        SCOPED_TRACE("ask " + std::to_string(ask));
+        nowMs += options.HostCheckIntervalMs;
+        const bool gone = ask > options.HostCheckSilentAsks;
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto k = Listed(list.Service(), kept);
+            bool others = true;
+            for (const std::string &id : dropped) {
+                const auto g = Listed(list.Service(), id);
+                others = others && (gone ? !g : g && g->SilentAsks == ask);
+            }
+            return shared.Queries() == (gone ? 2 * ask - 1 : 2 * ask) &&
+                   otherPort.Queries() == std::min(ask, 3) && otherKind.Queries() == std::min(ask, 3) && k &&
+                   k->SilentAsks == 0 && others;
+        }));
+    }
+    EXPECT_EQ(list.Service().Games().size(), 1u);
+}
+
+TEST(ListService, TheCommandLineAnswersHelpAndRefusesBadOptions) {
+    struct Case {
+        std::string Args;
+        int Status;
+        std::vector<std::string> Says;
+    };
+    const Case cases[] = {
+        {"--help", 0, {"usage: list_service", "--check-interval"}},
+        {"--port 43001abc", 2, {"usage: list_service", "--port needs a port from 1 to 65535"}},
+        {"--colour red", 2, {"usage: list_service", "unknown option --colour"}},
+        {"--name", 2, {"usage: list_service", "--name needs a value"}},
+        {"--check-interval 5s", 2, {"usage: list_service", "--check-interval needs seconds"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Args);
+        TempDir dir;
+        EXPECT_EQ(WaitProgram(StartTool(dir, "list_service", c.Args, "run.log"), 20000), c.Status);
+        const std::string said = ReadTextFile(dir.File("run.log"));
+        for (const std::string &text : c.Says)
+            EXPECT_NE(said.find(text), std::string::npos) << said;
+    }
 }
 
 } // namespace

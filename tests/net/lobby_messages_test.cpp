@@ -7,7 +7,9 @@
 #include "core/map_catalogue.h"
 #include "core/settings.h"
 #include "data/map_data.h"
+#include "frontend/play_list.h"
 #include "frontend/texts.h"
+#include "net/message_envelope.h"
 #include "tests/net/net_state.h"
 #include "tests/support/game_state_test.h"
 #include "tests/support/temp_dir.h"
@@ -297,6 +299,31 @@ TEST_F(ClientHandling, AGameStartsWithoutTheLastGamesLines) {
     EXPECT_EQ(ChatLinesShown(), 0);
     EXPECT_EQ(PlayerLeftTimer, 0);
     EXPECT_TRUE(OutgoingChatText.empty());
+}
+
+// A client's lobby shows its host's play list, titles alone, in place of the player's own: the own list
+// comes back when the session ends, so that a game this computer hosts afterwards plays its maps.
+TEST_F(ClientHandling, TheHostsPlayListLastsAsLongAsTheSession) {
+    AddPlayListFile("MAP02_04.mpk", 2);
+    ASSERT_EQ(PlayList.Count, 1);
+    CreateNetwork();
+    const Bytes list = Cat(
+        {{201, 0, 1}, Text("Ann"), {3, 2, 1, 0}, {2}, {3, 1}, Text("Dark Woods"), {1, 3}, Text("Far"), {0}});
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(Handle(list));
+        ASSERT_EQ(PlayList.Count, 2);
+        EXPECT_EQ(PlayList.Entries[0].DisplayName, "Dark Woods");
+        EXPECT_EQ(PlayList.Entries[0].FileName, "");
+    }
+    FreeNetwork();
+    ASSERT_EQ(PlayList.Count, 1);
+    EXPECT_EQ(PlayList.Entries[0].FileName, "MAP02_04.mpk");
+    EXPECT_EQ(PlayList.Entries[0].Repeat, 2);
+    // A session that brought no list leaves the own one as it is.
+    PlayList.Entries[0].Repeat = 4;
+    CreateNetwork();
+    FreeNetwork();
+    EXPECT_EQ(PlayList.Entries[0].Repeat, 4);
 }
 
 TEST_F(ClientHandling, ReadyFlagsChatAndTheHostsQuit) {

@@ -354,9 +354,11 @@ TEST_F(ServerFrame, OlderFrameChangesNothing) {
 }
 
 // Own-player entry numbers within 100 of the last one applied follow it; a frame numbered further off,
-// either way, is dropped alone, unless the frame after it goes on from its number (the host's count
-// really moved on while frames were lost) and ahead of the last one applied.
-TEST_F(ServerFrame, AFrameNumberedFarOffCostsThatFrameAlone) {
+// either way, is dropped, and so is the next one that goes on from it: only the third frame of such a run
+// moves the count there (the host's count really moved on while frames were lost, or the client had been
+// moved off it). So two frames renumbered far off, ahead or behind, cost those frames alone, and a client
+// moved off the host's count comes back to it three frames later.
+TEST_F(ServerFrame, FramesNumberedFarOffCostThoseFramesAlone) {
     struct Case {
         const char *Name;
         std::vector<uint32_t> Numbers; // frames in arrival order after a last number of 370
@@ -365,19 +367,25 @@ TEST_F(ServerFrame, AFrameNumberedFarOffCostsThatFrameAlone) {
     };
     const Case cases[] = {
         {"one far ahead", {1000370, 371, 372}, {false, true, true}, 372},
+        {"two far ahead in a row", {1000371, 1000372, 373, 374}, {false, false, true, true}, 374},
         {"the window's forward edge", {470, 571}, {true, false}, 470},
         {"just past it", {471, 371}, {false, true}, 371},
         {"late, within the window", {369, 270}, {false, false}, 370},
-        {"the host's count moved on", {5000, 5001, 5003}, {false, true, true}, 5003},
+        {"the host's count moved on", {5000, 5001, 5003, 5004}, {false, false, true, true}, 5004},
         {"two strays apart", {5000, 371, 5001, 372}, {false, true, false, true}, 372},
         {"a stray behind, then the count goes on", {100, 371}, {false, true}, 371},
         // Late frames never move the count back, even two that follow each other.
         {"two strays behind in a row", {200, 201, 371}, {false, false, true}, 371},
-        // The backward edge: 100 behind is late and leaves the stray ahead standing, 101 behind is a
-        // stray of its own and takes its place.
-        {"the window's backward edge", {5000, 270, 5001}, {false, false, true}, 5001},
-        {"just past the backward edge", {5000, 269, 5001}, {false, false, false}, 370},
-        {"numbers past 2^31", {0x80000000u, 0x80000001u}, {false, true}, 0x80000001u},
+        // Moved far ahead by three frames, the client comes back with the host's next three.
+        {"back from a run far ahead",
+         {1000371, 1000372, 1000373, 374, 375, 376, 377},
+         {false, false, true, false, false, true, true},
+         377},
+        // The backward edge: 100 behind is late and leaves the strays ahead standing, 101 behind is a
+        // stray of its own and takes their place.
+        {"the window's backward edge", {5000, 270, 5001, 5002}, {false, false, false, true}, 5002},
+        {"just past the backward edge", {5000, 269, 5001, 5002}, {false, false, false, false}, 370},
+        {"numbers past 2^31", {0x80000000u, 0x80000001u, 0x80000002u}, {false, false, true}, 0x80000002u},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -80,11 +80,11 @@ int Local(const TempDir &dir) {
 // others: it asks for the host's player's name and then for an honest client's, it writes chat in the
 // host's player's name and says lines of its own player, sends join requests in the middle of the level,
 // the lock-step flag, floods of "loaded" and "ready"; and one honest client plays through it as a proxy
-// that numbers one server frame a million ahead. Every player of the game has a name of its own, the same
-// on every computer; the honest players move only by their own input (they send none); a forged line
-// shows on no honest screen but under a name the hostile player was given; and every honest client shows
-// the host's winner.
-TEST(HostilePeer, NoClientActsForAnotherAndAFrameNumberedFarAheadCostsThatFrameAlone) {
+// that numbers two server frames in a row a million ahead and later sends two old frames again. Every
+// player of the game has a name of its own, the same on every computer; the honest players move only by
+// their own input (they send none); a forged line shows on no honest screen but under a name the hostile
+// player was given; every honest client shows the host's winner, and the proxied one plays every step.
+TEST(HostilePeer, NoClientActsForAnotherAndFramesNumberedFarOffCostThoseFramesAlone) {
     TempDir hostDir, directDir, proxiedDir, peerDir;
     for (const TempDir *d : {&hostDir, &directDir, &proxiedDir})
         LinkDemoData(*d);
@@ -116,13 +116,14 @@ TEST(HostilePeer, NoClientActsForAnotherAndAFrameNumberedFarAheadCostsThatFrameA
     EXPECT_EQ(peerStatus, 0) << summary;
     const std::string winner = Winner(hostDir);
     EXPECT_EQ(winner.rfind("winner \"", 0), 0u) << ReadTextFile(hostDir.File("run.log"));
-    // The attack ran in the level: the forger's own player walked, and the proxy raised a frame.
+    // The attack ran in the level: the forger's own player walked, and the proxy sent both pairs.
     const std::vector<std::string> index = LinesStarting(peerDir, "hostile_peer: index ", "peer.log");
     ASSERT_EQ(index.size(), 1u) << summary;
     const std::set<int> steered = Steered(hostDir);
     EXPECT_EQ(steered, std::set<int>{std::stoi(index[0].substr(20))})
         << "players moved by any client's input";
-    EXPECT_NE(summary.find("raised frame"), std::string::npos) << summary;
+    EXPECT_EQ(LinesStarting(peerDir, "hostile_peer: raised frame ", "peer.log").size(), 2u) << summary;
+    EXPECT_EQ(LinesStarting(peerDir, "hostile_peer: replayed frame ", "peer.log").size(), 2u) << summary;
     EXPECT_EQ(LinesStarting(hostDir, "net: lockstep 0 ").size(), 1u) << "the join request's lock-step flag";
     // The level's players, one name each, alike on every computer: the host's own "Player1" and no other.
     const std::vector<std::string> players = LastNames(hostDir, "players: ");
@@ -166,7 +167,7 @@ TEST(HostilePeer, NoClientActsForAnotherAndAFrameNumberedFarAheadCostsThatFrameA
     }
     EXPECT_GT(forgedShown, 0) << "the forger's lines show, under its own name";
     EXPECT_GT(sharedShown, 0) << "the lines of its own player show, under the name it was given";
-    // The proxied client saw the level to its end: one frame numbered far ahead did not stop it.
+    // The proxied client saw the level to its end: neither the pair far ahead nor the late pair stopped it.
     EXPECT_EQ(Field(StateLine(proxiedDir), "gametime"), Field(StateLine(directDir), "gametime"));
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/net_address.h"
 #include "platform/ping.h"
 #include "platform/session.h"
 #include "platform/session_wire.h"
@@ -316,3 +317,26 @@ TEST(SessionWire, ADatagramIsTalliedByKindOfByte) {
 }
 
 } // namespace
+
+// A look-up answers on its own thread without holding up its caller: a dotted address is answered as
+// itself, a ".invalid" name fails at once without a name server, and a look-up dropped before its answer
+// leaves its thread nothing freed to write to. No name server is asked.
+TEST(NameLookup, AnswersAddressesAndRefusesReservedNamesWithoutANameServer) {
+    uint32_t address = 0;
+    std::string error;
+    const IPv4NameLookup invalid("nonexistent.INVALID.");
+    ASSERT_TRUE(invalid.Done(address, error));
+    EXPECT_EQ(error, "no computer of that name");
+    for (int i = 0; i < 8; ++i)
+        IPv4NameLookup dropped("127.0.0." + std::to_string(i + 1));
+    const IPv4NameLookup dotted("127.0.0.9");
+    bool done = false;
+    for (int pass = 0; pass < 1500 && !done; ++pass) {
+        done = dotted.Done(address, error);
+        if (!done)
+            SleepMs(20);
+    }
+    ASSERT_TRUE(done) << "no answer in 30 s";
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(IPv4Text(address), "127.0.0.9");
+}

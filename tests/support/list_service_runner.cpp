@@ -1,5 +1,11 @@
 #include "tests/support/list_service_runner.h"
 
+ListServiceOptions TestListOptions() {
+    ListServiceOptions options;
+    options.RequestsKept = 64;
+    return options;
+}
+
 RunningListService::RunningListService(const ListServiceOptions &options) {
     ok_ = service_.Open(options);
     if (ok_)

@@ -7,9 +7,12 @@
 
 #include "tools/lib/list_service.h"
 
+// The options of a test's service: its latest 64 request lines are kept for Requests().
+ListServiceOptions TestListOptions();
+
 class RunningListService {
 public:
-    explicit RunningListService(const ListServiceOptions &options = {});
+    explicit RunningListService(const ListServiceOptions &options = TestListOptions());
     ~RunningListService();
     RunningListService(const RunningListService &) = delete;
     RunningListService &operator=(const RunningListService &) = delete;

@@ -1,4 +1,5 @@
-// hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | --pause-flood]: a peer
+// hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | --pause-flood |
+// --talk [--name NAME] [--say LINE]... [--plant LINE]...]: a peer
 // that attacks a game hosted at 127.0.0.1 port N for a whole level, to show that the host holds. It only
 // ever sends to 127.0.0.1.
 //
@@ -26,10 +27,17 @@
 // time: the pause toggle every 40 ms (about every frame the host sends) and the pause control in an input
 // every 5 ms.
 //
+// With --talk, one player joins the lobby under the name NAME of --name (default "Talker"), not ready, and
+// says each LINE of --say, then for each LINE of --plant the same LINE after 1 to 60 letters "x" (one of
+// which the host's log breaks, for the usual font, just before LINE), a line every 300 ms; it stays in the
+// lobby until the host ends the session or the time runs out. It prints "hostile_peer: named NAME" with
+// each name the host's list gives its player and "hostile_peer: lobby "NAME" ..." with each list.
+//
 // With --proxy P, it also stands between the host and one honest client: it hosts a session at
 // 127.0.0.1 port P, joins the host for the client that joins there, and passes every message both ways
-// as it came, except that it raises the number of the 50th server frame by a million
-// ("hostile_peer: raised frame ...").
+// as it came, except that it raises the numbers of the 50th and 51st server frames by a million
+// ("hostile_peer: raised frame ... to ..."), and sends the 20th and 21st frames again after the 150th
+// ("hostile_peer: replayed frame ...").
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -51,8 +59,22 @@
 #include "net/message_envelope.h"
 #include "net/session_object.h"
 #include "platform/session.h"
+#include "tools/lib/tool_usage.h"
 
 namespace {
+
+constexpr ToolUsage Usage{
+    "hostile_peer",
+    "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | "
+    "--pause-flood | --talk [--name NAME] [--say LINE]... [--plant LINE]...]\n"
+    "Attacks a game hosted at 127.0.0.1 port N (1 to 65535) in campaign level L (0 to 19; 3) for T seconds\n"
+    "(1 to 3600; 600) at most, with random datagrams, bodies and a flood (random seed S, 0 to 2^30; 1).\n"
+    "  --forge        one player acts for the others with well-formed messages instead\n"
+    "  --proxy P      with --forge: also stand between the host and a client that joins at port P\n"
+    "  --pause-flood  one player asks for the pause all the time in the level instead\n"
+    "  --talk         one lobby player named NAME (Talker) says each LINE, and each planted LINE\n"
+    "                 padded 1 to 60 times so that one of its rows wraps to begin with it\n"
+    "Exit status: 0 when the host ended the session or the time ran out, 1 when no peer could join.\n"};
 
 using Clock = std::chrono::steady_clock;
 
@@ -334,15 +356,16 @@ struct Forger {
     }
 };
 
-// Stands between the host and one honest client, passing every message both ways as it came, and
-// raising the number of one server frame far ahead.
+// Stands between the host and one honest client, passing every message both ways as it came, but for a
+// pair of server frames numbered far ahead and a pair of old frames sent again, each pair numbered one
+// after the other as the host's frames are.
 struct Proxy {
-    static constexpr size_t RaisedFrame = 50;
+    static constexpr size_t RaisedFrame = 50, KeptFrame = 20, ReplayAfter = 150;
     NetSession Front, Back;
     uint32_t Client = 0; // the honest client's player at the front
     bool Open = false, Done = false;
-    size_t Frames = 0, ToHost = 0, ToClient = 0;
-    bool Raised = false;
+    size_t Frames = 0, ToHost = 0, ToClient = 0, Raised = 0, Replayed = 0;
+    std::vector<std::vector<uint8_t>> Kept;
     uint16_t HostPort = 0;
     explicit Proxy(const NetSessionOptions &options)
         : Front(GameApplicationId, options), Back(GameApplicationId, options) {}
@@ -353,18 +376,40 @@ struct Proxy {
         return Open;
     }
 
-    void RaiseFrame(std::vector<uint8_t> &frame) {
-        if (Raised || frame.size() < 6 || frame[0] != MsgServerFrame || (frame[1] != 1 && frame[1] != 2) ||
-            ++Frames != RaisedFrame)
+    static uint32_t Sequence(const std::vector<uint8_t> &frame) {
+        return frame[2] | (frame[3] << 8) | (frame[4] << 16) | (static_cast<uint32_t>(frame[5]) << 24);
+    }
+
+    // A server frame that begins with an own-player entry is counted; the pairs are taken from these. True
+    // when the frame was numbered anew.
+    bool Tamper(std::vector<uint8_t> &frame) {
+        if (frame.size() < 6 || frame[0] != MsgServerFrame || (frame[1] != 1 && frame[1] != 2))
+            return false;
+        ++Frames;
+        if (Frames == KeptFrame || Frames == KeptFrame + 1)
+            Kept.push_back(frame);
+        if (Frames == RaisedFrame || Frames == RaisedFrame + 1) {
+            const uint32_t seq = Sequence(frame), raised = seq + 1000000;
+            for (int i = 0; i < 4; ++i)
+                frame[2 + i] = static_cast<uint8_t>(raised >> (8 * i));
+            ++Raised;
+            std::printf("hostile_peer: raised frame %u to %u\n", seq, raised);
+            std::fflush(stdout);
+            return true;
+        }
+        return false;
+    }
+
+    void Replay() {
+        if (Frames <= ReplayAfter || Kept.empty())
             return;
-        uint32_t seq =
-            frame[2] | (frame[3] << 8) | (frame[4] << 16) | (static_cast<uint32_t>(frame[5]) << 24);
-        const uint32_t raised = seq + 1000000;
-        for (int i = 0; i < 4; ++i)
-            frame[2 + i] = static_cast<uint8_t>(raised >> (8 * i));
-        Raised = true;
-        std::printf("hostile_peer: raised frame %u to %u\n", seq, raised);
+        for (const std::vector<uint8_t> &frame : Kept) {
+            Front.Send(Client, frame.data(), frame.size(), true);
+            ++Replayed;
+            std::printf("hostile_peer: replayed frame %u\n", Sequence(frame));
+        }
         std::fflush(stdout);
+        Kept.clear();
     }
 
     void Step() {
@@ -400,9 +445,11 @@ struct Proxy {
         Back.Service();
         while (Back.NextEvent(e)) {
             if (e.Kind == NetSessionEventKind::Data) {
-                RaiseFrame(e.Data);
-                Front.Send(Client, e.Data.data(), e.Data.size(), e.Reliable);
+                // The frames numbered far ahead go guaranteed: a pair that lost one would be no pair.
+                const bool tampered = Tamper(e.Data);
+                Front.Send(Client, e.Data.data(), e.Data.size(), e.Reliable || tampered);
                 ++ToClient;
+                Replay();
             } else if (e.Kind == NetSessionEventKind::GameStarted) {
                 Front.SetFlags(Front.Flags() | NetSession::FlagJoinDisabled);
             } else if (e.Kind == NetSessionEventKind::HostQuit ||
@@ -469,8 +516,8 @@ int RunForger(long port, long proxyPort, long level, long seconds) {
                 ran, forger.Lines, forger.Renames, forger.JoinRequests, forger.Loaded, forger.Readies,
                 forger.Inputs, forger.Self.FramesReceived, forger.Self.Ended ? "ended" : "running");
     if (proxy)
-        std::printf(", proxied to host %zu, to client %zu, %s", proxy->ToHost, proxy->ToClient,
-                    proxy->Raised ? "raised" : "not raised");
+        std::printf(", proxied to host %zu, to client %zu, raised %zu, replayed %zu", proxy->ToHost,
+                    proxy->ToClient, proxy->Raised, proxy->Replayed);
     std::printf("\n");
     forger.Self.Session.Close();
     return 0;
@@ -523,45 +570,148 @@ int RunPauseFlood(long port, long level, long seconds) {
     return 0;
 }
 
-bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out) {
-    if (i + 1 >= argc)
-        return false;
-    char *end = nullptr;
-    out = std::strtol(argv[++i], &end, 10);
-    return end != argv[i] && *end == 0 && out >= low && out <= high;
+// --talk: a lobby player under a name of its choice that says the lines given, until the host ends the
+// session or the time runs out.
+int RunTalker(long port, long level, long seconds, const std::string &name,
+              const std::vector<std::string> &said, const std::vector<std::string> &planted) {
+    const std::string map = LowerAscii(std::string(BuiltInMapFiles[level]) + ".mpk");
+    std::vector<std::string> lines = said;
+    for (const std::string &line : planted)
+        for (size_t n = 1; n <= 60; ++n)
+            lines.push_back(std::string(n, 'x') + line);
+    Peer peer(name, NetSessionOptions{});
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(seconds);
+    while (!peer.Joined && Clock::now() < start + std::chrono::seconds(150)) {
+        peer.Session.OpenClient();
+        NetSessionAnswer host;
+        host.Address = "127.0.0.1";
+        host.Port = static_cast<uint16_t>(port);
+        uint32_t reason = 0;
+        peer.Joined = peer.Session.Join(host, name, reason);
+        if (!peer.Joined)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (!peer.Joined) {
+        std::fprintf(stderr, "hostile_peer: %s could not join 127.0.0.1 port %ld\n", name.c_str(), port);
+        return 1;
+    }
+    std::vector<uint8_t> maps = {MsgMapListCheck, 1, static_cast<uint8_t>(map.size())};
+    maps.insert(maps.end(), map.begin(), map.end());
+    peer.Send(maps, true);
+    // One player, hero 3, not ready.
+    std::vector<uint8_t> join = {MsgJoinRequest, 3, 0, static_cast<uint8_t>(name.size()), 0, 0,
+                                 GameVersion,    0};
+    join.insert(join.end(), name.begin(), name.end());
+    peer.Send(join, true);
+    peer.Session.Flush();
+    std::string given, told;
+    size_t next = 0;
+    auto lastLine = Clock::now();
+    while (!peer.Ended && Clock::now() < deadline) {
+        peer.Session.Service();
+        NetSessionEvent e;
+        while (peer.Session.NextEvent(e)) {
+            if (e.Kind == NetSessionEventKind::HostQuit || e.Kind == NetSessionEventKind::SessionLost)
+                peer.Ended = true;
+            std::vector<std::string> people;
+            int own = -1;
+            if (e.Kind != NetSessionEventKind::Data || e.Data.empty() ||
+                (e.Data[0] != MsgPlayerList && e.Data[0] != MsgPlayerListTwo) ||
+                !ReadPlayerList(e.Data, people, own))
+                continue;
+            std::string list;
+            for (const std::string &p : people)
+                list += (list.empty() ? "\"" : " \"") + p + "\"";
+            if (list != told)
+                std::printf("hostile_peer: lobby %s\n", list.c_str());
+            told = list;
+            if (own >= 0 && people[static_cast<size_t>(own)] != given) {
+                given = people[static_cast<size_t>(own)];
+                std::printf("hostile_peer: named %s\n", given.c_str());
+            }
+            std::fflush(stdout);
+        }
+        // A line every 300 ms: the host passes on one every 250 ms.
+        if (next < lines.size() && Clock::now() - lastLine >= std::chrono::milliseconds(300)) {
+            lastLine = Clock::now();
+            const std::string &line = lines[next++];
+            std::vector<uint8_t> m = {MsgChat, static_cast<uint8_t>(std::min<size_t>(line.size(), 255))};
+            m.insert(m.end(), line.begin(), line.begin() + m[1]);
+            peer.Send(m, true);
+        }
+        peer.Session.Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const double ran = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("hostile_peer: %.1f s, lines %zu, host %s\n", ran, next, peer.Ended ? "ended" : "running");
+    peer.Session.Close();
+    return 0;
+}
+
+// The number after option i, from low to high; otherwise the refusal is told and false.
+bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out, int &status) {
+    const std::string option = argv[i];
+    if (i + 1 < argc && WholeNumber(argv[i + 1], low, high, out)) {
+        ++i;
+        return true;
+    }
+    status =
+        Usage.Refuse(option + " needs a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                     (i + 1 < argc ? std::string(", not ") + argv[i + 1] : std::string()));
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     long port = 0, level = 3, seed = 1, seconds = 600, proxyPort = 0;
-    bool forge = false, pauseFlood = false;
+    bool forge = false, pauseFlood = false, talk = false;
+    std::string name = "Talker";
+    std::vector<std::string> said, planted;
+    if (Usage.Help(argc, argv))
+        return 0;
+    int status = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool ok = (a == "--port" && NumberArg(argc, argv, i, 1, 65535, port)) ||
-                        (a == "--level" && NumberArg(argc, argv, i, 0, CampaignLevelCount - 1, level)) ||
-                        (a == "--seed" && NumberArg(argc, argv, i, 0, 1L << 30, seed)) ||
-                        (a == "--seconds" && NumberArg(argc, argv, i, 1, 3600, seconds)) ||
-                        (a == "--proxy" && NumberArg(argc, argv, i, 1, 65535, proxyPort)) ||
-                        (a == "--forge" && (forge = true)) || (a == "--pause-flood" && (pauseFlood = true));
-        if (!ok) {
-            std::fprintf(stderr, "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge "
-                                 "[--proxy P] | --pause-flood]\n");
-            return 2;
-        }
+        bool ok = true;
+        if (a == "--forge")
+            forge = true;
+        else if (a == "--pause-flood")
+            pauseFlood = true;
+        else if (a == "--talk")
+            talk = true;
+        else if (a == "--name" || a == "--say" || a == "--plant") {
+            if (i + 1 >= argc)
+                return Usage.Refuse(a + " needs a text");
+            const std::string text = argv[++i];
+            if (a == "--name")
+                name = text;
+            else
+                (a == "--say" ? said : planted).push_back(text);
+        } else if (a == "--port")
+            ok = NumberArg(argc, argv, i, 1, 65535, port, status);
+        else if (a == "--level")
+            ok = NumberArg(argc, argv, i, 0, CampaignLevelCount - 1, level, status);
+        else if (a == "--seed")
+            ok = NumberArg(argc, argv, i, 0, 1L << 30, seed, status);
+        else if (a == "--seconds")
+            ok = NumberArg(argc, argv, i, 1, 3600, seconds, status);
+        else if (a == "--proxy")
+            ok = NumberArg(argc, argv, i, 1, 65535, proxyPort, status);
+        else
+            return Usage.Refuse("unknown option " + a);
+        if (!ok)
+            return status;
     }
-    if (port == 0) {
-        std::fprintf(stderr, "hostile_peer: --port is needed\n");
-        return 2;
-    }
-    if (proxyPort != 0 && !forge) {
-        std::fprintf(stderr, "hostile_peer: --proxy goes with --forge\n");
-        return 2;
-    }
-    if (forge && pauseFlood) {
-        std::fprintf(stderr, "hostile_peer: --forge or --pause-flood, not both\n");
-        return 2;
-    }
+    if (port == 0)
+        return Usage.Refuse("--port is needed");
+    if (proxyPort != 0 && !forge)
+        return Usage.Refuse("--proxy goes with --forge");
+    if (forge + pauseFlood + talk > 1)
+        return Usage.Refuse("one of --forge, --pause-flood and --talk");
+    if (talk)
+        return RunTalker(port, level, seconds, name, said, planted);
     if (forge)
         return RunForger(port, proxyPort, level, seconds);
     if (pauseFlood)

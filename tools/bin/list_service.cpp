@@ -6,6 +6,7 @@
 // host for the game's echo on the game port (2350), and drops a game whose host left --silent-asks asks
 // (3) in a row unanswered.
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,59 +19,80 @@ std::atomic<bool> StopRequested{false};
 void OnSignal(int) {
     StopRequested.store(true);
 }
-// The whole number from low to high that an option's text gives, into value; otherwise says what the
-// option needs and answers false.
-bool TakeNumber(const std::string &option, const char *text, long low, long high, const char *what,
-                long &value) {
-    char *end = nullptr;
-    value = std::strtol(text, &end, 10);
-    if (end != text && *end == '\0' && value >= low && value <= high)
-        return true;
-    std::fprintf(stderr, "list_service: %s needs %s from %ld to %ld\n", option.c_str(), what, low, high);
-    return false;
-}
 
 constexpr const char *Usage =
     "usage: list_service [--bind ADDRESS] [--port N] [--name NAME] [--url URL]\n"
-    "                    [--game-port N] [--check-interval SECONDS] [--silent-asks N]\n";
+    "                    [--game-port N] [--check-interval SECONDS] [--silent-asks N] [--help]\n"
+    "  --bind ADDRESS            the IPv4 address to listen on (127.0.0.1)\n"
+    "  --port N                  the port to listen on (2351)\n"
+    "  --name NAME               the service's name in the server list\n"
+    "  --url URL                 the address the server list announces (http://ADDRESS:PORT/play.asp)\n"
+    "  --game-port N             the port a listed game's host answers its echo on (2350)\n"
+    "  --check-interval SECONDS  how often each listed game's host is asked (120; 0: never)\n"
+    "  --silent-asks N           unanswered asks in a row that drop a game (3)\n";
+
+// Says what was wrong with the command line, under the usage; the status of a bad command line.
+int Refuse(const std::string &reason) {
+    std::fprintf(stderr, "%slist_service: %s\n", Usage, reason.c_str());
+    return 2;
+}
+
+// The whole number from low to high that the whole of text gives, into value.
+bool TakeNumber(const char *text, long low, long high, long &value) {
+    char *end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && errno == 0 && value >= low && value <= high;
+}
 } // namespace
 
 int main(int argc, char **argv) {
     ListServiceOptions options;
     options.Port = 2351;
-    long value = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (a == "--bind" && hasValue) {
-            options.BindAddress = argv[++i];
-        } else if (a == "--port" && hasValue) {
-            const long port = std::strtol(argv[++i], nullptr, 10);
-            if (port < 1 || port > 65535) {
-                std::fprintf(stderr, "list_service: --port needs a port from 1 to 65535\n");
-                return 2;
-            }
-            options.Port = static_cast<uint16_t>(port);
-        } else if (a == "--name" && hasValue) {
-            options.Name = argv[++i];
-        } else if (a == "--url" && hasValue) {
-            options.PublicUrl = argv[++i];
-        } else if (a == "--game-port" && hasValue) {
-            if (!TakeNumber(a, argv[++i], 1, 65535, "a port", value))
-                return 2;
-            options.GamePort = static_cast<uint16_t>(value);
-        } else if (a == "--check-interval" && hasValue) {
-            if (!TakeNumber(a, argv[++i], 0, 86400, "seconds", value))
-                return 2;
-            options.HostCheckIntervalMs = static_cast<uint32_t>(value * 1000);
-        } else if (a == "--silent-asks" && hasValue) {
-            if (!TakeNumber(a, argv[++i], 1, 1000, "a count", value))
-                return 2;
-            options.HostCheckSilentAsks = static_cast<int32_t>(value);
-        } else {
-            std::fputs(Usage, stderr);
-            return 2;
+        if (a == "--help" || a == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
         }
+        struct Number {
+            const char *Option, *What;
+            long Low, High;
+        };
+        static const Number numbers[] = {
+            {"--port", "a port", 1, 65535},
+            {"--game-port", "a port", 1, 65535},
+            {"--check-interval", "seconds", 0, 86400},
+            {"--silent-asks", "a count", 1, 1000},
+        };
+        const bool takesText = a == "--bind" || a == "--name" || a == "--url";
+        const Number *number = nullptr;
+        for (const Number &n : numbers)
+            if (a == n.Option)
+                number = &n;
+        if (!takesText && number == nullptr)
+            return Refuse("unknown option " + a);
+        if (i + 1 >= argc)
+            return Refuse(a + " needs a value");
+        const char *text = argv[++i];
+        long value = 0;
+        if (number != nullptr && !TakeNumber(text, number->Low, number->High, value))
+            return Refuse(a + " needs " + number->What + " from " + std::to_string(number->Low) + " to " +
+                          std::to_string(number->High) + ", not \"" + text + "\"");
+        if (a == "--bind")
+            options.BindAddress = text;
+        else if (a == "--name")
+            options.Name = text;
+        else if (a == "--url")
+            options.PublicUrl = text;
+        else if (a == "--port")
+            options.Port = static_cast<uint16_t>(value);
+        else if (a == "--game-port")
+            options.GamePort = static_cast<uint16_t>(value);
+        else if (a == "--check-interval")
+            options.HostCheckIntervalMs = static_cast<uint32_t>(value * 1000);
+        else
+            options.HostCheckSilentAsks = static_cast<int32_t>(value);
     }
     ListService service;
     if (!service.Open(options)) {

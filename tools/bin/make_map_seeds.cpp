@@ -4,8 +4,13 @@
 
 #include "platform/files.h"
 #include "tools/lib/map_builder.h"
+#include "tools/lib/tool_usage.h"
 
 namespace {
+
+constexpr ToolUsage Usage{"make_map_seeds",
+                          "usage: make_map_seeds FOLDER\n"
+                          "Writes a few valid maps into FOLDER: the map loader's fuzz seeds.\n"};
 
 MapBuilder Seed(uint32_t world, uint32_t w, uint32_t h, uint32_t floors, bool everything) {
     MapBuilder b(world, w, h, floors);
@@ -46,10 +51,10 @@ MapBuilder Seed(uint32_t world, uint32_t w, uint32_t h, uint32_t floors, bool ev
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_map_seeds <folder>\n");
-        return 2;
-    }
+    if (Usage.Help(argc, argv))
+        return 0;
+    if (const int refused = Usage.PlainWords(argc, argv, 1, 1))
+        return refused;
     const std::string dir = std::string(argv[1]) + "/";
     if (!MakeDirs(dir))
         return 1;

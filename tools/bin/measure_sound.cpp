@@ -11,8 +11,16 @@
 #include "data/binio.h"
 #include "platform/files.h"
 #include "tools/lib/mix_measure.h"
+#include "tools/lib/tool_usage.h"
 
 namespace {
+
+constexpr ToolUsage Usage{
+    "measure_sound",
+    "usage: measure_sound FILE.wav [WINDOW_SECONDS]\n"
+    "Prints the level of a recorded mix (16-bit PCM or 32-bit float WAV) every WINDOW_SECONDS\n"
+    "(0.01 to 3600; 0.5 when left out) and over the whole file, in dB of full scale, then the\n"
+    "frames at full scale and the loudness of the whole.\n"};
 
 double Db(double v) {
     return v > 0 ? 20 * std::log10(v) : -200.0;
@@ -21,11 +29,14 @@ double Db(double v) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: measure_sound FILE.wav [WINDOW_SECONDS]\n");
-        return 2;
-    }
-    const double window = argc > 2 ? std::max(0.01, std::atof(argv[2])) : 0.5;
+    if (Usage.Help(argc, argv))
+        return 0;
+    if (const int refused = Usage.PlainWords(argc, argv, 1, 2))
+        return refused;
+    double window = 0.5;
+    if (argc > 2 && !DecimalNumber(argv[2], 0.01, 3600, window))
+        return Usage.Refuse(std::string("the window is a number of seconds from 0.01 to 3600, not ") +
+                            argv[2]);
     std::vector<uint8_t> file;
     if (!ReadWholeFile(argv[1], file)) {
         std::fprintf(stderr, "measure_sound: cannot read %s\n", argv[1]);

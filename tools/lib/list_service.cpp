@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <random>
 #include <sys/socket.h>
@@ -20,9 +22,14 @@
 namespace {
 
 constexpr size_t MaxRequestBytes = 8192;
-constexpr size_t MaxConnections = 32;
+// Connections held at once. One poll loop serves hundreds, so that the few held from each of a few
+// dozen addresses leave room for every other asker.
+constexpr size_t MaxConnections = 512;
+// A request arrives whole this soon after its connection (the game sends its request at once), or the
+// connection is closed; a served one has the longer time to take its answer.
+constexpr int RequestTimeoutMs = 1000;
 constexpr int ConnectionTimeoutMs = 3000;
-constexpr size_t AcceptsPerStep = 256;
+constexpr size_t AcceptsPerStep = 1024;
 constexpr size_t EchoAnswersPerStep = 256;
 
 bool Digits(const std::string &s, size_t maxLength) {
@@ -155,15 +162,18 @@ struct ListService::Impl {
     int EchoSocket = -1; // asks the listed games' hosts for their echo
     std::chrono::steady_clock::time_point NextHostCheck;
     std::mt19937 TokenSource;
-    // The token and address (network order) of each of the latest asks. An answer is known by its token
-    // alone: a host with several addresses may answer from another than the one asked, and a service on
-    // 127.0.0.1 hears the game of this computer's own network address answer from 127.0.0.1.
-    std::vector<std::pair<uint32_t, uint32_t>> Asked;
+    // The token and game ID of each of the latest asks: an answer keeps the one game it was asked for,
+    // however many more are listed at its address. It is known by its token and the game port it comes
+    // from, not by its address: a host with several addresses may answer from another than the one
+    // asked, and a service on 127.0.0.1 hears the game of this computer's own network address answer
+    // from 127.0.0.1.
+    std::vector<std::pair<uint32_t, std::string>> Asked;
     uint16_t BoundPort = 0;
     std::vector<Connection> Connections;
+    std::atomic<size_t> HeldCount{0};
     mutable std::mutex Lock; // guards Games, Served and Answer
     std::vector<ListedGame> Games;
-    std::vector<std::string> Served;
+    std::deque<std::string> Served; // the latest Options.RequestsKept request lines
     std::function<std::string(const std::string &)> Answer;
 
     std::string Respond(const std::string &request, const std::string &peer) {
@@ -177,7 +187,11 @@ struct ListService::Impl {
         } else {
             const std::string target = line.substr(s1 + 1, s2 - s1 - 1);
             std::lock_guard<std::mutex> hold(Lock);
-            Served.push_back(line);
+            if (Options.RequestsKept > 0) {
+                if (Served.size() >= Options.RequestsKept)
+                    Served.pop_front();
+                Served.push_back(line);
+            }
             body = Answer ? Answer(target) : ListServiceAnswer(target, Options, Games, peer);
         }
         return "HTTP/1.0 " + status +
@@ -190,33 +204,28 @@ struct ListService::Impl {
     }
 
     // Drops the games whose hosts left the last HostCheckSilentAsks asks unanswered and asks the hosts of
-    // the others again: one echo query to each address, at the game port.
+    // the others again: one echo query for each game, at the game port of the address its ID names.
     void AskHosts() {
-        std::vector<uint32_t> addresses;
+        std::vector<std::pair<std::string, uint32_t>> asks; // game ID, address
         {
             std::lock_guard<std::mutex> hold(Lock);
             const int32_t silentLimit = std::max(Options.HostCheckSilentAsks, 1);
             std::erase_if(Games, [&](const ListedGame &g) { return g.SilentAsks >= silentLimit; });
             for (ListedGame &g : Games) {
                 ++g.SilentAsks;
-                const uint32_t address = HostAddressOf(g.ID);
-                if (address != 0 && std::find(addresses.begin(), addresses.end(), address) == addresses.end())
-                    addresses.push_back(address);
+                if (const uint32_t address = HostAddressOf(g.ID); address != 0)
+                    asks.emplace_back(g.ID, address);
             }
         }
         Asked.clear();
-        for (const uint32_t address : addresses) {
+        for (const auto &[id, address] : asks) {
             uint32_t token = TokenSource();
             while (std::any_of(Asked.begin(), Asked.end(), [&](const auto &a) { return a.first == token; }))
                 token = TokenSource();
-            Asked.emplace_back(token, address);
+            Asked.emplace_back(token, id);
             uint8_t query[discovery::QuerySize] = {};
-            std::memcpy(query, discovery::QueryMagic, 4);
-            query[4] = discovery::Version;
-            query[5] = discovery::KindEcho;
-            std::memcpy(query + 8, GameApplicationId.data(), GameApplicationId.size());
-            for (int i = 0; i < 4; ++i)
-                query[24 + i] = static_cast<uint8_t>(token >> (8 * i));
+            discovery::PutHeader(query, discovery::QueryMagic, discovery::KindEcho, GameApplicationId.data(),
+                                 token);
             sockaddr_in to{};
             to.sin_family = AF_INET;
             to.sin_addr.s_addr = address;
@@ -225,29 +234,31 @@ struct ListService::Impl {
         }
     }
 
-    // An answer to one of the latest asks keeps the games of the address asked.
+    // An answer to one of the latest asks, from the game port, keeps the game it was asked for.
     void TakeEchoAnswers() {
         for (size_t taken = 0; taken < EchoAnswersPerStep; ++taken) {
             uint8_t in[64];
-            const ssize_t n = recv(EchoSocket, in, sizeof(in), 0);
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof(from);
+            const ssize_t n =
+                recvfrom(EchoSocket, in, sizeof(in), 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
             if (n < 0)
                 return;
+            discovery::Header header;
             if (n != static_cast<ssize_t>(discovery::EchoAnswerSize) ||
-                std::memcmp(in, discovery::AnswerMagic, 4) != 0 || in[4] != discovery::Version ||
-                in[5] != discovery::KindEcho ||
-                std::memcmp(in + 8, GameApplicationId.data(), GameApplicationId.size()) != 0)
+                !discovery::ReadHeader(in, static_cast<size_t>(n), discovery::AnswerMagic,
+                                       GameApplicationId.data(), header) ||
+                header.Kind != discovery::KindEcho || from.sin_port != htons(Options.GamePort))
                 continue;
-            uint32_t token = 0;
-            for (int i = 0; i < 4; ++i)
-                token |= static_cast<uint32_t>(in[24 + i]) << (8 * i);
-            const auto asked =
-                std::find_if(Asked.begin(), Asked.end(), [&](const auto &a) { return a.first == token; });
+            const auto asked = std::find_if(Asked.begin(), Asked.end(),
+                                            [&](const auto &a) { return a.first == header.Token; });
             if (asked == Asked.end())
                 continue;
             std::lock_guard<std::mutex> hold(Lock);
             for (ListedGame &g : Games)
-                if (HostAddressOf(g.ID) == asked->second)
+                if (g.ID == asked->second)
                     g.SilentAsks = 0;
+            Asked.erase(asked);
         }
     }
 
@@ -262,14 +273,14 @@ struct ListService::Impl {
         Connections.erase(Connections.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
-    void Step() {
+    void Step(int waitMs) {
         std::vector<pollfd> fds;
         fds.push_back({Listener, POLLIN, 0});
         for (const Connection &c : Connections)
             fds.push_back({c.Fd, static_cast<short>(c.Out.empty() ? POLLIN : POLLOUT), 0});
         const size_t echoIndex = fds.size();
         fds.push_back({EchoSocket, POLLIN, 0});
-        if (poll(fds.data(), fds.size(), 20) < 0)
+        if (poll(fds.data(), fds.size(), waitMs) < 0)
             return;
         const auto now = Now();
         for (size_t i = Connections.size(); i-- > 0;) {
@@ -305,7 +316,9 @@ struct ListService::Impl {
                     continue;
                 }
             }
-            if (now - c.Since > std::chrono::milliseconds(ConnectionTimeoutMs))
+            const auto age = now - c.Since;
+            if (age > std::chrono::milliseconds(ConnectionTimeoutMs) ||
+                (c.Out.empty() && age > std::chrono::milliseconds(RequestTimeoutMs)))
                 Close(i);
         }
         // Every waiting connection is taken at once, so that a flood cannot keep the queue full; one
@@ -325,6 +338,7 @@ struct ListService::Impl {
             else
                 Connections.push_back({fd, {}, {}, 0, peer, now});
         }
+        HeldCount.store(Connections.size());
         if (EchoSocket >= 0) {
             if (fds[echoIndex].revents & POLLIN)
                 TakeEchoAnswers();
@@ -400,7 +414,25 @@ std::string ListService::BaseAddress() const {
 
 void ListService::Run(const std::atomic<bool> &stop) {
     while (!stop.load() && impl_->Listener >= 0)
-        impl_->Step();
+        impl_->Step(20);
+}
+
+void ListService::Step(int waitMs) {
+    if (impl_->Listener >= 0)
+        impl_->Step(waitMs);
+}
+
+size_t ListService::Held() const {
+    return impl_->HeldCount.load();
+}
+
+size_t ListService::Waiting() const {
+    // A listening socket's information counts its completed connections not yet accepted.
+    tcp_info info{};
+    socklen_t length = sizeof(info);
+    if (impl_->Listener < 0 || getsockopt(impl_->Listener, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return 0;
+    return info.tcpi_unacked;
 }
 
 std::vector<ListedGame> ListService::Games() const {
@@ -410,7 +442,7 @@ std::vector<ListedGame> ListService::Games() const {
 
 std::vector<std::string> ListService::Requests() const {
     std::lock_guard<std::mutex> hold(impl_->Lock);
-    return impl_->Served;
+    return {impl_->Served.begin(), impl_->Served.end()};
 }
 
 void ListService::SetAnswer(std::function<std::string(const std::string &)> answer) {

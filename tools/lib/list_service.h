@@ -33,14 +33,16 @@ struct ListServiceOptions {
     std::string PublicUrl;
     size_t MaxGames = 200;
     size_t MaxGamesPerAddress = 10;
-    // Connections held at once from one address: the rest of the 32 stay free for everyone else.
+    // Connections held at once from one address: the rest of the 512 stay free for everyone else.
     size_t MaxConnectionsPerAddress = 4;
     // Every HostCheckIntervalMs (0: never) each listed game's host is asked for the game's UDP echo on
-    // GamePort at the address its ID names; a game whose host left HostCheckSilentAsks asks in a row
-    // unanswered is dropped.
+    // GamePort at the address its ID names, with a token of the game's own; a game whose host left
+    // HostCheckSilentAsks asks in a row unanswered is dropped.
     uint32_t HostCheckIntervalMs = 120000;
     int32_t HostCheckSilentAsks = 3;
     uint16_t GamePort = DefaultNetPort;
+    // The latest request lines kept for Requests(): tests ask for them, the service keeps none.
+    size_t RequestsKept = 0;
     // The clock of the service's timers; empty: the steady clock.
     std::function<std::chrono::steady_clock::time_point()> Clock;
 };
@@ -70,10 +72,16 @@ public:
     std::string BaseAddress() const;
     // Serves until stop is set (checked every 20 ms).
     void Run(const std::atomic<bool> &stop);
+    // One pass of Run: serves what is ready, waiting at most waitMs for something to come.
+    void Step(int waitMs);
+    // The connections held now (safe from any thread).
+    size_t Held() const;
+    // The connections the system has completed that the service has not taken yet.
+    size_t Waiting() const;
 
     // Safe from any thread while Run serves.
     std::vector<ListedGame> Games() const;
-    // The request lines ("GET <target> HTTP/1.0") served so far, in order.
+    // The latest RequestsKept request lines ("GET <target> HTTP/1.0") served, in order.
     std::vector<std::string> Requests() const;
     // When set, every answer's body is what this gives for the request target (hostile services).
     void SetAnswer(std::function<std::string(const std::string &target)> answer);

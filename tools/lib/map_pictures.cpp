@@ -8,6 +8,7 @@
 #include "data/map_data.h"
 #include "data/map_loader.h"
 #include "data/paks.h"
+#include "platform/files.h"
 #include "platform/gl.h"
 #include "tools/lib/png_writer.h"
 #include "world/world_tables.h"
@@ -141,17 +142,33 @@ std::vector<std::string> LevelMapsInPaks() {
     return maps;
 }
 
-bool WriteLevelMapTopViews(const std::string &dataDir, const std::string &outDir) {
+bool WriteLevelMapTopViews(const std::string &dataDir, const std::string &outDir, std::string &error) {
+    if (!DirExists(dataDir)) {
+        error = dataDir + ": no data folder";
+        return false;
+    }
     FillGlTableWithNoOps(gl);
     DataPath = dataDir + "/";
     PakPath = DataPath;
     OpenDataPaks();
-    bool ok = true;
-    for (const std::string &name : LevelMapsInPaks()) {
-        ok = LoadMap(DataPath + name, true, false, false) &&
-             WriteMapTopView(outDir + "/" + MapPictureName(name)) && ok;
+    const std::vector<std::string> maps = LevelMapsInPaks();
+    error.clear();
+    if (maps.empty())
+        error = dataDir + ": no level map in its data pak";
+    else if (!MakeDirs(outDir))
+        error = outDir + ": the folder cannot be made";
+    // Every other map is still drawn after one that fails; the first failure is told.
+    for (size_t i = 0; i < maps.size() && DirExists(outDir); ++i) {
+        const std::string picture = outDir + "/" + MapPictureName(maps[i]);
+        std::string failure;
+        if (!LoadMap(DataPath + maps[i], true, false, false))
+            failure = maps[i] + " did not load";
+        else if (!WriteMapTopView(picture))
+            failure = picture + " cannot be written";
+        if (error.empty())
+            error = failure;
     }
     FreeMap();
     CloseDataPaks();
-    return ok;
+    return error.empty();
 }

@@ -14,6 +14,6 @@ std::string MapPictureName(const std::string &mapEntry);
 // The level maps in the open data archives: every map entry but the menu scenes, in archive order.
 std::vector<std::string> LevelMapsInPaks();
 // Opens the archives of the data folder, loads each level map as a level and writes its top view as
-// MapPictureName(map) into outDir (which must exist). False when a map did not load or a picture was not
-// written.
-bool WriteLevelMapTopViews(const std::string &dataDir, const std::string &outDir);
+// MapPictureName(map) into outDir (made when missing). False, with the reason in `error`, when there is no
+// such data folder or no level map in it, or a map did not load or a picture was not written.
+bool WriteLevelMapTopViews(const std::string &dataDir, const std::string &outDir, std::string &error);

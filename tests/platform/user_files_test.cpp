@@ -1,0 +1,122 @@
+// The files a player may have changed by hand: whatever stands where the game looks for a file is read
+// only when it is one, without waiting, and what the player wrote in the settings file stays there when
+// the game writes it.
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A named pipe nobody writes to would hold a plain open for ever; a folder or a device is no file either.
+TEST(UserFiles, OnlyARegularFileIsReadAndNothingWaits) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(MakeDir(dir.File("folder")));
+    struct Case {
+        std::string path, why;
+    };
+    const Case cases[] = {
+        {dir.File("pipe"), "it is a named pipe, not a file"},
+        {dir.File("folder"), "it is a folder, not a file"},
+        {"/dev/null", "it is a device, not a file"},
+        {dir.File("missing"), std::strerror(ENOENT)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string why;
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(ReadWholeFile(c.path, bytes, &why));
+        EXPECT_EQ(why, c.why);
+        why.clear();
+        EXPECT_EQ(OpenFileToRead(c.path, why), nullptr);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(ReadBoundedFile(c.path, 64, bytes), TBoundedRead::Missing);
+        const TIniFile ini(c.path);
+        EXPECT_EQ(ini.ReadError() != 0, c.path != dir.File("missing"));
+        EXPECT_EQ(ini.ReadFailure(), ini.ReadError() != 0 ? c.why : "");
+        // Nor does the crash report's writer wait for a reader, or write into what is not its file.
+        if (c.path != dir.File("missing")) {
+            EXPECT_FALSE(WriteFileFromSignal(c.path.c_str(), "x", 1));
+        }
+    }
+    WriteTextFile(dir.File("file"), "text");
+    std::string why;
+    std::FILE *f = OpenFileToRead(dir.File("file"), why);
+    ASSERT_NE(f, nullptr) << why;
+    char text[8] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, f), 4u);
+    std::fclose(f);
+    EXPECT_STREQ(text, "text");
+}
+
+// A crash report that does not fit (a file-size limit, a full disk) is not said to be written.
+TEST(UserFiles, AWriteFromASignalHandlerThatFallsShortFails) {
+    TempDir dir;
+    const std::string path = dir.File("report");
+    const std::string text(1000, 'x');
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 100;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN); // the failed write is then an error, not a signal
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool cut = WriteFileFromSignal(path.c_str(), text.data(), text.size());
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(cut);
+    EXPECT_TRUE(WriteFileFromSignal(path.c_str(), text.data(), text.size()));
+    EXPECT_EQ(ReadTextFile(path), text);
+}
+
+// Comments, keys before the first section and lines without '=' stay where the player put them; keys the
+// game adds to a section come after that section's last key. Written again, the text is the same.
+TEST(UserFiles, ARewriteKeepsWhatThePlayerWrote) {
+    const std::string text = "; my settings\nLoose=1\n\n[Game initialization]\n# quieter at night\n"
+                             "Music_Volume = 17\nno equals sign here\n\n[Other]\r\nX=1\r\n";
+    TIniFile ini("game.ini", text);
+    EXPECT_FALSE(ini.KeyExists("Game initialization", "Loose"));
+    ini.WriteInteger("Game initialization", "Music_Volume", 20);
+    ini.WriteInteger("Game initialization", "Sounds", 1);
+    ini.WriteString("New", "Key", "v");
+    const std::string written = ini.Text();
+    EXPECT_EQ(written, "; my settings\r\nLoose=1\r\n\r\n[Game initialization]\r\n# quieter at night\r\n"
+                       "Music_Volume=20\r\nSounds=1\r\nno equals sign here\r\n\r\n[Other]\r\nX=1\r\n"
+                       "[New]\r\nKey=v\r\n\r\n");
+    EXPECT_EQ(TIniFile("game.ini", written).Text(), written);
+    // Byte-order marks are not written back, so no text written starts with one, nor reads as UTF-16.
+    EXPECT_EQ(TIniFile("game.ini", "\xEF\xBB\xBF\xEF\xBB\xBFLoose=1\n").Text(), "Loose=1\r\n");
+    EXPECT_TRUE(TIniFile("game.ini", "\xEF\xBB\xBF\xFF\xFE[").WideText());
+}
+
+// A settings file that is a symbolic link (kept with the player's other files, say) is written through:
+// the file it names gets the new text and the link stays.
+TEST(UserFiles, ASymbolicLinkIsWrittenThrough) {
+    TempDir dir;
+    MakeDir(dir.File("kept"));
+    WriteTextFile(dir.File("kept/real.ini"), "; mine\r\n[S]\r\nK=1\r\n");
+    ASSERT_EQ(symlink("kept/real.ini", dir.File("game.ini").c_str()), 0);
+    ASSERT_EQ(symlink("kept/new.ini", dir.File("dangling.ini").c_str()), 0); // names no file yet
+    for (const char *name : {"game.ini", "dangling.ini"}) {
+        SCOPED_TRACE(name);
+        TIniFile ini(dir.File(name));
+        ini.WriteInteger("S", "K", 2);
+        ASSERT_TRUE(ini.UpdateFile());
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.File(name)));
+    }
+    EXPECT_EQ(ReadTextFile(dir.File("kept/real.ini")), "; mine\r\n[S]\r\nK=2\r\n");
+    EXPECT_EQ(ReadTextFile(dir.File("kept/new.ini")), "[S]\r\nK=2\r\n\r\n");
+    EXPECT_EQ(ListFiles(dir.File("kept")), (std::vector<std::string>{"new.ini", "real.ini"}));
+}
+} // namespace

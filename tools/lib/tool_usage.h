@@ -1,0 +1,24 @@
+// The command line of a tool: --help (or -h) shows its usage on the standard output with status 0; a bad
+// option or value is told on the error output with the usage and status 2.
+#pragma once
+
+#include <string>
+
+struct ToolUsage {
+    const char *Name; // as its messages name it
+    const char *Text; // "usage: NAME ...", and any lines that explain it
+
+    // True when --help or -h is among the words: the usage is then shown.
+    bool Help(int argc, char **argv) const;
+    // Tells why the command line is refused, then the usage; returns 2, the status of a bad command line.
+    int Refuse(const std::string &reason) const;
+    // A command line of `least` to `most` plain words (names of files and folders) after the tool's name:
+    // 0 when it is one, else the status of the refusal told (an option it does not take, a word too many
+    // or too few). A name that starts with '-' is given as ./NAME.
+    int PlainWords(int argc, char **argv, int least, int most) const;
+};
+
+// The whole number of `text` (all of it) from low to high.
+bool WholeNumber(const char *text, long low, long high, long &value);
+// The decimal number of `text` (all of it) from low to high.
+bool DecimalNumber(const char *text, double low, double high, double &value);
