@@ -107,12 +107,15 @@ int main(int argc, char **argv) {
     if (NetAidStartFailed())
         return 4;
     int status = 0;
+    // The level's end, or the state where the run stopped without one (status 3, so scripts can tell a
+    // level that was not won within their cap).
     if (CommandLine.ExitAtLevelEnd) {
-        // The level's end, or the state where the run stopped without one (status 3, so scripts can
-        // tell a level that was not won within their cap).
         std::printf("%s\n", LevelEnded() ? KeptLevelEndLine().c_str() : LevelEndLine().c_str());
         status = LevelEnded() ? 0 : 3;
     }
+    // A script's click on something the screen did not show: the run did not go as scripted.
+    if (InputScriptMisses() > 0)
+        status = 5;
     // A capture asked for and not written fails the run, whatever it played.
     return captured ? status : 1;
 }

@@ -172,7 +172,7 @@ TFreshState MakeFreshState() {
     s(KeyRawDown)(KeyDownTable)(KeyPrevDown)(KeyEventCount)(StepKeyCount)(KeyUpQueue)(KeyUpCount);
     s(StepKeyUpQueue)(StepKeyUpCount)(
         LastKey)(LastKeyText)(ShiftState)(KeyEventFlag)(ChatSpeaker)(NumLockState);
-    s(MouseState)(ChatText)(TypedKeyQueue)(TypedKeyFirst)(TypedKeyCount);
+    s(MouseState)(ChatText)(TypedKeyQueue)(TypedKeyFirst)(TypedKeyCount)(TypedKeysLost);
     s(Panel1)(VideoPanel)(Panel2)(Image2)(Image3)(Image4)(Subtitle_Timer);
     s(PerfFrequency)(ClockNowMs)(ClockPrevMs)(ClockRemainder)(StepsSinceFrame)(FpsRing)(FpsRingPos)(FpsSum);
     s(FpsSamples)(FPSValue)(StepAccumulator)(BlinkTicks)(CursorBlink)(ReadPerfCounter)(TickCount);

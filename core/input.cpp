@@ -17,6 +17,7 @@
 #include "platform/keycodes.h"
 #include "platform/window.h"
 
+#include <cstdio>
 #include <cstring>
 
 uint8_t KeyRawDown[65536];
@@ -42,6 +43,7 @@ int16_t LastKeyText = KeyTextFromTable;
 TTypedKey TypedKeyQueue[TypedKeyCapacity];
 int32_t TypedKeyFirst = 0;
 int32_t TypedKeyCount = 0;
+int32_t TypedKeysLost = 0;
 uint8_t ShiftState = 0;
 uint8_t KeyEventFlag = 0;
 int32_t ChatSpeaker = 0;
@@ -94,6 +96,7 @@ bool ReleaseKey(uint16_t code) {
 void ClearTypedKeys() {
     TypedKeyFirst = 0;
     TypedKeyCount = 0;
+    TypedKeysLost = 0;
 }
 
 // The menu frames run tick after tick and each clears LastKey when it ends: a key pressed while LastKey
@@ -103,8 +106,17 @@ bool MenuFramesTakeKeys() {
     return InMenu && !TransitionActive && !BhEffectRunning && !LogosRunning && !VideoPlaying;
 }
 
+// A key that finds the waiting keys full is lost: the first of a run of them is said on the terminal.
+bool TypedKeysFull() {
+    if (TypedKeyCount < TypedKeyCapacity)
+        return false;
+    if (TypedKeysLost++ == 0)
+        std::fprintf(stderr, "Typed keys lost: more than %d waited for the menus\n", TypedKeyCapacity);
+    return true;
+}
+
 void PushTypedKey(uint16_t code, uint8_t shift, int16_t text) {
-    if (TypedKeyCount >= TypedKeyCapacity)
+    if (TypedKeysFull())
         return;
     TypedKeyQueue[(TypedKeyFirst + TypedKeyCount) % TypedKeyCapacity] = {code, shift, text};
     ++TypedKeyCount;
@@ -112,7 +124,7 @@ void PushTypedKey(uint16_t code, uint8_t shift, int16_t text) {
 
 // Puts a key back in front of the waiting ones (a mouse button takes its frame first).
 void PushTypedKeyFront(uint16_t code, uint8_t shift, int16_t text) {
-    if (TypedKeyCount >= TypedKeyCapacity)
+    if (TypedKeysFull())
         return;
     TypedKeyFirst = (TypedKeyFirst + TypedKeyCapacity - 1) % TypedKeyCapacity;
     TypedKeyQueue[TypedKeyFirst] = {code, shift, text};
@@ -130,15 +142,16 @@ void OfferTypedKey(uint16_t code, uint8_t shift, int16_t text) {
     LastKeyText = text;
 }
 
-// The frame's key for the menus, at the start of a tick: the oldest waiting key when LastKey is free.
-void TakeTypedKey() {
+// The oldest waiting key as LastKey, when LastKey is free: at the start of a tick, the frame's key.
+bool TakeTypedKey() {
     if (LastKey != 0 || TypedKeyCount == 0 || !MenuFramesTakeKeys())
-        return;
+        return false;
     LastKey = TypedKeyQueue[TypedKeyFirst].Code;
     ShiftState = TypedKeyQueue[TypedKeyFirst].Shift;
     LastKeyText = TypedKeyQueue[TypedKeyFirst].Text;
     TypedKeyFirst = (TypedKeyFirst + 1) % TypedKeyCapacity;
     --TypedKeyCount;
+    return true;
 }
 
 bool IsPseudoKey(uint16_t code) {
@@ -488,6 +501,32 @@ void FormMouseWheelUp() {
 
 int32_t TypedKeysWaiting() {
     return TypedKeyCount;
+}
+
+bool UseTypedKeys(const std::function<bool()> &use) {
+    bool used = false;
+    // A key that typed nothing and only changes what the others type (a capital's Shift) is passed over.
+    auto take = [&] {
+        const bool modifier = (LastKey == vk::Shift || LastKey == vk::Control || LastKey == vk::Menu ||
+                               LastKey == vk::Capital) &&
+                              LastKeyText <= 0;
+        if (!modifier && !use())
+            return false;
+        used = used || !modifier;
+        LastKey = 0;
+        return true;
+    };
+    if (LastKey == 0 || !take())
+        return false;
+    while (TakeTypedKey()) {
+        if (!take()) {
+            // Not this editor's: the key waits for the next frame, before the ones typed after it.
+            PushTypedKeyFront(LastKey, ShiftState, LastKeyText);
+            LastKey = 0;
+            break;
+        }
+    }
+    return used;
 }
 
 uint16_t DeviceInUse(uint16_t Device) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Pseudo key codes of the mouse, the wheel and the joystick buttons.
@@ -85,8 +86,10 @@ bool IsNumLockOn();
 uint16_t MapKeypadKey(uint16_t Key);
 
 // Keys pressed in the menus while the key of this frame is still waiting in LastKey: each is offered to
-// the menus, in order, in a frame of its own (a fast typist's letters all arrive). At most this many wait.
-constexpr int TypedKeyCapacity = 64;
+// the menus in order, the oldest as the next frame's LastKey, and the text editors take all that wait
+// (UseTypedKeys). At most this many wait: far more than a person types between two ticks, however slow a
+// tick; a key past them is lost, and said so on the terminal.
+constexpr int TypedKeyCapacity = 1024;
 struct TTypedKey {
     uint16_t Code;
     uint8_t Shift;
@@ -96,7 +99,16 @@ struct TTypedKey {
 extern TTypedKey TypedKeyQueue[TypedKeyCapacity];
 extern int32_t TypedKeyFirst;
 extern int32_t TypedKeyCount;
+// Keys lost since the waiting keys were last cleared (the queue was full).
+extern int32_t TypedKeysLost;
 int32_t TypedKeysWaiting();
+// Runs `use` on the frame's key (LastKey) and then, while it uses them, on each key waiting behind it in
+// turn, as LastKey, so that an editor takes in one frame all that was typed since the last. `use` answers
+// whether it used LastKey, which is then cleared. Shift, Ctrl, Alt and Caps Lock that typed nothing are
+// passed over: they only change what the other keys type. The first key it leaves stays for the screen when
+// it is the frame's own; one taken from the waiting keys goes back to wait for the next frame. True when
+// `use` used a key.
+bool UseTypedKeys(const std::function<bool()> &use);
 
 // The device a local player plays with: a joystick device (JoyStick or JoyPad) while no joystick is
 // attached plays with the keyboard alone (the player's KeybOnly set), so that the player can move.

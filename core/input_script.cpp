@@ -1,10 +1,9 @@
 #include "core/input_script.h"
 
 #include "core/input.h"
-#include "core/main_form.h"
-#include "core/startup.h"
 #include "data/graphics_sets.h"
 #include "platform/files.h"
+#include "platform/window.h"
 #include "render/draw_record.h"
 
 #include <algorithm>
@@ -25,9 +24,29 @@ struct TPendingRelease {
     int32_t X = 0, Y = 0;
 } PendingRelease;
 
+// Checks of the script that failed: clicks on something the screen did not show.
+int32_t Misses = 0;
+
+// The mouse goes through the handlers the window calls, so that a scripted event is taken as a person's
+// (a press over a playing video goes to the video, which it skips).
+void MouseMove(int32_t x, int32_t y) {
+    if (const WindowEventHandlers window = GetWindowEventHandlers(); window.MouseMove)
+        window.MouseMove(x, y);
+}
+
+void MouseButton(int32_t button, bool down, int32_t x, int32_t y) {
+    if (const WindowEventHandlers window = GetWindowEventHandlers(); window.MouseButton)
+        window.MouseButton(button, down, x, y);
+}
+
+void MouseWheel(int delta) {
+    if (const WindowEventHandlers window = GetWindowEventHandlers(); window.MouseWheel)
+        window.MouseWheel(delta);
+}
+
 void Press(int64_t tick, int32_t x, int32_t y) {
-    Panel1MouseMove(x, y);
-    Panel1MouseDown(1, x, y);
+    MouseMove(x, y);
+    MouseButton(1, true, x, y);
     PendingRelease = {tick + 1, x, y};
 }
 
@@ -36,6 +55,7 @@ void PressItem(int64_t tick, const TDrawnItem *item, const std::string &what) {
     if (item == nullptr) {
         std::fprintf(stderr, "input script: tick %lld: no %s on the screen\n", static_cast<long long>(tick),
                      what.c_str());
+        ++Misses;
         return;
     }
     int x = 0, y = 0;
@@ -173,6 +193,7 @@ bool LoadInputScript(const std::string &path, std::string &error) {
     ScriptPos = 0;
     Held = 0;
     PendingRelease = TPendingRelease{};
+    Misses = 0;
     // A script clicks menu items where the last frame drew them.
     DrawRecord.Active = true;
     return ParseInputScript(std::string(bytes.begin(), bytes.end()), Script, error);
@@ -180,8 +201,8 @@ bool LoadInputScript(const std::string &path, std::string &error) {
 
 void ApplyInputScript(int64_t tick) {
     if (PendingRelease.Tick >= 0 && PendingRelease.Tick <= tick) {
-        Panel1MouseUp(1, PendingRelease.X, PendingRelease.Y);
         PendingRelease.Tick = -1;
+        MouseButton(1, false, PendingRelease.X, PendingRelease.Y);
     }
     while (ScriptPos < Script.size() && Script[ScriptPos].Tick + Held <= tick) {
         const TScriptEvent &e = Script[ScriptPos];
@@ -203,22 +224,19 @@ void ApplyInputScript(int64_t tick) {
             FormKeyUp(static_cast<uint16_t>(e.A), static_cast<uint8_t>(e.B));
             break;
         case TScriptEvent::MouseMove:
-            Panel1MouseMove(e.A, e.B);
+            MouseMove(e.A, e.B);
             break;
         case TScriptEvent::MouseDown:
-            FormMouseDown(e.A, e.B, e.C);
-            break;
         case TScriptEvent::MouseUp:
-            Panel1MouseUp(e.A, e.B, e.C);
+            MouseButton(e.A, e.Type == TScriptEvent::MouseDown, e.B, e.C);
             break;
         case TScriptEvent::WheelUp:
-            FormMouseWheelUp();
-            break;
         case TScriptEvent::WheelDown:
-            FormMouseWheelDown();
+            MouseWheel(e.Type == TScriptEvent::WheelUp ? 120 : -120);
             break;
         case TScriptEvent::Close:
-            CloseMainForm();
+            if (const WindowEventHandlers window = GetWindowEventHandlers(); window.CloseRequest)
+                window.CloseRequest();
             break;
         case TScriptEvent::Click:
             Press(tick, e.A, e.B);
@@ -233,4 +251,8 @@ void ApplyInputScript(int64_t tick) {
             break;
         }
     }
+}
+
+int32_t InputScriptMisses() {
+    return Misses;
 }

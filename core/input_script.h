@@ -40,5 +40,9 @@ struct TScriptEvent {
 // Parses a script; on a bad line returns false with the line number and reason in `error`.
 bool ParseInputScript(const std::string &text, std::vector<TScriptEvent> &events, std::string &error);
 bool LoadInputScript(const std::string &path, std::string &error);
-// Hands the events due at `tick` to the handlers.
+// Hands the events due at `tick` to the handlers: keys to the main form's key handlers (a key types what
+// its code and shift type), the mouse and the close to the handlers the window calls.
 void ApplyInputScript(int64_t tick);
+// The script's clicks on something the screen did not show (each said on the terminal): a run with any
+// did not go as scripted.
+int32_t InputScriptMisses();

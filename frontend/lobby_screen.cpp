@@ -297,20 +297,22 @@ void DrawChatPanel() {
     if (TextFocus == 0) {
         // A line goes under the name the game shows for this computer's player.
         const std::string name = OwnLobbyName();
-        if (LastKey == KeyEnter && !ChatText.empty()) {
-            const std::string line = name + ": " + ChatText;
-            if (NetGame && IsServer)
-                NoteLobbyLine(name, line);
-            AddMessage(line);
-            if (IsServer)
-                SendChatToAll(line, -1);
-            else
-                SendChatToServer(line);
-            ChatText.clear();
-            LastKey = 0;
-        } else if (LastKey != KeyEscape && EditChatLine(ChatText, name, 735)) {
-            LastKey = 0;
-        }
+        // Every line typed since the last frame goes, each in its turn.
+        UseTypedKeys([&] {
+            if (LastKey == KeyEnter && !ChatText.empty()) {
+                const std::string line = name + ": " + ChatText;
+                if (NetGame && IsServer)
+                    NoteLobbyLine(name, line);
+                AddMessage(line);
+                if (IsServer)
+                    SendChatToAll(line, -1);
+                else
+                    SendChatToServer(line);
+                ChatText.clear();
+                return true;
+            }
+            return LastKey != KeyEscape && EditChatLine(ChatText, name, 735);
+        });
     }
     MessageLogTop =
         static_cast<uint16_t>(std::max<int>(std::min<int>(MessageLogTop, MessageCount - LogRows), 0));

@@ -187,18 +187,17 @@ char KeyToChar(uint16_t Key) {
 
 namespace {
 // The editors that take LastKey when they use it: Backspace, or a character `accept` takes while `fits`
-// allows it.
+// allows it; and so every key typed since the last frame, while they use them.
 template <typename Accept, typename Fits> bool EditConsuming(std::string &s, Accept accept, Fits fits) {
-    if (LastKey == 0)
-        return false;
-    if (!DeleteLast(s)) {
-        const char c = TypedChar(accept);
-        if (c == '~' || !fits(c))
-            return false;
-        s += c;
-    }
-    LastKey = 0;
-    return true;
+    return UseTypedKeys([&] {
+        if (!DeleteLast(s)) {
+            const char c = TypedChar(accept);
+            if (c == '~' || !fits(c))
+                return false;
+            s += c;
+        }
+        return true;
+    });
 }
 } // namespace
 
@@ -229,9 +228,11 @@ bool EditChatLine(std::string &S, const std::string &Prefix, int16_t MaxWidth) {
 void EditGameName(std::string &S, int MaxLength) {
     if (DeleteLast(S))
         return;
+    // The font's letters beyond ASCII are letters too (names take the accented letters a layout types).
     const char c = TypedChar([](char ch) {
         return ch == ' ' || ch == ',' || ch == '-' || ch == '.' || IsDigit(ch) || (ch >= 'A' && ch <= 'Z') ||
-               (ch >= 'a' && ch <= 'z');
+               (ch >= 'a' && ch <= 'z') ||
+               (static_cast<uint8_t>(ch) >= 0x80 && FontHasGlyph(static_cast<uint8_t>(ch)));
     });
     if (c != '~' && static_cast<int>(S.size()) < MaxLength)
         S += c;

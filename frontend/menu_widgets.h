@@ -51,7 +51,8 @@ char KeyToChar(uint16_t Key);
 
 // Text editors: each applies LastKey to S (nothing when it is 0). Backspace deletes the last character
 // with a click (nothing on an empty S); a character is appended while the limit allows.
-// Any character, while S stays at most MaxWidth pixels wide; clears LastKey after using it.
+// Any character, while S stays at most MaxWidth pixels wide; clears LastKey after using it, and takes the
+// keys waiting behind it while it uses them (UseTypedKeys).
 bool EditLine(std::string &S, int16_t MaxWidth);
 // Digits only, otherwise as EditLine.
 bool EditDigits(std::string &S, int16_t MaxWidth);
@@ -59,7 +60,8 @@ bool EditDigits(std::string &S, int16_t MaxWidth);
 bool EditPlayerLimit(std::string &S);
 // Any character while Prefix + S stays at most MaxWidth pixels wide; LastKey is left to the screen.
 bool EditChatLine(std::string &S, const std::string &Prefix, int16_t MaxWidth);
-// Letters, digits, space, comma, minus and full stop, fewer than MaxLength characters.
+// Letters (the font's accented ones too), digits, space, comma, minus and full stop, fewer than MaxLength
+// characters.
 void EditGameName(std::string &S, int MaxLength);
 // Any character a file name may hold (no folder signs, wildcards or full stop), within MaxWidth pixels.
 void EditFileName(std::string &S, int16_t MaxWidth);

@@ -1,8 +1,13 @@
 #include "core/input.h"
 #include "core/input_script.h"
+#include "core/main_form.h"
+#include "platform/window.h"
 #include "render/draw_record.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 TEST(InputScript, ParsesEventsInTickOrder) {
@@ -71,6 +76,7 @@ TEST(InputScript, ApplyFeedsTheHandlersWhenTheirTickComes) {
     FILE *f = std::fopen(path.c_str(), "w");
     std::fputs("3 mousemove 40 50\n5 keydown 77\n7 click 60 70\n", f);
     std::fclose(f);
+    InstallWindowHandlers();
     ASSERT_TRUE(LoadInputScript(path, error));
     ApplyInputScript(2);
     EXPECT_EQ(MouseState.X, 0);
@@ -86,6 +92,39 @@ TEST(InputScript, ApplyFeedsTheHandlersWhenTheirTickComes) {
     ApplyInputScript(8);
     EXPECT_EQ(MouseState.Left, 0);
 }
+
+// Every mouse event of a script reaches the game through the handlers the window calls, as a person's
+// does (the window's handler gives a press over a playing video to the video, which it skips).
+TEST(InputScript, MouseEventsGoThroughTheWindowsHandlers) {
+    const WindowEventHandlers installed = GetWindowEventHandlers();
+    std::vector<std::string> calls;
+    WindowEventHandlers handlers;
+    handlers.MouseMove = [&](int x, int y) {
+        calls.push_back("move " + std::to_string(x) + " " + std::to_string(y));
+    };
+    handlers.MouseButton = [&](int button, bool down, int x, int y) {
+        calls.push_back("button " + std::to_string(button) + (down ? " down " : " up ") + std::to_string(x) +
+                        " " + std::to_string(y));
+    };
+    handlers.MouseWheel = [&](int delta) { calls.push_back("wheel " + std::to_string(delta)); };
+    handlers.CloseRequest = [&] { calls.push_back("close"); };
+    SetWindowEventHandlers(handlers);
+    const std::string path = ::testing::TempDir() + "mouse_script.txt";
+    FILE *f = std::fopen(path.c_str(), "w");
+    std::fputs("1 mousemove 5 6\n2 mousedown 2 7 8\n3 mouseup 2 7 8\n4 wheel up\n5 wheel down\n"
+               "6 click 400 300\n9 close\n",
+               f);
+    std::fclose(f);
+    std::string error;
+    ASSERT_TRUE(LoadInputScript(path, error)) << error;
+    for (int tick = 1; tick <= 9; ++tick)
+        ApplyInputScript(tick);
+    SetWindowEventHandlers(installed);
+    EXPECT_EQ(calls, (std::vector<std::string>{"move 5 6", "button 2 down 7 8", "button 2 up 7 8",
+                                               "wheel 120", "wheel -120", "move 400 300",
+                                               "button 1 down 400 300", "button 1 up 400 300", "close"}));
+}
+
 // A wait holds the script until a frame shows its text, however many ticks that takes (another program
 // over the network, a level played out): the lines after it keep their distance from it.
 TEST(InputScript, AWaitHoldsTheLinesAfterItUntilItsTextShows) {
@@ -94,6 +133,7 @@ TEST(InputScript, AWaitHoldsTheLinesAfterItUntilItsTextShows) {
     FILE *f = std::fopen(path.c_str(), "w");
     std::fputs("2 waittext Quit  Game\n2 keydown 77\n4 mousemove 40 50\n", f);
     std::fclose(f);
+    InstallWindowHandlers();
     ASSERT_TRUE(LoadInputScript(path, error)) << error;
     LastKey = 0;
     MouseState.X = 0;

@@ -44,6 +44,21 @@ TEST(Program, ScriptedInputTakesAScreenshotAndClosesTheWindow) {
     EXPECT_TRUE(std::filesystem::exists(dir.File("game.ini")));
 }
 
+// A script's click on something the screen did not show is a check that failed: the run goes on to its
+// end and says so, and its exit status is 5, not the 0 of a run that went as scripted.
+TEST(Program, AScriptClickOnWhatTheScreenDidNotShowFailsTheRun) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("data"));
+    WriteTextFile(dir.File("input.txt"), "10 clicktext No Such Item\n20 clickframe 2000\n");
+    EXPECT_EQ(RunProgram(dir, "--fixed-step --exit-after 30 --input-script input.txt"), 5)
+        << ReadTextFile(dir.File("run.log"));
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_NE(log.find("input script: tick 10: no \"No Such Item\" on the screen"), std::string::npos) << log;
+    EXPECT_NE(log.find("input script: tick 20: no menu picture 2000 on the screen"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("play: level -1 ticks 30 "), std::string::npos) << log;
+}
+
 // The hero's position from the state line --play prints at exit: "... p0 class,x,y,floor ...".
 bool HeroPosition(const std::string &log, int &x, int &y) {
     const size_t at = log.find(" p0 ");

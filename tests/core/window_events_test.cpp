@@ -6,17 +6,23 @@
 #include "core/joystick.h"
 #include "core/main_form.h"
 #include "core/main_loop.h"
+#include "core/settings.h"
 #include "core/startup.h"
+#include "frontend/menu.h"
 #include "frontend/menu_widgets.h"
+#include "frontend/message_log.h"
+#include "frontend/network_screens.h"
 #include "platform/joystick.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -135,6 +141,14 @@ TEST_F(WindowEventsTest, TypedTextComesFromTheTextEvents) {
           {SDL_SCANCODE_LEFTBRACKET, SDLK_LEFTBRACKET, KMOD_LSHIFT, "{"}},
          "x",
          "x"},
+        // A key that typed nothing leaves the text queued behind it to the key that typed it.
+        {{{SDL_SCANCODE_A, SDLK_a, KMOD_NONE, "a"},
+          {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, nullptr},
+          {SDL_SCANCODE_B, SDLK_b, KMOD_NONE, "b"}},
+         "x",
+         "xb"},
+        // A key whose text holds more than one character types them all.
+        {{{SDL_SCANCODE_T, SDLK_t, KMOD_NONE, "\xC3\xA9t"}}, "", "\xE9t"},
         // Text without a key (an input method's), one or several characters at once.
         {{{SDL_SCANCODE_UNKNOWN, 0, KMOD_NONE, "\xC5\xBE"}, {SDL_SCANCODE_UNKNOWN, 0, KMOD_NONE, "ab"}},
          "",
@@ -168,6 +182,54 @@ TEST_F(WindowEventsTest, TheChatLineInPlayTakesTheTextEvents) {
     Text("!");
     PumpWindowEvents();
     EXPECT_EQ(ChatText, "Hi!");
+}
+
+// Chat lines typed back to back into the lobby faster than the menus tick: every key and its text wait in
+// the window system's queue and are read in one pass, and the next frame sends every line whole.
+TEST_F(WindowEventsTest, ChatLinesTypedInOneGoAllArriveWhole) {
+    InstallMenuFixtureFrames();
+    TMenuDriver driver;
+    TickCalls.MenuFrame = &MenuFrameWithoutRequests;
+    P1Name = "Ann";
+    NetGame = IsServer = 1;
+    HostMaxPlayers = 7;
+    MessageCount = 0;
+    TextFocus = 0;
+    InMenu = 1;
+    MenuState = msLobby;
+    driver.Ticks(2);
+    // A letter, a digit or the blank: its key down, the text it typed, its key up; a capital within Shift.
+    auto type = [](char c) {
+        const auto lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool digit = c >= '0' && c <= '9';
+        const SDL_Scancode scan = c == ' '   ? SDL_SCANCODE_SPACE
+                                  : c == '0' ? SDL_SCANCODE_0
+                                  : digit    ? static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1'))
+                                             : static_cast<SDL_Scancode>(SDL_SCANCODE_A + (lower - 'a'));
+        const bool capital = std::isupper(static_cast<unsigned char>(c)) != 0;
+        const Uint16 mod = capital ? KMOD_LSHIFT : KMOD_NONE;
+        if (capital)
+            Key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, true, mod);
+        Key(scan, lower, true, mod);
+        const char text[2] = {c, 0};
+        Text(text);
+        Key(scan, lower, false, mod);
+        if (capital)
+            Key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, false);
+    };
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 8; ++i) {
+        const std::string line = "Aldric Stormwind " + std::to_string(i);
+        expected.push_back("Ann: " + line);
+        for (char c : line)
+            type(c);
+        Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
+        Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
+    }
+    PumpWindowEvents();
+    driver.Ticks(2);
+    EXPECT_EQ(std::vector<std::string>(MessageLog, MessageLog + LinesInMessageLog()), expected);
+    EXPECT_EQ(ChatText, "");
 }
 
 // A click of the real window whose press and release are read in the same pass is seen by the next tick.

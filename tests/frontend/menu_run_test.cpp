@@ -4,8 +4,10 @@
 // level left through the in-game menu, on through its results to the main menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,60 @@ TEST(MenuRun, TheCreditsAndTheQuitQuestionLeadToTheProgramsEnd) {
     EXPECT_GT(Brightness(main, 72, 42, 560, 110), Brightness(credits, 72, 42, 560, 110) + 10.0);
     EXPECT_GT(Brightness(question, 250, 200, 550, 600), 20.0);
     EXPECT_NEAR(Brightness(again, 250, 300, 550, 520), Brightness(main, 250, 300, 550, 520), 10.0);
+}
+
+// The script the README shows for the menus, taken from README.md as printed and run as it says, on a
+// fresh copy (no "game.ini": the logos cannot be skipped) with the intro: every item it clicks is shown,
+// a screenshot for each F11, and the program ends with status 0 at the tick the README gives, two after
+// the script's last line (the click's release, then the quit).
+TEST(MenuRun, TheReadmeMenuScriptRunsAsPrinted) {
+    const std::string readme = ReadTextFile(std::string(DUSKVORTH_SOURCE_DIR) + "/README.md");
+    const size_t intro = readme.find("A script that opens the credits");
+    ASSERT_NE(intro, std::string::npos) << "the README's menu script";
+    const size_t open = readme.find("```\n", intro), close = readme.find("```\n", open + 4);
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos);
+    const std::string script = readme.substr(open + 4, close - open - 4);
+    const std::string program = "`build/duskvorth ";
+    const size_t command = readme.find(program, close);
+    ASSERT_NE(command, std::string::npos) << "the README's command for the script";
+    const size_t argsAt = command + program.size();
+    const std::string args = readme.substr(argsAt, readme.find('`', argsAt) - argsAt);
+    ASSERT_NE(args.find("--input-script menus.txt"), std::string::npos) << args;
+    // The script's last tick and its screenshots.
+    int lastTick = 0, shots = 0;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        int tick = 0;
+        std::string event, code;
+        if (!(words >> tick >> event))
+            continue;
+        lastTick = std::max(lastTick, tick);
+        shots += event == "keydown" && (words >> code) && code == "122" ? 1 : 0;
+    }
+    ASSERT_GT(lastTick, 0) << script;
+    const std::string endTick = std::to_string(lastTick + 2);
+    // The README's text with its lines joined.
+    std::string flat, word;
+    for (std::istringstream words(readme.substr(close)); words >> word;)
+        flat += word + " ";
+    EXPECT_NE(flat.find("ends with status 0 at tick " + endTick + " "), std::string::npos)
+        << "the README gives the tick the program ends at";
+
+    TempDir dir;
+    LinkDemoData(dir);
+    LinkDemoVideos(dir);
+    WriteTextFile(dir.File("menus.txt"), script);
+    // A bound in ticks, far past the script's end, in case the script no longer ends the program.
+    const int status = RunProgram(dir, args + " --exit-after " + std::to_string(lastTick + 200));
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("input script:"), std::string::npos) << log;
+    EXPECT_NE(log.find(" ticks " + endTick + " "), std::string::npos) << log;
+    for (int n = 0; n <= shots; ++n)
+        EXPECT_EQ(std::filesystem::exists(dir.File("Screenshots/Screenshot 00" + std::to_string(n) + ".bmp")),
+                  n < shots)
+            << n;
 }
 
 TEST(MenuRun, ALevelLeftThroughTheInGameMenuEndsInTheMainMenu) {

@@ -343,6 +343,28 @@ TEST_F(NetworkScreens, LocalGameListedAndJoinedByItsName) {
     EXPECT_TRUE(PumpUntil([&] { return !host.Joined.empty(); }, {&host}));
 }
 
+// The game's name takes the font's accented letters as the keyboard's layout types them (the window's
+// text, in the font's encoding); signs other than its own stay out.
+TEST_F(NetworkScreens, TheGameNameTakesAccentedLetters) {
+    Show(msMultiplayer);
+    ASSERT_TRUE(driver.ClickFrame(5));
+    Backspace(static_cast<int>(HostGameName.size()));
+    const struct {
+        uint16_t Key;
+        uint8_t Shift;
+        const char *Text;
+    } keys[] = {{'Z', 1, "\xC5\xBD"}, {'L', 0, "l"}, {'U', 0, "u"}, {'T', 0, "\xC5\xA5"},
+                {'8', 0, "\xC3\xA1"}, {'K', 0, "k"}, {'1', 1, "!"}, {' ', 0, " "},
+                {'G', 1, "G"},        {'A', 0, "a"}, {'M', 0, "m"}, {'E', 0, "e"}};
+    for (const auto &k : keys) {
+        FormKeyDownTyped(k.Key, k.Shift, k.Text);
+        driver.Ticks(1);
+        FormKeyUp(k.Key, k.Shift);
+        driver.Ticks(1);
+    }
+    EXPECT_EQ(HostGameName, "\x8Elu\x9D\xE1k Game");
+}
+
 // Hosting on the local network: the lobby opens at once and a player of this machine finds and joins the
 // game; the version screen names this game's version.
 TEST_F(NetworkScreens, LocalGameHostedAndFound) {

@@ -7,6 +7,7 @@
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/input_script.h"
+#include "core/main_form.h"
 #include "core/main_loop.h"
 #include "data/graphics_sets.h"
 #include "frontend/current_save.h"
@@ -218,6 +219,7 @@ TEST_F(ScreenMachine, AScriptClicksAnItemByItsText) {
     TempDir dir;
     WriteTextFile(dir.File("s.txt"), "0 clicktext Guts Of Past\n");
     std::string error;
+    InstallWindowHandlers(); // as the program does before it reads a script
     ASSERT_TRUE(LoadInputScript(dir.File("s.txt"), error)) << error;
     ScriptedInput = true;
     driver.Ticks(3);

@@ -1,7 +1,8 @@
 // Input through the real window on a real X server, as a person gives it: the X server's test extension
 // (xdotool) presses and types into the game's window, the window layer reads the events and the game's
 // handlers take them. A click of no length opens the credits, a name typed in one go keeps every letter,
-// and in a split-screen level the second player, on the joystick it does not have, walks on its keys.
+// chat lines typed back to back all arrive, and in a split-screen level the second player, on the joystick
+// it does not have, walks on its keys.
 // The children run under one xvfb-run started by the test at the end.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "core/input.h"
 #include "core/joystick.h"
 #include "core/main_form.h"
+#include "core/main_loop.h"
 #include "core/players.h"
 #include "core/settings.h"
 #include "core/walk_tests.h"
@@ -28,6 +30,9 @@
 #include "data/paks.h"
 #include "frontend/menu.h"
 #include "frontend/menu_screens.h"
+#include "frontend/menu_widgets.h"
+#include "frontend/message_log.h"
+#include "frontend/network_screens.h"
 #include "platform/files.h"
 #include "platform/window.h"
 #include "render/draw_record.h"
@@ -60,7 +65,7 @@ void Xdo(const std::string &commands) {
 // Waits (at most 10 s) until the window system holds the events `done` looks for, without reading them
 // for the game: they are then handed to the game's handlers all in one pass, as within one tick.
 void AwaitEvents(const std::function<bool(const std::vector<SDL_Event> &)> &done) {
-    std::vector<SDL_Event> events(512);
+    std::vector<SDL_Event> events(4096);
     for (int i = 0; i < 1000; ++i) {
         SDL_PumpEvents();
         const int n = SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_PEEKEVENT,
@@ -167,6 +172,43 @@ TEST_F(XvfbInputChild, ANameTypedInOneGoKeepsEveryLetter) {
     }
 }
 
+// Chat lines typed back to back into the lobby, each mistyped at its end and mended with Backspace before
+// Enter: read all at once, as within one tick, every line arrives whole and as typed.
+TEST_F(XvfbInputChild, ChatLinesTypedBackToBackAllArrive) {
+    InstallMenuFixtureFrames();
+    TMenuDriver driver;
+    TickCalls.MenuFrame = &MenuFrameWithoutRequests;
+    P1Name = "Ann";
+    NetGame = IsServer = 1;
+    SplitScreen = 0;
+    HostMaxPlayers = 7;
+    MessageCount = 0;
+    ChatText.clear();
+    TextFocus = 0;
+    InMenu = 1;
+    MenuState = msLobby;
+    driver.Ticks(2);
+    const int lineCount = 8;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= lineCount; ++i) {
+        const std::string line = "Aldric Stormwind " + std::to_string(i);
+        expected.push_back("Ann: " + line);
+        Xdo("type --delay 0 '" + line + "x'");
+        Xdo("key --delay 0 BackSpace Return");
+    }
+    AwaitEvents([&](const std::vector<SDL_Event> &events) {
+        int returns = 0;
+        for (const SDL_Event &e : events)
+            returns += e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_RETURN ? 1 : 0;
+        return returns >= lineCount;
+    });
+    PumpWindowEvents();
+    driver.Ticks(2);
+    EXPECT_EQ(std::vector<std::string>(MessageLog, MessageLog + LinesInMessageLog()), expected);
+    NetGame = IsServer = 0;
+    InMenu = 0;
+}
+
 // A split-screen level on the default devices (the second player on the joystick) with no joystick: the
 // second player walks right while its Right key (L) is held.
 TEST_F(XvfbInputChild, TheSecondPlayerWalksOnTheKeyboard) {
@@ -229,5 +271,5 @@ TEST(WindowInput, ClicksTypingAndTheSecondPlayerThroughTheXServer) {
     const int status = std::system(command.c_str());
     const std::string log = ReadTextFile(dir.File("child.log"));
     ASSERT_EQ(status, 0) << log;
-    EXPECT_NE(log.find("[  PASSED  ] 3 tests"), std::string::npos) << log;
+    EXPECT_NE(log.find("[  PASSED  ] 4 tests"), std::string::npos) << log;
 }
