@@ -67,9 +67,9 @@ TEST(FontMap, WidthFromTheLowBytesOfTheBounds) {
     PutGlyph(1, 0x1FE, 0x203); // low bytes 254 and 3: (3 - 254 + 2) kept as a byte
     FrameTable[SetFont][2].reset();
     BuildFontMap();
-    EXPECT_EQ(CharWidths['A'], 11);
-    EXPECT_EQ(CharWidths['B'], static_cast<uint8_t>(3 - 254 + 2));
-    EXPECT_EQ(CharWidths['C'], 20); // no glyph frame: the default
+    EXPECT_EQ(CharWidths[uint8_t{'A'}], 11);
+    EXPECT_EQ(CharWidths[uint8_t{'B'}], static_cast<uint8_t>(3 - 254 + 2));
+    EXPECT_EQ(CharWidths[uint8_t{'C'}], 20); // no glyph frame: the default
 }
 
 // Text typed in the window arrives in UTF-8 and is kept in the game's own encoding.
@@ -86,8 +86,9 @@ TEST(FontMap, TypedTextBecomesWindows1250) {
         iconv_close(cd);
         const std::string utf8(out, sizeof(out) - outLeft);
         EXPECT_EQ(held, Cp1250ToUnicode(static_cast<uint8_t>(c)) != 0) << c;
-        if (held)
+        if (held) {
             EXPECT_EQ(Utf8ToCp1250(utf8), std::string(1, static_cast<char>(c))) << c;
+        }
     }
     const struct {
         std::string utf8, cp1250;
