@@ -59,10 +59,12 @@ fi
 
 # The normal build first: its demo data serves the sanitizer build too, whose generator runs many times
 # slower (the generator's code is still tested under the sanitizers).
-if [ ! -f build/build.ninja ] || ! grep -qx "DUSKVORTH_TEST_GROUPS:STRING=$NORMAL_GROUPS" build/CMakeCache.txt; then
+# Both builds treat a compiler warning as an error.
+if [ ! -f build/build.ninja ] || ! grep -qx "DUSKVORTH_TEST_GROUPS:STRING=$NORMAL_GROUPS" build/CMakeCache.txt ||
+    ! grep -qx "DUSKVORTH_WERROR:BOOL=ON" build/CMakeCache.txt; then
     # The groups that share a process per shard under the sanitizers do so here too.
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDUSKVORTH_SHARD_TESTS=ON \
-        -DDUSKVORTH_TEST_GROUPS="$NORMAL_GROUPS"
+        -DDUSKVORTH_TEST_GROUPS="$NORMAL_GROUPS" -DDUSKVORTH_WERROR=ON
 fi
 cmake --build build -j "$JOBS"
 stage_done "normal build"
@@ -74,9 +76,9 @@ stage_done "normal build"
 if [ -f build-sanitize/CMakeCache.txt ] && ! grep -q '^DUSKVORTH_FUZZ:BOOL=ON' build-sanitize/CMakeCache.txt; then
     rm -rf build-sanitize # an older gcc-only sanitizer build
 fi
-if [ ! -f build-sanitize/build.ninja ]; then
+if [ ! -f build-sanitize/build.ninja ] || ! grep -qx "DUSKVORTH_WERROR:BOOL=ON" build-sanitize/CMakeCache.txt; then
     CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DDUSKVORTH_SANITIZE=ON -DDUSKVORTH_FUZZ=ON -DDUSKVORTH_BENCH=OFF \
+        -DDUSKVORTH_SANITIZE=ON -DDUSKVORTH_FUZZ=ON -DDUSKVORTH_BENCH=OFF -DDUSKVORTH_WERROR=ON \
         -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
         -DDUSKVORTH_DEMO_DATA_FROM="$PWD/build/data"
 fi

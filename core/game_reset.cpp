@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/command_line.h"
@@ -300,14 +301,18 @@ void ResetGameState() {
     fresh.Restore();
     ResetTickCalls(); // set by the main loop's own initialization, not by its definition
     // The strings whose definitions give them a value.
-    DefaultDataPath = "\\usr\\share\\games\\duskvorth\\data\\";
-    HostGameName = "My Game";
-    GameIniPath = "game.ini";
-    JoinPortText = "2350";
-    MaxPlayersText = "7";
-    MaxPingText = "400";
-    MapListName = "Last played";
-    PlayListSaveName = "Game 1";
+    const std::pair<std::string *, const char *> initialTexts[] = {
+        {&DefaultDataPath, "\\usr\\share\\games\\duskvorth\\data\\"},
+        {&HostGameName, "My Game"},
+        {&GameIniPath, "game.ini"},
+        {&JoinPortText, "2350"},
+        {&MaxPlayersText, "7"},
+        {&MaxPingText, "400"},
+        {&MapListName, "Last played"},
+        {&PlayListSaveName, "Game 1"},
+    };
+    for (const auto &[text, value] : initialTexts)
+        *text = value;
 }
 
 void ReleaseLoadedGraphics() {

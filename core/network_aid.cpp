@@ -441,8 +441,10 @@ std::string NetAidExitLine() {
     std::string line;
     if (IsServer) {
         line = "net: lockstep " + std::to_string(LockstepMode) + " steered";
-        for (int32_t p : SteeredPlayers)
-            line += " " + std::to_string(p);
+        for (int32_t p : SteeredPlayers) {
+            line += ' ';
+            line += std::to_string(p);
+        }
     } else {
         line = "net: lobby messages in level " + std::to_string(LobbyMessagesInLevel);
     }

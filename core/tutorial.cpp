@@ -502,7 +502,7 @@ std::string TutorialText(int32_t Step) {
     const bool mouse = MouseDevice();
     switch (Step) {
     case 0:
-        return Text(2) + (mouse ? "" : " " + Text(47));
+        return mouse ? Text(2) : Text(2) + " " + Text(47);
     case 1:
     case 2:
     case 3:

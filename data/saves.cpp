@@ -90,7 +90,10 @@ std::string SaveFolder() {
 }
 
 std::string SaveFileName(int n) {
-    return (n < 10 ? "0" : "") + std::to_string(n) + ".save";
+    std::string name = n < 10 ? "0" : "";
+    name += std::to_string(n);
+    name += ".save";
+    return name;
 }
 
 void ScrambleSave(uint8_t *Buffer, uint16_t Length) {

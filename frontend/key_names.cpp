@@ -54,6 +54,13 @@ constexpr TNamedKey NamedKeys[] = {{8, "BackSpace"},
 
 } // namespace
 
+namespace {
+std::string Numbered(std::string head, int number) {
+    head += std::to_string(number);
+    return head;
+}
+} // namespace
+
 std::string KeyName(uint16_t Code) {
     for (const TNamedKey &k : NamedKeys)
         if (k.Code == Code)
@@ -61,16 +68,16 @@ std::string KeyName(uint16_t Code) {
     if ((Code >= 48 && Code <= 57) || (Code >= 65 && Code <= 90))
         return std::string(1, static_cast<char>(Code));
     if (Code >= 96 && Code <= 105)
-        return "NUM " + std::to_string(Code - 96);
+        return Numbered("NUM ", Code - 96);
     if (Code >= 112 && Code <= 123)
-        return "F" + std::to_string(Code - 111);
+        return Numbered("F", Code - 111);
     if (Code >= 59990 && Code <= 59992)
-        return MenuTexts[3] + " " + std::to_string(Code - 59989);
+        return Numbered(MenuTexts[3] + " ", Code - 59989);
     if (Code == 59993)
         return MenuTexts[4];
     if (Code == 59994)
         return MenuTexts[5];
     if (Code >= 60000 && Code <= 60031)
-        return MenuTexts[2] + " " + std::to_string(Code - 59999);
-    return "#" + std::to_string(Code);
+        return Numbered(MenuTexts[2] + " ", Code - 59999);
+    return Numbered("#", Code);
 }

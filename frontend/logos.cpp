@@ -47,7 +47,7 @@ void ShowEffectFrame() {
 } // namespace
 
 void StartLogos() {
-    LoadFrameSet("Logos", SetLogos, 0, UsePaks && PakGraphics ? 1 : 0);
+    LoadFrameSet("Logos", SetLogos, 0, PakGraphics);
     TextureList.LoadTextures("Logos", GL_LINEAR, 1.0f, 1.0f, PakGraphics);
     LogoTime = 0;
     LogoClock = 0.0f;

@@ -187,7 +187,8 @@ void DrawResultsFrame(bool Match) {
         const int y0 = 75 + ColumnStep * i, numbersY = y0 + 12;
         if (Match) {
             const tPlayers_List_Player &slot = LobbySlots[i];
-            RowHead(i, slot.Name, "(" + TableText(HeroShortNames, slot.Hero) + ")", slot.IsComputer);
+            RowHead(i, slot.Name, std::string("(").append(TableText(HeroShortNames, slot.Hero)).append(")"),
+                    slot.IsComputer);
             if (!slot.Connected)
                 DrawText("______________", 17, static_cast<int16_t>(y0 + 5), MenuTextR, MenuTextG, MenuTextB,
                          255);

@@ -27,6 +27,8 @@ namespace {
 
 constexpr size_t GameStartNameAt = 20;
 constexpr size_t GameStartSlotsAt = 51;
+// The name field, its length byte and the slot count come before the slots.
+static_assert(GameStartNameAt + GameStartNameLength + 2 == GameStartSlotsAt);
 
 void SendIdAlone(uint8_t id, DPID to) {
     TMsgWriter w(id);

@@ -72,9 +72,9 @@ protected:
 TEST_F(DoorClick, AClickOnADoorIsNoUseItsKeyOpensIt) {
     ASSERT_TRUE(LoadMap(DataPath + "MAP01_01.MPK", true, false, false));
     int32_t door = -1;
-    for (uint32_t d = 0; d < DoorCount && door < 0; ++d)
+    for (int32_t d = 0; d < DoorCount && door < 0; ++d)
         if (Doors[d].Locked && Doors[d].KeyItem < MapItemCount)
-            door = static_cast<int32_t>(d);
+            door = d;
     ASSERT_GE(door, 0);
     const TDoor &d = Doors[door];
     // The door closes a gap in a wall running east-west: the hero stands north of it.

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-
 // An open floor with heroes at given places: the first is the local keyboard hero.
 struct Arena {
     PlayFixture play;

@@ -67,9 +67,9 @@ TEST(FontMap, WidthFromTheLowBytesOfTheBounds) {
     PutGlyph(1, 0x1FE, 0x203); // low bytes 254 and 3: (3 - 254 + 2) kept as a byte
     FrameTable[SetFont][2].reset();
     BuildFontMap();
-    EXPECT_EQ(CharWidths['A'], 11);
-    EXPECT_EQ(CharWidths['B'], static_cast<uint8_t>(3 - 254 + 2));
-    EXPECT_EQ(CharWidths['C'], 20); // no glyph frame: the default
+    EXPECT_EQ(CharWidths[uint8_t{'A'}], 11);
+    EXPECT_EQ(CharWidths[uint8_t{'B'}], static_cast<uint8_t>(3 - 254 + 2));
+    EXPECT_EQ(CharWidths[uint8_t{'C'}], 20); // no glyph frame: the default
 }
 
 // Text typed in the window arrives in UTF-8 and is kept in the game's own encoding; file names take it back

@@ -325,8 +325,9 @@ TEST(Specials, ManaPoolsEndAndRefuseInvisibilityAndVapour) {
         UseSpecialAbility(*f.hero);
         EXPECT_EQ(f.hero->ThrowTime > 0 || f.hero->RingTime > 0, c.starts);
         EXPECT_EQ(f.hero->Attacking != 0, c.starts);
-        if (!c.starts)
+        if (!c.starts) {
             EXPECT_FLOAT_EQ(f.hero->Mana, c.mana);
+        }
     }
 }
 

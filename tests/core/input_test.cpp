@@ -26,31 +26,31 @@ protected:
 TEST_F(InputTest, TappedKeysAreDownForExactlyOneStep) {
     Tap('A');
     UpdateKeyStates();
-    EXPECT_EQ(KeyDownTable['A'], 1);
+    EXPECT_EQ(KeyDownTable[uint8_t{'A'}], 1);
     Tap('B');
     UpdateKeyStates();
-    EXPECT_EQ(KeyDownTable['A'], 0);
-    EXPECT_EQ(KeyDownTable['B'], 1);
+    EXPECT_EQ(KeyDownTable[uint8_t{'A'}], 0);
+    EXPECT_EQ(KeyDownTable[uint8_t{'B'}], 1);
     UpdateKeyStates();
-    EXPECT_EQ(KeyDownTable['B'], 0);
+    EXPECT_EQ(KeyDownTable[uint8_t{'B'}], 0);
 }
 
 TEST_F(InputTest, HeldKeyChangesOnlyWithItsEvents) {
     FormKeyDown('W', 0);
     for (int i = 0; i < 3; ++i) {
         UpdateKeyStates();
-        EXPECT_EQ(KeyDownTable['W'], 1);
+        EXPECT_EQ(KeyDownTable[uint8_t{'W'}], 1);
     }
     FormKeyUp('W', 0);
     UpdateKeyStates();
-    EXPECT_EQ(KeyDownTable['W'], 0);
+    EXPECT_EQ(KeyDownTable[uint8_t{'W'}], 0);
 }
 
 TEST_F(InputTest, PressedEdgeThroughThePreviousTable) {
     FormKeyDown('5', 0);
     UpdateKeyStates();
     UpdateKeyStates(); // the previous step's events record their state before this step
-    EXPECT_EQ(KeyPrevDown['5'], 1);
+    EXPECT_EQ(KeyPrevDown[uint8_t{'5'}], 1);
 }
 
 TEST_F(InputTest, KeypadWithNumLockGivesNavigationCodes) {
@@ -83,7 +83,7 @@ TEST_F(InputTest, KeysChangedWhileNoStepRunsHaveTheirLastStateAfterwards) {
         FormKeyDown('E', 0);
         UpdateKeyStates();
         UpdateKeyStates();
-        ASSERT_EQ(KeyDownTable['W'], 1);
+        ASSERT_EQ(KeyDownTable[uint8_t{'W'}], 1);
         *flag = 1;
         FormKeyUp('W', 0);   // released meanwhile
         FormKeyUp('E', 0);   // released,
@@ -94,13 +94,13 @@ TEST_F(InputTest, KeysChangedWhileNoStepRunsHaveTheirLastStateAfterwards) {
             FormKeyDown('R', 0);
         *flag = 0;
         UpdateKeyStates();
-        EXPECT_EQ(KeyDownTable['W'], 0) << (flag == &Paused ? "pause" : "menu");
-        EXPECT_EQ(KeyDownTable['E'], 1);
-        EXPECT_EQ(KeyDownTable['T'], 0);
-        EXPECT_EQ(KeyDownTable['R'], 1);
+        EXPECT_EQ(KeyDownTable[uint8_t{'W'}], 0) << (flag == &Paused ? "pause" : "menu");
+        EXPECT_EQ(KeyDownTable[uint8_t{'E'}], 1);
+        EXPECT_EQ(KeyDownTable[uint8_t{'T'}], 0);
+        EXPECT_EQ(KeyDownTable[uint8_t{'R'}], 1);
         UpdateKeyStates();
-        EXPECT_EQ(KeyDownTable['E'], 1);
-        EXPECT_EQ(KeyDownTable['R'], 1);
+        EXPECT_EQ(KeyDownTable[uint8_t{'E'}], 1);
+        EXPECT_EQ(KeyDownTable[uint8_t{'R'}], 1);
     }
 }
 
@@ -290,7 +290,7 @@ TEST_F(InputTest, TheInputResetClearsTheLeftAndRightButtonsAndKeepsTheMiddle) {
     ResetInputState();
     for (const auto &f : fields)
         EXPECT_EQ(*f.Field, f.After) << f.Name;
-    EXPECT_EQ(KeyRawDown['A'], 0);
+    EXPECT_EQ(KeyRawDown[uint8_t{'A'}], 0);
 
     // A left click the window reported just before the reset is not seen after it; a middle one is.
     m = TMouseState{};

@@ -37,7 +37,7 @@ TEST(PlayerControls, AZoomBindingOnTheWheelFillsTheWheelByte) {
     p.KeyBindings[CtrlZoomOut] = 'O';
     p.CtrlKeys[CtrlZoomIn] = 7;
     KeyDownTable[KeyWheelUp] = 1;
-    KeyDownTable['O'] = 1;
+    KeyDownTable[uint8_t{'O'}] = 1;
     ReadPlayerControls(0);
     EXPECT_EQ(p.CtrlKeys[CtrlWheelZoomIn], 1);
     EXPECT_EQ(p.CtrlKeys[CtrlZoomIn], 7);

@@ -73,10 +73,10 @@ TEST_F(WindowEventsTest, KeysReachTheTablesOncePerStep) {
     Key(SDL_SCANCODE_F5, SDLK_F5, true);
     PumpWindowEvents();
     UpdateKeyStates();
-    EXPECT_EQ(KeyDownTable['A'], 1);
+    EXPECT_EQ(KeyDownTable[uint8_t{'A'}], 1);
     EXPECT_EQ(KeyDownTable[116], 1);
     UpdateKeyStates();
-    EXPECT_EQ(KeyDownTable['A'], 0);
+    EXPECT_EQ(KeyDownTable[uint8_t{'A'}], 0);
     EXPECT_EQ(KeyDownTable[116], 1);
 }
 

@@ -96,8 +96,9 @@ TEST_F(HeroScreens, ANewHeroIsWrittenAndItsFirstGameRequested) {
         MusicTrackIndex = 3;
         NewHero(c.Tutorial ? "Tutee" : "Nia", 4);
         ASSERT_TRUE(driver.ClickText("Hard"));
-        if (!c.Tutorial)
+        if (!c.Tutorial) {
             ASSERT_TRUE(driver.ClickText("~Play tutorial"));
+        }
         MenuRequests.GameStarts = 0;
         ASSERT_TRUE(driver.ClickFrame(43));
         EXPECT_EQ(MenuRequests.GameStarts, 1);

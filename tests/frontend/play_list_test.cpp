@@ -248,9 +248,10 @@ TEST_F(PlayLists, ARandomDrawSharesTheGamesAmongItsMaps) {
         for (int i = 0; i < PlayList.Count; ++i) {
             EXPECT_GE(PlayList.Entries[i].Repeat, 1);
             EXPECT_NE(PlayList.Entries[i].World, 3); // Rocks has no maps here
-            if (i > 0 && WorldTable[PlayList.Entries[i].World].Count > 1)
+            if (i > 0 && WorldTable[PlayList.Entries[i].World].Count > 1) {
                 EXPECT_FALSE(PlayList.Entries[i].World == PlayList.Entries[i - 1].World &&
                              PlayList.Entries[i].Level == PlayList.Entries[i - 1].Level);
+            }
         }
     }
     // One world of one map: one entry of every game.

@@ -219,8 +219,9 @@ TEST(Music, AMissingOrDamagedMusicArchiveIsSaidOnce) {
             for (uint32_t i = offset + size / 2; i < offset + size / 2 + 200; ++i)
                 bytes[i] ^= 0x5A;
         }
-        if (what != "missing")
+        if (what != "missing") {
             ASSERT_TRUE(WriteFileAtomic(pak, bytes.data(), bytes.size()));
+        }
         MusicVolume = 55;
         MusicStyle = MusicStyleScenic; // the Rocks theme, "rocks", the archive's second entry
         MusicTrackIndex = 6;

@@ -230,10 +230,11 @@ TEST(SoundCatalogue, AMissingOrDamagedSoundArchiveIsSaidOnce) {
         ClearSoundFileReports();
         SoundData data({Effect("Select"), {"Nothing", brokenOgg, SoundPakOgg, 0, 45}, EmptyEffect("Heart")});
         const std::string pak = data.Dir.File("03");
-        if (std::string(c.what) == "missing")
+        if (std::string(c.what) == "missing") {
             ASSERT_TRUE(DeleteFile(pak));
-        else if (!c.pak.empty())
+        } else if (!c.pak.empty()) {
             ASSERT_TRUE(WriteFileAtomic(pak, c.pak.data(), c.pak.size()));
+        }
         data.Init();
         data.Init(); // a second start-up says nothing new
         if (c.said.empty())

@@ -364,8 +364,9 @@ TEST(SoundHeard, AVoiceCutWhileHeardFadesOutOverAFewMilliseconds) {
                 device->Stop(v);
             else
                 device->StopAtStart(v);
-            if (cut != TCut::Delete)
+            if (cut != TCut::Delete) {
                 EXPECT_FALSE(device->IsPlaying(v)) << "still plays for its owner";
+            }
             device->Render(out.data(), Rate / 20);
             // A ramp of 5 ms falls by 1/220 of the level a sample.
             EXPECT_LT(LargestStep(out, heard), heard / 50) << "cut in one step";
@@ -379,8 +380,9 @@ TEST(SoundHeard, AVoiceCutWhileHeardFadesOutOverAFewMilliseconds) {
             device->Render(out.data(), Rate / 20);
             // Started from its start it is heard at once; from within it (where it was stopped) the library
             // fades it in over the block it mixes first.
-            if (stream || cut == TCut::StopAtStart)
+            if (stream || cut == TCut::StopAtStart) {
                 EXPECT_NEAR(out[2], heard, heard / 100) << "not heard again at once";
+            }
             EXPECT_NEAR(out[out.size() - 2], heard, heard / 100) << "not heard again at its level";
         }
     }

@@ -175,7 +175,8 @@ TEST(FatalSignalLine, SaysTheThreadAndNeverPassesItsBuffer) {
          "the "
          "crash report's sites are the main thread's\n"},
         {FatalSignalLineSize, 11, 0x10, 80, 77, "llvm\tpipe\n\x7f",
-         "Fatal signal 11 at address 0x10 in thread 80 (llvm?pipe??), not the main thread 77: the crash "
+         "Fatal signal 11 at address 0x10 in thread 80 (llvm?pipe?"
+         "?), not the main thread 77: the crash "
          "report's sites are the main thread's\n"},
         {FatalSignalLineSize, 11, 0x10, 80, 77, "",
          "Fatal signal 11 at address 0x10 in thread 80, not the main thread 77: the crash report's sites are "

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,8 @@
 
 namespace {
 std::string ProgramCommand(const TempDir &dir, const std::string &args, const std::string &env) {
-    std::filesystem::copy_file(std::string(DUSKVORTH_BINARY_DIR) + "/duskvorth", dir.File("duskvorth"),
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::filesystem::path(DUSKVORTH_BINARY_DIR) / "duskvorth",
+                               dir.File("duskvorth"), std::filesystem::copy_options::overwrite_existing);
     // The GL driver keeps allocations of its own until exit; leaks are checked by the unit tests.
     // Files that fall back to the user's folder stay in the test's folder.
     return "cd '" + dir.Path() + "' && XDG_DATA_HOME='" + dir.File("xdg") +
@@ -68,11 +69,18 @@ int WaitProgram(pid_t pid, int ms) {
     return -1;
 }
 
+namespace {
+void LinkDemoFiles(const TempDir &dir, std::initializer_list<const char *> names) {
+    const std::filesystem::path demo = std::filesystem::path(DUSKVORTH_BINARY_DIR) / "data";
+    const std::filesystem::path data = dir.File("data");
+    std::filesystem::create_directory(data);
+    for (const char *name : names)
+        std::filesystem::create_symlink(demo / name, data / name);
+}
+} // namespace
+
 void LinkDemoData(const TempDir &dir) {
-    std::filesystem::create_directory(dir.File("data"));
-    for (const char *pak : {"01", "02", "03", "21", "25"})
-        std::filesystem::create_symlink(std::string(DUSKVORTH_BINARY_DIR) + "/data/" + pak,
-                                        dir.File("data/") + pak);
+    LinkDemoFiles(dir, {"01", "02", "03", "21", "25"});
 }
 
 int TicksFor(int steps, int stepsPerTick) {
@@ -93,8 +101,5 @@ std::string Delayed(const std::string &script, int ticks) {
 }
 
 void LinkDemoVideos(const TempDir &dir) {
-    std::filesystem::create_directory(dir.File("data"));
-    for (const char *video : {"04", "09", "10", "11", "12", "13", "14", "15", "Video"})
-        std::filesystem::create_symlink(std::string(DUSKVORTH_BINARY_DIR) + "/data/" + video,
-                                        dir.File("data/") + video);
+    LinkDemoFiles(dir, {"04", "09", "10", "11", "12", "13", "14", "15", "Video"});
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float Pi = 3.14159265f;
-
 uint8_t Level(float v) {
     return static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
 }
