@@ -113,7 +113,7 @@ std::string DistinctShownName(const std::string &Name, const std::string &Fallba
     const std::string wanted = FitName(Name, NetPlayerNameLength).empty() ? Fallback : Name;
     std::string name = FitName(wanted, NetPlayerNameLength);
     for (int number = 2; !free(name); ++number) {
-        const std::string suffix = " " + std::to_string(number);
+        const std::string suffix = ' ' + std::to_string(number);
         name = FitName(FitName(wanted, NetPlayerNameLength - suffix.size()) + suffix, NetPlayerNameLength);
     }
     return name;

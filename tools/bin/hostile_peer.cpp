@@ -261,7 +261,9 @@ struct Forger {
         std::vector<uint8_t> m = {
             speaker >= 0 ? MsgInputKeysChat : MsgInputKeys, 0x2C, 0x11, 0x2C, 0, 0, 0, direction, 255, 3};
         if (speaker >= 0) {
-            m.insert(m.end(), {255, static_cast<uint8_t>(speaker), static_cast<uint8_t>(line.size())});
+            for (const uint8_t b :
+                 {uint8_t{255}, static_cast<uint8_t>(speaker), static_cast<uint8_t>(line.size())})
+                m.push_back(b);
             m.insert(m.end(), line.begin(), line.end());
         }
         return m;
