@@ -260,5 +260,6 @@ void FreeMap() {
     InGameMenu = 0;
     ChatInput = 0;
     ServerLevelFlag = 0;
+    NetBackToMain = 0; // a level quit from the in-game menu goes back to the main menu, not the next one
     ServerFrameReady = 0;
 }

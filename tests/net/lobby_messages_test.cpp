@@ -7,6 +7,8 @@
 #include "core/map_catalogue.h"
 #include "core/settings.h"
 #include "data/map_data.h"
+#include "frontend/end_level_effect.h"
+#include "frontend/menu.h"
 #include "frontend/play_list.h"
 #include "frontend/texts.h"
 #include "net/message_envelope.h"
@@ -285,9 +287,10 @@ TEST_F(ClientHandling, ThePlayerListNamesTheClientsOwnSlot) {
     EXPECT_EQ(OwnLobbyName(), "Ann 2");
 }
 
-// The chat and kill lines and the left-player notice belong to one level: the next game starts without
-// those of the last one.
+// The chat and kill lines, the left-player notice and the way back to the main menu of a level the player
+// quit belong to one level: the next game starts without those of the last one.
 TEST_F(ClientHandling, AGameStartsWithoutTheLastGamesLines) {
+    NetBackToMain = 1; // the last level was quit from the in-game menu
     AddChatLine(-1, 2, 0, 1, "", -1); // " was bombed by ..."
     AddChatLine(-1, 255, -1, -1, "gg", 1);
     PlayerLeftTimer = 500;
@@ -299,6 +302,7 @@ TEST_F(ClientHandling, AGameStartsWithoutTheLastGamesLines) {
     EXPECT_EQ(ChatLinesShown(), 0);
     EXPECT_EQ(PlayerLeftTimer, 0);
     EXPECT_TRUE(OutgoingChatText.empty());
+    EXPECT_EQ(ScreenAfterLevel(), msMatchResults) << "the game's end shows its results";
 }
 
 // A client's lobby shows its host's play list, titles alone, in place of the player's own: the own list
