@@ -119,14 +119,6 @@ TEST(CommandLine, HelpAsksForTheUsageAlone) {
     EXPECT_EQ(CommandLineUsage().rfind("usage: duskvorth ", 0), 0u);
 }
 
-std::string OneSpaced(const std::string &text) {
-    std::string out;
-    std::istringstream in(text);
-    for (std::string w; in >> w;)
-        out += (out.empty() ? "" : " ") + w;
-    return out;
-}
-
 // The README's synopsis is the program's own, and every option in it is one the program reads and one
 // the README's list explains.
 TEST(CommandLine, TheReadmeShowsTheUsageAndExplainsEveryOption) {

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -39,14 +38,6 @@ ToolRun RunTool(const TempDir &dir, const std::string &tool, const std::string &
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadTextFile(dir.File("out")),
             ReadTextFile(dir.File("err"))};
-}
-
-std::string OneSpaced(const std::string &text) {
-    std::string out;
-    std::istringstream in(text);
-    for (std::string w; in >> w;)
-        out += (out.empty() ? "" : " ") + w;
-    return out;
 }
 
 // The variables a script reads from the environment: those it gives a default ("${NAME:-...}").

@@ -25,6 +25,14 @@ std::string ReadTextFile(const std::string &path) {
     return ss.str();
 }
 
+std::string OneSpaced(const std::string &text) {
+    std::string out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
 void WriteTextFile(const std::string &path, const std::string &text) {
     std::ofstream out(path, std::ios::binary);
     out << text;

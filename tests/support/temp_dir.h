@@ -19,3 +19,5 @@ private:
 
 std::string ReadTextFile(const std::string &path);
 void WriteTextFile(const std::string &path, const std::string &text);
+// The words of a text with one blank between each: a text as a reader sees it, whatever its line breaks.
+std::string OneSpaced(const std::string &text);
