@@ -290,7 +290,7 @@ TEST_F(ClientHandling, ThePlayerListNamesTheClientsOwnSlot) {
 // The chat and kill lines, the left-player notice and the way back to the main menu of a level the player
 // quit belong to one level: the next game starts without those of the last one.
 TEST_F(ClientHandling, AGameStartsWithoutTheLastGamesLines) {
-    NetBackToMain = 1; // the last level was quit from the in-game menu
+    NetBackToMain = 1;                // the last level was quit from the in-game menu
     AddChatLine(-1, 2, 0, 1, "", -1); // " was bombed by ..."
     AddChatLine(-1, 255, -1, -1, "gg", 1);
     PlayerLeftTimer = 500;
