@@ -40,6 +40,12 @@ struct Lobby : public GameStateTest {
         NetClients[c].JoinHandled = 1;
         NetClients[c].Name2 = std::string(name) + "2", NetClients[c].Hero2 = hero;
     }
+    static std::vector<std::string> SlotNames() {
+        std::vector<std::string> n;
+        for (int s = 0; s < LobbySlotCount; ++s)
+            n.push_back(LobbySlots[s].Name);
+        return n;
+    }
     static int Computers() {
         int n = 0;
         for (int s = 0; s < LobbySlotCount; ++s)
@@ -237,22 +243,16 @@ TEST_F(Lobby, AGivenNameStaysWithItsPlayer) {
     AddClient("Player1", 1, false);
     AddClient("Player1", 2, true); // two players: Player1 and Player12
     RebuildLobbyList();
-    const auto names = [] {
-        std::vector<std::string> n;
-        for (int s = 0; s < LobbySlotCount; ++s)
-            n.push_back(LobbySlots[s].Name);
-        return n;
-    };
-    EXPECT_EQ(names(), (std::vector<std::string>{"Player1", "Player1 2", "Player1 3", "Player12"}));
+    EXPECT_EQ(SlotNames(), (std::vector<std::string>{"Player1", "Player1 2", "Player1 3", "Player12"}));
     EXPECT_EQ(NetClients[1].GivenName1, "Player1 3");
     RemoveNetPlayer(100);
     RebuildLobbyList();
-    EXPECT_EQ(names(), (std::vector<std::string>{"Player1", "Player1 3", "Player12"}));
+    EXPECT_EQ(SlotNames(), (std::vector<std::string>{"Player1", "Player1 3", "Player12"}));
     AddClient("Player1 3", 3, false);
     ComputerPlayers[0] = TLobbyComputer{0, 1, 0};
     ComputerPlayerCount = 1;
     RebuildLobbyList();
-    EXPECT_EQ(names(),
+    EXPECT_EQ(SlotNames(),
               (std::vector<std::string>{"Player1", "Player1 3", "Player12", "Player1 3 2", BotNames[0]}));
 }
 
@@ -292,18 +292,12 @@ TEST_F(Lobby, ANameOfColonsOrBlanksTakesTheDefaultName) {
     NetClients[0].Name2 = "  ";
     AddClient(" : ", 1, false);
     RebuildLobbyList();
-    const auto names = [] {
-        std::vector<std::string> n;
-        for (int s = 0; s < LobbySlotCount; ++s)
-            n.push_back(LobbySlots[s].Name);
-        return n;
-    };
     const std::vector<std::string> given = {"Player1", "Player1 2", "Player2", "Player1 3"};
-    EXPECT_EQ(names(), given);
+    EXPECT_EQ(SlotNames(), given);
     for (const std::string &name : given)
         NoteLobbySpeaker(name);
     RebuildLobbyList();
-    EXPECT_EQ(names(), given);
+    EXPECT_EQ(SlotNames(), given);
 }
 
 // The font takes a whole text as UTF-8 or as single bytes, so a name that draws one way alone could draw
