@@ -1,23 +1,42 @@
 #include "platform/net_address.h"
 
 #include <arpa/inet.h>
+#include <functional>
 #include <ifaddrs.h>
 #include <mutex>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <strings.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
 bool ParseIPv4(const std::string &text, uint32_t &address) {
-    if (text.empty())
+    uint32_t value = 0;
+    size_t at = 0;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0 && (at >= text.size() || text[at++] != '.'))
+            return false;
+        const size_t from = at;
+        uint32_t number = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - from < 3)
+            number = number * 10 + static_cast<uint32_t>(text[at++] - '0');
+        // One to three digits, no leading zero (which the classic library reads as octal), at most 255.
+        if (at == from || number > 255 || (text[from] == '0' && at - from > 1))
+            return false;
+        value = value << 8 | number;
+    }
+    if (at != text.size())
         return false;
-    in_addr a{};
-    if (inet_aton(text.c_str(), &a) == 0)
-        return false;
-    address = a.s_addr;
+    address = htonl(value);
     return true;
+}
+
+bool ClassicNumericAddress(const std::string &text) {
+    in_addr a{};
+    return !text.empty() &&
+           (text.find_first_not_of("0123456789.") == std::string::npos || inet_aton(text.c_str(), &a) != 0);
 }
 
 std::string LocalHostName() {
@@ -98,9 +117,7 @@ bool ReservedInvalid(std::string name) {
             strcasecmp(name.c_str() + name.size() - tld.size(), tld.c_str()) == 0);
 }
 
-void LookUp(const std::string &name, IPv4NameLookup::Answer &answer) {
-    uint32_t address = 0;
-    std::string error;
+void ResolveName(const std::string &name, uint32_t &address, std::string &error) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;
@@ -114,22 +131,53 @@ void LookUp(const std::string &name, IPv4NameLookup::Answer &answer) {
         error = gai_strerror(result);
     if (found != nullptr)
         freeaddrinfo(found);
-    const std::lock_guard<std::mutex> hold(answer.Lock);
-    answer.Address = address;
-    answer.Error = error;
-    answer.Done = true;
+}
+
+void StartDetachedThread(std::function<void()> work) {
+    std::thread(std::move(work)).detach();
 }
 
 } // namespace
 
-IPv4NameLookup::IPv4NameLookup(const std::string &name) : answer_(std::make_shared<Answer>()) {
+IPv4NameLookup::IPv4NameLookup(const std::string &name)
+    : IPv4NameLookup(name, &ResolveName, &StartDetachedThread) {}
+
+IPv4NameLookup::IPv4NameLookup(const std::string &name, Resolver resolve, ThreadStarter start)
+    : answer_(std::make_shared<Answer>()) {
+    const auto fail = [this](const std::string &error) {
+        answer_->Error = error;
+        answer_->Done = true;
+    };
     if (name.empty() || ReservedInvalid(name)) {
-        answer_->Error = "no computer of that name";
+        fail("no computer of that name");
+        return;
+    }
+    uint32_t address = 0;
+    if (ParseIPv4(name, address)) {
+        answer_->Address = address;
         answer_->Done = true;
         return;
     }
+    // The name server's library reads these as addresses of the classic forms (octal, hex, short):
+    // numbers are an address of four decimal numbers or nothing.
+    if (ClassicNumericAddress(name)) {
+        fail("no IPv4 address (four numbers from 0 to 255 separated by dots)");
+        return;
+    }
     // The thread keeps the answer alive for as long as it runs.
-    std::thread([name, answer = answer_] { LookUp(name, *answer); }).detach();
+    try {
+        start([name, resolve = std::move(resolve), answer = answer_] {
+            uint32_t found = 0;
+            std::string error;
+            resolve(name, found, error);
+            const std::lock_guard<std::mutex> hold(answer->Lock);
+            answer->Address = found;
+            answer->Error = error;
+            answer->Done = true;
+        });
+    } catch (const std::system_error &e) {
+        fail(std::string("the name could not be looked up (no thread for it: ") + e.what() + ")");
+    }
 }
 
 IPv4NameLookup::~IPv4NameLookup() = default;

@@ -200,9 +200,18 @@ TEST_F(MenuWidgets, AddressesAndDigitsAreChecked) {
     const struct {
         const char *Text;
         bool Ip, Digits;
-    } cases[] = {{"127.0.0.1", true, false}, {"127.1", true, false},      {"255.255.255.255", false, false},
-                 {"", false, false},         {"300.1.1.1", false, false}, {"2350", true, true},
-                 {"23a", false, false},      {"0", true, true},           {"1.2.3.4.5", false, false}};
+    } cases[] = {{"127.0.0.1", true, false},
+                 {"127.1", false, false},
+                 {"255.255.255.255", false, false},
+                 {"", false, false},
+                 {"300.1.1.1", false, false},
+                 {"2350", false, true},
+                 {"23a", false, false},
+                 {"0", false, true},
+                 {"1.2.3.4.5", false, false},
+                 {"192.168.010.1", false, false},
+                 {"0x7f.0.0.1", false, false},
+                 {"192.168.10.1", true, false}};
     for (const auto &c : cases) {
         EXPECT_EQ(IsValidIP(c.Text), c.Ip) << c.Text;
         EXPECT_EQ(IsAllDigits(c.Text), c.Digits) << c.Text;

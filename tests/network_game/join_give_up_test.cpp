@@ -27,6 +27,10 @@ TEST(JoinGiveUp, ASearchThatFindsNoGameSaysWhyAndEndsWithStatusFour) {
          "nonexistent.invalid: no computer of that name"},
         // Numbers and dots are an address or nothing: no name server is asked.
         {"999.1.1.1", "", "999.1.1.1 is no IPv4 address"},
+        // Nor are the classic library's octal, short and hex forms read as an address.
+        {"192.168.010.1", "", "192.168.010.1 is no IPv4 address"},
+        {"1.2.3", "", "1.2.3 is no IPv4 address"},
+        {"0x7f.0.0.1", "", "0x7f.0.0.1 is no IPv4 address"},
     };
     std::vector<TempDir> dirs(cases.size());
     std::vector<pid_t> runs;

@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <system_error>
 #include <thread>
 
 #include "platform/clock.h"
@@ -327,16 +329,98 @@ TEST(NameLookup, AnswersAddressesAndRefusesReservedNamesWithoutANameServer) {
     const IPv4NameLookup invalid("nonexistent.INVALID.");
     ASSERT_TRUE(invalid.Done(address, error));
     EXPECT_EQ(error, "no computer of that name");
-    for (int i = 0; i < 8; ++i)
-        IPv4NameLookup dropped("127.0.0." + std::to_string(i + 1));
-    const IPv4NameLookup dotted("127.0.0.9");
-    bool done = false;
-    for (int pass = 0; pass < 1500 && !done; ++pass) {
-        done = dotted.Done(address, error);
-        if (!done)
+    // Resolvers that answer on real threads only once every look-up that asked them was dropped.
+    std::atomic<bool> release{false};
+    std::atomic<int> answered{0};
+    const IPv4NameLookup::Resolver late = [&](const std::string &, uint32_t &found, std::string &) {
+        for (int pass = 0; pass < 1500 && !release.load(); ++pass)
             SleepMs(20);
-    }
-    ASSERT_TRUE(done) << "no answer in 30 s";
+        found = 0x0100007Fu;
+        answered.fetch_add(1);
+    };
+    const IPv4NameLookup::ThreadStarter detached = [](std::function<void()> work) {
+        std::thread(std::move(work)).detach();
+    };
+    for (int i = 0; i < 8; ++i)
+        IPv4NameLookup dropped("host" + std::to_string(i) + ".example", late, detached);
+    release.store(true);
+    for (int pass = 0; pass < 1500 && answered.load() < 8; ++pass)
+        SleepMs(20);
+    EXPECT_EQ(answered.load(), 8) << "no answers in 30 s";
+    const IPv4NameLookup dotted("127.0.0.9");
+    ASSERT_TRUE(dotted.Done(address, error)) << "an address is its own answer at once";
     EXPECT_EQ(error, "");
     EXPECT_EQ(IPv4Text(address), "127.0.0.9");
+}
+
+// Only four decimal numbers from 0 to 255 are an address: the classic library's octal (a leading zero),
+// hex and short forms are refused, and a name of such numbers is never sent to a name server.
+TEST(NameLookup, AnAddressIsFourDecimalNumbers) {
+    enum Kind { Address, Numbers, Name }; // Numbers: refused without a name server; Name: looked up
+    struct Case {
+        const char *Text;
+        Kind Is;
+        const char *Dotted;
+    };
+    const Case cases[] = {
+        {"192.168.10.1", Address, "192.168.10.1"},
+        {"0.0.0.0", Address, "0.0.0.0"},
+        {"255.255.255.255", Address, "255.255.255.255"},
+        {"192.168.010.1", Numbers, nullptr},
+        {"1.2.3", Numbers, nullptr},
+        {"2350", Numbers, nullptr},
+        {"0x7f.0.0.1", Numbers, nullptr},
+        {"127.0.0.01", Numbers, nullptr},
+        {"017700000001", Numbers, nullptr},
+        {"256.1.1.1", Numbers, nullptr},
+        {"1.2.3.4.", Numbers, nullptr},
+        {"1.2.3.4.5", Numbers, nullptr},
+        {".1.2.3", Numbers, nullptr},
+        {"1..2.3", Numbers, nullptr},
+        {"1.2.3.1000", Numbers, nullptr},
+        {"1.2.3.4 ", Numbers, nullptr},
+        {" 1.2.3.4", Name, nullptr},
+        {"+1.2.3.4", Name, nullptr},
+        {"1.2.3.4:5", Name, nullptr},
+        {"host-1.example", Name, nullptr},
+        {"7.example", Name, nullptr},
+    };
+    const IPv4NameLookup::Resolver anywhere = [](const std::string &, uint32_t &found, std::string &) {
+        found = 0x04030201u;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Text);
+        uint32_t address = 0;
+        std::string error;
+        EXPECT_EQ(ParseIPv4(c.Text, address), c.Is == Address);
+        if (c.Is == Address) {
+            EXPECT_EQ(IPv4Text(address), c.Dotted);
+        }
+        EXPECT_EQ(ClassicNumericAddress(c.Text), c.Is != Name);
+        int threads = 0;
+        const IPv4NameLookup lookup(c.Text, anywhere, [&](std::function<void()> work) {
+            ++threads;
+            work();
+        });
+        ASSERT_TRUE(lookup.Done(address, error));
+        EXPECT_EQ(threads, c.Is == Name ? 1 : 0) << "a name server is asked about names alone";
+        EXPECT_EQ(error.empty(), c.Is != Numbers) << error;
+        if (c.Is != Numbers) {
+            EXPECT_EQ(IPv4Text(address), c.Is == Address ? c.Dotted : "1.2.3.4");
+        }
+    }
+}
+
+// A look-up whose thread cannot be started is answered at once with the reason; the program goes on.
+TEST(NameLookup, AThreadThatCannotStartIsToldAsTheAnswer) {
+    const IPv4NameLookup::ThreadStarter refused = [](std::function<void()>) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    const IPv4NameLookup lookup(
+        "host.example", [](const std::string &, uint32_t &, std::string &) {}, refused);
+    uint32_t address = 1;
+    std::string error;
+    ASSERT_TRUE(lookup.Done(address, error));
+    EXPECT_EQ(address, 0u);
+    EXPECT_NE(error.find("could not be looked up"), std::string::npos) << error;
 }
