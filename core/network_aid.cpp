@@ -7,6 +7,7 @@
 
 #include "core/ascii_case.h"
 #include "core/game_state.h"
+#include "core/join_steps.h"
 #include "core/main_loop.h"
 #include "core/map_catalogue.h"
 #include "core/players.h"
@@ -35,11 +36,8 @@ std::string JoinAddress;
 uint16_t JoinPort = 0;
 // The join's way to a game: the name looked up, then the search at the address, each given up after
 // JoinGiveUpMs (the time a silent peer is lost after); done once joined or given up.
-enum class TJoinStep { LookingUp, Searching, Done };
-TJoinStep JoinStep = TJoinStep::Done;
-std::unique_ptr<IPv4NameLookup> JoinLookup;
-std::string JoinSearchAddress;
-uint32_t JoinStepStart = 0, JoinGiveUpMs = 0;
+TJoinSteps JoinSteps;
+uint32_t JoinGiveUpMs = 0;
 int64_t TicksInLevel = 0;
 bool ExitScheduled = false;
 bool LevelEntered = false;
@@ -186,8 +184,7 @@ uint16_t JoinSearchPort() {
 
 // The join gives up: the reason on the terminal, and the program ends with the failure's status.
 void GiveUpJoin(const std::string &reason) {
-    JoinStep = TJoinStep::Done;
-    JoinLookup.reset();
+    JoinSteps.Stop();
     JoinByAddressPending = 0;
     if (NetObject != nullptr)
         NetObject->StopSessionSearch();
@@ -195,7 +192,6 @@ void GiveUpJoin(const std::string &reason) {
 }
 
 void SearchJoinAddress(const std::string &address) {
-    JoinSearchAddress = address;
     std::printf("join: searching %s port %u, giving up after %u ms\n", address.c_str(), JoinSearchPort(),
                 JoinGiveUpMs);
     std::fflush(stdout);
@@ -206,8 +202,25 @@ void SearchJoinAddress(const std::string &address) {
     }
     // The session list's change joins the first session found, as a typed address does.
     JoinByAddressPending = 1;
-    JoinStep = TJoinStep::Searching;
-    JoinStepStart = GetTickCount();
+    JoinSteps.Searching(address, JoinSearchPort());
+}
+
+void FollowJoinStep(const TJoinSteps::TStep &step) {
+    switch (step.Next) {
+    case TJoinSteps::TNext::LookUp:
+        std::printf("join: looking up %s, giving up after %u ms\n", JoinAddress.c_str(), JoinGiveUpMs);
+        std::fflush(stdout);
+        break;
+    case TJoinSteps::TNext::Search:
+        SearchJoinAddress(step.Address);
+        break;
+    case TJoinSteps::TNext::GiveUp:
+        GiveUpJoin(step.Reason);
+        break;
+    case TJoinSteps::TNext::Wait:
+    case TJoinSteps::TNext::Joined:
+        break;
+    }
 }
 
 void StartJoining(uint16_t) {
@@ -227,49 +240,14 @@ void StartJoining(uint16_t) {
     NetObject->LastError = 0;
     NetStartFailure.clear();
     JoinGiveUpMs = NetObject->Options.TimeoutMaxMs;
-    uint32_t address = 0;
-    if (ParseIPv4(JoinAddress, address)) {
-        SearchJoinAddress(IPv4Text(address));
-        return;
-    }
-    // Numbers and dots are an address or nothing: no name server is asked about them.
-    if (JoinAddress.find_first_not_of("0123456789.") == std::string::npos) {
-        GiveUpJoin(JoinAddress + " is no IPv4 address");
-        return;
-    }
-    std::printf("join: looking up %s, giving up after %u ms\n", JoinAddress.c_str(), JoinGiveUpMs);
-    std::fflush(stdout);
-    JoinLookup = std::make_unique<IPv4NameLookup>(JoinAddress);
-    JoinStep = TJoinStep::LookingUp;
-    JoinStepStart = GetTickCount();
+    FollowJoinStep(JoinSteps.Begin(JoinAddress, JoinGiveUpMs));
 }
 
 // The look-up's answer, the search's join, or the end of their time.
 void WatchJoin() {
-    const bool late = GetTickCount() - JoinStepStart >= JoinGiveUpMs;
-    if (JoinStep == TJoinStep::LookingUp) {
-        uint32_t address = 0;
-        std::string error;
-        if (JoinLookup->Done(address, error)) {
-            JoinLookup.reset();
-            if (error.empty())
-                SearchJoinAddress(IPv4Text(address));
-            else
-                GiveUpJoin(JoinAddress + ": " + error);
-        } else if (late) {
-            GiveUpJoin(JoinAddress + ": no answer from the name server within " +
-                       std::to_string(JoinGiveUpMs) + " ms");
-        }
-    } else if (JoinStep == TJoinStep::Searching) {
-        if (NetObject != nullptr && NetObject->Joined) {
-            JoinStep = TJoinStep::Done;
-        } else if (late) {
-            const bool heard = NetObject != nullptr && NetObject->SessionCount() > 0;
-            GiveUpJoin((heard ? "the game at " : "no game answered at ") + JoinSearchAddress + " port " +
-                       std::to_string(JoinSearchPort()) + (heard ? " could not be joined" : "") + " within " +
-                       std::to_string(JoinGiveUpMs) + " ms");
-        }
-    }
+    if (JoinSteps.Active())
+        FollowJoinStep(JoinSteps.Watch(NetObject != nullptr && NetObject->Joined,
+                                       NetObject != nullptr && NetObject->SessionCount() > 0));
 }
 
 // The lobby's "I'm Ready!" as soon as the lobby shows, and "Ready To Play Next Map" on a results screen;
@@ -437,9 +415,9 @@ void InstallExitInLevelAid(int64_t Ticks) {
     TickCalls.NetworkTick = &NetworkTickWatched;
 }
 
-std::string NetAidExitLine() {
+std::string NetAidExitLine(bool host) {
     std::string line;
-    if (IsServer) {
+    if (host) {
         line = "net: lockstep " + std::to_string(LockstepMode) + " steered";
         for (int32_t p : SteeredPlayers) {
             line += ' ';
