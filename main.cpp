@@ -98,8 +98,10 @@ int main(int argc, char **argv) {
         !CommandLine.JoinAddress.empty())
         std::printf("%s\n", PlayStateLine().c_str());
     if (CommandLine.HostLevel >= 0 || !CommandLine.JoinAddress.empty()) {
-        std::printf("%s\n", NetTrafficLine().c_str());
-        std::printf("%s\n", NetAidExitLine().c_str());
+        // By the role asked for: a host whose port was in use never became one.
+        const bool host = CommandLine.HostLevel >= 0;
+        std::printf("%s\n", NetTrafficLine(host).c_str());
+        std::printf("%s\n", NetAidExitLine(host).c_str());
     }
     if (StartupAborted)
         return 1;

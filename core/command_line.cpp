@@ -163,8 +163,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             const std::string target = hasNext ? args[++i] : std::string();
             const size_t colon = target.find(':');
             cl.JoinAddress = target.substr(0, colon);
-            if (cl.JoinAddress.empty() || (colon != std::string::npos &&
-                                           (!ParseUnsigned(target.substr(colon + 1), 65535, v) || v == 0))) {
+            // No address or computer's name starts with '-': such a word is an option, not the value.
+            if (cl.JoinAddress.empty() || cl.JoinAddress[0] == '-' ||
+                (colon != std::string::npos &&
+                 (!ParseUnsigned(target.substr(colon + 1), 65535, v) || v == 0))) {
                 cl.Error = "--join needs ADDRESS or ADDRESS:PORT (port 1 to 65535)";
                 return cl;
             }
@@ -174,6 +176,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             return cl;
         }
     }
+    if (cl.HostLevel >= 0 && cl.WaitClients + cl.ComputerPlayers == 0)
+        cl.Error = "--host needs another player to start the game: --wait-clients or --computer-players of 1 "
+                   "or more";
     if ((cl.HostLevel >= 0) + !cl.JoinAddress.empty() + (cl.PlayLevel >= 0) > 1)
         cl.Error = "--host, --join and --play each start a game of their own: use one";
     if (!cl.SoundCapture.empty() && !cl.FixedStep)

@@ -30,5 +30,6 @@ void InstallJoinAid(const std::string &Address, uint16_t Port);
 void InstallExitInLevelAid(int64_t Ticks);
 // The line --host and --join print at exit: the host's lock-step mode and its players of client computers
 // whose controls any input moved in a level ("net: lockstep L steered P ..."), or the messages other than
-// frames and chat a client was sent while in a level ("net: lobby messages in level M").
-std::string NetAidExitLine();
+// frames and chat a client was sent while in a level ("net: lobby messages in level M"), by the run's role
+// (also when its game could not start).
+std::string NetAidExitLine(bool host);

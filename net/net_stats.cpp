@@ -98,10 +98,10 @@ void CountLevelTime() {
     }
 }
 
-std::string NetTrafficLine() {
+std::string NetTrafficLine(bool host) {
     const TNetTraffic &t = NetTraffic;
     char line[160];
-    if (IsServer) {
+    if (host) {
         const uint32_t ms = t.LastMs - t.FirstMs;
         const int32_t steps = t.LastStep - t.FirstStep;
         std::snprintf(line, sizeof line, "net: host steps %d in %u ms (%.0f steps/s)", steps, ms,

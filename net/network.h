@@ -139,5 +139,6 @@ extern TNetTraffic NetTraffic;
 void CountLevelTime();
 // Client: a message from the host that arrived during the level.
 void CountClientTraffic(const uint8_t *Data, size_t Size);
-// "net: host steps S in M ms (R steps/s)" or "net: client frames F bytes B (P bytes/frame)".
-std::string NetTrafficLine();
+// "net: host steps S in M ms (R steps/s)" or "net: client frames F bytes B (P bytes/frame)": the run's
+// role, also when its game could not start.
+std::string NetTrafficLine(bool host);

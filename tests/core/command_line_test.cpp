@@ -101,8 +101,9 @@ TEST(CommandLine, FORCEIPTakesAnAddressAndRefusesAnythingElse) {
     const TCommandLine bare = ParseCommandLine({"FORCEIP"});
     EXPECT_EQ(bare.Error, "");
     EXPECT_EQ(bare.ForcedIP, "");
-    for (const char *word : {"FORCEIPxyz", "FORCEIP999.1.1.1", "FORCEIP192.0.2.7:2350",
-                             "FORCEIP255.255.255.255", "FORCEIP 192.0.2.7"}) {
+    for (const char *word :
+         {"FORCEIPxyz", "FORCEIP999.1.1.1", "FORCEIP192.0.2.7:2350", "FORCEIP255.255.255.255",
+          "FORCEIP 192.0.2.7", "FORCEIP010.0.0.1", "FORCEIP1.2.3", "FORCEIP0x7f.0.0.1", "FORCEIP2350"}) {
         const TCommandLine cl = ParseCommandLine({word});
         EXPECT_NE(cl.Error.find("FORCEIP"), std::string::npos) << word << ": " << cl.Error;
         EXPECT_EQ(cl.ForcedIP, "") << word;
@@ -117,6 +118,35 @@ TEST(CommandLine, HelpAsksForTheUsageAlone) {
     }
     EXPECT_FALSE(ParseCommandLine(Words("--seed 3")).Help);
     EXPECT_EQ(CommandLineUsage().rfind("usage: duskvorth ", 0), 0u);
+}
+
+// --help in the place of an option's value is that value, or refused as one: never the usage.
+TEST(CommandLine, HelpInAValuesPlaceIsNoAskForTheUsage) {
+    const TCommandLine script = ParseCommandLine(Words("--input-script --help"));
+    EXPECT_FALSE(script.Help);
+    EXPECT_EQ(script.InputScript, "--help");
+    const TCommandLine capture = ParseCommandLine(Words("--fixed-step --sound-capture -h"));
+    EXPECT_FALSE(capture.Help);
+    EXPECT_EQ(capture.SoundCapture, "-h");
+    for (const char *line : {"--join --help", "--join -h", "--join -h:2350", "--host --help", "--seed --help",
+                             "--exit-after -h", "--wait-clients --help", "--play --help", "--port -h"}) {
+        const TCommandLine cl = ParseCommandLine(Words(line));
+        EXPECT_FALSE(cl.Help) << line;
+        EXPECT_NE(cl.Error, "") << line;
+    }
+}
+
+// A hosted game starts with two players or more: a host that waits for no client and adds no computer
+// player would wait for ever, so it is refused with the reason.
+TEST(CommandLine, AHostThatCouldNeverStartIsRefused) {
+    for (const char *line : {"--host 0 --wait-clients 0", "--host 0 --wait-clients 0 --computer-hero",
+                             "--host 0,3 --computer-players 0 --wait-clients 0"}) {
+        const TCommandLine cl = ParseCommandLine(Words(line));
+        EXPECT_NE(cl.Error.find("another player"), std::string::npos) << line << ": " << cl.Error;
+    }
+    for (const char *line : {"--host 0 --wait-clients 0 --computer-players 1 --computer-hero",
+                             "--host 0 --computer-hero", "--host 0 --wait-clients 1"})
+        EXPECT_EQ(ParseCommandLine(Words(line)).Error, "") << line;
 }
 
 // The README's synopsis is the program's own, and every option in it is one the program reads and one

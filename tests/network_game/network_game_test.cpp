@@ -151,8 +151,11 @@ TEST(NetworkGame, HostingALevelTheNetworkGameDoesNotListIsRefused) {
     TempDir dir;
     LinkDemoData(dir);
     const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
-    EXPECT_EQ(RunProgram(dir, "--host 1 --wait-clients 0 --fixed-step 10 --exit-after 3000 --port " + port),
-              2);
+    EXPECT_EQ(
+        RunProgram(
+            dir, "--host 1 --wait-clients 0 --computer-players 1 --fixed-step 10 --exit-after 3000 --port " +
+                     port),
+        2);
     const std::string log = ReadTextFile(dir.File("run.log"));
     EXPECT_NE(log.find("level 1 is not one of the network game's maps"), std::string::npos) << log;
 }
@@ -264,4 +267,9 @@ TEST(NetworkGame, AHostWhosePortIsInUseSaysSoAndExits) {
               4);
     const std::string log = ReadTextFile(dir.File("run.log"));
     EXPECT_NE(log.find(PortInUseText(port)), std::string::npos) << log;
+    // Its exit lines are a host's, not a client's.
+    EXPECT_NE(log.find("\nnet: host steps 0 "), std::string::npos) << log;
+    EXPECT_NE(log.find("\nnet: lockstep "), std::string::npos) << log;
+    EXPECT_EQ(log.find("net: client"), std::string::npos) << log;
+    EXPECT_EQ(log.find("net: lobby messages"), std::string::npos) << log;
 }
