@@ -671,13 +671,15 @@ int main(int argc, char **argv) {
     bool forge = false, pauseFlood = false, talk = false;
     std::string name = "Talker";
     std::vector<std::string> said, planted;
-    if (Usage.Help(argc, argv))
-        return 0;
     int status = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         bool ok = true;
-        if (a == "--forge")
+        // Only in an option's place: a text to say that reads "--help" is that text.
+        if (a == "--help" || a == "-h") {
+            std::fputs(Usage.Text, stdout);
+            return 0;
+        } else if (a == "--forge")
             forge = true;
         else if (a == "--pause-flood")
             pauseFlood = true;

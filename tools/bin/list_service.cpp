@@ -6,13 +6,14 @@
 // host for the game's echo on the game port (2350), and drops a game whose host left --silent-asks asks
 // (3) in a row unanswered.
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/net_address.h"
 #include "tools/lib/list_service.h"
+#include "tools/lib/tool_usage.h"
 
 namespace {
 std::atomic<bool> StopRequested{false};
@@ -20,7 +21,8 @@ void OnSignal(int) {
     StopRequested.store(true);
 }
 
-constexpr const char *Usage =
+constexpr ToolUsage Usage{
+    "list_service",
     "usage: list_service [--bind ADDRESS] [--port N] [--name NAME] [--url URL]\n"
     "                    [--game-port N] [--check-interval SECONDS] [--silent-asks N] [--help]\n"
     "  --bind ADDRESS            the IPv4 address to listen on (127.0.0.1)\n"
@@ -29,21 +31,7 @@ constexpr const char *Usage =
     "  --url URL                 the address the server list announces (http://ADDRESS:PORT/play.asp)\n"
     "  --game-port N             the port a listed game's host answers its echo on (2350)\n"
     "  --check-interval SECONDS  how often each listed game's host is asked (120; 0: never)\n"
-    "  --silent-asks N           unanswered asks in a row that drop a game (3)\n";
-
-// Says what was wrong with the command line, under the usage; the status of a bad command line.
-int Refuse(const std::string &reason) {
-    std::fprintf(stderr, "%slist_service: %s\n", Usage, reason.c_str());
-    return 2;
-}
-
-// The whole number from low to high that the whole of text gives, into value.
-bool TakeNumber(const char *text, long low, long high, long &value) {
-    char *end = nullptr;
-    errno = 0;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && errno == 0 && value >= low && value <= high;
-}
+    "  --silent-asks N           unanswered asks in a row that drop a game (3)\n"};
 } // namespace
 
 int main(int argc, char **argv) {
@@ -51,8 +39,9 @@ int main(int argc, char **argv) {
     options.Port = 2351;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        // Only in an option's place: a value that reads "--help" is the value.
         if (a == "--help" || a == "-h") {
-            std::fputs(Usage, stdout);
+            std::fputs(Usage.Text, stdout);
             return 0;
         }
         struct Number {
@@ -71,14 +60,18 @@ int main(int argc, char **argv) {
             if (a == n.Option)
                 number = &n;
         if (!takesText && number == nullptr)
-            return Refuse("unknown option " + a);
+            return Usage.Refuse("unknown option " + a);
         if (i + 1 >= argc)
-            return Refuse(a + " needs a value");
+            return Usage.Refuse(a + " needs a value");
         const char *text = argv[++i];
         long value = 0;
-        if (number != nullptr && !TakeNumber(text, number->Low, number->High, value))
-            return Refuse(a + " needs " + number->What + " from " + std::to_string(number->Low) + " to " +
-                          std::to_string(number->High) + ", not \"" + text + "\"");
+        uint32_t address = 0;
+        if (a == "--bind" && !ParseIPv4(text, address))
+            return Usage.Refuse("--bind needs an IPv4 address of four numbers from 0 to 255, not \"" +
+                                std::string(text) + "\"");
+        if (number != nullptr && !WholeNumber(text, number->Low, number->High, value))
+            return Usage.Refuse(a + " needs " + number->What + " from " + std::to_string(number->Low) +
+                                " to " + std::to_string(number->High) + ", not \"" + text + "\"");
         if (a == "--bind")
             options.BindAddress = text;
         else if (a == "--name")

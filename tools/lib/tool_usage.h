@@ -8,7 +8,9 @@ struct ToolUsage {
     const char *Name; // as its messages name it
     const char *Text; // "usage: NAME ...", and any lines that explain it
 
-    // True when --help or -h is among the words: the usage is then shown.
+    // True when --help or -h is among the words: the usage is then shown. Only for a tool that takes no
+    // option with a value (every word is an option or a name); one that does shows its usage when it
+    // meets --help in an option's place, so that a value reading "--help" stays a value.
     bool Help(int argc, char **argv) const;
     // Tells why the command line is refused, then the usage; returns 2, the status of a bad command line.
     int Refuse(const std::string &reason) const;
