@@ -2,6 +2,32 @@
 # Builds Duskvorth and runs the whole test suite (installing what it needs the first time).
 # The tests of the code that reads outside input also run in a sanitizer build, first.
 set -euo pipefail
+usage() {
+    cat <<'EOF'
+usage: ./test.sh
+Installs what is missing, builds, and runs the whole test suite (format check, sanitizer build, fuzzing,
+the other test groups).
+Environment: DUSKVORTH_JOBS (build and test jobs, default the cores), DUSKVORTH_TEST_SEED (the order of the
+tests that share a process), DUSKVORTH_SKIP_SANITIZE=1 and DUSKVORTH_SKIP_FUZZ=1 (skip a stage),
+DUSKVORTH_FUZZ_SECONDS (each fuzz target's time), SDL_VIDEODRIVER and ALSOFT_DRIVERS (default offscreen
+and null: headless and silent).
+EOF
+}
+case "${1:-}" in
+"") ;;
+--help | -h) usage; exit 0 ;;
+*) { echo "test: $1: it takes no arguments"; usage; } >&2; exit 2 ;;
+esac
+refuse() {
+    { echo "test: $1"; usage; } >&2
+    exit 2
+}
+[[ "${DUSKVORTH_JOBS:-1}" =~ ^[1-9][0-9]{0,3}$ ]] ||
+    refuse "DUSKVORTH_JOBS is a number of jobs from 1 to 9999, not $DUSKVORTH_JOBS"
+[[ "${DUSKVORTH_TEST_SEED:-1}" =~ ^[1-9][0-9]{0,4}$ ]] ||
+    refuse "DUSKVORTH_TEST_SEED is a number from 1 to 99999, not $DUSKVORTH_TEST_SEED"
+[[ "${DUSKVORTH_FUZZ_SECONDS:-1}" =~ ^[1-9][0-9]*$ ]] ||
+    refuse "DUSKVORTH_FUZZ_SECONDS is a number of seconds from 1, not $DUSKVORTH_FUZZ_SECONDS"
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 

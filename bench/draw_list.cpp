@@ -4,6 +4,8 @@
 // bomb).
 #include <benchmark/benchmark.h>
 
+#include "bench/run_benchmarks.h"
+
 #include <memory>
 
 #include "core/players.h"
@@ -89,3 +91,7 @@ void DrawBombs(benchmark::State &state) {
 BENCHMARK(DrawBombs)->Arg(10)->Arg(1000)->ArgName("bombs")->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv) {
+    return RunBenchmarks(argc, argv);
+}

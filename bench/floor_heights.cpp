@@ -2,6 +2,8 @@
 // its cost on the largest map, on bare ground and with the most ramps a map may hold.
 #include <benchmark/benchmark.h>
 
+#include "bench/run_benchmarks.h"
+
 #include "data/map_data.h"
 #include "world/floors.h"
 #include "world/ramps.h"
@@ -48,3 +50,7 @@ void GroundHeight(benchmark::State &state) {
 BENCHMARK(GroundHeight)->Arg(0)->Arg(1)->ArgName("ramps");
 
 } // namespace
+
+int main(int argc, char **argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -2,6 +2,8 @@
 // each bag that stays keeping its animation. The most a refresh can carry is 65,535 bags.
 #include <benchmark/benchmark.h>
 
+#include "bench/run_benchmarks.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -39,3 +41,7 @@ void Refresh(benchmark::State &state) {
 BENCHMARK(Refresh)->Arg(100)->Arg(65535)->ArgName("bags")->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -4,6 +4,8 @@
 // step lasts 10 ms; the time per iteration is one frame's worth for the whole map.
 #include <benchmark/benchmark.h>
 
+#include "bench/run_benchmarks.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -103,3 +105,7 @@ void BM_LightGridShadedWholeMap(benchmark::State &state) {
 BENCHMARK(BM_LightGridShadedWholeMap)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+int main(int argc, char **argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -3,6 +3,8 @@
 // at its stop flag every 10 ms), whatever the echo's time-out.
 #include <benchmark/benchmark.h>
 
+#include "bench/run_benchmarks.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
@@ -47,3 +49,7 @@ void PingThreadStopWhileWaiting(benchmark::State &state) {
 }
 BENCHMARK(PingThreadStopWhileWaiting)->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace
+
+int main(int argc, char **argv) {
+    return RunBenchmarks(argc, argv);
+}

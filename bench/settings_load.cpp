@@ -1,6 +1,8 @@
 // Reading a settings file: a file of many keys must cost about what reading it costs.
 #include <benchmark/benchmark.h>
 
+#include "bench/run_benchmarks.h"
+
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -23,3 +25,7 @@ void SettingsLoadManyKeys(benchmark::State &state) {
 }
 BENCHMARK(SettingsLoadManyKeys)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 } // namespace
+
+int main(int argc, char **argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -41,6 +41,7 @@ SECONDS_EACH="${1:-600}"
 shift || true
 [[ "$SECONDS_EACH" =~ ^[0-9]+$ ]] && [ "$SECONDS_EACH" -ge 1 ] || refuse "SECONDS is a number of seconds, not $SECONDS_EACH"
 JOBS="${FUZZ_JOBS:-${DUSKVORTH_JOBS:-$(nproc)}}"
+[[ "$JOBS" =~ ^[1-9][0-9]{0,3}$ ]] || refuse "FUZZ_JOBS and DUSKVORTH_JOBS are a number of targets at once from 1 to 9999, not $JOBS"
 OUT="${FUZZ_BUILD_DIR:-build-fuzz}"
 
 KNOWN=()

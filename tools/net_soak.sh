@@ -70,6 +70,7 @@ fi
 [[ "${CLIENTS:-1}" =~ ^[1-6]$ ]] || refuse "CLIENTS is a number from 1 to 6"
 TIMED=$([ "$SECONDS_TIMED" != 0 ] && echo 1 || echo 0)
 JOBS="${DUSKVORTH_JOBS:-3}"
+[[ "$JOBS" =~ ^[1-9][0-9]{0,3}$ ]] || refuse "DUSKVORTH_JOBS is a number of build jobs from 1 to 9999, not $JOBS"
 if [ "$BUILD" = build-sanitize ] && [ ! -f build-sanitize/build.ninja ]; then
     CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DDUSKVORTH_SANITIZE=ON -DDUSKVORTH_FUZZ=ON -DDUSKVORTH_BENCH=OFF \

@@ -17,6 +17,10 @@ case "${1:-}" in
 esac
 cd "$(dirname "$0")/.."
 JOBS="${DUSKVORTH_JOBS:-3}"
+if ! [[ "$JOBS" =~ ^[1-9][0-9]{0,3}$ ]]; then
+    { echo "soak: DUSKVORTH_JOBS is a number of build jobs from 1 to 9999, not $JOBS"; usage; } >&2
+    exit 2
+fi
 if [ ! -f build-sanitize/build.ninja ]; then
     CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DDUSKVORTH_SANITIZE=ON -DDUSKVORTH_FUZZ=ON -DDUSKVORTH_BENCH=OFF \

@@ -21,6 +21,10 @@ esac
 cd "$(dirname "$0")/.."
 OUT="${TSAN_BUILD_DIR:-build-tsan}"
 JOBS="${DUSKVORTH_JOBS:-$(nproc)}"
+if ! [[ "$JOBS" =~ ^[1-9][0-9]{0,3}$ ]]; then
+    { echo "tsan: DUSKVORTH_JOBS is a number of build jobs from 1 to 9999, not $JOBS"; usage; } >&2
+    exit 2
+fi
 
 if [ ! -f "$OUT/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUSKVORTH_TSAN=ON \

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,17 +24,30 @@ struct ToolRun {
     std::string Out, Err;
 };
 
-// Runs a tool of the build (or a script of tools/) in the folder. A script finds a `cmake` first on its
-// path that only fails: one that took --help for something else would build nothing.
-ToolRun RunTool(const TempDir &dir, const std::string &tool, const std::string &args) {
+// A script of tools/ by its name alone, any other by its path in the source tree.
+std::string ScriptPath(const std::string &script) {
+    return script.find('/') == std::string::npos ? "tools/" + script : script;
+}
+
+// A script's messages name it without its folder and extension, as its other messages do.
+std::string ScriptTeller(const std::string &script) {
+    const std::string file = script.substr(script.rfind('/') + 1);
+    return file.substr(0, file.size() - 3);
+}
+
+// Runs a tool of the build (or a script) in the folder, with the environment's words before it. A script
+// finds a `cmake` first on its path that only fails: one that took --help for something else would build
+// nothing.
+ToolRun RunTool(const TempDir &dir, const std::string &tool, const std::string &args,
+                const std::string &environment = "") {
     const bool script = tool.ends_with(".sh");
     std::filesystem::create_directories(dir.File("stub"));
     WriteTextFile(dir.File("stub/cmake"), "#!/bin/sh\necho 'cmake must not run' >&2\nexit 97\n");
     std::filesystem::permissions(dir.File("stub/cmake"), std::filesystem::perms::owner_all);
-    const std::string program = script ? Source + "/tools/" + tool : Build + "/" + tool;
-    const std::string cmd = "cd '" + dir.Path() + "work' && PATH='" + dir.File("stub") + "':\"$PATH\" '" +
-                            program + "' " + args + " > '" + dir.File("out") + "' 2> '" + dir.File("err") +
-                            "' < /dev/null";
+    const std::string program = script ? Source + "/" + ScriptPath(tool) : Build + "/" + tool;
+    const std::string cmd = "cd '" + dir.Path() + "work' && " + environment + " PATH='" + dir.File("stub") +
+                            "':\"$PATH\" '" + program + "' " + args + " > '" + dir.File("out") + "' 2> '" +
+                            dir.File("err") + "' < /dev/null";
     std::filesystem::create_directories(dir.File("work"));
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadTextFile(dir.File("out")),
@@ -42,7 +56,7 @@ ToolRun RunTool(const TempDir &dir, const std::string &tool, const std::string &
 
 // The variables a script reads from the environment: those it gives a default ("${NAME:-...}").
 std::set<std::string> EnvironmentOf(const std::string &script) {
-    const std::string text = ReadTextFile(Source + "/tools/" + script);
+    const std::string text = ReadTextFile(Source + "/" + ScriptPath(script));
     const std::regex read(R"(\$\{([A-Z][A-Z0-9_]*):-)");
     std::set<std::string> names;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), read); it != std::sregex_iterator(); ++it)
@@ -64,12 +78,18 @@ const std::vector<Tool> &Tools() {
         {"make_pak", {"--bogus", "a", "a -x"}},
         {"measure_sound", {"--bogus", "a.wav abc", "a.wav 0.5x", "a.wav 0.5 c"}},
         {"hostile_peer",
-         {"--bogus", "--port 43001abc", "--port", "--level 20 --port 3", "--forge --pause-flood"}},
+         {"--bogus", "--port 43001abc", "--port", "--level 20 --port 3", "--forge --pause-flood",
+          "--talk --say --help", "--name -h --port 3 --level 20"}},
+        {"list_service",
+         {"--bogus", "--port 0", "--port", "--port --help", "--bind foo", "--bind 127.0.0.01", "--bind 1.2.3",
+          "--bind 0x7f.0.0.1", "--name"}},
         {"play_levels.sh", {"--bogus", "build 20", "build x"}},
         {"net_soak.sh", {"--bogus", "--build", "--seconds 5 --hostile", "--seconds"}},
         {"soak.sh", {"--bogus", "extra"}},
         {"fuzz.sh", {"--bogus", "ten", "60 no_such_reader"}},
         {"tsan.sh", {"--bogus", "extra"}},
+        {"./test.sh", {"--bogus", "extra"}},
+        {"scripts/check-format.sh", {"--bogus", "extra", "--fix extra"}},
     };
     return tools;
 }
@@ -80,7 +100,7 @@ TEST(ToolUsage, HelpShowsTheUsageAndDoesNothingElse) {
         SCOPED_TRACE(t.name);
         const std::string name = t.name;
         const bool script = name.ends_with(".sh");
-        const std::string shown = script ? "tools/" + name : name;
+        const std::string shown = script ? ScriptPath(name) : name;
         TempDir dir;
         for (const char *help : {"--help", "-h"}) {
             const ToolRun run = RunTool(dir, name, help);
@@ -106,9 +126,8 @@ TEST(ToolUsage, ABadOptionOrValueIsToldWithTheUsage) {
     for (const Tool &t : Tools()) {
         const std::string name = t.name;
         const bool script = name.ends_with(".sh");
-        const std::string shown = script ? "tools/" + name : name;
-        // A script's messages name it without its extension, as its other messages do.
-        const std::string teller = script ? name.substr(0, name.size() - 3) : name;
+        const std::string shown = script ? ScriptPath(name) : name;
+        const std::string teller = script ? ScriptTeller(name) : name;
         for (const char *line : t.badLines) {
             SCOPED_TRACE(name + " " + line);
             TempDir dir;
@@ -120,6 +139,47 @@ TEST(ToolUsage, ABadOptionOrValueIsToldWithTheUsage) {
             EXPECT_TRUE(std::filesystem::is_empty(dir.File("work"))) << "it wrote nothing";
         }
     }
+}
+
+// A number a script reads from the environment that is no number is refused before anything runs.
+TEST(ToolUsage, ABadNumberInTheEnvironmentIsToldWithTheUsage) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"fuzz.sh", "FUZZ_JOBS=x"},
+        {"fuzz.sh", "DUSKVORTH_JOBS=0"},
+        {"net_soak.sh", "DUSKVORTH_JOBS=x"},
+        {"soak.sh", "DUSKVORTH_JOBS=-3"},
+        {"tsan.sh", "DUSKVORTH_JOBS=x"},
+        {"./test.sh", "DUSKVORTH_JOBS=x"},
+        {"./test.sh", "DUSKVORTH_TEST_SEED=abc"},
+        {"./test.sh", "DUSKVORTH_FUZZ_SECONDS=ten"},
+    };
+    for (const auto &[script, environment] : cases) {
+        SCOPED_TRACE(std::string(environment) + " " + script);
+        TempDir dir;
+        const ToolRun run = RunTool(dir, script, "", environment);
+        EXPECT_EQ(run.Status, 2) << run.Err;
+        EXPECT_EQ(run.Err.rfind(ScriptTeller(script) + ": ", 0), 0u) << run.Err;
+        const std::string variable = std::string(environment).substr(0, std::string(environment).find('='));
+        EXPECT_NE(run.Err.find(variable), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("\nusage: " + ScriptPath(script)), std::string::npos) << run.Err;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.File("work"))) << "it wrote nothing";
+    }
+}
+
+// A benchmark program answers -h as --help, and refuses an option it does not know (status 2).
+TEST(ToolUsage, ABenchmarkProgramAnswersHelpAndRefusesUnknownOptions) {
+    if (!std::filesystem::exists(Build + "/bench_ping_stop"))
+        GTEST_SKIP() << "the benchmarks are not built";
+    TempDir dir;
+    for (const char *help : {"--help", "-h"}) {
+        const ToolRun run = RunTool(dir, "bench_ping_stop", help);
+        EXPECT_EQ(run.Status, 0) << help << ": " << run.Err;
+        EXPECT_NE(run.Out.find("--benchmark_filter"), std::string::npos) << help << ": " << run.Out;
+    }
+    const ToolRun bogus = RunTool(dir, "bench_ping_stop", "--bogus");
+    EXPECT_EQ(bogus.Status, 2) << bogus.Err;
+    EXPECT_NE(bogus.Err.find("--bogus"), std::string::npos) << bogus.Err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("work"))) << "it wrote nothing";
 }
 
 // A data folder that is not there is a failure with its reason, not a run that found nothing to draw.

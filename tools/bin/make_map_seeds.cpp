@@ -1,8 +1,9 @@
 // Writes a few valid maps into a folder: the seed corpus of the map loader's fuzz target.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
-#include "platform/files.h"
 #include "tools/lib/map_builder.h"
 #include "tools/lib/tool_usage.h"
 
@@ -56,13 +57,25 @@ int main(int argc, char **argv) {
     if (const int refused = Usage.PlainWords(argc, argv, 1, 1))
         return refused;
     const std::string dir = std::string(argv[1]) + "/";
-    if (!MakeDirs(dir))
+    std::error_code error;
+    std::filesystem::create_directories(argv[1], error);
+    if (error) {
+        std::fprintf(stderr, "make_map_seeds: cannot make the folder %s: %s\n", argv[1],
+                     error.message().c_str());
         return 1;
-    bool ok = WriteMapFile(dir + "plain.mpk", Seed(0, 3, 3, 1, false).Def());
-    ok = WriteMapFile(dir + "full.mpk", Seed(1, 4, 3, 2, true).Def()) && ok;
-    ok = WriteMapFile(dir + "rocks.mpk", Seed(3, 5, 5, 1, true).Def()) && ok;
+    }
+    bool ok = true;
+    const auto write = [&](const char *name, const MapDef &map) {
+        if (WriteMapFile(dir + name, map))
+            return;
+        std::fprintf(stderr, "make_map_seeds: cannot write %s%s\n", dir.c_str(), name);
+        ok = false;
+    };
+    write("plain.mpk", Seed(0, 3, 3, 1, false).Def());
+    write("full.mpk", Seed(1, 4, 3, 2, true).Def());
+    write("rocks.mpk", Seed(3, 5, 5, 1, true).Def());
     MapBuilder marked = Seed(2, 3, 2, 1, true);
     marked.Def().ChunkOrder = {ChunkMarkerA, ChunkStartPoints, ChunkMarkerB, ChunkWaterAreas, ChunkAiData};
-    ok = WriteMapFile(dir + "marked.mpk", marked.Def()) && ok;
+    write("marked.mpk", marked.Def());
     return ok ? 0 : 1;
 }
