@@ -182,6 +182,28 @@ TEST(ToolUsage, ABenchmarkProgramAnswersHelpAndRefusesUnknownOptions) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.File("work"))) << "it wrote nothing";
 }
 
+// A folder a tool cannot make (a file stands in its path) is a failure told with its name, never a
+// silent one.
+TEST(ToolUsage, AFolderThatCannotBeMadeIsTold) {
+    TempDir dir;
+    WriteTextFile(dir.File("file"), "in the way\n");
+    const std::string blocked = dir.File("file") + "/folder";
+    const std::pair<const char *, std::string> cases[] = {
+        {"make_map_seeds", "'" + blocked + "'"},
+        {"make_fuzz_seeds", "'" + blocked + "'"},
+        {"make_demo_data", "'" + blocked + "'"},
+        {"make_pak", "'" + blocked + "/x.pak' '" + Source + "/tools'"},
+        {"make_map_pictures", "'" + Build + "/data' '" + blocked + "'"},
+    };
+    for (const auto &[tool, args] : cases) {
+        SCOPED_TRACE(tool);
+        const ToolRun run = RunTool(dir, tool, args);
+        EXPECT_EQ(run.Status, 1) << run.Err;
+        EXPECT_EQ(run.Err.rfind(std::string(tool) + ": ", 0), 0u) << run.Err;
+        EXPECT_NE(run.Err.find(blocked), std::string::npos) << run.Err;
+    }
+}
+
 // A data folder that is not there is a failure with its reason, not a run that found nothing to draw.
 TEST(ToolUsage, MapPicturesOfAMissingDataFolderFail) {
     TempDir dir;
