@@ -229,16 +229,40 @@ void MapBrowserScreen() {
 
 namespace {
 
+// The play-list files as the save and load screens list them: read as the screen opens (it was not the
+// screen of the last menu frame) and again on the frame after a list was saved or deleted there, not
+// every frame.
+struct TListedFiles {
+    std::vector<std::string> Names;
+    uint16_t Screen = 0;
+    int64_t Frame = -2;
+};
+TListedFiles Listed;
+// The file of the row chosen in the save screen: saving under the name it shows writes that file, however
+// the name it shows differs from its file's (a letter outside the game's letters, say).
+std::string SaveOverFile;
+
+void ReadListedFilesAgain() {
+    Listed.Frame = -2;
+}
+
 // The panels, the chat and the title of the save and load screens, whose list ends at Bottom; the
 // play-list files.
-std::vector<std::string> FileScreenTop(const std::string &title, int16_t bottom) {
+const std::vector<std::string> &FileScreenTop(const std::string &title, int16_t bottom) {
     LobbyScreenActive = 1;
     DrawPanel(200, 60, 600, 90, 10);
     DrawPanel(200, 90, 550, bottom, 10);
     DrawPanel(550, 90, 600, bottom, 10);
     DrawLobbyChat();
     Text(title, 400, 57);
-    return MapListFiles();
+    if (Listed.Screen != MenuState || Listed.Frame + 1 != MenuScreenFrames) {
+        if (Listed.Screen != MenuState || Listed.Frame != -2)
+            SaveOverFile.clear();
+        Listed.Names = MapListFiles();
+    }
+    Listed.Screen = MenuState;
+    Listed.Frame = MenuScreenFrames;
+    return Listed.Names;
 }
 
 // The file list of the save and load screens; the row pressed (left or right), or -1.
@@ -266,14 +290,19 @@ int FileRows(const std::vector<std::string> &files, int rows, int16_t arrowUpY, 
 
 void SavePlayListScreen() {
     SetErrSite(71078);
-    const std::vector<std::string> files = FileScreenTop(MenuTexts[39], 310);
+    const std::vector<std::string> &files = FileScreenTop(MenuTexts[39], 310);
     bool right = false;
     const int row = FileRows(files, SaveListRows, 93, 193, 550, 90, 600, 310, 577, right);
     if (row >= 0 && right) {
         DeleteFile(MapListFolder() + files[static_cast<size_t>(row)]);
+        ReadListedFilesAgain();
     } else if (row >= 0) {
-        PlayListSaveName = MapListShownName(files[static_cast<size_t>(row)]);
+        SaveOverFile = files[static_cast<size_t>(row)];
+        PlayListSaveName = MapListShownName(SaveOverFile);
     }
+    // Saved under the chosen row's name, the list goes into that row's file.
+    const std::string saveFile =
+        !SaveOverFile.empty() && MapListShownName(SaveOverFile) == PlayListSaveName ? SaveOverFile : "";
     if (TextButton(MenuTexts[43], 400, 315, R, G, B, 255, 200) && MouseState.LeftPressed)
         TextFocus = 3;
     if (TextFocus == 3) {
@@ -289,7 +318,7 @@ void SavePlayListScreen() {
     } else if (Button(FitTextToWidth(PlayListSaveName, FileNameWidth), 400, 331) && MouseState.LeftPressed) {
         TextFocus = 3;
     }
-    if (!PlayListSaveName.empty() && MapListExists(PlayListSaveName))
+    if (!PlayListSaveName.empty() && (!saveFile.empty() || MapListExists(PlayListSaveName)))
         Text(MenuTexts[42], 400, 347, 128);
     DrawLobbyBottom();
     if (ScreenButton(FrameBack, 350, 370) || LastKey == KeyEscape) {
@@ -300,7 +329,8 @@ void SavePlayListScreen() {
                !PlayListSaveName.empty()) {
         LastKey = 0;
         // A list that could not be written is told; the browser goes on with the list as it is.
-        SaveMapListOrTell(PlayListSaveName);
+        SaveMapListOrTell(PlayListSaveName, saveFile);
+        ReadListedFilesAgain();
         TextFocus = 0;
         GoTo(msMapBrowser);
     }
@@ -308,7 +338,7 @@ void SavePlayListScreen() {
 
 void LoadPlayListScreen() {
     SetErrSite(71079);
-    const std::vector<std::string> files = FileScreenTop(MenuTexts[44], 350);
+    const std::vector<std::string> &files = FileScreenTop(MenuTexts[44], 350);
     bool right = false;
     const int row = FileRows(files, LoadListRows, 157, 283, 550, 90, 600, 350, 576, right);
     DrawLobbyBottom();

@@ -71,6 +71,8 @@ extern std::string MapInPlay;
 void StartNetworkClientGame(const std::string &MapFile);
 // Draws and runs the current menu screen (the in-game menu draws it over the game).
 void MenuScreens();
+// The menu frames MenuScreens has run: a screen that was not the last frame's has just been opened.
+extern int64_t MenuScreenFrames;
 
 // Loads the menu background scene once.
 void LoadMenuScene();

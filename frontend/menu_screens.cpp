@@ -13,6 +13,7 @@
 #include "frontend/results_frame.h"
 
 int32_t MenuClickPitch = 70;
+int64_t MenuScreenFrames = 0;
 uint8_t LobbyScreenActive = 0;
 uint8_t ResultsScreenActive = 0;
 
@@ -26,6 +27,7 @@ std::minstd_rand &ClickPitchDraws() {
 } // namespace
 
 void MenuScreens() {
+    ++MenuScreenFrames;
     LobbyScreenActive = 0;
     ResultsScreenActive = 0;
     MenuClickPitch = 65 + 5 * static_cast<int32_t>(ClickPitchDraws()() % 3);

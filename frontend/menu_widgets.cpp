@@ -59,6 +59,27 @@ bool MainRowBox(int16_t index, bool entered) {
     return entered ? MouseEnteredRect(x1, y1, x2, y2) : MouseInRect(x1, y1, x2, y2);
 }
 
+// The text box whose last letter did not fit, with its text then: it takes no letter until one is
+// deleted, so that a narrower letter typed after the one refused never leaves a text with a letter missing
+// from its middle. (Only one box takes typed keys at a time; a text changed since is free again.)
+const std::string *FullBox = nullptr;
+std::string FullBoxText;
+
+bool BoxIsFull(const std::string &s) {
+    return FullBox == &s && FullBoxText == s;
+}
+
+// Appends c to s when it fits and s is not full; the first letter that does not fit makes s full.
+bool AppendIfFits(std::string &s, char c, bool fits) {
+    if (BoxIsFull(s) || !fits) {
+        FullBox = &s;
+        FullBoxText = s;
+        return false;
+    }
+    s += c;
+    return true;
+}
+
 // Backspace: deletes the last character with a click. Returns true when the key was Backspace on a
 // non-empty S.
 bool DeleteLast(std::string &s) {
@@ -66,6 +87,8 @@ bool DeleteLast(std::string &s) {
         return false;
     PlayMenuClick();
     s.pop_back();
+    if (FullBox == &s)
+        FullBox = nullptr;
     return true;
 }
 
@@ -192,9 +215,8 @@ template <typename Accept, typename Fits> bool EditConsuming(std::string &s, Acc
     return UseTypedKeys([&] {
         if (!DeleteLast(s)) {
             const char c = TypedChar(accept);
-            if (c == '~' || !fits(c))
+            if (c == '~' || !AppendIfFits(s, c, fits(c)))
                 return false;
-            s += c;
         }
         return true;
     });
@@ -219,10 +241,7 @@ bool EditChatLine(std::string &S, const std::string &Prefix, int16_t MaxWidth) {
     if (DeleteLast(S))
         return true;
     const char c = TypedChar([](char) { return true; });
-    if (c == '~' || TextWidth(Prefix + S + c) > MaxWidth)
-        return false;
-    S += c;
-    return true;
+    return c != '~' && AppendIfFits(S, c, TextWidth(Prefix + S + c) <= MaxWidth);
 }
 
 void EditGameName(std::string &S, int MaxLength) {
@@ -234,16 +253,16 @@ void EditGameName(std::string &S, int MaxLength) {
                (ch >= 'a' && ch <= 'z') ||
                (static_cast<uint8_t>(ch) >= 0x80 && FontHasGlyph(static_cast<uint8_t>(ch)));
     });
-    if (c != '~' && static_cast<int>(S.size()) < MaxLength)
-        S += c;
+    if (c != '~')
+        AppendIfFits(S, c, static_cast<int>(S.size()) < MaxLength);
 }
 
 void EditFileName(std::string &S, int16_t MaxWidth) {
     if (DeleteLast(S))
         return;
     const char c = TypedChar([](char ch) { return std::strchr("\\/?*:\"|<>.", ch) == nullptr; });
-    if (c != '~' && TextWidth(S + c) <= MaxWidth)
-        S += c;
+    if (c != '~')
+        AppendIfFits(S, c, TextWidth(S + c) <= MaxWidth);
 }
 
 bool IsValidIP(const std::string &Text) {

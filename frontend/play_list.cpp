@@ -40,6 +40,11 @@ bool BareName(const std::string &name) {
     return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
 }
 
+// A name of the folder's listing: a file there, whatever letters it holds (a backslash is a letter).
+bool ListedName(const std::string &file) {
+    return !file.empty() && file.find('/') == std::string::npos && file != "." && file != "..";
+}
+
 bool EndsWithMapListExtension(const std::string &name) {
     const std::string ext = LowerAscii(MapListExtension);
     return name.size() > ext.size() && LowerAscii(name.substr(name.size() - ext.size())) == ext;
@@ -219,10 +224,10 @@ void ReadMapListBytes(const uint8_t *Data, size_t Size) {
     CountPlayListGames();
 }
 
-bool SaveMapList(const std::string &Name) {
+bool SaveMapList(const std::string &Name, const std::string &File) {
     SetErrSite(71074);
     CountPlayListGames();
-    if (!BareName(Name)) {
+    if (File.empty() ? !BareName(Name) : !ListedName(File)) {
         PlayListWriteFailure =
             "The play list \"" + Cp1250ToUtf8(Name) + "\" could not be saved: its name is no file name.";
         return false;
@@ -230,7 +235,7 @@ bool SaveMapList(const std::string &Name) {
     const std::string folder = MapListFolder();
     MakeDirs(folder);
     const std::vector<uint8_t> bytes = MapListBytes();
-    const std::string path = folder + MapListFileName(Name);
+    const std::string path = folder + (File.empty() ? MapListFileName(Name) : File);
     if (!WriteFileAtomic(path, bytes.data(), bytes.size())) {
         PlayListWriteFailure = "The play list \"" + Cp1250ToUtf8(Name) + "\" could not be saved to " + path +
                                " (" + std::strerror(errno) + ").";
@@ -239,7 +244,7 @@ bool SaveMapList(const std::string &Name) {
     // The list saved before under the name's Windows-1250 bytes is the one the player chose to overwrite:
     // kept, it would show as a second list of the same name.
     const std::string earlier = folder + EarlierFileName(Name);
-    if (earlier != path && FileExists(earlier))
+    if (File.empty() && earlier != path && FileExists(earlier))
         DeleteFile(earlier);
     PlayListWriteFailure.clear();
     return true;
@@ -260,8 +265,8 @@ void RestoreOwnPlayList() {
     OwnPlayListKept = 0;
 }
 
-bool SaveMapListOrTell(const std::string &Name) {
-    if (SaveMapList(Name))
+bool SaveMapListOrTell(const std::string &Name, const std::string &File) {
+    if (SaveMapList(Name, File))
         return true;
     ShowMessageBox(MessageBoxKind::Warning, "Umbrathorn - Duskvorth",
                    PlayListWriteFailure + " The game goes on with the list as it is.");
@@ -283,8 +288,9 @@ void LoadMapList(const std::string &Name) {
 
 void LoadMapListFile(const std::string &File) {
     SetErrSite(71075);
-    if (BareName(File))
-        ReadMapListFile(NativePath(MapListFolder() + File));
+    // The name as listed: the folder's own spelling, a backslash in it a letter of the name.
+    if (ListedName(File))
+        ReadMapListFile(MapListFolder() + File);
 }
 
 namespace {

@@ -83,13 +83,15 @@ std::vector<uint8_t> MapListBytes();
 // name is too short or whose map the catalogue lacks are dropped, repeats are capped at 32767.
 void ReadMapListBytes(const uint8_t *Data, size_t Size);
 // Writes the list as Name + ".MapList" (a file of the name saved before under Windows-1250 bytes is
-// replaced too). False when it could not be written: PlayListWriteFailure then says which list, which
-// file and why, for the player (it is cleared by a list that was saved).
-bool SaveMapList(const std::string &Name);
+// replaced too), or into File, a name of MapListFiles, when one is given (the list shown as Name that the
+// player chose to save over, whatever its file is named). False when it could not be written:
+// PlayListWriteFailure then says which list, which file and why, for the player (it is cleared by a list
+// that was saved).
+bool SaveMapList(const std::string &Name, const std::string &File = {});
 extern std::string PlayListWriteFailure;
-// Saves the list as Name; one that could not be written is told to the player (a message box, which the
-// terminal gets too) and the game goes on. False then.
-bool SaveMapListOrTell(const std::string &Name);
+// Saves the list as SaveMapList does; one that could not be written is told to the player (a message box,
+// which the terminal gets too) and the game goes on. False then.
+bool SaveMapListOrTell(const std::string &Name, const std::string &File = {});
 // The same under MapListName, as the start of a series saves it.
 bool SaveCurrentMapList();
 // Replaces the list by the list named Name (its UTF-8 file, else one saved under its Windows-1250 bytes)

@@ -298,6 +298,27 @@ long TempFileOwner(const std::string &name) {
         return 0;
     return std::stol(digits);
 }
+// The file written beside Path until it replaces it: "<name>.tmp<pid>", the name cut (at the start of a
+// letter) so that the whole stays within the longest file name the folder takes, as Path's own name may
+// already be that long.
+std::string TempPathFor(const std::string &path) {
+    const std::string mark = TempMark + std::to_string(getpid());
+    const size_t slash = path.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = path.substr(start);
+    long longest = pathconf(FolderOfPath(path).c_str(), _PC_NAME_MAX);
+    if (longest <= 0)
+        longest = 255;
+    const auto room =
+        static_cast<size_t>(longest) > mark.size() ? static_cast<size_t>(longest) - mark.size() : 0;
+    if (name.size() > room) {
+        size_t keep = room;
+        while (keep > 0 && (static_cast<uint8_t>(name[keep]) & 0xC0) == 0x80)
+            --keep;
+        name.resize(keep);
+    }
+    return path.substr(0, start) + name + mark;
+}
 } // namespace
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -313,7 +334,7 @@ bool AtomicFileWriter::Open(const std::string &path) {
     if (fd_ >= 0)
         return false;
     path_ = path;
-    tmp_ = path + TempMark + std::to_string(getpid());
+    tmp_ = TempPathFor(path);
     struct stat old {};
     const bool replacing = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     fd_ = open(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -2,6 +2,7 @@
 // what a frame drew and typed keys, through the real main loop, with no session (a host alone).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "render/draw_record.h"
+#include "render/font_text.h"
 #include "tests/support/game_state_test.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
@@ -317,4 +319,106 @@ TEST_F(LobbyScreens, LongPlayListNamesStayInsideTheirPanel) {
         if (item.Kind == TDrawnItem::KindText && item.Y == 331) {
             EXPECT_TRUE(item.X >= 255 && item.X + item.W <= 545) << item.Text << " at " << item.X;
         }
+}
+
+// Every play list the screens show loads the list it shows and is saved over its own row, whatever its
+// file is named: a name outside the game's letters (shown "??"), one holding a backslash, one of dots.
+TEST_F(LobbyScreens, EveryListedPlayListLoadsAndIsSavedOverItsOwnRow) {
+    PlayList.Count = 1;
+    PlayList.Entries[0] = {WorldTable[0].Titles[0], WorldTable[0].Files[0], 1, 0, 0};
+    ASSERT_TRUE(SaveMapList("seed"));
+    const std::string folder = MapListFolder();
+    const struct {
+        const char *File, *Shown;
+    } rows[] = {{"\xE6\x97\xA5\xE6\x9C\xAC.MapList", "??"}, {"x\\y.MapList", "x\\y"}, {"...MapList", ".."}};
+    std::vector<std::string> files;
+    for (const auto &row : rows) {
+        ASSERT_TRUE(std::filesystem::copy_file(folder + "seed.MapList", folder + row.File));
+        files.push_back(row.File);
+    }
+    ASSERT_TRUE(DeleteFile(folder + "seed.MapList"));
+    std::sort(files.begin(), files.end());
+    ASSERT_TRUE(driver.ClickText("Map Browser"));
+    int16_t repeat = 1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.File);
+        PlayList.Count = 0;
+        ASSERT_TRUE(driver.ClickText("Load List..."));
+        ASSERT_TRUE(driver.ClickText(row.Shown));
+        EXPECT_EQ(MenuState, msMapBrowser);
+        ASSERT_EQ(PlayList.Count, 1);
+        EXPECT_EQ(PlayList.Entries[0].Repeat, repeat);
+        PlayList.Entries[0].Repeat = ++repeat;
+        ASSERT_TRUE(driver.ClickText("Save List..."));
+        ASSERT_TRUE(driver.ClickText(row.Shown));
+        EXPECT_NE(Drawn("(Overwrite?!)"), nullptr);
+        driver.Key(13);
+        EXPECT_EQ(MenuState, msMapBrowser);
+        EXPECT_EQ(ListFiles(folder), files);
+        const std::string bytes = ReadTextFile(folder + row.File);
+        ASSERT_GE(bytes.size(), 6u);
+        EXPECT_EQ(bytes[4], repeat) << "the row's own file holds the list saved over it";
+        // The next list starts from the first one's repeat.
+        repeat = 1;
+    }
+}
+
+// The load and save screens read the play-list folder as they open and after a list is deleted there, not
+// every frame: a list another program adds meanwhile shows the next time the screen opens.
+TEST_F(LobbyScreens, ThePlayListScreensReadTheFolderAsTheyOpen) {
+    PlayList.Count = 1;
+    PlayList.Entries[0] = {WorldTable[0].Titles[0], WorldTable[0].Files[0], 1, 0, 0};
+    ASSERT_TRUE(SaveMapList("one"));
+    ASSERT_TRUE(driver.ClickText("Map Browser"));
+    for (const char *screen : {"Load List...", "Save List..."}) {
+        SCOPED_TRACE(screen);
+        ASSERT_TRUE(driver.ClickText(screen));
+        EXPECT_NE(Drawn("one"), nullptr);
+        ASSERT_TRUE(SaveMapList("two"));
+        driver.Ticks(3);
+        EXPECT_EQ(Drawn("two"), nullptr);
+        driver.Key(27);
+        ASSERT_EQ(MenuState, msMapBrowser);
+        ASSERT_TRUE(driver.ClickText(screen));
+        EXPECT_NE(Drawn("two"), nullptr);
+        driver.Key(27);
+        ASSERT_TRUE(DeleteFile(MapListFolder() + "two.MapList"));
+    }
+    // A list deleted in the save screen leaves its row at once.
+    ASSERT_TRUE(driver.ClickText("Save List..."));
+    ASSERT_TRUE(driver.RightClickText("one"));
+    EXPECT_FALSE(MapListExists("one"));
+    EXPECT_EQ(Drawn("one"), nullptr);
+}
+
+// Typed into Save Play List As: (the name box takes 200 pixels), wide letters fill the box and the narrow
+// ones typed after them are not taken: no name misses a letter from its middle.
+TEST_F(LobbyScreens, TheListNameStopsAtTheFirstLetterThatDoesNotFit) {
+    PlayList.Count = 1;
+    PlayList.Entries[0] = {WorldTable[0].Titles[0], WorldTable[0].Files[0], 1, 0, 0};
+    ASSERT_TRUE(driver.ClickText("Map Browser"));
+    ASSERT_TRUE(driver.ClickText("Save List..."));
+    for (int i = 0; i < 6; ++i)
+        driver.Key(8);
+    ASSERT_EQ(PlayListSaveName, "");
+    // A wide letter and a narrow one that still fits after as many wide ones as the box takes.
+    char wide = 0, narrow = 0;
+    for (char w = 'a'; w <= 'z' && wide == 0; ++w) {
+        std::string full;
+        while (TextWidth(full + w) <= 200)
+            full += w;
+        for (char n = 'a'; n <= 'z' && wide == 0; ++n)
+            if (TextWidth(full + n) <= 200)
+                wide = w, narrow = n;
+    }
+    ASSERT_NE(wide, 0);
+    for (int i = 0; i < 40; ++i)
+        FormKeyDown(static_cast<uint16_t>(wide - 'a' + 'A'), 0),
+            FormKeyUp(static_cast<uint16_t>(wide - 'a' + 'A'), 0);
+    for (int i = 0; i < 6; ++i)
+        FormKeyDown(static_cast<uint16_t>(narrow - 'a' + 'A'), 0),
+            FormKeyUp(static_cast<uint16_t>(narrow - 'a' + 'A'), 0);
+    driver.Ticks(60);
+    ASSERT_FALSE(PlayListSaveName.empty());
+    EXPECT_EQ(PlayListSaveName, std::string(PlayListSaveName.size(), wide));
 }

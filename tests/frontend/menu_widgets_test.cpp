@@ -196,6 +196,61 @@ TEST_F(MenuWidgets, LineEditorsStopAtTheirWidth) {
     EXPECT_GT(TextWidth("Nia: " + chat + "w"), 120);
 }
 
+// A box stops at the first letter that does not fit: a narrower one typed after it is not taken (the text
+// would miss a letter in its middle) until a letter is deleted. The same in every editor measured in pixels.
+TEST_F(MenuWidgets, EditorsStopAtTheFirstLetterThatDoesNotFit) {
+    enum TEditor { Line, Digits, Chat, FileName };
+    for (const TEditor editor : {Line, Digits, Chat, FileName}) {
+        SCOPED_TRACE(editor);
+        const std::string prefix = editor == Chat ? "Nia: " : "";
+        // A wide and a narrow key the box takes, and a width with room for four of the wide one and the
+        // narrow one but not for a fifth wide one.
+        const std::string keys = editor == Digits ? "0123456789" : "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        uint16_t wide = 0, narrow = 0;
+        int16_t width = 0;
+        for (char w : keys)
+            for (char n : keys) {
+                LastKey = 0;
+                const char wc = KeyToChar(static_cast<uint16_t>(w)), nc = KeyToChar(static_cast<uint16_t>(n));
+                const auto room = static_cast<int16_t>(TextWidth(prefix + std::string(4, wc) + nc));
+                if (TextWidth(prefix + std::string(5, wc)) > room && wide == 0) {
+                    wide = static_cast<uint16_t>(w), narrow = static_cast<uint16_t>(n);
+                    width = room;
+                }
+            }
+        ASSERT_NE(wide, 0) << "the font has a wide and a narrow key";
+        const char wideChar = KeyToChar(wide), narrowChar = KeyToChar(narrow);
+        std::string s;
+        const auto type = [&](uint16_t key) {
+            LastKey = key;
+            switch (editor) {
+            case Line:
+                EditLine(s, width);
+                break;
+            case Digits:
+                EditDigits(s, width);
+                break;
+            case Chat:
+                EditChatLine(s, prefix, width);
+                break;
+            case FileName:
+                EditFileName(s, width);
+                break;
+            }
+            LastKey = 0;
+        };
+        for (int i = 0; i < 5; ++i)
+            type(wide);
+        EXPECT_EQ(s, std::string(4, wideChar));
+        type(narrow);
+        type(narrow);
+        EXPECT_EQ(s, std::string(4, wideChar)) << "a letter after one that did not fit";
+        type(8);
+        type(narrow);
+        EXPECT_EQ(s, std::string(3, wideChar) + narrowChar) << "after a letter was deleted";
+    }
+}
+
 TEST_F(MenuWidgets, AddressesAndDigitsAreChecked) {
     const struct {
         const char *Text;

@@ -158,6 +158,24 @@ TEST_F(PlayLists, NamesThatLeadIntoAnotherFolderAreNeitherSavedNorLoaded) {
     EXPECT_EQ(PlayList.Count, 1);
 }
 
+// A list whose file name is as long as the system allows is saved: the file being written meanwhile has a
+// name within the same bound, and none is left beside the list.
+TEST_F(PlayLists, ListsNamedUpToTheLongestFileNameAreSaved) {
+    Add(1, "MAP02_04.mpk");
+    const long longest = pathconf(dir.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 20);
+    for (const long fileLength : {longest - 18, longest - 9, longest - 1, longest}) {
+        // Two-byte letters ("\xE8" is "č") and an ASCII tail: the file name has fileLength bytes.
+        const size_t stem = static_cast<size_t>(fileLength) - 8, accented = stem / 3;
+        const std::string name = std::string(accented, '\xE8') + std::string(stem - 2 * accented, 'a');
+        ASSERT_EQ(MapListFileName(name).size(), static_cast<size_t>(fileLength));
+        EXPECT_TRUE(SaveMapList(name)) << fileLength << ": " << PlayListWriteFailure;
+        EXPECT_TRUE(MapListExists(name)) << fileLength;
+        DeleteFile(MapListFolder() + MapListFileName(name));
+        EXPECT_EQ(ListFiles(MapListFolder()), std::vector<std::string>{}) << fileLength;
+    }
+}
+
 // A list is named in the game's letters (Windows-1250) and its file on disk in UTF-8, as every other
 // program reads file names; a list saved before under the Windows-1250 bytes still loads, and saving
 // that name again leaves one file of it, in UTF-8.
