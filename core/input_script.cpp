@@ -50,11 +50,16 @@ void Press(int64_t tick, int32_t x, int32_t y) {
     PendingRelease = {tick + 1, x, y};
 }
 
-// A click on an item of the frame drawn last; an item the frame did not show is reported and skipped.
-void PressItem(int64_t tick, const TDrawnItem *item, const std::string &what) {
+// A click on an item a person could see and click on the screen now; anything else is reported (with
+// why an item drawn by the last frame cannot be seen) and skipped.
+void PressItem(int64_t tick, const TDrawnItem *item, const TDrawnItem *drawn, const std::string &what) {
     if (item == nullptr) {
-        std::fprintf(stderr, "input script: tick %lld: no %s on the screen\n", static_cast<long long>(tick),
-                     what.c_str());
+        if (drawn == nullptr)
+            std::fprintf(stderr, "input script: tick %lld: no %s on the screen\n",
+                         static_cast<long long>(tick), what.c_str());
+        else
+            std::fprintf(stderr, "input script: tick %lld: %s is not shown: %s\n",
+                         static_cast<long long>(tick), what.c_str(), ItemNotShownReason(*drawn));
         ++Misses;
         return;
     }
@@ -103,7 +108,10 @@ bool ParseInputScript(const std::string &text, std::vector<TScriptEvent> &events
         std::string line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNo;
-        size_t hash = line.find('#');
+        // `#` starts a comment; `\#` is a `#` of a text to click or wait for.
+        size_t hash = 0;
+        while ((hash = line.find('#', hash)) != std::string::npos && hash > 0 && line[hash - 1] == '\\')
+            ++hash;
         if (hash != std::string::npos)
             line.erase(hash);
         const std::vector<std::string> w = Words(line);
@@ -166,6 +174,8 @@ bool ParseInputScript(const std::string &text, std::vector<TScriptEvent> &events
                 return fail(what + " takes a text");
             for (size_t i = 2; i < w.size(); ++i)
                 e.Text += (i > 2 ? " " : "") + w[i];
+            for (size_t at = 0; (at = e.Text.find("\\#", at)) != std::string::npos; ++at)
+                e.Text.erase(at, 1);
         } else if (what == "close") {
             if (w.size() != 2)
                 return fail("close takes nothing");
@@ -209,7 +219,7 @@ void ApplyInputScript(int64_t tick) {
         if (e.Type == TScriptEvent::WaitText) {
             // Due again next tick while the text is not shown; once it is, the lines after it keep their
             // distance from this tick.
-            if (FindDrawnText(e.Text) == nullptr) {
+            if (FindShownText(e.Text) == nullptr) {
                 Held = tick + 1 - e.Tick;
                 return;
             }
@@ -241,12 +251,18 @@ void ApplyInputScript(int64_t tick) {
         case TScriptEvent::Click:
             Press(tick, e.A, e.B);
             break;
-        case TScriptEvent::ClickFrame:
-            PressItem(tick, FindDrawnFrame(SetMenu, e.A), "menu picture " + std::to_string(e.A));
+        case TScriptEvent::ClickFrame: {
+            const TDrawnItem *drawn = nullptr;
+            const TDrawnItem *shown = FindShownFrame(SetMenu, e.A, &drawn);
+            PressItem(tick, shown, drawn, "menu picture " + std::to_string(e.A));
             break;
-        case TScriptEvent::ClickText:
-            PressItem(tick, FindDrawnText(e.Text), "\"" + e.Text + "\"");
+        }
+        case TScriptEvent::ClickText: {
+            const TDrawnItem *drawn = nullptr;
+            const TDrawnItem *shown = FindShownText(e.Text, &drawn);
+            PressItem(tick, shown, drawn, "\"" + e.Text + "\"");
             break;
+        }
         case TScriptEvent::WaitText:
             break;
         }

@@ -252,6 +252,7 @@ void MenuFrame() {
             CaptureScreenTexture();
         } else {
             SwapGameWindow();
+            PresentDrawRecord();
         }
     }
     if (StartGameRequest)

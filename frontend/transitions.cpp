@@ -256,6 +256,7 @@ void PresentEffectFrame() {
     gl.GetIntegerv(DrawBufferQuery, &buffer);
     CaptureReadBuffer = buffer;
     SwapGameWindow();
+    CoverDrawRecord();
 }
 
 void DrawSpinTransition() {

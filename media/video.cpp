@@ -16,6 +16,7 @@
 #include "platform/gl.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "render/draw_record.h"
 #include "render/gl_context.h"
 #include "render/quad.h"
 
@@ -330,6 +331,7 @@ void DrawVideoScreen() {
     }
     BoundTexture = -1;
     SwapGameWindow();
+    CoverDrawRecord();
     if (picture)
         MarkFirstPicture("the video's first picture shown");
 }

@@ -250,6 +250,7 @@ void PresentFrame() {
         CaptureScreenTexture();
     } else {
         SwapGameWindow();
+        PresentDrawRecord();
     }
 }
 

@@ -12,6 +12,15 @@ bool CanDraw() {
 void BeginDrawRecord() {
     if (DrawRecord.Active)
         DrawRecord.Items.clear();
+    DrawRecord.Shown = false;
+}
+
+void PresentDrawRecord() {
+    DrawRecord.Shown = true;
+}
+
+void CoverDrawRecord() {
+    DrawRecord.Shown = false;
 }
 
 void RecordDrawn(const TDrawnItem &Item) {
@@ -43,16 +52,62 @@ template <typename Match> const TDrawnItem *FindLast(Match match) {
     }
     return plain;
 }
+
+bool IsText(const TDrawnItem &i, const std::string &text) {
+    return i.Kind == TDrawnItem::KindText && i.Text == text;
+}
+
+bool IsFrame(const TDrawnItem &i, int set, int frame) {
+    return i.Kind == TDrawnItem::KindSprite && i.Set == set && i.Frame == frame;
+}
+
+bool Shown(const TDrawnItem &i) {
+    return ItemNotShownReason(i) == nullptr;
+}
 } // namespace
 
 const TDrawnItem *FindDrawnText(const std::string &Text) {
-    return FindLast([&](const TDrawnItem &i) { return i.Kind == TDrawnItem::KindText && i.Text == Text; });
+    return FindLast([&](const TDrawnItem &i) { return IsText(i, Text); });
 }
 
 const TDrawnItem *FindDrawnFrame(int Set, int Frame) {
-    return FindLast([&](const TDrawnItem &i) {
-        return i.Kind == TDrawnItem::KindSprite && i.Set == Set && i.Frame == Frame;
-    });
+    return FindLast([&](const TDrawnItem &i) { return IsFrame(i, Set, Frame); });
+}
+
+const TDrawnItem *FindShownText(const std::string &Text, const TDrawnItem **drawn) {
+    const TDrawnItem *shown = FindLast([&](const TDrawnItem &i) { return IsText(i, Text) && Shown(i); });
+    if (drawn != nullptr)
+        *drawn = shown != nullptr ? shown : FindDrawnText(Text);
+    return shown;
+}
+
+const TDrawnItem *FindShownFrame(int Set, int Frame, const TDrawnItem **drawn) {
+    const TDrawnItem *shown =
+        FindLast([&](const TDrawnItem &i) { return IsFrame(i, Set, Frame) && Shown(i); });
+    if (drawn != nullptr)
+        *drawn = shown != nullptr ? shown : FindDrawnFrame(Set, Frame);
+    return shown;
+}
+
+const char *ItemNotShownReason(const TDrawnItem &Item) {
+    if (!DrawRecord.Shown)
+        return "the screen does not show the frame that drew it";
+    if (Item.A == 0)
+        return "it is fully transparent";
+    int x = 0, y = 0;
+    ItemClickPoint(Item, x, y);
+    if (x < 0 || y < 0 || x >= DrawRecordWidth || y >= DrawRecordHeight)
+        return "it lies outside the screen";
+    if (Item.Clipped && (x < Item.ClipLeft || x > Item.ClipRight || y < Item.ClipTop || y > Item.ClipBottom))
+        return "it lies outside its box";
+    if (Item.Kind == TDrawnItem::KindText) {
+        // A text counts once it can be read: the whole height of its glyphs.
+        if (Item.InkTop < 0 || Item.InkBottom > DrawRecordHeight)
+            return "its text is cut by the screen's edge";
+        if (Item.Clipped && (Item.InkTop < Item.ClipTop || Item.InkBottom > Item.ClipBottom + 1))
+            return "its text is cut by its box";
+    }
+    return nullptr;
 }
 
 void ItemClickPoint(const TDrawnItem &Item, int &X, int &Y) {

@@ -1,7 +1,8 @@
 // What a frame drew, kept apart from the GL emission: while recording is on, the menu primitives (sprites,
 // panels, text) note every item they draw, with the box in which the pointer hovers it when the item
-// reacts to the pointer. Tests read the list to see what a screen showed and to click an item by its text
-// or its picture; a scripted run clicks the same way.
+// reacts to the pointer. Tests read the list to see what a screen drew and to click an item by its text
+// or its picture. A scripted run clicks and waits only on what a person could see and click: an item of
+// the frame the screen shows now, on the screen, inside its clip and not fully transparent.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +20,20 @@ struct TDrawnItem {
     std::string Text;
     bool Hoverable = false;
     int16_t HoverLeft = 0, HoverTop = 0, HoverRight = 0, HoverBottom = 0; // inclusive
+    // The rectangle a clipped item is cut to (inclusive); only what lies inside it is drawn.
+    bool Clipped = false;
+    int16_t ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;
+    // A text's glyph rows, from the top of its tallest glyph to the bottom of its lowest (bottom exclusive).
+    int16_t InkTop = 0, InkBottom = 0;
 };
 
 struct TDrawRecord {
     bool Active = false;
     std::vector<TDrawnItem> Items; // the current frame's items, in drawing order
+    // The screen shows the recorded frame: set when it is presented, cleared when the next one begins and
+    // when another picture takes the screen (a frame kept for a transition, the transition itself, an
+    // effect, a video).
+    bool Shown = false;
 };
 extern TDrawRecord DrawRecord;
 
@@ -37,10 +47,25 @@ void BeginDrawRecord();
 void RecordDrawn(const TDrawnItem &Item);
 // Marks the item recorded last as reacting to the pointer inside the box.
 void RecordHoverBox(int Left, int Top, int Right, int Bottom);
+// The recorded frame is on the screen now.
+void PresentDrawRecord();
+// Another picture is on the screen now: nothing of the recorded frame can be seen.
+void CoverDrawRecord();
 
-// The last item of the frame showing the text (a hoverable one first), or nullptr.
+// The width and height of the menu drawing space the items are recorded in.
+constexpr int DrawRecordWidth = 800, DrawRecordHeight = 600;
+// Why a person could not see and click the item where the frame drew it, or nullptr when they could: the
+// screen shows the frame, the item is not fully transparent, its click point lies on the screen and inside
+// its clip, and a text's glyph rows are wholly on the screen and inside its clip.
+const char *ItemNotShownReason(const TDrawnItem &Item);
+
+// The last item of the frame drawing the text (a hoverable one first), or nullptr.
 const TDrawnItem *FindDrawnText(const std::string &Text);
-// The last item of the frame showing the frame of the set (a hoverable one first), or nullptr.
+// The last item of the frame drawing the frame of the set (a hoverable one first), or nullptr.
 const TDrawnItem *FindDrawnFrame(int Set, int Frame);
+// The same among the items a person could see and click (ItemNotShownReason); when none is, `drawn` (if
+// given) is the item FindDrawn* would answer, so that the caller can say why it is not shown.
+const TDrawnItem *FindShownText(const std::string &Text, const TDrawnItem **drawn = nullptr);
+const TDrawnItem *FindShownFrame(int Set, int Frame, const TDrawnItem **drawn = nullptr);
 // The point a person would click: the centre of the item's hover box, else of its drawn rectangle.
 void ItemClickPoint(const TDrawnItem &Item, int &X, int &Y);

@@ -7,6 +7,8 @@
 #include "render/draw_record.h"
 #include "render/quad.h"
 
+#include <algorithm>
+
 int32_t GlyphTriangles = 0;
 
 namespace {
@@ -30,7 +32,8 @@ const std::string &Shown(const std::string &text, std::string &scratch) {
     return scratch;
 }
 
-void RecordText(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+void RecordText(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
+                const TClipRect *clip = nullptr) {
     if (!DrawRecord.Active || text.empty())
         return;
     TDrawnItem item;
@@ -41,6 +44,26 @@ void RecordText(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t 
     item.H = FontLineHeight;
     item.R = r, item.G = g, item.B = b, item.A = a;
     item.Text = text;
+    // The rows the glyphs cover, as DrawGlyph places them; the line's own height when none has a picture.
+    int top = y + FontLineHeight, bottom = y;
+    std::string scratch;
+    for (char ch : Shown(text, scratch)) {
+        const auto c = static_cast<uint8_t>(ch);
+        const TFrameRec *f = c == ' ' ? nullptr : GetFrame(SetFont, Glyph(c));
+        if (f == nullptr || f->Height == 0)
+            continue;
+        top = std::min(top, y + static_cast<int>(f->Top));
+        bottom = std::max(bottom, y + static_cast<int>(f->Top) + static_cast<int>(f->Height));
+    }
+    if (bottom <= top)
+        top = y, bottom = y + FontLineHeight;
+    item.InkTop = static_cast<int16_t>(top);
+    item.InkBottom = static_cast<int16_t>(bottom);
+    if (clip != nullptr) {
+        item.Clipped = true;
+        item.ClipLeft = clip->Left, item.ClipTop = clip->Top;
+        item.ClipRight = clip->Right, item.ClipBottom = clip->Bottom;
+    }
     RecordDrawn(item);
 }
 
@@ -58,7 +81,7 @@ void DrawRun(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, 
 
 void DrawRunClipped(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
                     const TClipRect &clip) {
-    RecordText(text, pen, y, r, g, b, a);
+    RecordText(text, pen, y, r, g, b, a, &clip);
     std::string scratch;
     for (char ch : Shown(text, scratch)) {
         auto c = static_cast<uint8_t>(ch);

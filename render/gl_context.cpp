@@ -11,6 +11,7 @@
 #include "platform/gl.h"
 #include "platform/system_error.h"
 #include "platform/window.h"
+#include "render/draw_record.h"
 #include "render/font_text.h"
 #include "render/kept_picture.h"
 #include "render/menu_sprites.h"
@@ -214,4 +215,5 @@ void ShowWaitingScreen() {
     DrawStartPanel(MenuTexts[145]);
     gl.Finish();
     SwapGameWindow();
+    CoverDrawRecord();
 }

@@ -59,6 +59,18 @@ TEST(Program, AScriptClickOnWhatTheScreenDidNotShowFailsTheRun) {
     EXPECT_NE(log.find("play: level -1 ticks 30 "), std::string::npos) << log;
 }
 
+// A script clicks only what a person could see and click: the main menu's Credits row while the menu
+// still comes in from black (the transition after the logos) is not on the screen yet.
+TEST(Program, AScriptClickDuringTheMenusTransitionIsAMiss) {
+    TempDir dir;
+    LinkDemoData(dir);
+    WriteTextFile(dir.File("input.txt"), "5 keydown 27\n6 keyup 27\n100 clickframe 3\n");
+    EXPECT_EQ(RunProgram(dir, "--fixed-step 10 --exit-after 120 --input-script input.txt"), 5)
+        << ReadTextFile(dir.File("run.log"));
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_NE(log.find("input script: tick 100: menu picture 3 is not shown"), std::string::npos) << log;
+}
+
 // The hero's position from the state line --play prints at exit: "... p0 class,x,y,floor ...".
 bool HeroPosition(const std::string &log, int &x, int &y) {
     const size_t at = log.find(" p0 ");

@@ -197,6 +197,28 @@ TEST_F(ScreenMachine, TheCreditsEndByThemselves) {
     EXPECT_EQ(MenuState, msMainMenu);
 }
 
+// The driver clicks only what a person could see: a credits line still below the bottom edge is drawn
+// but not shown, and can be clicked once it has risen into view.
+TEST_F(ScreenMachine, TheDriverClicksACreditsLineOnlyOnceItIsInView) {
+    const std::string line = "Game Design";
+    Show(msMainMenu);
+    ASSERT_TRUE(driver.ClickFrame(3));
+    ASSERT_EQ(MenuState, msCredits);
+    ASSERT_NE(FindDrawnText(line), nullptr);
+    EXPECT_FALSE(driver.ClickText(line));
+    int ticks = 0;
+    while (FindShownText(line) == nullptr && ticks < 3000) {
+        driver.Ticks(1);
+        ++ticks;
+    }
+    const TDrawnItem *shown = FindShownText(line);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GT(ticks, 0);
+    EXPECT_LE(shown->InkBottom, 600);
+    EXPECT_GT(shown->InkBottom, 590); // shown as soon as its letters are wholly in view
+    EXPECT_TRUE(driver.ClickText(line));
+}
+
 TEST_F(ScreenMachine, AKeyNoScreenTookIsGoneAfterOneFrame) {
     Show(msMainMenu);
     FormKeyDown('A', 0);

@@ -115,6 +115,8 @@ TEST_F(InLevel, LeavingTheLevelLeadsThroughItsResultsToTheMainMenu) {
     for (int i = 0; i < 300 && BhEffectRunning; ++i)
         driver->Ticks(1);
     EXPECT_EQ(BhEffectRunning, 0);
+    // The effect's last picture is on the screen until the next frame shows the results.
+    driver->Ticks(1);
     ASSERT_TRUE(driver->ClickFrame(18));
     ASSERT_EQ(MenuState, msLevels);
     driver->Key(KeyEscape);

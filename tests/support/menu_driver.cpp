@@ -74,7 +74,7 @@ void TMenuDriver::Click(int x, int y) {
 }
 
 bool TMenuDriver::RightClickText(const std::string &text) {
-    const TDrawnItem *item = FindDrawnText(text);
+    const TDrawnItem *item = FindShownText(text);
     if (item == nullptr)
         return false;
     int x = 0, y = 0;
@@ -97,11 +97,11 @@ bool TMenuDriver::ClickItem(const TDrawnItem *item) {
 }
 
 bool TMenuDriver::ClickText(const std::string &text) {
-    return ClickItem(FindDrawnText(text));
+    return ClickItem(FindShownText(text));
 }
 
 bool TMenuDriver::ClickFrame(int frame) {
-    return ClickItem(FindDrawnFrame(SetMenu, frame));
+    return ClickItem(FindShownFrame(SetMenu, frame));
 }
 
 void TMenuDriver::Key(uint16_t code, uint8_t shift) {
@@ -129,6 +129,8 @@ void MenuFrameWithoutRequests() {
         ColorDepthRequest = 0;
     }
     LastKey = 0;
+    // The frame stands for one the screen shows: its items can be clicked.
+    PresentDrawRecord();
 }
 
 void InstallMenuFixtureFrames() {
