@@ -728,7 +728,12 @@ int RunHolders(long port, long level, long seconds, long count, const std::strin
         host.Address = "127.0.0.1";
         host.Port = static_cast<uint16_t>(port);
         uint32_t reason = 0;
-        p->Joined = p->Session.Join(host, p->Name, reason);
+        // The host may still be starting: an unanswered join is tried again for a while.
+        while (!p->Joined && Clock::now() < start + std::chrono::seconds(150)) {
+            p->Joined = p->Session.Join(host, p->Name, reason);
+            if (!p->Joined)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         if (!p->Joined) {
             std::fprintf(stderr, "hostile_peer: %s could not join 127.0.0.1 port %ld\n", p->Name.c_str(),
                          port);
