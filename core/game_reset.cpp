@@ -76,6 +76,7 @@
 #include "net/lobby_messages.h"
 #include "net/message_envelope.h"
 #include "net/network.h"
+#include "net/peer_deadlines.h"
 #include "net/ping_thread.h"
 #include "net/server_frame.h"
 #include "net/web_game_list.h"
@@ -251,7 +252,7 @@ TFreshState MakeFreshState() {
     s(ClientReady)(EventRepeatCount)(ClientInbox)(ClientInboxCount)(FrameSizeSum)(FrameSizeCount);
     s(FrameSizeAvg)(SendFPS)(ReceiveFPS)(NetFrameSize)(AvgFrameSize)(MaxDroppedFrames)(MaxInboxFrames);
     s(ServerQuitNotice)(PingMethodChoice)(PingEchoTarget)(PingEchoTimeoutMs)(PingEchoStandIn)(FramesBuilt);
-    s(GameIP);
+    s(GameIP)(LoadWaitRunning)(LoadWaitStart);
     // render
     s(CursorKind)(DrawRecord)(DrawWithoutContext)(GlyphTriangles)(BoundTexture)(TriangleCount);
     s(QuadLightColors)(QuadLightCount)(LightLists)(LightCounts)(CurLights)(CurLightCount)(StaticLights);

@@ -21,6 +21,7 @@
 #include "net/lobby_messages.h"
 #include "net/message_envelope.h"
 #include "net/network.h"
+#include "net/peer_deadlines.h"
 
 namespace {
 
@@ -501,7 +502,9 @@ void ServerHandleMessage(DPID fromId, const uint8_t *data, size_t size) {
         HandleLoaded(c);
         break;
     case MsgClientQuit:
-        QueueNetPlayerId(QuitQueue, QuitQueueCount, c.DpId);
+        // Whatever it does next, it holds no place: its session's goes too.
+        c.Refused = 1;
+        LetClientGo(c);
         break;
     case MsgPauseToggle:
         if (!Paused) {

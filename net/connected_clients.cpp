@@ -60,6 +60,7 @@ int32_t AddNetPlayer(DPID id) {
     c.Index = static_cast<uint8_t>(at);
     c.SecondPlayer = -1;
     c.RelayTime = RelayClock();
+    c.AdmittedAt = c.RelayTime;
     NetClientCount = static_cast<uint16_t>(at + 1);
     return at;
 }
@@ -89,13 +90,15 @@ void NetPlayerLeft(DPID id) {
     if (!InMenu || ResultsScreenActive) {
         if (at >= 0) {
             tServer_Connection &c = NetClients[at];
+            // The host may have let the client go before its session told it left: shown gone once.
+            const bool wasConnected = c.Connected != 0;
             c.Connected = 0;
             // Nothing drains the inbox of a client that is gone.
             FreeInbox(c);
             for (int s = 0; s < LobbySlotsInUse(); ++s)
                 if (LobbySlots[s].ClientIndex == at)
                     LobbySlots[s].Connected = 0;
-            if (!InMenu)
+            if (!InMenu && wasConnected)
                 ShowPlayerLeft(c.FirstPlayer);
         }
         // The client the level waited for may be the one that left.

@@ -70,6 +70,8 @@ struct tServer_Connection : TClientEventQueues {
     uint8_t RelayAllowance = RelayBurst;
     uint32_t RelayTime = 0;
     uint8_t RelayHeld = 0;
+    // When the session's player was admitted, on RelayClock: its join request is due within a deadline.
+    uint32_t AdmittedAt = 0;
     // When the client last paused the game (once it has: PauseTaken), on RelayClock.
     uint8_t PauseTaken = 0;
     uint32_t PauseTime = 0;

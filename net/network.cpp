@@ -18,6 +18,7 @@
 #include "frontend/menu.h"
 #include "frontend/network_screens.h"
 #include "net/event_queues.h"
+#include "net/peer_deadlines.h"
 #include "net/web_game_list.h"
 #include "world/flying_objects.h"
 
@@ -227,6 +228,7 @@ void NetworkTick() {
             RebuildLobbyList();
             CheckFreeSlots(freeSlots);
         }
+        EnforcePeerDeadlines();
         const uint16_t quits = QuitsQueued();
         for (uint16_t i = 0; i < quits; ++i)
             NetPlayerLeft(QuitQueue[i]);

@@ -224,6 +224,36 @@ struct NetSession::Impl {
         return true;
     }
 
+    uint32_t HandshakeNow() const {
+        return Options.HandshakeClock != nullptr ? Options.HandshakeClock() : NowMs();
+    }
+
+    // Host: ends a connection that has not joined at once, without waiting for its acknowledgement (a peer
+    // that never gives one would keep the slot until it times out).
+    void EndUnjoined(ENetPeer *peer, uint32_t reason) {
+        enet_peer_disconnect_now(peer, reason);
+        Info(peer) = PeerInfo{};
+    }
+
+    // Host: a new connection of an address that holds UnjoinedPerAddress connections not yet joined
+    // ends the oldest of them.
+    void LimitUnjoined(const ENetPeer *peer) {
+        size_t count = 0;
+        ENetPeer *oldest = nullptr;
+        for (size_t i = 0; i < Host->peerCount; ++i) {
+            ENetPeer &p = Host->peers[i];
+            const PeerInfo &info = Peers[i];
+            if (&p == peer || p.state != ENET_PEER_STATE_CONNECTED || p.address.host != peer->address.host ||
+                info.Serial == 0 || info.Joined || info.Ending)
+                continue;
+            ++count;
+            if (oldest == nullptr || info.Serial < Info(oldest).Serial)
+                oldest = &p;
+        }
+        if (count >= NetSession::UnjoinedPerAddress && oldest != nullptr)
+            EndUnjoined(oldest, NetEndFlood);
+    }
+
     void ConfigurePeer(ENetPeer *peer) {
         enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, Options.TimeoutMinMs, Options.TimeoutMaxMs);
         enet_peer_ping_interval(peer, Options.PingIntervalMs);
@@ -350,12 +380,14 @@ struct NetSession::Impl {
         PeerInfo &info = Info(peer);
         info = PeerInfo{};
         info.Serial = ++SerialCounter;
-        info.ConnectedAt = NowMs();
+        info.ConnectedAt = HandshakeNow();
         if (Hosting) {
             ConfigurePeer(peer);
             if (data != ConnectMagic) {
                 info.Ending = true;
                 enet_peer_disconnect(peer, NetEndWrongApplication);
+            } else {
+                LimitUnjoined(peer);
             }
         } else if (peer != HostPeer) {
             // Nobody connects to a client.
@@ -531,15 +563,13 @@ struct NetSession::Impl {
 
     // Host: connections that never asked to join are let go.
     void EndSilentConnections() {
-        const uint32_t now = NowMs();
+        const uint32_t now = HandshakeNow();
         for (size_t i = 0; i < Host->peerCount; ++i) {
             ENetPeer &peer = Host->peers[i];
             PeerInfo &info = Peers[i];
             if (peer.state == ENET_PEER_STATE_CONNECTED && info.Serial != 0 && !info.Joined && !info.Ending &&
-                now - info.ConnectedAt > Options.JoinWaitMs) {
-                info.Ending = true;
-                enet_peer_disconnect(&peer, NetEndBadHandshake);
-            }
+                now - info.ConnectedAt > Options.JoinWaitMs)
+                EndUnjoined(&peer, NetEndBadHandshake);
         }
     }
 

@@ -51,6 +51,9 @@ struct NetSessionOptions {
     uint32_t SendIntervalMs = 0;
     // Where a search without an address is broadcast.
     std::string BroadcastAddress = "255.255.255.255";
+    // The clock of a host's deadline for a new connection's join request, in milliseconds (null: the
+    // steady clock; tests set their own).
+    uint32_t (*HandshakeClock)() = nullptr;
 };
 
 enum class NetSessionEventKind : uint8_t {
@@ -123,6 +126,9 @@ public:
     static constexpr uint32_t FlagJoinDisabled = 0x20;
     // Names longer than this are cut.
     static constexpr size_t MaxNameLength = 255;
+    // A host keeps at most this many connections of one address that have not asked to join yet: a
+    // newer one ends the oldest, so that one address cannot fill the host's room for connections.
+    static constexpr size_t UnjoinedPerAddress = 4;
 
     NetSession(const NetSessionGuid &application, const NetSessionOptions &options = {});
     ~NetSession();

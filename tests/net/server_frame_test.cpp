@@ -372,6 +372,10 @@ TEST_F(ServerFrame, FramesNumberedFarOffCostThoseFramesAlone) {
         {"just past it", {471, 371}, {false, true}, 371},
         {"late, within the window", {369, 270}, {false, false}, 370},
         {"the host's count moved on", {5000, 5001, 5003, 5004}, {false, false, true, true}, 5004},
+        // A run goes on only with a later number, and at most 100 later.
+        {"the same far frame three times", {5000, 5000, 5000}, {false, false, false}, 370},
+        {"a run that steps the whole window", {5000, 5100, 5200}, {false, false, true}, 5200},
+        {"a run that steps past the window", {5000, 5101, 5202}, {false, false, false}, 370},
         {"two strays apart", {5000, 371, 5001, 372}, {false, true, false, true}, 372},
         {"a stray behind, then the count goes on", {100, 371}, {false, true}, 371},
         // Late frames never move the count back, even two that follow each other.

@@ -12,7 +12,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <enet/enet.h>
 #include <functional>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -164,6 +166,104 @@ TEST(SessionConnections, OtherApplicationsAreRefusedAndClientsTakeNoStrangers) {
     client.Service();
     EXPECT_EQ(client.EventCount(), 0u);
     EXPECT_EQ(client.Players().size(), 2u);
+}
+
+// Connections of this game's kind to a host on 127.0.0.1, each from a port of its own, that complete the
+// transport's handshake and then never ask to join.
+struct TSilentConnections {
+    std::vector<ENetHost *> Hosts;
+    std::vector<int> State; // 0 connecting, 1 connected, 2 ended by the host
+    TSilentConnections(uint16_t port, size_t count) {
+        ENetAddress to{};
+        enet_address_set_host_ip(&to, "127.0.0.1");
+        to.port = port;
+        for (size_t i = 0; i < count; ++i) {
+            ENetHost *h = enet_host_create(nullptr, 1, 2, 0, 0);
+            if (h == nullptr)
+                continue;
+            enet_host_compress_with_range_coder(h);
+            enet_host_connect(h, &to, 2, 0x3156'4B44); // the session's connect data
+            Hosts.push_back(h);
+            State.push_back(0);
+        }
+    }
+    ~TSilentConnections() {
+        for (ENetHost *h : Hosts)
+            enet_host_destroy(h);
+    }
+    void Service() {
+        for (size_t i = 0; i < Hosts.size(); ++i) {
+            ENetEvent e;
+            while (enet_host_service(Hosts[i], &e, 0) > 0) {
+                if (e.type == ENET_EVENT_TYPE_CONNECT)
+                    State[i] = 1;
+                else if (e.type == ENET_EVENT_TYPE_DISCONNECT)
+                    State[i] = 2;
+                else if (e.type == ENET_EVENT_TYPE_RECEIVE)
+                    enet_packet_destroy(e.packet);
+            }
+        }
+    }
+    size_t Count(int state) const {
+        return static_cast<size_t>(std::count(State.begin(), State.end(), state));
+    }
+};
+
+uint32_t HandshakeNow = 0;
+
+// Connections of one address that never ask to join hold a few places of the host's room at most (a
+// newer one ends the oldest), so an honest join still finds room; and each is let go once the join wait
+// has passed on the host's clock, and not before.
+TEST(SessionConnections, ConnectionsThatNeverAskToJoinHoldLittleAndNotForLong) {
+    NetSessionOptions options;
+    options.HandshakeClock = [] { return HandshakeNow; };
+    HandshakeNow = 1000;
+    NetSession host(App, options);
+    ASSERT_TRUE(host.Host(0, "Cellar", 7, 0, "Ann")); // room for 15 connections
+    TSilentConnections silent(host.Port(), 24);
+    ASSERT_EQ(silent.Hosts.size(), 24u);
+    // Until every connection was taken and the host's ends have arrived.
+    const auto settle = [&](size_t held) {
+        const uint32_t start = GetTickCount();
+        while ((silent.Count(0) > 0 || silent.Count(1) > held) && GetTickCount() - start < 10000) {
+            host.Service();
+            silent.Service();
+            SleepMs(1);
+        }
+    };
+    const size_t limit = NetSession::UnjoinedPerAddress;
+    settle(limit);
+    EXPECT_EQ(silent.Count(0), 0u) << "every connection was taken, the room never full";
+    EXPECT_EQ(silent.Count(1), limit);
+
+    NetSession client(App);
+    ASSERT_TRUE(client.OpenClient());
+    NetSessionAnswer there;
+    there.Address = "127.0.0.1";
+    there.Port = host.Port();
+    uint32_t reason = 0;
+    ASSERT_TRUE(client.Join(there, "Bo", reason)) << reason;
+    settle(limit - 1); // the honest connection, the newest of the address, ended the oldest
+    EXPECT_EQ(silent.Count(1), limit - 1);
+
+    // The join wait, on the host's clock: the silent ones still there stay until it has passed.
+    const size_t waiting = silent.Count(1);
+    HandshakeNow += options.JoinWaitMs;
+    for (int i = 0; i < 50; ++i) {
+        host.Service();
+        silent.Service();
+        SleepMs(1);
+    }
+    EXPECT_EQ(silent.Count(1), waiting);
+    HandshakeNow += 1;
+    const uint32_t again = GetTickCount();
+    while (silent.Count(1) > 0 && GetTickCount() - again < 10000) {
+        host.Service();
+        silent.Service();
+        SleepMs(1);
+    }
+    EXPECT_EQ(silent.Count(1), 0u);
+    EXPECT_EQ(host.Players().size(), 2u) << "the joined client stays";
 }
 
 // A host and one client joined to it on 127.0.0.1, with the host's options given.

@@ -1,5 +1,5 @@
 // hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | --pause-flood |
-// --talk [--name NAME] [--say LINE]... [--plant LINE]...]: a peer
+// --talk [--name NAME] [--say LINE]... [--plant LINE]... | --hold KIND [--count C]]: a peer
 // that attacks a game hosted at 127.0.0.1 port N for a whole level, to show that the host holds. It only
 // ever sends to 127.0.0.1.
 //
@@ -33,6 +33,14 @@
 // lobby until the host ends the session or the time runs out. It prints "hostile_peer: named NAME" with
 // each name the host's list gives its player and "hostile_peer: lobby "NAME" ..." with each list.
 //
+// With --hold KIND, C clients (1) hold a place of the game without playing, each in its own way: "unjoined"
+// joins the session and never asks to join the lobby; "quit" asks, is ready, then says it quits and stays
+// connected; "unloaded" asks, is ready, and never reports that it loaded the level; "connect" makes
+// connections that never ask to join the session, a new one every 20 ms, each kept until the host ends
+// it. It prints "hostile_peer: holding C KIND" once they are in, "hostile_peer: dropped after S s" for
+// each the host let go (for "connect": how many the host held at most at once), and ends when every one
+// was let go or the time ran out.
+//
 // With --proxy P, it also stands between the host and one honest client: it hosts a session at
 // 127.0.0.1 port P, joins the host for the client that joins there, and passes every message both ways
 // as it came, except that it raises the numbers of the 50th and 51st server frames by a million
@@ -47,6 +55,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <enet/enet.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -66,7 +75,7 @@ namespace {
 constexpr ToolUsage Usage{
     "hostile_peer",
     "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | "
-    "--pause-flood | --talk [--name NAME] [--say LINE]... [--plant LINE]...]\n"
+    "--pause-flood | --talk [--name NAME] [--say LINE]... [--plant LINE]... | --hold KIND [--count C]]\n"
     "Attacks a game hosted at 127.0.0.1 port N (1 to 65535) in campaign level L (0 to 19; 3) for T seconds\n"
     "(1 to 3600; 600) at most, with random datagrams, bodies and a flood (random seed S, 0 to 2^30; 1).\n"
     "  --forge        one player acts for the others with well-formed messages instead\n"
@@ -74,6 +83,8 @@ constexpr ToolUsage Usage{
     "  --pause-flood  one player asks for the pause all the time in the level instead\n"
     "  --talk         one lobby player named NAME (Talker) says each LINE, and each planted LINE\n"
     "                 padded 1 to 60 times so that one of its rows wraps to begin with it\n"
+    "  --hold KIND    C clients (--count, 1 to 40; 1) hold a place without playing: unjoined, quit,\n"
+    "                 unloaded or connect\n"
     "Exit status: 0 when the host ended the session or the time ran out, 1 when no peer could join.\n"};
 
 using Clock = std::chrono::steady_clock;
@@ -651,6 +662,125 @@ int RunTalker(long port, long level, long seconds, const std::string &name,
     return 0;
 }
 
+// --hold: clients that hold a place of the game without playing, until the host lets them go.
+int RunHolders(long port, long level, long seconds, long count, const std::string &kind) {
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(seconds);
+    const auto since = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    if (kind == "connect") {
+        if (enet_initialize() != 0)
+            return 1;
+        ENetAddress to{};
+        enet_address_set_host_ip(&to, "127.0.0.1");
+        to.port = static_cast<uint16_t>(port);
+        std::vector<ENetHost *> hosts;
+        std::vector<bool> connected;
+        size_t most = 0, made = 0, ended = 0;
+        auto lastMade = Clock::now() - std::chrono::seconds(1);
+        while (Clock::now() < deadline) {
+            if (Clock::now() - lastMade >= std::chrono::milliseconds(20) &&
+                made < static_cast<size_t>(count)) {
+                lastMade = Clock::now();
+                ENetHost *h = enet_host_create(nullptr, 1, 2, 0, 0);
+                if (h != nullptr) {
+                    enet_host_compress_with_range_coder(h);
+                    enet_host_connect(h, &to, 2, 0x3156'4B44); // the session's connect data, no join after
+                    hosts.push_back(h);
+                    connected.push_back(false);
+                    ++made;
+                }
+            }
+            size_t now = 0;
+            for (size_t i = 0; i < hosts.size(); ++i) {
+                ENetEvent e;
+                while (hosts[i] != nullptr && enet_host_service(hosts[i], &e, 0) > 0) {
+                    if (e.type == ENET_EVENT_TYPE_CONNECT) {
+                        connected[i] = true;
+                    } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+                        enet_host_destroy(hosts[i]);
+                        hosts[i] = nullptr;
+                        connected[i] = false;
+                        ++ended;
+                        made -= made > 0 ? 1 : 0; // it connects anew
+                    } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                        enet_packet_destroy(e.packet);
+                    }
+                }
+                now += connected[i] ? 1 : 0;
+            }
+            most = std::max(most, now);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (ENetHost *h : hosts)
+            if (h != nullptr)
+                enet_host_destroy(h);
+        std::printf("hostile_peer: %.1f s, connections ended by the host %zu, held at most %zu at once\n",
+                    since(), ended, most);
+        enet_deinitialize();
+        return 0;
+    }
+    const std::string map = LowerAscii(std::string(BuiltInMapFiles[level]) + ".mpk");
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (long i = 0; i < count; ++i) {
+        auto p = std::make_unique<Peer>("Holder" + std::to_string(i), NetSessionOptions{});
+        p->Session.OpenClient();
+        NetSessionAnswer host;
+        host.Address = "127.0.0.1";
+        host.Port = static_cast<uint16_t>(port);
+        uint32_t reason = 0;
+        // The host may still be starting: an unanswered join is tried again for a while.
+        while (!p->Joined && Clock::now() < start + std::chrono::seconds(150)) {
+            p->Joined = p->Session.Join(host, p->Name, reason);
+            if (!p->Joined)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        if (!p->Joined) {
+            std::fprintf(stderr, "hostile_peer: %s could not join 127.0.0.1 port %ld\n", p->Name.c_str(),
+                         port);
+            return 1;
+        }
+        if (kind != "unjoined") {
+            std::vector<uint8_t> maps = {MsgMapListCheck, 1, static_cast<uint8_t>(map.size())};
+            maps.insert(maps.end(), map.begin(), map.end());
+            p->Send(maps, true);
+            std::vector<uint8_t> join = {MsgJoinRequest, 3, 0, static_cast<uint8_t>(p->Name.size()), 1, 0,
+                                         GameVersion,    0};
+            join.insert(join.end(), p->Name.begin(), p->Name.end());
+            p->Send(join, true);
+            p->Send({MsgReady, 1}, true);
+        }
+        if (kind == "quit")
+            p->Send({MsgClientQuit}, true);
+        p->Session.Flush();
+        peers.push_back(std::move(p));
+    }
+    std::printf("hostile_peer: holding %ld %s\n", count, kind.c_str());
+    std::fflush(stdout);
+    size_t left = peers.size();
+    while (left > 0 && Clock::now() < deadline) {
+        for (auto &p : peers) {
+            if (p->Ended)
+                continue;
+            p->Session.Service();
+            NetSessionEvent e;
+            while (p->Session.NextEvent(e))
+                if (e.Kind == NetSessionEventKind::HostQuit || e.Kind == NetSessionEventKind::SessionLost) {
+                    p->Ended = true;
+                    --left;
+                    std::printf("hostile_peer: %s dropped after %.1f s\n", p->Name.c_str(), since());
+                    std::fflush(stdout);
+                }
+            // Never "loaded", whatever the host says.
+            p->Session.Flush();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::printf("hostile_peer: %.1f s, %zu of %ld still held\n", since(), left, count);
+    for (auto &p : peers)
+        p->Session.Close();
+    return 0;
+}
+
 // The number after option i, from low to high; otherwise the refusal is told and false.
 bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out, int &status) {
     const std::string option = argv[i];
@@ -667,7 +797,8 @@ bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out, in
 } // namespace
 
 int main(int argc, char **argv) {
-    long port = 0, level = 3, seed = 1, seconds = 600, proxyPort = 0;
+    long port = 0, level = 3, seed = 1, seconds = 600, proxyPort = 0, count = 1;
+    std::string hold;
     bool forge = false, pauseFlood = false, talk = false;
     std::string name = "Talker";
     std::vector<std::string> said, planted;
@@ -685,6 +816,14 @@ int main(int argc, char **argv) {
             pauseFlood = true;
         else if (a == "--talk")
             talk = true;
+        else if (a == "--hold") {
+            if (i + 1 >= argc)
+                return Usage.Refuse("--hold needs unjoined, quit, unloaded or connect");
+            hold = argv[++i];
+            if (hold != "unjoined" && hold != "quit" && hold != "unloaded" && hold != "connect")
+                return Usage.Refuse("--hold needs unjoined, quit, unloaded or connect, not " + hold);
+        } else if (a == "--count")
+            ok = NumberArg(argc, argv, i, 1, 40, count, status);
         else if (a == "--name" || a == "--say" || a == "--plant") {
             if (i + 1 >= argc)
                 return Usage.Refuse(a + " needs a text");
@@ -712,8 +851,10 @@ int main(int argc, char **argv) {
         return Usage.Refuse("--port is needed");
     if (proxyPort != 0 && !forge)
         return Usage.Refuse("--proxy goes with --forge");
-    if (forge + pauseFlood + talk > 1)
-        return Usage.Refuse("one of --forge, --pause-flood and --talk");
+    if (forge + pauseFlood + talk + !hold.empty() > 1)
+        return Usage.Refuse("one of --forge, --pause-flood, --talk and --hold");
+    if (!hold.empty())
+        return RunHolders(port, level, seconds, count, hold);
     if (talk)
         return RunTalker(port, level, seconds, name, said, planted);
     if (forge)

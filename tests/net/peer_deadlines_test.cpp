@@ -1,0 +1,191 @@
+// The deadlines of the states in which a client computer holds a place of the host's game, on an injected
+// clock: a client that never asks to join, one that never loads the level, one that says it quits; and a
+// game host over 127.0.0.1 that lets such clients go from its session too, so their places are free.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "core/command_line.h"
+#include "net/message_envelope.h"
+#include "net/peer_deadlines.h"
+#include "tests/net/net_state.h"
+#include "tests/net/session_fixture.h"
+#include "tests/support/game_state_test.h"
+
+namespace {
+
+uint32_t TestNow = 0;
+
+struct PeerDeadlines : public GameStateTest {
+    void SetUp() override {
+        ResetNetPlayState(true, 0);
+        TestNow = 50000;
+        RelayClock = [] { return TestNow; };
+    }
+    void TearDown() override { FreeNetwork(); }
+    bool Leaving(DPID id) const {
+        return std::find(QuitQueue, QuitQueue + QuitsQueued(), id) != QuitQueue + QuitsQueued();
+    }
+};
+
+// Each state with a deadline lets its client go one millisecond after it, and not before; the states
+// without one keep their clients however long they last.
+TEST_F(PeerDeadlines, EachStateLetsItsClientGoOnlyPastItsDeadline) {
+    struct Case {
+        const char *Name;
+        uint8_t InMenu, Hold, JoinHandled, Loaded;
+        uint32_t Deadline; // 0: none
+    };
+    const Case cases[] = {
+        {"admitted, no join request", 1, 0, 0, 0, JoinRequestWaitMs},
+        {"in the lobby", 1, 0, 1, 0, 0},
+        {"loading the level", 0, 1, 1, 0, LoadWaitMs},
+        {"loaded, the others still loading", 0, 1, 1, 1, 0},
+        {"playing", 0, 0, 1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        InMenu = c.InMenu;
+        LobbyScreenActive = c.InMenu;
+        NetHoldState = c.Hold;
+        AddNetPlayer(10);
+        NetClients[0].JoinHandled = c.JoinHandled;
+        NetClients[0].Loaded = c.Loaded;
+        EnforcePeerDeadlines(); // the hold's clock starts here
+        const uint32_t wait = c.Deadline != 0 ? c.Deadline : 3600000;
+        TestNow += wait;
+        EnforcePeerDeadlines();
+        EXPECT_FALSE(Leaving(10)) << "at the deadline";
+        TestNow += 1;
+        EnforcePeerDeadlines();
+        EXPECT_EQ(Leaving(10), c.Deadline != 0) << "past it";
+        EXPECT_EQ(NetClients[0].Refused, c.Deadline != 0 ? 1 : 0) << "what it sends next is not taken";
+    }
+}
+
+// The level's hold is timed from its start: a hold that ended and began again starts the clock anew.
+TEST_F(PeerDeadlines, EachHoldOfALevelIsTimedFromItsOwnStart) {
+    AddNetPlayer(10);
+    NetClients[0].JoinHandled = 1;
+    NetHoldState = 1;
+    EnforcePeerDeadlines();
+    TestNow += LoadWaitMs;
+    NetHoldState = 0;
+    EnforcePeerDeadlines();
+    NetHoldState = 1;
+    EnforcePeerDeadlines();
+    TestNow += LoadWaitMs;
+    EnforcePeerDeadlines();
+    EXPECT_FALSE(Leaving(10));
+    TestNow += 1;
+    EnforcePeerDeadlines();
+    EXPECT_TRUE(Leaving(10));
+}
+
+// A client let go of in the level is shown as gone once, however its leaving comes again (its own
+// session's notice follows the host's own drop), and the hold ends for the others.
+TEST_F(PeerDeadlines, AClientLetGoWhileLoadingEndsTheHoldAndIsShownGoneOnce) {
+    PlayerCount = 3;
+    for (DPID id : {10u, 11u})
+        AddNetPlayer(id);
+    NetClients[0].FirstPlayer = 1;
+    NetClients[1].FirstPlayer = 2;
+    NetClients[0].JoinHandled = NetClients[1].JoinHandled = 1;
+    NetClients[0].Loaded = 1;
+    NetHoldState = WaitingForPlayers = 1;
+    EnforcePeerDeadlines();
+    TestNow += LoadWaitMs + 1;
+    EnforcePeerDeadlines();
+    ASSERT_TRUE(Leaving(11));
+    EXPECT_FALSE(Leaving(10));
+    NetPlayerLeft(11);
+    EXPECT_EQ(NetHoldState, 0);
+    EXPECT_EQ(WaitingForPlayers, 0);
+    EXPECT_EQ(NetClients[0].PlayerLeftNotice.Player, 2) << "the client still there is told";
+    EXPECT_EQ(PlayerLeftTimer, 700);
+    PlayerLeftTimer = 0;
+    NetClients[0].PlayerLeftNotice.Player = -1;
+    NetPlayerLeft(11);
+    EXPECT_EQ(PlayerLeftTimer, 0) << "shown once";
+    EXPECT_EQ(NetClients[0].PlayerLeftNotice.Player, -1);
+}
+
+// A free UDP port of this machine (taken again at once by the test's host).
+uint16_t FreePort() {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof(a);
+    bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof(a));
+    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// A game host in its lobby with three clients over 127.0.0.1: one never asks to join, one asks and then
+// says it quits but stays connected, one plays along. The first two lose their places in the session as
+// well as in the lobby; the third keeps its own.
+TEST_F(PeerDeadlines, AGameHostLetsGoOfClientsThatHoldAPlaceWithoutPlaying) {
+    InMenu = 1;
+    LobbyScreenActive = 1;
+    CommandLine.Port = FreePort();
+    ASSERT_TRUE(StartNetSession("Duel", "Hoster", false));
+    const uint16_t port = CommandLine.Port;
+    CommandLine.Port = 0;
+    TSessionPeer silent(TestSessionOptions()), quitter(TestSessionOptions()), player(TestSessionOptions());
+    for (TSessionPeer *p : {&silent, &quitter, &player}) {
+        p->Net.StartSessionSearch("127.0.0.1", port);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                NetworkTick();
+                return p->Net.SessionCount() == 1;
+            },
+            {p}));
+        p->Net.JoinSession(0, "Cy");
+        ASSERT_TRUE(p->Net.Joined);
+    }
+    for (TSessionPeer *p : {&quitter, &player}) {
+        p->Send(DpIdServer, {152, 0}, true);
+        p->Send(DpIdServer, {194, 4, 1, 2, 1, 0, 200, 0, 'C', 'y'}, true);
+    }
+    auto sessionHolds = [](DPID id) {
+        for (const NetSessionPlayer &p : NetObject->DirectPlay->Players())
+            if (p.Id == id)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            NetworkTick();
+            return NetClientCount == 3 && NetClients[1].JoinHandled && NetClients[2].JoinHandled;
+        },
+        {&silent, &quitter, &player}));
+    EXPECT_EQ(NetObject->DirectPlay->Players().size(), 4u);
+
+    quitter.Send(DpIdServer, {MsgClientQuit}, true); // the connection stays
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            NetworkTick();
+            return !sessionHolds(quitter.Net.LocalPlayerId) && NetClientCount == 2;
+        },
+        {&silent, &quitter, &player}))
+        << "the quitter still holds a place of the session";
+
+    TestNow += JoinRequestWaitMs + 1;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            NetworkTick();
+            return !sessionHolds(silent.Net.LocalPlayerId) && NetClientCount == 1;
+        },
+        {&silent, &quitter, &player}))
+        << "the silent client still holds a place";
+    EXPECT_TRUE(sessionHolds(player.Net.LocalPlayerId));
+    EXPECT_EQ(NetClients[0].DpId, player.Net.LocalPlayerId);
+    EXPECT_EQ(NetObject->DirectPlay->Players().size(), 2u);
+}
+
+} // namespace
