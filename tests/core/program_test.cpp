@@ -303,7 +303,7 @@ TEST(CrashSignal, MemoryFaultWritesTheCrashReport) {
             std::raise(SIGSEGV);
         },
         ::testing::ExitedWithCode(128 + SIGSEGV),
-        "Fatal signal 11 at address 0x[0-9a-f]+ in the main thread\n");
+        "Fatal signal 11 raised by the game itself in the main thread\n");
     std::string report = ReadTextFile(dir.File("Error Map.txt"));
     EXPECT_EQ(report.rfind("Last Err_Site: 1234\r\n", 0), 0u);
     EXPECT_EQ(report.substr(report.size() - 5), "1234,");
@@ -325,10 +325,33 @@ TEST(CrashSignal, AFaultInAnotherThreadIsSaidToBeThere) {
             }).join();
         },
         ::testing::ExitedWithCode(128 + SIGSEGV),
-        "Fatal signal 11 at address 0x[0-9a-f]+ in thread [0-9]+ \\(sound-mixer\\), not the main thread "
+        "Fatal signal 11 raised by the game itself in thread [0-9]+ \\(sound-mixer\\), not the main thread "
         "[0-9]+: the crash report's sites are the main thread's\n(.*\n)*Fatal error: the crash report was "
         "written");
     EXPECT_EQ(ReadTextFile(dir.File("Error Map.txt")).rfind("Last Err_Site: 3401\r\n", 0), 0u);
+}
+
+// A fatal signal another program sent has no faulting address: the sender is said instead.
+TEST(CrashSignal, ASignalSentByAnotherProgramSaysWhoSentIt) {
+    TempDir dir;
+    DataPath = dir.Path();
+    EXPECT_EXIT(
+        {
+            InstallCrashSignalHandler();
+            const pid_t game = getpid();
+            const pid_t sender = fork();
+            if (sender == 0) {
+                kill(game, SIGSEGV);
+                _exit(0);
+            }
+            if (sender < 0)
+                _exit(1);
+            for (int i = 0; i < 600; ++i)
+                sleep(1); // the signal ends the wait
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGSEGV),
+        "Fatal signal 11 sent by process [0-9]+ in the main thread\n");
 }
 
 // A crash report that cannot be written (its folder is gone) is not said to be written.

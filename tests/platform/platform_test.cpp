@@ -166,8 +166,13 @@ TEST(FatalSignalLine, SaysTheThreadAndNeverPassesItsBuffer) {
         long thread, mainThread;
         const char *name;
         const char *expected;
+        long sender = -1, ownProcess = 0; // a signal another program sent, not a fault
     };
     const Case cases[] = {
+        {FatalSignalLineSize, 11, 0, 77, 77, "duskvorth",
+         "Fatal signal 11 sent by process 5491 in the main thread\n", 5491, 77},
+        {FatalSignalLineSize, 6, 0, 77, 77, "duskvorth",
+         "Fatal signal 6 raised by the game itself in the main thread\n", 77, 77},
         {FatalSignalLineSize, 11, 0x10, 77, 77, "duskvorth",
          "Fatal signal 11 at address 0x10 in the main thread\n"},
         {FatalSignalLineSize, 7, UINTPTR_MAX, 80, 77, "alsoft-mixer",
@@ -191,8 +196,8 @@ TEST(FatalSignalLine, SaysTheThreadAndNeverPassesItsBuffer) {
     for (const Case &c : cases) {
         char out[FatalSignalLineSize + 8];
         std::memset(out, '#', sizeof(out));
-        const size_t n =
-            FormatFatalSignalLine(out, c.size, c.signal, c.address, c.thread, c.mainThread, c.name);
+        const size_t n = FormatFatalSignalLine(out, c.size, c.signal, c.address, c.thread, c.mainThread,
+                                               c.name, c.sender, c.ownProcess);
         EXPECT_EQ(std::string(out, n), c.expected) << c.size;
         EXPECT_EQ(out[n], 0) << c.size;
         EXPECT_LT(n, c.size);
