@@ -75,8 +75,8 @@ TEST(IniFile, WritesAreWholeAndValuesCannotAddLines) {
     EXPECT_EQ(ListFiles(dir.Path()), std::vector<std::string>{"t.ini"}); // no temporary left over
 }
 
-// Many sections and keys, written and read in any case, repeated keys keeping their first place:
-// every value reads back, and the file keeps them in the order they first came.
+// Many sections and keys, written and read in any case, a repeated key counting where it comes last:
+// every value reads back, and the file keeps every line where it was.
 TEST(IniFile, ManyKeysReadBackInAnyCaseAndKeepTheirOrder) {
     TempDir dir;
     std::string body;
@@ -100,9 +100,12 @@ TEST(IniFile, ManyKeysReadBackInAnyCaseAndKeepTheirOrder) {
         }
     EXPECT_EQ(ini.ReadString("sec3", "Key7", ""), "repeated");
     const std::string text = ini.Text();
-    EXPECT_EQ(text.find("[SEC3]"), std::string::npos); // the section's first spelling is kept
-    EXPECT_LT(text.find("Key7=repeated"), text.find("Key8=308"));
-    EXPECT_EQ(text.substr(text.size() - 18), "[Added]\r\nNew=v\r\n\r\n");
+    std::string kept;
+    for (char c : body)
+        kept += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const size_t changed = kept.find("Key29=3929\r\n");
+    kept.replace(changed, 12, "Key29=-1\r\n");
+    EXPECT_TRUE(text == kept + "[Added]\r\nNew=v\r\n\r\n") << "a line was changed or moved";
 }
 
 TEST(Files, CaseInsensitiveLookUpAndBackslashes) {
