@@ -15,8 +15,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 TGameConfig GameConfig;
 
@@ -280,8 +278,7 @@ void SaveGameIni() {
     }
     // The file written is the one a link leads to; a file the player made read-only is theirs to keep.
     const std::string target = FileBehindLinks(GameIniPath);
-    if (struct stat st{}; stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                          ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
+    if (FileReadOnly(target)) {
         tell("The settings file " + target + " is read-only: the settings are not saved");
         return;
     }

@@ -141,6 +141,12 @@ int64_t FileSize(const std::string &path) {
     return static_cast<int64_t>(st.st_size);
 }
 
+bool FileReadOnly(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0);
+}
+
 namespace {
 // What stands at a path in place of a regular file, in the player's words.
 const char *NotAFileWords(mode_t mode) {

@@ -23,6 +23,9 @@ bool MakeDir(const std::string &path);        // creates one folder; true when i
 bool MakeDirs(const std::string &path);       // creates the whole chain
 bool DeleteFile(const std::string &path);
 int64_t FileSize(const std::string &path); // -1 when missing
+// True when a regular file is at the path and is marked read-only (no write permission for anyone), or
+// cannot be written by this user: the player keeps it as it is.
+bool FileReadOnly(const std::string &path);
 // Opens the file at Path (a Linux path) to read, in binary, only when it is a regular file: it is opened
 // without waiting and its kind checked before anything is read, so a named pipe, a device or a folder put
 // in its place cannot hold the game up. Null when it is no regular file or cannot be opened; `Why` then
