@@ -1,6 +1,7 @@
 // The real program, started headless.
 #include "core/err_sites.h"
 #include "core/game_state.h"
+#include "platform/files.h"
 #include "tests/support/bmp_reader.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
@@ -13,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <pthread.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,6 +68,51 @@ bool HeroPosition(const std::string &log, int &x, int &y) {
     int heroClass = 0, floor = 0;
     return at != std::string::npos &&
            std::sscanf(log.c_str() + at, " p0 %d,%d,%d,%d", &heroClass, &x, &y, &floor) == 4;
+}
+
+// What a folder holds, by path below it: a file's bytes, a link's target, "folder" for a folder.
+std::map<std::string, std::string> FolderContents(const TempDir &dir) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> held;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(dir.Path())) {
+        const std::string name = fs::relative(e.path(), dir.Path()).string();
+        if (e.is_symlink())
+            held[name] = "link " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            held[name] = "folder";
+        else
+            held[name] = ReadTextFile(e.path().string());
+    }
+    return held;
+}
+
+// A start, a level played and an exit change only what the game itself writes: the player's files beside
+// it, even those named like a temporary file, stay byte for byte, and nothing else is left behind.
+TEST(Program, AStartAPlayAndAnExitLeaveEveryOtherFileAlone) {
+    TempDir dir;
+    LinkDemoData(dir);
+    MakeDirs(dir.File("data/Saves"));
+    MakeDirs(dir.File("data/MapLists"));
+    for (const char *name :
+         {"notes.tmp4000000", "notes.txt", ".duskvorth-notes", "game.ini.tmp1",
+          "data/Saves/hero backup.tmp20240101", "data/Saves/readme.txt", "data/MapLists/mine.txt"})
+        WriteTextFile(dir.File(name), std::string("the player's own ") + name);
+    const std::map<std::string, std::string> before = FolderContents(dir);
+    ASSERT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step --exit-after 300"), 0)
+        << ReadTextFile(dir.File("run.log"));
+    const std::map<std::string, std::string> after = FolderContents(dir);
+    for (const auto &[name, held] : before) {
+        const auto found = after.find(name);
+        EXPECT_TRUE(found != after.end() && found->second == held) << name << " was changed or removed";
+    }
+    // The program copied in to run, its terminal output, and the files the game writes.
+    const std::set<std::string> written = {"duskvorth", "run.log", "game.ini", "data/CL_Info.txt",
+                                           "data/Records"};
+    for (const auto &[name, held] : after) {
+        if (!before.contains(name)) {
+            EXPECT_TRUE(written.contains(name)) << name << " was left behind";
+        }
+    }
 }
 
 class PlayEveryLevel : public ::testing::TestWithParam<std::string> {};
