@@ -91,4 +91,11 @@ void ChooseUserFolders(const std::string &programFolder) {
     for (const std::string &dir : {UserPath, UserPath + "Screenshots", UserDataPath, UserDataPath + "Saves",
                                    UserDataPath + "MapLists", UserDataPath + "Records"})
         RemoveStaleTempFiles(NativePath(dir));
+    // A settings file that is a link is written in the folder of the file it names.
+    const std::string settings = NativePath(UserPath + "game.ini");
+    const std::string written = FileBehindLinks(settings);
+    if (written != settings) {
+        const size_t slash = written.rfind('/');
+        RemoveStaleTempFiles(slash == std::string::npos ? "." : written.substr(0, slash + 1));
+    }
 }

@@ -4,6 +4,7 @@
 #include "core/err_sites.h"
 #include "frontend/menu_helpers.h"
 #include "frontend/menu_widgets.h"
+#include "platform/files.h"
 #include "platform/http.h"
 #include "platform/ini.h"
 #include "platform/net_address.h"
@@ -183,7 +184,8 @@ void ReadGameIni(const TIniFile &ini) {
     SetErrSite(41);
     IniLoaded = 1;
     if (ini.DroppedLines() > 0)
-        ReportSettingsDamage(std::to_string(ini.DroppedLines()) + " over-long lines were ignored");
+        ReportSettingsDamage(std::to_string(ini.DroppedLines()) +
+                             " over-long lines were not read (they stay in the file as they are)");
 
     GameConfig.ColorDepth = ini.ReadInteger(Section, "Color Depth", 0) == 0 ? 16 : 32;
     GameConfig.EscSkipsLogos = static_cast<int32_t>(ini.ReadInteger(Section, "ESC_Logos", 0));
@@ -256,22 +258,43 @@ void SaveGameIni() {
     if (!IniLoaded)
         return;
     // Keys of the file the game does not know are kept: a file that cannot be read now is not written
-    // over either.
+    // over either. A failure is said once, not at every save of the run.
+    static std::string toldBefore;
+    auto tell = [](const std::string &told) {
+        if (told != toldBefore)
+            std::fprintf(stderr, "%s\n", told.c_str());
+        toldBefore = told;
+    };
     TIniFile ini(GameIniPath);
     if (ini.ReadError() != 0) {
-        std::fprintf(stderr, "The settings file %s could not be read again (%s): it is not written\n",
-                     GameIniPath.c_str(), ini.ReadFailure().c_str());
+        tell("The settings file " + GameIniPath + " could not be read again (" + ini.ReadFailure() +
+             "): it is not written");
         return;
     }
     if (const std::string notWhole = NotReadWhole(ini); !notWhole.empty()) {
-        std::fprintf(stderr, "The settings file %s %s (it changed since it was read): it is not written\n",
-                     GameIniPath.c_str(), notWhole.c_str());
+        tell("The settings file " + GameIniPath + " " + notWhole +
+             " (it changed since it was read): it is not written");
+        return;
+    }
+    // The file written is the one a link leads to; a file the player made read-only is theirs to keep.
+    const std::string target = FileBehindLinks(GameIniPath);
+    if (FileReadOnly(target)) {
+        tell("The settings file " + target + " is read-only: the settings are not saved");
         return;
     }
     WriteGameIni(ini);
-    if (!ini.UpdateFile())
-        std::fprintf(stderr, "Could not write the settings file %s (%s)\n", GameIniPath.c_str(),
-                     std::strerror(errno));
+    // A file the game could not read back whole is never written.
+    const std::string text = ini.Text();
+    if (text.size() > MaxIniFileSize) {
+        tell("The settings file " + target + " would grow past the " + std::to_string(MaxIniFileSize / 1024) +
+             " KB the game reads: the settings are not saved, and the file is left as it is");
+        return;
+    }
+    if (!WriteFileAtomic(target, text.data(), text.size())) {
+        tell("Could not write the settings file " + target + " (" + std::strerror(errno) + ")");
+        return;
+    }
+    toldBefore.clear();
 }
 
 void WriteGameIni(TIniFile &ini) {

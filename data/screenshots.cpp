@@ -14,7 +14,9 @@
 #include "render/gl_context.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 std::unique_ptr<uint8_t[]> SeeThroughMask;
 uint16_t MaskFrameWidth = 0, MaskFrameHeight = 0;
@@ -109,7 +111,7 @@ std::string WriteScreenshotPixels(const std::string &folder, const std::vector<u
         throw GameError("Cannot create the screenshot folder " + folder);
     std::string path = NextScreenshotPath(folder);
     if (!WriteFileAtomic(path, bmp.data(), bmp.size()))
-        throw GameError("Cannot write the screenshot " + path);
+        throw GameError("Cannot write the screenshot " + path + " (" + std::strerror(errno) + ")");
     return path;
 }
 } // namespace

@@ -49,9 +49,12 @@ void OnFatalSignal(int sig, siginfo_t *info, void * /*context*/) {
         char name[16];
         ThisThreadName(name);
         char line[FatalSignalLineSize];
-        const size_t n = FormatFatalSignalLine(line, sizeof(line), sig,
-                                               reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr),
-                                               ThisThread(), MainThread, name);
+        // A signal another program sent (kill, sigqueue, tgkill) has no faulting address: its sender is said.
+        const bool sent = info != nullptr && info->si_code <= 0;
+        const size_t n = FormatFatalSignalLine(
+            line, sizeof(line), sig,
+            reinterpret_cast<uintptr_t>(info != nullptr && !sent ? info->si_addr : nullptr), ThisThread(),
+            MainThread, name, sent ? static_cast<long>(info->si_pid) : -1, getpid());
         WriteAll(line, n);
         // The frames of the faulting thread, as module and offset: enough to tell whose code it was.
         void *frames[MostFrames];
@@ -96,13 +99,20 @@ size_t PutNumber(char *out, size_t size, size_t at, uint64_t value, unsigned bas
 } // namespace
 
 size_t FormatFatalSignalLine(char *out, size_t size, int signal, uintptr_t address, long thread,
-                             long mainThread, const char *threadName) {
+                             long mainThread, const char *threadName, long sender, long ownProcess) {
     if (size == 0)
         return 0;
     size_t at = Put(out, size, 0, "Fatal signal ");
     at = PutNumber(out, size, at, static_cast<uint64_t>(signal), 10);
-    at = Put(out, size, at, " at address 0x");
-    at = PutNumber(out, size, at, address, 16);
+    if (sender < 0) {
+        at = Put(out, size, at, " at address 0x");
+        at = PutNumber(out, size, at, address, 16);
+    } else if (sender == ownProcess) {
+        at = Put(out, size, at, " raised by the game itself");
+    } else {
+        at = Put(out, size, at, " sent by process ");
+        at = PutNumber(out, size, at, static_cast<uint64_t>(sender), 10);
+    }
     if (thread == mainThread) {
         at = Put(out, size, at, " in the main thread");
     } else {

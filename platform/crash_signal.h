@@ -16,7 +16,9 @@ using FatalSignalHandler = bool (*)(int signal);
 void InstallFatalSignalHandler(FatalSignalHandler handler);
 
 // The line said on a fatal signal, without allocation: at most size - 1 characters and a terminating 0;
-// returns the length. `threadName` (may be null or empty) names a thread other than the main one.
+// returns the length. `threadName` (may be null or empty) names a thread other than the main one. A fault
+// has `sender` -1 and is said with its address; a signal sent by a process (another program with kill, or
+// the game itself when it is `ownProcess`) is said with who sent it, as it has no address.
 constexpr size_t FatalSignalLineSize = 256;
 size_t FormatFatalSignalLine(char *out, size_t size, int signal, uintptr_t address, long thread,
-                             long mainThread, const char *threadName);
+                             long mainThread, const char *threadName, long sender = -1, long ownProcess = 0);

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,6 +141,12 @@ int64_t FileSize(const std::string &path) {
     return static_cast<int64_t>(st.st_size);
 }
 
+bool FileReadOnly(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0);
+}
+
 namespace {
 // What stands at a path in place of a regular file, in the player's words.
 const char *NotAFileWords(mode_t mode) {
@@ -153,6 +161,8 @@ const char *NotAFileWords(mode_t mode) {
     return "it is not a plain file";
 }
 
+void (*BeforeOpenToRead)(const std::string &path) = nullptr;
+
 // The descriptor of the regular file at `path`, open to read; -1 when there is none or it cannot be
 // opened, with `why` saying so and `notAFile` set when something else stands there. Something that is
 // not a regular file is not even opened (opening a device may do something); the open itself does not
@@ -164,6 +174,8 @@ int OpenRegularFd(const std::string &path, std::string &why, bool &notAFile) {
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         notAFile = true;
     } else {
+        if (BeforeOpenToRead != nullptr)
+            BeforeOpenToRead(path);
         fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) {
             why = std::strerror(errno);
@@ -183,6 +195,10 @@ int OpenRegularFd(const std::string &path, std::string &why, bool &notAFile) {
     return fd;
 }
 } // namespace
+
+void SetBeforeOpenToRead(void (*hook)(const std::string &path)) {
+    BeforeOpenToRead = hook;
+}
 
 std::FILE *OpenFileToRead(const std::string &Path, std::string &Why) {
     bool notAFile = false;
@@ -271,7 +287,16 @@ std::vector<std::string> ListFiles(const std::string &dir) {
 }
 
 namespace {
-constexpr const char *TempMark = ".tmp";
+// The game's temporary files: "<prefix><process id>-<number><suffix>", hidden, short whatever the name of
+// the file they become, and named so that nothing but the game's own is ever taken for one.
+constexpr std::string_view TempPrefix = ".duskvorth-";
+constexpr std::string_view TempSuffix = ".tmp";
+std::atomic<unsigned> TempCount{0}; // several files may be written at once
+
+std::string TempNameIn(const std::string &folder) {
+    return folder + "/" + std::string(TempPrefix) + std::to_string(getpid()) + "-" +
+           std::to_string(TempCount.fetch_add(1)) + std::string(TempSuffix);
+}
 
 std::string FolderOfPath(const std::string &path) {
     size_t slash = path.rfind('/');
@@ -288,36 +313,19 @@ void SyncFolder(const std::string &dir) {
     close(fd);
 }
 
-// The process id of a temporary name "<target>.tmp<digits>"; 0 when the name is not one.
-long TempFileOwner(const std::string &name) {
-    size_t mark = name.rfind(TempMark);
-    if (mark == std::string::npos || mark == 0)
+// The process id of one of the game's temporary names; 0 when the name is none.
+long TempFileOwner(std::string_view name) {
+    if (!name.starts_with(TempPrefix) || !name.ends_with(TempSuffix))
         return 0;
-    const std::string digits = name.substr(mark + std::strlen(TempMark));
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+    name = name.substr(TempPrefix.size(), name.size() - TempPrefix.size() - TempSuffix.size());
+    const size_t dash = name.find('-');
+    const std::string_view pid = name.substr(0, dash), count = name.substr(dash + 1);
+    auto digits = [](std::string_view s) {
+        return !s.empty() && s.size() <= 10 && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !digits(pid) || pid.size() > 9 || !digits(count))
         return 0;
-    return std::stol(digits);
-}
-// The file written beside Path until it replaces it: "<name>.tmp<pid>", the name cut (at the start of a
-// letter) so that the whole stays within the longest file name the folder takes, as Path's own name may
-// already be that long.
-std::string TempPathFor(const std::string &path) {
-    const std::string mark = TempMark + std::to_string(getpid());
-    const size_t slash = path.rfind('/');
-    const size_t start = slash == std::string::npos ? 0 : slash + 1;
-    std::string name = path.substr(start);
-    long longest = pathconf(FolderOfPath(path).c_str(), _PC_NAME_MAX);
-    if (longest <= 0)
-        longest = 255;
-    const auto room =
-        static_cast<size_t>(longest) > mark.size() ? static_cast<size_t>(longest) - mark.size() : 0;
-    if (name.size() > room) {
-        size_t keep = room;
-        while (keep > 0 && (static_cast<uint8_t>(name[keep]) & 0xC0) == 0x80)
-            --keep;
-        name.resize(keep);
-    }
-    return path.substr(0, start) + name + mark;
+    return std::stol(std::string(pid));
 }
 } // namespace
 
@@ -334,7 +342,7 @@ bool AtomicFileWriter::Open(const std::string &path) {
     if (fd_ >= 0)
         return false;
     path_ = path;
-    tmp_ = TempPathFor(path);
+    tmp_ = TempNameIn(FolderOfPath(path));
     struct stat old {};
     const bool replacing = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     fd_ = open(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

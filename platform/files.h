@@ -23,12 +23,18 @@ bool MakeDir(const std::string &path);        // creates one folder; true when i
 bool MakeDirs(const std::string &path);       // creates the whole chain
 bool DeleteFile(const std::string &path);
 int64_t FileSize(const std::string &path); // -1 when missing
+// True when a regular file is at the path and is marked read-only (no write permission for anyone), or
+// cannot be written by this user: the player keeps it as it is.
+bool FileReadOnly(const std::string &path);
 // Opens the file at Path (a Linux path) to read, in binary, only when it is a regular file: it is opened
 // without waiting and its kind checked before anything is read, so a named pipe, a device or a folder put
 // in its place cannot hold the game up. Null when it is no regular file or cannot be opened; `Why` then
 // says what is wrong in the player's words ("it is a named pipe, not a file", "No such file or
 // directory").
 std::FILE *OpenFileToRead(const std::string &Path, std::string &Why);
+// For tests: called between the look at what stands at a path and its open, where another program may put
+// something else in its place. Null for none.
+void SetBeforeOpenToRead(void (*hook)(const std::string &path));
 // Reads the whole of a regular file (opened as OpenFileToRead does); false when it is none or cannot be
 // read, and `why`, when given, says why.
 bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &out, std::string *why = nullptr);
@@ -48,10 +54,10 @@ TBoundedRead ReadBoundedFile(const std::string &Path, size_t Limit, std::vector<
 // Lists the plain files of a folder (names only), sorted by name.
 std::vector<std::string> ListFiles(const std::string &dir);
 
-// Writes a temporary file beside the target ("<target>.tmp<process id>") and renames it over the
-// target, so a failure never leaves half a file behind. The new file keeps the old one's permissions,
-// and the folder is synced after the rename so that the new name survives a power cut. False when
-// anything failed (the target is then unchanged, and errno tells why).
+// Writes a temporary file beside the target (".duskvorth-<process id>-<number>.tmp") and renames it
+// over the target, so a failure never leaves half a file behind. The new file keeps the old one's
+// permissions, and the folder is synced after the rename so that the new name survives a power cut. False
+// when anything failed (the target is then unchanged, and errno tells why).
 bool WriteFileAtomic(const std::string &path, const void *data, size_t size);
 // The same for a file written piece by piece: the pieces go to the temporary file, and Commit renames it
 // over the target. A writer destroyed without a successful Commit removes its temporary file.
@@ -75,8 +81,9 @@ private:
     bool ok_ = false;
     uint64_t size_ = 0;
 };
-// Removes the temporary files of WriteFileAtomic that a killed process left in `dir`: names ending in
-// ".tmp" and the id of a process that no longer runs. Returns how many were removed.
+// Removes the temporary files of WriteFileAtomic that a killed process left in `dir`: only names the
+// game gives them (its prefix, a process id, a number, ".tmp") whose process no longer runs; any other
+// file is the player's. Returns how many were removed.
 int RemoveStaleTempFiles(const std::string &dir);
 
 // True when a file can be created in the folder (which must exist).

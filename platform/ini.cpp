@@ -230,12 +230,10 @@ void TIniFile::Parse(size_t from) {
     lines_.reserve(std::min(lines, MostReservedEntries));
     Grow(entrySlots_, std::min(lines, MostReservedEntries), [&](uint32_t) { return size_t{0}; });
     uint32_t current = UINT32_MAX; // no section yet
-    bool skipping = false;         // under a section whose name was dropped: its lines go with it
-    bool afterKept = false;        // the line before was kept as it is: this one joins it
-    auto mark = [&](LineKind kind, uint32_t index) {
-        lines_.push_back({kind, index, {}});
+    bool skipping = false;         // under a section name too long to read: its lines are not read
+    auto mark = [&](LineKind kind, uint32_t index, std::string_view raw) {
+        lines_.push_back({kind, index, span(raw)});
         sections_[current].lastLine = static_cast<uint32_t>(lines_.size() - 1);
-        afterKept = false;
     };
     size_t pos = from, cr = from, lf = from;
     while (pos < all.size()) {
@@ -246,51 +244,45 @@ void TIniFile::Parse(size_t from) {
         if (end < all.size() && all[end] == '\r' && pos < all.size() && all[pos] == '\n')
             ++pos; // CR LF
         // A line the game does not read stays as the player wrote it.
-        auto keep = [&] {
-            if (afterKept)
-                lines_.back().kept.size =
-                    static_cast<uint32_t>(raw.data() + raw.size() - all.data()) - lines_.back().kept.at;
-            else
-                lines_.push_back({LineKind::Kept, 0, span(raw)});
-            afterKept = true;
-        };
+        auto keep = [&] { lines_.push_back({LineKind::Kept, 0, span(raw)}); };
         if (line.size() > 0 && line[0] == '[') {
             size_t close = line.find(']');
             const std::string_view name =
                 Trim(line.substr(1, close == std::string_view::npos ? close : close - 1));
             skipping = name.size() > MaxIniItemLength;
-            afterKept = false;
             if (skipping) {
-                // The keys under a dropped section belong to no section the game knows.
+                // The keys under it belong to no section the game knows.
                 ++dropped_;
+                keep();
                 continue;
             }
             const Section *found = FindSection(name);
             current =
                 found != nullptr ? static_cast<uint32_t>(found - sections_.data()) : AddSection(span(name));
-            mark(LineKind::Header, current);
-            continue;
-        }
-        if (skipping) {
-            afterKept = false;
+            mark(LineKind::Header, current, raw);
             continue;
         }
         size_t eq = line.find('=');
-        if (line.empty() || line[0] == ';' || line[0] == '#' || eq == std::string_view::npos ||
+        if (skipping || line.empty() || line[0] == ';' || line[0] == '#' || eq == std::string_view::npos ||
             current == UINT32_MAX) {
             keep();
             continue;
         }
         const std::string_view key = Trim(std::string_view(line.data(), eq));
         const std::string_view value = Trim(std::string_view(line.data() + eq + 1, line.size() - eq - 1));
-        afterKept = false;
         if (key.size() > MaxIniItemLength || value.size() > MaxIniItemLength) {
             ++dropped_;
+            keep();
             continue;
         }
-        // A repeated key: the last value counts, in the first one's place.
-        if (Set(current, span(key), span(value)))
-            mark(LineKind::Key, static_cast<uint32_t>(entries_.size() - 1));
+        // A repeated key: the last value counts, and its line is the one the game changes; the lines
+        // before it are kept as they are.
+        const auto before = static_cast<uint32_t>(entries_.size());
+        const uint32_t e = Set(current, span(key), span(value));
+        if (e < before)
+            lines_[entries_[e].line].kind = LineKind::Kept;
+        mark(LineKind::Key, e, raw);
+        entries_[e].line = static_cast<uint32_t>(lines_.size() - 1);
     }
     for (Section &s : sections_)
         s.fromFile = static_cast<uint32_t>(s.entries.size());
@@ -380,15 +372,15 @@ void TIniFile::AddEntry(uint32_t section, Span key, Span value, size_t hash, siz
     entrySlots_[slot] = added + 1;
 }
 
-bool TIniFile::Set(uint32_t section, Span key, Span value) {
+uint32_t TIniFile::Set(uint32_t section, Span key, Span value) {
     const size_t hash = HashName(View(key));
     const size_t slot = entrySlots_.empty() ? 0 : EntrySlot(section, View(key), hash);
     if (!entrySlots_.empty() && entrySlots_[slot] != 0) {
         entries_[entrySlots_[slot] - 1].value = value;
-        return false;
+        return entrySlots_[slot] - 1;
     }
     AddEntry(section, key, value, hash, slot);
-    return true;
+    return static_cast<uint32_t>(entries_.size() - 1);
 }
 
 const TIniFile::Entry *TIniFile::Find(std::string_view section, std::string_view key) const {
@@ -485,8 +477,10 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     const size_t slot = entrySlots_.empty() ? 0 : EntrySlot(index, key, hash);
     if (!entrySlots_.empty() && entrySlots_[slot] != 0) {
         Entry &old = entries_[entrySlots_[slot] - 1];
-        if (View(old.value) != value)
+        if (View(old.value) != value) {
             old.value = Keep(value);
+            old.changed = true;
+        }
         return; // or nothing changes
     }
     const Span keyKept = Keep(key);
@@ -536,25 +530,17 @@ std::string TIniFile::Text() const {
         out.append(View(s.name));
         out.append("]\r\n");
     };
+    auto putLine = [&](Span raw) {
+        out.append(View(raw));
+        out.append("\r\n");
+    };
     auto next = newKeysAfter.begin();
     for (uint32_t i = 0; i < lines_.size(); ++i) {
         const Line &line = lines_[i];
-        if (line.kind == LineKind::Header)
-            putSection(sections_[line.index]);
-        else if (line.kind == LineKind::Key)
+        if (line.kind == LineKind::Key && entries_[line.index].changed)
             putKey(line.index);
         else
-            for (size_t pos = 0, end;; pos = end + 1) {
-                // A run of kept lines, each ended as the file's other lines are.
-                const std::string_view kept = View(line.kept);
-                end = std::min(kept.find_first_of("\r\n", pos), kept.size());
-                out.append(kept.substr(pos, end - pos));
-                out.append("\r\n");
-                if (end == kept.size())
-                    break;
-                if (kept[end] == '\r' && end + 1 < kept.size() && kept[end + 1] == '\n')
-                    ++end;
-            }
+            putLine(line.raw);
         for (; next != newKeysAfter.end() && next->first == i; ++next) {
             const Section &s = sections_[next->second];
             for (size_t k = s.fromFile; k < s.entries.size(); ++k)
@@ -573,5 +559,10 @@ std::string TIniFile::Text() const {
 
 bool TIniFile::UpdateFile() const {
     std::string text = Text();
+    // A file the game could not read back whole is not written.
+    if (text.size() > MaxIniFileSize) {
+        errno = EFBIG;
+        return false;
+    }
     return WriteFileAtomic(FileBehindLinks(path_), text.data(), text.size());
 }

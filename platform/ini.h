@@ -3,10 +3,11 @@
 //
 // The file is outside input: lines may end in CR, LF or CR LF, a leading UTF-8 byte-order mark is
 // skipped, only the first MaxIniFileSize bytes are read (`Truncated` tells), a file in UTF-16 is not read
-// at all (`WideText` tells), and a line whose key or value is longer than MaxIniItemLength is dropped.
-// What the game does not read stays in the text it writes, where it was: comments, blank lines, lines
-// without '=', keys before the first section. Look-ups are hashed, so a file of many keys costs no more
-// than reading it.
+// at all (`WideText` tells), and a line whose key or value is longer than MaxIniItemLength is not read
+// (nor the lines under a section name that long). Every line the game does not change stays in the text
+// it writes, byte for byte and where it was: comments, blank lines, lines without '=', keys before the
+// first section, the lines it did not read, section names as the player wrote them. Look-ups are hashed, so a
+// file of many keys costs no more than reading it.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +39,7 @@ public:
     // The file was longer than MaxIniFileSize: what follows the last whole line before the limit was
     // not read.
     bool Truncated() const { return truncated_; }
-    // Lines dropped for an over-long key or value.
+    // Lines not read for an over-long key, value or section name (they are kept in the text).
     size_t DroppedLines() const { return dropped_; }
 
     bool KeyExists(std::string_view section, std::string_view key) const;
@@ -55,7 +56,8 @@ public:
     void WriteFloat(std::string_view section, std::string_view key, double value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
-    // The whole file as text, each line ended by CR LF.
+    // The whole file as text, each line ended by CR LF: the lines of the file as they were, but for the
+    // keys whose value was changed.
     std::string Text() const;
     // Writes the text to the file; a symbolic link is written through (the file it names is replaced, the
     // link stays).
@@ -71,6 +73,8 @@ private:
     struct Entry {
         uint32_t section = 0;
         Span key, value;
+        uint32_t line = UINT32_MAX; // its line in the file (the last, when the file repeats it)
+        bool changed = false;       // its value is not the one in the file
     };
     struct Section {
         Span name;
@@ -78,13 +82,13 @@ private:
         uint32_t fromFile = 0;          // how many of the entries have a line in the file; later ones are new
         uint32_t lastLine = UINT32_MAX; // its last header or key line, which its new keys follow
     };
-    // The file's lines in order: a section header, a key (its first line, when the file repeats it), or
-    // lines the game does not read, kept as they are (a run of them in one piece of the text).
+    // The file's lines in order, each as it was read (without its line break): a section header, a key
+    // (the line that counts, when the file repeats it), or a line the game does not read.
     enum class LineKind : uint8_t { Kept, Header, Key };
     struct Line {
         LineKind kind = LineKind::Kept;
-        uint32_t index = 0; // of the section of a header, of the entry of a key
-        Span kept;
+        uint32_t index = 0; // of the entry of a key
+        Span raw;
     };
     // Spans are always made inside text_.
     std::string_view View(Span s) const { return std::string_view(text_.data() + s.at, s.size); }
@@ -98,8 +102,8 @@ private:
     const Section *FindSection(std::string_view section) const;
     uint32_t AddSection(Span name);
     const Entry *Find(std::string_view section, std::string_view key) const;
-    // True when the key was new to the section.
-    bool Set(uint32_t section, Span key, Span value);
+    // The index of the key's entry (a new one when the key was new to the section).
+    uint32_t Set(uint32_t section, Span key, Span value);
     // Adds a key not in the section yet, whose free slot a look-up with `hash` found.
     void AddEntry(uint32_t section, Span key, Span value, size_t hash, size_t slot);
     void SetString(std::string_view section, std::string_view key, std::string_view value);

@@ -1,6 +1,7 @@
 // The real program, started headless.
 #include "core/err_sites.h"
 #include "core/game_state.h"
+#include "platform/files.h"
 #include "tests/support/bmp_reader.h"
 #include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
@@ -13,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <pthread.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -77,6 +80,51 @@ bool HeroPosition(const std::string &log, int &x, int &y) {
     int heroClass = 0, floor = 0;
     return at != std::string::npos &&
            std::sscanf(log.c_str() + at, " p0 %d,%d,%d,%d", &heroClass, &x, &y, &floor) == 4;
+}
+
+// What a folder holds, by path below it: a file's bytes, a link's target, "folder" for a folder.
+std::map<std::string, std::string> FolderContents(const TempDir &dir) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> held;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(dir.Path())) {
+        const std::string name = fs::relative(e.path(), dir.Path()).string();
+        if (e.is_symlink())
+            held[name] = "link " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            held[name] = "folder";
+        else
+            held[name] = ReadTextFile(e.path().string());
+    }
+    return held;
+}
+
+// A start, a level played and an exit change only what the game itself writes: the player's files beside
+// it, even those named like a temporary file, stay byte for byte, and nothing else is left behind.
+TEST(Program, AStartAPlayAndAnExitLeaveEveryOtherFileAlone) {
+    TempDir dir;
+    LinkDemoData(dir);
+    MakeDirs(dir.File("data/Saves"));
+    MakeDirs(dir.File("data/MapLists"));
+    for (const char *name :
+         {"notes.tmp4000000", "notes.txt", ".duskvorth-notes", "game.ini.tmp1",
+          "data/Saves/hero backup.tmp20240101", "data/Saves/readme.txt", "data/MapLists/mine.txt"})
+        WriteTextFile(dir.File(name), std::string("the player's own ") + name);
+    const std::map<std::string, std::string> before = FolderContents(dir);
+    ASSERT_EQ(RunProgram(dir, "--play 0 --seed 1 --fixed-step --exit-after 300"), 0)
+        << ReadTextFile(dir.File("run.log"));
+    const std::map<std::string, std::string> after = FolderContents(dir);
+    for (const auto &[name, held] : before) {
+        const auto found = after.find(name);
+        EXPECT_TRUE(found != after.end() && found->second == held) << name << " was changed or removed";
+    }
+    // The program copied in to run, its terminal output, and the files the game writes.
+    const std::set<std::string> written = {"duskvorth", "run.log", "game.ini", "data/CL_Info.txt",
+                                           "data/Records"};
+    for (const auto &[name, held] : after) {
+        if (!before.contains(name)) {
+            EXPECT_TRUE(written.contains(name)) << name << " was left behind";
+        }
+    }
 }
 
 class PlayEveryLevel : public ::testing::TestWithParam<std::string> {};
@@ -315,7 +363,7 @@ TEST(CrashSignal, MemoryFaultWritesTheCrashReport) {
             std::raise(SIGSEGV);
         },
         ::testing::ExitedWithCode(128 + SIGSEGV),
-        "Fatal signal 11 at address 0x[0-9a-f]+ in the main thread\n");
+        "Fatal signal 11 raised by the game itself in the main thread\n");
     std::string report = ReadTextFile(dir.File("Error Map.txt"));
     EXPECT_EQ(report.rfind("Last Err_Site: 1234\r\n", 0), 0u);
     EXPECT_EQ(report.substr(report.size() - 5), "1234,");
@@ -337,10 +385,33 @@ TEST(CrashSignal, AFaultInAnotherThreadIsSaidToBeThere) {
             }).join();
         },
         ::testing::ExitedWithCode(128 + SIGSEGV),
-        "Fatal signal 11 at address 0x[0-9a-f]+ in thread [0-9]+ \\(sound-mixer\\), not the main thread "
+        "Fatal signal 11 raised by the game itself in thread [0-9]+ \\(sound-mixer\\), not the main thread "
         "[0-9]+: the crash report's sites are the main thread's\n(.*\n)*Fatal error: the crash report was "
         "written");
     EXPECT_EQ(ReadTextFile(dir.File("Error Map.txt")).rfind("Last Err_Site: 3401\r\n", 0), 0u);
+}
+
+// A fatal signal another program sent has no faulting address: the sender is said instead.
+TEST(CrashSignal, ASignalSentByAnotherProgramSaysWhoSentIt) {
+    TempDir dir;
+    DataPath = dir.Path();
+    EXPECT_EXIT(
+        {
+            InstallCrashSignalHandler();
+            const pid_t game = getpid();
+            const pid_t sender = fork();
+            if (sender == 0) {
+                kill(game, SIGSEGV);
+                _exit(0);
+            }
+            if (sender < 0)
+                _exit(1);
+            for (int i = 0; i < 600; ++i)
+                sleep(1); // the signal ends the wait
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGSEGV),
+        "Fatal signal 11 sent by process [0-9]+ in the main thread\n");
 }
 
 // A crash report that cannot be written (its folder is gone) is not said to be written.

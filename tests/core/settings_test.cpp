@@ -1,5 +1,6 @@
 #include "core/debug_form.h"
 #include "core/settings.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 #include "tests/support/game_state_test.h"
 #include "tests/support/temp_dir.h"
@@ -7,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,12 +157,16 @@ TEST_F(SettingsTest, OverLongLinesAndFilesAreCut) {
     const std::string longText(MaxIniItemLength + 1, 'x');
     Write("P1Name=" + longText + "\r\nP2Name=Ann\r\n" + longText + "=1\r\nMusic_Volume=17\r\n");
     LoadGameIni();
-    EXPECT_EQ(P1Name, "Player1"); // dropped, not kept
+    EXPECT_EQ(P1Name, "Player1"); // not read
     EXPECT_EQ(P2Name, "Ann");
     EXPECT_EQ(MusicVolume, 17);
     SaveGameIni();
     std::string saved = Saved();
-    EXPECT_EQ(saved.find(longText), std::string::npos); // and not written back
+    // What was not read is the player's: written back as it was, the game's own key after it.
+    EXPECT_EQ(saved.rfind("[Game initialization]\r\nP1Name=" + longText + "\r\nP2Name=Ann\r\n" + longText +
+                              "=1\r\nMusic_Volume=17\r\n",
+                          0),
+              0u);
     EXPECT_NE(saved.find("\r\nP1Name=Player1\r\n"), std::string::npos);
 
     // Past the size limit nothing more is read: the later key keeps its default.
@@ -360,6 +367,72 @@ TEST_F(SettingsTest, ALargeFileKeepsEveryLineAndOneTooLargeIsLeftAsItIs) {
     SaveGameIni();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "told once";
     EXPECT_TRUE(Saved() == tooLarge) << "written over";
+}
+
+// The game never writes a file it could not read back whole: a file just under the limit that its save
+// would grow past it is left as it is, and said once, in words that fit.
+TEST_F(SettingsTest, ASaveThatWouldPassTheSizeLimitIsNotWritten) {
+    std::string text = "[Game initialization]\r\nP1Name=Zed\r\n; ";
+    text += std::string(MaxIniFileSize - text.size() - 2, 'n') + "\r\n";
+    ASSERT_EQ(text.size(), MaxIniFileSize);
+    WriteTextFile(GameIniPath, text);
+    testing::internal::CaptureStderr();
+    LoadGameIni();
+    EXPECT_EQ(P1Name, "Zed");
+    for (int i = 0; i < 3; ++i)
+        SaveGameIni();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The settings file " + GameIniPath + " would grow past the " +
+                  std::to_string(MaxIniFileSize / 1024) +
+                  " KB the game reads: the settings are not saved, and the file is left as it is\n");
+    EXPECT_TRUE(Saved() == text) << "written over";
+    testing::internal::CaptureStderr();
+    LoadGameIni();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A settings file the player made read-only (in a folder the game may write) is read and never replaced;
+// said once.
+TEST_F(SettingsTest, AReadOnlyFileIsReadAndNotWritten) {
+    Write("P1Name=Zed\r\n");
+    ASSERT_EQ(chmod(GameIniPath.c_str(), 0444), 0);
+    LoadGameIni();
+    EXPECT_EQ(P1Name, "Zed");
+    P1Name = "Ann";
+    testing::internal::CaptureStderr();
+    SaveGameIni();
+    SaveGameIni();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The settings file " + GameIniPath + " is read-only: the settings are not saved\n");
+    EXPECT_EQ(Saved(), "[Game initialization]\r\nP1Name=Zed\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(GameIniPath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// A write that fails through a link names the file written (the one the link leads to), once a run.
+TEST_F(SettingsTest, AFailedWriteThroughALinkNamesTheFileWrittenOnce) {
+    MakeDir(dir.File("conf"));
+    WriteTextFile(dir.File("conf/real.ini"), "[Game initialization]\r\nP1Name=Zed\r\n");
+    ASSERT_EQ(symlink("conf/real.ini", GameIniPath.c_str()), 0);
+    LoadGameIni();
+    EXPECT_EQ(P1Name, "Zed");
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 100;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int i = 0; i < 3; ++i)
+        SaveGameIni();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not write the settings file " +
+                                                          dir.File("conf/real.ini") + " (" +
+                                                          std::strerror(EFBIG) + ")\n");
+    EXPECT_EQ(ReadTextFile(dir.File("conf/real.ini")), "[Game initialization]\r\nP1Name=Zed\r\n");
+    EXPECT_EQ(ListFiles(dir.File("conf")), std::vector<std::string>{"real.ini"});
 }
 } // namespace
 

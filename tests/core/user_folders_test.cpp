@@ -92,13 +92,24 @@ TEST_F(UserFoldersTest, FoldersThatCannotBeWrittenAreNamedAsOnDisk) {
                         " nor to " + dir.File("plain/xdg/duskvorth/") + ": they will not be kept\n");
 }
 
+// Only the game's own temporary files are removed: its prefix, the id of a process that no longer runs.
+// The player's files that merely end in ".tmp" and digits are theirs, whatever the digits.
 TEST_F(UserFoldersTest, StaleTemporaryFilesOfKilledRunsAreRemovedAtStartUp) {
     const std::string program = dir.File("program/");
-    const std::string own = ".tmp" + std::to_string(getpid());
-    const char *stale[] = {"game.ini.tmp4999999", "Screenshots/Screenshot 001.bmp.tmp4999998",
-                           "data/Saves/00.save.tmp4999997", "data/Error Map.txt.tmp4999996"};
-    const std::string kept[] = {"game.ini" + own, "notes.tmp", "game.ini.tmp", "data/Saves/01.save",
-                                "data/Saves/x.tmp12a"};
+    const std::string own = ".duskvorth-" + std::to_string(getpid()) + "-0.tmp";
+    const char *stale[] = {".duskvorth-4999999-0.tmp", "Screenshots/.duskvorth-4999998-12.tmp",
+                           "data/Saves/.duskvorth-4999997-1.tmp", "data/.duskvorth-4999996-0.tmp"};
+    const std::string kept[] = {own,
+                                "notes.tmp",
+                                "game.ini.tmp",
+                                "notes.tmp4000000",
+                                "game.ini.tmp4999999",
+                                "data/Saves/hero backup.tmp20240101",
+                                "data/Saves/01.save",
+                                "data/Saves/x.tmp12a",
+                                "data/.duskvorth-4999999-0.tmp.bak",
+                                "data/.duskvorth-4999999.tmp",
+                                "data/duskvorth-4999999-0.tmp"};
     for (const char *name : stale) {
         MakeDirs(std::filesystem::path(program + name).parent_path().string());
         WriteTextFile(program + name, "half");
@@ -111,6 +122,35 @@ TEST_F(UserFoldersTest, StaleTemporaryFilesOfKilledRunsAreRemovedAtStartUp) {
         EXPECT_FALSE(FileExists(program + name)) << name;
     for (const std::string &name : kept)
         EXPECT_TRUE(FileExists(program + name)) << name;
+}
+
+// A settings file kept elsewhere through a link is written in the folder of the file it names: what a
+// killed rewrite left there is removed too, and nothing else of that folder.
+TEST_F(UserFoldersTest, LeftoversBesideTheFileALinkedSettingsFileNamesAreRemoved) {
+    const std::string program = dir.File("program/");
+    MakeDirs(dir.File("conf"));
+    WriteTextFile(dir.File("conf/real.ini"), "[S]\r\nK=1\r\n");
+    WriteTextFile(dir.File("conf/.duskvorth-4999999-0.tmp"), "[S]\r\nK=");
+    WriteTextFile(dir.File("conf/real.ini.tmp4999999"), "mine");
+    ASSERT_EQ(symlink("../conf/real.ini", (program + "game.ini").c_str()), 0);
+    DataPath = program + "data/";
+    ChooseUserFolders(program);
+    EXPECT_EQ(ListFiles(dir.File("conf")), (std::vector<std::string>{"real.ini", "real.ini.tmp4999999"}));
+}
+
+// While a file is written, its temporary file bears the game's prefix and the writer's process id, and
+// is gone once the file is in place.
+TEST(AtomicWrite, TheTemporaryFileIsNamedAsTheGamesOwn) {
+    TempDir dir;
+    AtomicFileWriter file;
+    ASSERT_TRUE(file.Open(dir.File("game.ini")));
+    const std::vector<std::string> during = ListFiles(dir.Path());
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during[0].rfind(".duskvorth-" + std::to_string(getpid()) + "-", 0), 0u) << during[0];
+    EXPECT_TRUE(during[0].ends_with(".tmp")) << during[0];
+    ASSERT_TRUE(file.Append("x", 1));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(ListFiles(dir.Path()), std::vector<std::string>{"game.ini"});
 }
 
 TEST(AtomicWrite, KeepsTheOldFilesPermissions) {

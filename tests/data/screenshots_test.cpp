@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -40,6 +44,28 @@ TEST(Screenshots, ANameTakenByAnythingIsPassedOver) {
     EXPECT_TRUE(DirExists(dir.File("Screenshot 000.bmp")));
     EXPECT_TRUE(lstat(dir.File("Screenshot 001.bmp").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
     EXPECT_TRUE(lstat(dir.File("Screenshot 002.bmp").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+}
+
+// A shot that cannot be written (a full disk, a file-size limit) says why, and leaves nothing behind.
+TEST(Screenshots, AShotThatCannotBeWrittenSaysWhy) {
+    TempDir dir;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 100;
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string said;
+    try {
+        WriteScreenshotFile(dir.Path());
+    } catch (const std::exception &e) {
+        said = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(said, "Cannot write the screenshot " + dir.File("Screenshot 000.bmp") + " (" +
+                        std::strerror(EFBIG) + ")");
+    EXPECT_EQ(ListFiles(dir.Path()), std::vector<std::string>{});
 }
 
 TEST(Screenshots, BitmapsReadBackAtEveryDepth) {

@@ -75,8 +75,8 @@ TEST(IniFile, WritesAreWholeAndValuesCannotAddLines) {
     EXPECT_EQ(ListFiles(dir.Path()), std::vector<std::string>{"t.ini"}); // no temporary left over
 }
 
-// Many sections and keys, written and read in any case, repeated keys keeping their first place:
-// every value reads back, and the file keeps them in the order they first came.
+// Many sections and keys, written and read in any case, a repeated key counting where it comes last:
+// every value reads back, and the file keeps every line where it was.
 TEST(IniFile, ManyKeysReadBackInAnyCaseAndKeepTheirOrder) {
     TempDir dir;
     std::string body;
@@ -100,9 +100,12 @@ TEST(IniFile, ManyKeysReadBackInAnyCaseAndKeepTheirOrder) {
         }
     EXPECT_EQ(ini.ReadString("sec3", "Key7", ""), "repeated");
     const std::string text = ini.Text();
-    EXPECT_EQ(text.find("[SEC3]"), std::string::npos); // the section's first spelling is kept
-    EXPECT_LT(text.find("Key7=repeated"), text.find("Key8=308"));
-    EXPECT_EQ(text.substr(text.size() - 18), "[Added]\r\nNew=v\r\n\r\n");
+    std::string kept;
+    for (char c : body)
+        kept += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const size_t changed = kept.find("Key29=3929\r\n");
+    kept.replace(changed, 12, "Key29=-1\r\n");
+    EXPECT_TRUE(text == kept + "[Added]\r\nNew=v\r\n\r\n") << "a line was changed or moved";
 }
 
 TEST(Files, CaseInsensitiveLookUpAndBackslashes) {
@@ -166,8 +169,13 @@ TEST(FatalSignalLine, SaysTheThreadAndNeverPassesItsBuffer) {
         long thread, mainThread;
         const char *name;
         const char *expected;
+        long sender = -1, ownProcess = 0; // a signal another program sent, not a fault
     };
     const Case cases[] = {
+        {FatalSignalLineSize, 11, 0, 77, 77, "duskvorth",
+         "Fatal signal 11 sent by process 5491 in the main thread\n", 5491, 77},
+        {FatalSignalLineSize, 6, 0, 77, 77, "duskvorth",
+         "Fatal signal 6 raised by the game itself in the main thread\n", 77, 77},
         {FatalSignalLineSize, 11, 0x10, 77, 77, "duskvorth",
          "Fatal signal 11 at address 0x10 in the main thread\n"},
         {FatalSignalLineSize, 7, UINTPTR_MAX, 80, 77, "alsoft-mixer",
@@ -191,8 +199,8 @@ TEST(FatalSignalLine, SaysTheThreadAndNeverPassesItsBuffer) {
     for (const Case &c : cases) {
         char out[FatalSignalLineSize + 8];
         std::memset(out, '#', sizeof(out));
-        const size_t n =
-            FormatFatalSignalLine(out, c.size, c.signal, c.address, c.thread, c.mainThread, c.name);
+        const size_t n = FormatFatalSignalLine(out, c.size, c.signal, c.address, c.thread, c.mainThread,
+                                               c.name, c.sender, c.ownProcess);
         EXPECT_EQ(std::string(out, n), c.expected) << c.size;
         EXPECT_EQ(out[n], 0) << c.size;
         EXPECT_LT(n, c.size);

@@ -61,6 +61,39 @@ TEST(UserFiles, OnlyARegularFileIsReadAndNothingWaits) {
     EXPECT_STREQ(text, "text");
 }
 
+// What stands at the path is looked at again once it is open: a file another program swaps for a named
+// pipe between the look and the open is still no file to read, and nothing waits.
+TEST(UserFiles, AFileSwappedForAPipeBeforeTheOpenIsNotRead) {
+    static std::string swapped;
+    TempDir dir;
+    swapped = dir.File("game.ini");
+    for (int round = 0; round < 3; ++round) {
+        WriteTextFile(swapped, "[S]\r\nK=1\r\n");
+        SetBeforeOpenToRead([](const std::string &path) {
+            if (path == swapped && unlink(path.c_str()) == 0)
+                mkfifo(path.c_str(), 0600);
+        });
+        std::string why;
+        std::vector<uint8_t> bytes;
+        bool read = false;
+        if (round == 0) {
+            std::FILE *f = OpenFileToRead(swapped, why);
+            read = f != nullptr;
+            if (f != nullptr)
+                std::fclose(f);
+        } else if (round == 1) {
+            read = ReadWholeFile(swapped, bytes, &why);
+        } else {
+            read = ReadBoundedFile(swapped, 64, bytes) == TBoundedRead::Read;
+            why = "it is a named pipe, not a file";
+        }
+        SetBeforeOpenToRead(nullptr);
+        EXPECT_FALSE(read) << round;
+        EXPECT_EQ(why, "it is a named pipe, not a file") << round;
+        unlink(swapped.c_str());
+    }
+}
+
 // A crash report that does not fit (a file-size limit, a full disk) is not said to be written.
 TEST(UserFiles, AWriteFromASignalHandlerThatFallsShortFails) {
     TempDir dir;
@@ -98,6 +131,43 @@ TEST(UserFiles, ARewriteKeepsWhatThePlayerWrote) {
     // Byte-order marks are not written back, so no text written starts with one, nor reads as UTF-16.
     EXPECT_EQ(TIniFile("game.ini", "\xEF\xBB\xBF\xEF\xBB\xBFLoose=1\n").Text(), "Loose=1\r\n");
     EXPECT_TRUE(TIniFile("game.ini", "\xEF\xBB\xBF\xFF\xFE[").WideText());
+}
+
+// Every line the game did not change is written back byte for byte: what it could not read (an over-long
+// line, the keys under an over-long section name), a comment after a section name, a name without its
+// closing bracket, the spaces around a key. The line the game changes is the one that counts when read.
+TEST(UserFiles, ARewriteKeepsEveryLineItDidNotChange) {
+    const std::string longNote = "note=" + std::string(100000, 'n');
+    const std::string longSection = "[" + std::string(MaxIniItemLength + 1, 's') + "]";
+    const std::string text =
+        "[Game initialization] ; main settings\n  indented = yes  \nMusic_Volume = 17\n" + longNote +
+        "\nTwice=1\nTwice = 2\n" + longSection + "\n; my notes under it\n" + "keep=me\n[Broken\nB=1\n";
+    TIniFile ini("game.ini", text);
+    EXPECT_EQ(ini.DroppedLines(), 2u);
+    EXPECT_EQ(ini.ReadString("Game initialization", "indented", ""), "yes");
+    EXPECT_EQ(ini.ReadInteger("Game initialization", "Twice", 0), 2);
+    EXPECT_FALSE(ini.KeyExists("Game initialization", "keep")); // under a section the game cannot name
+    EXPECT_EQ(ini.ReadInteger("Broken", "B", 0), 1);
+    auto crlf = [](std::string s) {
+        std::string out;
+        for (char c : s)
+            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    // Nothing changed: the text comes back as it was (with the game's line ends).
+    ini.WriteInteger("Game initialization", "Music_Volume", 17);
+    ini.WriteString("Game initialization", "indented", "yes");
+    EXPECT_EQ(ini.Text(), crlf(text));
+    ini.WriteInteger("Game initialization", "Music_Volume", 20);
+    ini.WriteInteger("Game initialization", "Twice", 3);
+    ini.WriteInteger("Game initialization", "Sounds", 1);
+    const std::string written = ini.Text();
+    EXPECT_EQ(written, crlf("[Game initialization] ; main settings\n  indented = yes  \nMusic_Volume=20\n" +
+                            longNote + "\nTwice=1\nTwice=3\nSounds=1\n" + longSection +
+                            "\n; my notes under it\nkeep=me\n[Broken\nB=1\n"));
+    const TIniFile again("game.ini", written);
+    EXPECT_EQ(again.ReadInteger("Game initialization", "Twice", 0), 3);
+    EXPECT_EQ(again.Text(), written);
 }
 
 // A settings file that is a symbolic link (kept with the player's other files, say) is written through:
