@@ -11,6 +11,7 @@
 #include "core/window_layout.h"
 #include "data/screenshots.h"
 #include "frontend/menu.h"
+#include "frontend/menu_helpers.h"
 #include "frontend/menu_widgets.h"
 #include "media/video.h"
 #include "net/chat.h"
@@ -255,6 +256,11 @@ void KeyDown(uint16_t Key, uint8_t Shift, int16_t Text) {
             MenuState = msGameOptions;
             InGameMenu = 1;
             LastKey = 0;
+            // A game with one player on this computer has no second player's page to open on.
+            if (!(NetGame && SplitScreen) && OptionsPlayerOne != 1) {
+                OptionsPlayerOne = 1;
+                SelectKeyBindingSet();
+            }
             if (NetGame && SplitScreen && GameConfig.Split1024) {
                 int x = MouseState.X, y = MouseState.Y;
                 RescaleTo800(x, y);

@@ -608,7 +608,9 @@ void EndLevel() {
         return;
     }
     FreeLevelTextures();
-    LoadMenuTextures(0);
+    // A split-screen level moved the pointer's frames to its own atlas: the menu atlases' places too
+    // come back, not only their pages.
+    LoadMenuTextures(1);
     MenuNeedsInit = 1;
     InMenu = 1;
     ClearMessageLog();

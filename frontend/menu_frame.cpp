@@ -77,7 +77,7 @@ void StartSinglePlayerGame() {
         ShowMessageBox(MessageBoxKind::Error, "Umbrathorn - Duskvorth", MapLoadFailure);
         TutorialReset();
         FreeLevelTextures();
-        LoadMenuTextures(0);
+        LoadMenuTextures(1);
         MenuNeedsInit = 1;
         return;
     }
@@ -110,7 +110,7 @@ bool LoadNetworkMap(const std::string &map) {
     ShowMessageBox(MessageBoxKind::Error, "Umbrathorn - Duskvorth", MapLoadFailure);
     NetHoldState = 0;
     FreeLevelTextures();
-    LoadMenuTextures(0);
+    LoadMenuTextures(1);
     InMenu = 1;
     MenuNeedsInit = 1;
     return false;

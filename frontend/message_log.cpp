@@ -78,7 +78,10 @@ std::string TotalWinnerName() {
             (p.Score == PlayerRecords[best].Score && p.LevelsWon > PlayerRecords[best].LevelsWon))
             best = i;
     }
-    return best < 0 ? NoName : PlayerRecords[best].Name;
+    // A game nobody scored in or won has no winner to name.
+    if (best < 0 || (PlayerRecords[best].Score == 0 && PlayerRecords[best].LevelsWon == 0))
+        return NoName;
+    return PlayerRecords[best].Name;
 }
 
 std::string MostDeadName() {
@@ -86,5 +89,8 @@ std::string MostDeadName() {
     for (int i = 0; i < PlayersInGame(); ++i)
         if (worst < 0 || PlayerRecords[i].Deaths > PlayerRecords[worst].Deaths)
             worst = i;
-    return worst < 0 ? NoName : PlayerRecords[worst].Name;
+    // Nobody is the most dead in a game where nobody died.
+    if (worst < 0 || PlayerRecords[worst].Deaths == 0)
+        return NoName;
+    return PlayerRecords[worst].Name;
 }

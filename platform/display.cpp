@@ -11,6 +11,19 @@ SDL_Window *GameWindow() {
     return nullptr;
 }
 
+// A window that changes its size is centred on its display again, as it opened, so that growing from its
+// corner never takes it off the screen; one that keeps its size stays where the player put it.
+void ResizeCentred(SDL_Window *w, int width, int height) {
+    int oldWidth = 0, oldHeight = 0;
+    SDL_GetWindowSize(w, &oldWidth, &oldHeight);
+    if (oldWidth == width && oldHeight == height)
+        return;
+    SDL_SetWindowSize(w, width, height);
+    const int display = SDL_GetWindowDisplayIndex(w);
+    SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display));
+}
+
 int BitsOf(Uint32 format) {
     int bits = SDL_BITSPERPIXEL(format);
     return bits == 24 ? 32 : bits;
@@ -48,7 +61,7 @@ bool SetFullScreenMode(const TDisplayMode &mode) {
     if (width != mode.Width || height != mode.Height) {
         // The display kept its own size: the game stays in a window of its size instead.
         SDL_SetWindowFullscreen(w, 0);
-        SDL_SetWindowSize(w, mode.Width, mode.Height);
+        ResizeCentred(w, mode.Width, mode.Height);
         return false;
     }
     return true;
@@ -59,7 +72,7 @@ void RestoreDesktopMode(int32_t width, int32_t height) {
     if (w == nullptr)
         return;
     SDL_SetWindowFullscreen(w, 0);
-    SDL_SetWindowSize(w, width, height);
+    ResizeCentred(w, width, height);
 }
 
 bool ScreenSaverEnabled() {

@@ -1,5 +1,7 @@
 #include "core/game_state.h"
 #include "core/input.h"
+#include "core/settings.h"
+#include "frontend/menu_helpers.h"
 
 #include "tests/support/game_state_test.h"
 #include <gtest/gtest.h>
@@ -148,6 +150,33 @@ TEST_F(InputTest, ChatLineKeys) {
     InGameMenu = 0;
     FormKeyDown(9, 4);
     EXPECT_EQ(ChatInput, 0);
+}
+
+TEST_F(InputTest, TheInGameMenuOpensOnAPlayersPageTheGameHas) {
+    // The options were left on the second player's page by a split-screen game.
+    const struct {
+        const char *Case;
+        uint8_t Net, Split, Page;
+    } cases[] = {
+        {"one player", 0, 0, 1},
+        {"network game, one player here", 1, 0, 1},
+        {"two players on this computer", 1, 1, 0},
+    };
+    for (const auto &c : cases) {
+        NetGame = c.Net;
+        SplitScreen = c.Split;
+        InGameMenu = 0;
+        OptionsPlayerOne = 0;
+        GameConfig.Device1 = 0;
+        GameConfig.Device2 = 3;
+        SelectKeyBindingSet();
+        FormKeyDown(27, 0);
+        EXPECT_EQ(InGameMenu, 1) << c.Case;
+        EXPECT_EQ(OptionsPlayerOne, c.Page) << c.Case;
+        EXPECT_EQ(KeyBindingSet, c.Page ? &GameConfig.KeySets1[0] : &GameConfig.KeySets2[3]) << c.Case;
+    }
+    NetGame = SplitScreen = InGameMenu = 0;
+    OptionsPlayerOne = 1;
 }
 
 TEST_F(InputTest, NoGameKeysBeforeStartUpEnds) {

@@ -111,7 +111,9 @@ TEST(ResultNames, WinnersAndTheMostDeadAreFound) {
         {"no players", 0, {}, {}, {}, -1, "???", "???", "???"},
         {"clear leader", 3, {10, 40, 20}, {0, 1, 0}, {1, 0, 3}, 1, "B", "B", "C"},
         {"equal score, more wins", 3, {30, 30, 5}, {0, 1, 0}, {2, 2, 0}, 0, "A", "B", "A"},
-        {"equal score and wins", 3, {30, 30, 5}, {1, 1, 0}, {0, 0, 0}, -1, "???", "A", "A"},
+        {"equal score and wins", 3, {30, 30, 5}, {1, 1, 0}, {1, 1, 0}, -1, "???", "A", "A"},
+        {"nobody scored, won or died", 3, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, -1, "???", "???", "???"},
+        {"no score, one earlier win", 3, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, -1, "???", "B", "???"},
     };
     for (const auto &c : cases) {
         PlayerCount = static_cast<uint16_t>(c.Players);

@@ -47,6 +47,15 @@ TEST_F(MenuPicture, MainMenuOverItsSceneFourSecondsOn) {
     Check("main_over_scene");
 }
 
+// Side by side on the save-play-list screen, BACK at x 350 and OK at x 480 (each picture centred on its
+// point) must not run into each other.
+TEST_F(MenuPicture, TheSavePlayListButtonsStandApart) {
+    const TFrameRec *back = GetFrame(SetMenu, 17), *ok = GetFrame(SetMenu, 18);
+    ASSERT_NE(nullptr, back);
+    ASSERT_NE(nullptr, ok);
+    EXPECT_LT(350 - back->Width / 2 + back->Width, 480 - ok->Width / 2);
+}
+
 TEST_F(MenuPicture, QuitQuestion) {
     Show(msQuitConfirm, 459, 455);
     Check("quit");

@@ -2,6 +2,8 @@
 
 #include "core/game_error.h"
 #include "core/game_state.h"
+#include "core/main_loop.h"
+#include "core/use_targets.h"
 #include "data/game_graphics.h"
 #include "data/graphics_files.h"
 #include "data/paks.h"
@@ -446,6 +448,43 @@ TEST(TextureAtlasDemo, TheDemoDataHasEveryLayoutTheGameLoads) {
         EXPECT_EQ(0, up.Width & (up.Width - 1));
         EXPECT_EQ(0, up.Height & (up.Height - 1));
     }
+    CloseDataPaks();
+}
+
+// A split-screen level draws the pointer from its own atlas, where the cursors sit elsewhere on the page;
+// back in the menus they must be read from the menu atlas's places again, not the split one's.
+TEST(TextureAtlasDemo, TheResultsAfterASplitScreenLevelDrawTheMenuPointer) {
+    ClearGraphicsState();
+    ClearMenuTextureCache();
+    InstallTextureRecorder();
+    DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
+    PakPath = DataPath;
+    OpenDataPaks();
+    LoadStartupGraphics();
+    LoadMenuFont();
+    CacheMenuTextures();
+    const TFrameRec *menuFrame = GetFrame(SetCursors, 0);
+    ASSERT_NE(nullptr, menuFrame);
+    const struct {
+        float U0, V0, U1, V1;
+    } menu = {menuFrame->U0, menuFrame->V0, menuFrame->U1, menuFrame->V1};
+
+    TextureList.LoadTextures("Game_Menu_Split", GL_LINEAR, 1.0f, 1.0f, PakGraphics);
+    const TFrameRec *pointer = GetFrame(SetCursors, 0);
+    ASSERT_TRUE(pointer->U0 != menu.U0 || pointer->V0 != menu.V0) << "the split atlas moved nothing";
+
+    NetGame = IsServer = SplitScreen = 1;
+    TickCalls.MenuFrame = [] {};
+    EndLevel();
+    ResetTickCalls();
+    NetGame = IsServer = SplitScreen = 0;
+
+    pointer = GetFrame(SetCursors, 0);
+    EXPECT_EQ(1, pointer->InAtlas);
+    EXPECT_FLOAT_EQ(menu.U0, pointer->U0);
+    EXPECT_FLOAT_EQ(menu.V0, pointer->V0);
+    EXPECT_FLOAT_EQ(menu.U1, pointer->U1);
+    EXPECT_FLOAT_EQ(menu.V1, pointer->V1);
     CloseDataPaks();
 }
 

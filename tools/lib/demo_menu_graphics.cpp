@@ -336,7 +336,8 @@ TFc3FrameData MenuSetFrame(const std::string &f, int i) {
     case 44:
         return Button(f, i, "BACK", 160);
     case 18:
-        return Button(f, i, "OK", 120);
+        // Beside BACK, 130 pixels apart on the save-play-list screen: the two must not touch.
+        return Button(f, i, "OK", 96);
     case 19:
         return Emblem(f, i, 56, 8, BronzeLight);
     case 20:

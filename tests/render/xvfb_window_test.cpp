@@ -1,0 +1,95 @@
+// The game window on a real X server of 1024 x 768: a window that changes its size (the split-screen
+// game's 1024 x 768 and back to the menus' 800 x 600) stays on the screen, centred as it opened, and one
+// the player moved stays where it is while its size stays.
+// The child runs under an xvfb-run started by the test at the end.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/window.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+constexpr const char *ChildVariable = "DUSKVORTH_XVFB_WINDOW";
+
+bool ProgramOnPath(const std::string &name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string SelfPath() {
+    std::vector<char> buf(4096);
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    return n > 0 ? std::string(buf.data(), static_cast<size_t>(n)) : std::string();
+}
+
+SDL_Window *TheWindow() {
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window *w = SDL_GetWindowFromID(id))
+            return w;
+    return nullptr;
+}
+
+struct TPlace {
+    int X, Y, W, H;
+};
+
+// Where the X server has the window once it has done what was asked (at most 2 s).
+TPlace SettledPlace(const TPlace &want) {
+    TPlace at{};
+    for (int i = 0; i < 200; ++i) {
+        PumpWindowEvents();
+        SDL_Window *w = TheWindow();
+        SDL_GetWindowPosition(w, &at.X, &at.Y);
+        SDL_GetWindowSize(w, &at.W, &at.H);
+        if (at.X == want.X && at.Y == want.Y && at.W == want.W && at.H == want.H)
+            break;
+        SDL_Delay(10);
+    }
+    return at;
+}
+
+void ExpectPlace(const TPlace &want, const char *what) {
+    const TPlace at = SettledPlace(want);
+    EXPECT_EQ(want.X, at.X) << what;
+    EXPECT_EQ(want.Y, at.Y) << what;
+    EXPECT_EQ(want.W, at.W) << what;
+    EXPECT_EQ(want.H, at.H) << what;
+}
+} // namespace
+
+TEST(XvfbWindowChild, AResizedWindowStaysCentredOnTheScreen) {
+    if (std::getenv(ChildVariable) == nullptr)
+        GTEST_SKIP() << "runs only as the child of the window placement test";
+    ASSERT_TRUE(CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false));
+    ExpectPlace({112, 84, 800, 600}, "opened");
+    RestoreDesktopMode(1024, 768);
+    ExpectPlace({0, 0, 1024, 768}, "grown to the split screen's size");
+    RestoreDesktopMode(800, 600);
+    ExpectPlace({112, 84, 800, 600}, "shrunk back for the menus");
+    // A window the player moved keeps its place when its size stays (a new drawing context).
+    SDL_SetWindowPosition(TheWindow(), 40, 30);
+    ExpectPlace({40, 30, 800, 600}, "moved by the player");
+    RestoreDesktopMode(800, 600);
+    ExpectPlace({40, 30, 800, 600}, "the same size again");
+    QuitWindowSystem();
+}
+
+TEST(WindowPlacement, AResizedWindowStaysOnAnXServersScreen) {
+    if (!ProgramOnPath("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX SDL_VIDEODRIVER=x11 " +
+                                std::string(ChildVariable) + "=1 xvfb-run -a -s '-screen 0 1024x768x24' '" +
+                                SelfPath() + "' --gtest_filter='XvfbWindowChild.*' > '" +
+                                dir.File("child.log") + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string log = ReadTextFile(dir.File("child.log"));
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
+}
