@@ -20,10 +20,15 @@ TEST(TerminalText, ControlCharactersAreShownEscapedAndPrintableTextAsItIs) {
         {"delete and a zero byte", std::string("a\x7f") + '\0' + "b", "a\\x7f\\x00b", "\"a\\x7f\\x00b\""},
         {"a backslash cannot forge an escape", "a\\x0ab", "a\\\\x0ab", "\"a\\\\x0ab\""},
         // The game's own 8-bit letters stay; the bytes an 8-bit terminal takes as controls do not.
-        {"8-bit letters", "\xe1\xe8\xa9 \x9b" "2J \x8a", "\xe1\xe8\xa9 \\x9b2J \\x8a", "\"\xe1\xe8\xa9 \\x9b2J \\x8a\""},
+        {"8-bit letters",
+         "\xe1\xe8\xa9 \x9b"
+         "2J \x8a",
+         "\xe1\xe8\xa9 \\x9b2J \\x8a", "\"\xe1\xe8\xa9 \\x9b2J \\x8a\""},
         // UTF-8 letters stay; the C1 controls written in UTF-8 do not.
-        {"UTF-8", "Zo\xc3\xab \xc2\x9b" "2J \xc2\xa9", "Zo\xc3\xab \\xc2\\x9b2J \xc2\xa9",
-         "\"Zo\xc3\xab \\xc2\\x9b2J \xc2\xa9\""},
+        {"UTF-8",
+         "Zo\xc3\xab \xc2\x9b"
+         "2J \xc2\xa9",
+         "Zo\xc3\xab \\xc2\\x9b2J \xc2\xa9", "\"Zo\xc3\xab \\xc2\\x9b2J \xc2\xa9\""},
         {"empty", "", "", "\"\""},
     };
     for (const Case &c : cases) {
