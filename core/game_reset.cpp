@@ -224,7 +224,7 @@ TFreshState MakeFreshState() {
     s(KeyBindingSet)(OptionsPlayerOne)(MenuClickPitch)(LobbyScreenActive)(ResultsScreenActive);
     s(MenuGlow)(HeroInfoToggle)(HeroPanelState1)(HeroPanelState2)(TextFocus)(ResultsScrollDragging);
     s(ResultsScrollGrab)(MenuAnimValue)(MenuAnimTarget);
-    s(MessageLog)(MessageCount)(MessageLogTop);
+    s(MessageLog)(MessageCount)(MessageLogTop)(MessageLinesAppended);
     s(JoinStage)(JoinAddressText)(BookNameText)(EditingAddress)(EditingBookName)(JoinedFromInternetList);
     s(InternetHost)(HostMaxPlayers)(MaxPing)(IPBookTop);
     s(SoundVolumeDrag)(MusicVolumeDrag)(GammaDrag);
@@ -241,6 +241,7 @@ TFreshState MakeFreshState() {
     s(CurrentVideo)(ShownSubtitleSet);
     // net
     s(OutgoingChatText)(OutgoingPhrase)(OutgoingChatPlayer)(MessageLines)(MessageLineCount)(PhraseVariant);
+    s(ChatLinesAdded);
     s(PlayerLeftIndex)(PlayerLeftTimer);
     s(LastFrameSequence)(FrameSizeRing)(FrameSizeRingIndex)(MaxFrameSize)(LastPanelSerials);
     s(StraySequence)(StrayRun)(RelayClock)(PlayerListSeen)(LobbyMessagesInLevel)(NetStartFailure);

@@ -26,6 +26,7 @@
 #include "net/session_object.h"
 #include "platform/clock.h"
 #include "platform/net_address.h"
+#include "platform/terminal_text.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ bool ResultsTold = false;
 // Host: the players of client computers in the level, and those whose controls any input ever moved.
 std::set<int32_t> ClientPlayers, SteeredPlayers;
 // What was told of the message log and of the level's typed lines.
-uint16_t ToldLogLines = 0;
-std::set<std::string> ToldLines;
+uint64_t ToldLogLines = 0, ToldLevelLines = 0;
 
 void EndAfterNetStartFailure() {
     NetStartFailed = true;
@@ -113,11 +113,14 @@ int32_t GamesLeft() {
     return PlayList.TotalGames - PlayList.GamesPlayed;
 }
 
-// Names in quotes, one after the other.
+// Names in quotes, one after the other, each through the terminal's gate.
 template <typename Names> std::string QuotedNames(int count, Names name) {
     std::string line;
-    for (int i = 0; i < count; ++i)
-        line += (i == 0 ? "\"" : " \"") + name(i) + "\"";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            line += ' ';
+        line += TerminalQuoted(name(i));
+    }
     return line;
 }
 
@@ -136,7 +139,7 @@ void TellResults() {
         return;
     ResultsTold = true;
     const std::string next = GamesLeft() > 0 ? CurrentPlayListTitle() : std::string();
-    std::printf("results: next \"%s\" left %d\n", next.c_str(), std::max(GamesLeft(), 0));
+    std::printf("results: next %s left %d\n", TerminalQuoted(next).c_str(), std::max(GamesLeft(), 0));
     std::printf("results-table: %s\n", LobbyNames().c_str());
     std::fflush(stdout);
 }
@@ -277,21 +280,15 @@ void ClientMenuFrame() {
     TellResults();
 }
 
-// Lines of chat as this computer shows them, each told once: the message log's and the level's typed
-// lines ("chat: NAME: TEXT").
+// Lines of chat as this computer shows them, each told once as it is shown, through the terminal's gate:
+// the message log's and the level's typed lines ("chat: NAME: TEXT").
 void TellChat() {
-    if (MessageCount < ToldLogLines)
-        ToldLogLines = 0;
-    for (; ToldLogLines < LinesInMessageLog(); ++ToldLogLines)
-        std::printf("chat: %s\n", MessageLog[ToldLogLines].c_str());
-    for (int i = 0; i < ChatLinesShown(); ++i) {
-        const tGameChat_Item &l = MessageLines[i];
+    for (const std::string &line : MessageLinesSince(ToldLogLines))
+        std::printf("chat: %s\n", TerminalText(line).c_str());
+    for (const tGameChat_Item &l : ChatLinesSince(ToldLevelLines)) {
         const TPlayerRec *speaker = PlayerRecordAt(l.Speaker);
-        if (l.Phrase != 255 || l.KillKind != 255 || speaker == nullptr)
-            continue;
-        const std::string line = speaker->Name + ": " + l.Text;
-        if (ToldLines.insert(line).second)
-            std::printf("chat: %s\n", line.c_str());
+        if (l.Phrase == 255 && l.KillKind == 255 && speaker != nullptr)
+            std::printf("chat: %s\n", TerminalText(speaker->Name + ": " + l.Text).c_str());
     }
     std::fflush(stdout);
 }
@@ -328,7 +325,7 @@ void EnterLevel() {
             ClientPlayers.insert(client.SecondPlayer);
     }
     if (NetGame) {
-        std::printf("level-entered: map %s local %d\n", MapInPlay.c_str(), LocalPlayer1);
+        std::printf("level-entered: map %s local %d\n", TerminalText(MapInPlay).c_str(), LocalPlayer1);
         std::printf("players: %s\n",
                     QuotedNames(PlayersInGame(), [](int p) { return PlayerRecords[p].Name; }).c_str());
         std::fflush(stdout);
@@ -370,7 +367,8 @@ void NetworkTickWatched() {
         EndLevelEarly();
     if (PlayerLeftTimer > LastPlayerLeftTimer && NetGame) {
         const TPlayerRec *gone = PlayerRecordAt(PlayerLeftIndex);
-        std::printf("player-left: %d \"%s\"\n", PlayerLeftIndex, gone != nullptr ? gone->Name.c_str() : "");
+        std::printf("player-left: %d %s\n", PlayerLeftIndex,
+                    TerminalQuoted(gone != nullptr ? gone->Name : std::string()).c_str());
         std::fflush(stdout);
     }
     LastPlayerLeftTimer = PlayerLeftTimer;

@@ -18,6 +18,7 @@
 #include "frontend/texts.h"
 #include "media/sound.h"
 #include "media/video.h"
+#include "platform/terminal_text.h"
 #include "world/map_objects.h"
 
 namespace {
@@ -74,7 +75,7 @@ std::string PlayStateLine() {
     if (InTutorial())
         line += " tutorial " + std::to_string(TutorialStep);
     if (!MapInPlay.empty())
-        line += " map " + MapInPlay + " local " + std::to_string(LocalPlayer1);
+        line += " map " + TerminalText(MapInPlay) + " local " + std::to_string(LocalPlayer1);
     const int count = PlayersInGame();
     for (int i = 0; i < count; ++i) {
         const TPlayerRec &p = PlayerRecords[i];
@@ -187,5 +188,5 @@ std::string LevelEndLine() {
     if (winner < 0)
         return std::string("level-end: no winner") + tail;
     const TPlayerRec &w = PlayerRecords[winner];
-    return "level-end: winner \"" + w.Name + "\" class " + std::to_string(w.HeroClass) + tail;
+    return "level-end: winner " + TerminalQuoted(w.Name) + " class " + std::to_string(w.HeroClass) + tail;
 }

@@ -10,6 +10,7 @@
 std::string MessageLog[MessageLogCapacity];
 uint16_t MessageCount = 0;
 uint16_t MessageLogTop = 0;
+uint64_t MessageLinesAppended = 0;
 
 namespace {
 const std::string NoName = "???";
@@ -48,6 +49,16 @@ void AppendMessageLine(const std::string &Line) {
         MessageCount = MessageLogCapacity - 1;
     }
     MessageLog[MessageCount++] = Line;
+    ++MessageLinesAppended;
+}
+
+std::vector<std::string> MessageLinesSince(uint64_t &Seen) {
+    // A count set back (a new game state) makes every line held new.
+    const uint64_t added = Seen <= MessageLinesAppended ? MessageLinesAppended - Seen : MessageLinesAppended;
+    Seen = MessageLinesAppended;
+    const int32_t held = LinesInMessageLog();
+    const int32_t count = static_cast<int32_t>(std::min<uint64_t>(added, static_cast<uint64_t>(held)));
+    return std::vector<std::string>(MessageLog + held - count, MessageLog + held);
 }
 
 void AddMessage(const std::string &Text) {

@@ -22,6 +22,13 @@ inline int32_t LinesInMessageLog() {
     return std::min<int32_t>(MessageCount, MessageLogCapacity);
 }
 
+// Every line appended since the program started, never lowered: a reader that remembers it finds the
+// lines that came after, also once the log is full and each new line pushes out the oldest.
+extern uint64_t MessageLinesAppended;
+// The lines appended since the reader saw MessageLinesAppended at Seen, oldest first, as far as the log
+// still holds them; Seen becomes MessageLinesAppended.
+std::vector<std::string> MessageLinesSince(uint64_t &Seen);
+
 // The lines of one message: broken between any two characters, at most MessageMaxLines.
 std::vector<std::string> WrapMessageText(const std::string &Text);
 // Appends a line as the newest; with the log full the oldest is dropped.

@@ -388,8 +388,10 @@ void MultiplayerScreen() {
     SplitScreen = 0;
     DrawNetworkScreenTop();
     if (ScreenButton(FrameHost, 400, 390)) {
+        NetStartFailure.clear();
         GoTo(msHostGame);
     } else if (ScreenButton(FrameJoin, 400, 435)) {
+        NetStartFailure.clear();
         // One session object at a time: a search left over is ended first.
         FreeNetwork();
         CreateNetwork();

@@ -21,6 +21,7 @@ uint8_t OutgoingPhrase = 255;
 uint8_t OutgoingChatPlayer = 0;
 tGameChat_Item MessageLines[MessageLineCapacity];
 uint16_t MessageLineCount = 0;
+uint64_t ChatLinesAdded = 0;
 uint8_t PhraseVariant[10] = {};
 int32_t PlayerLeftIndex = 0;
 int32_t PlayerLeftTimer = 0;
@@ -211,6 +212,7 @@ void AddChatLine(int8_t Phrase, uint8_t KillKind, int8_t Victim, int8_t Killer, 
     } else {
         MessageLines[MessageLineCount++] = std::move(line);
     }
+    ++ChatLinesAdded;
 }
 
 void SayChatMessage(int32_t Phrase, const std::string &Text, uint8_t Player, int32_t ExceptClient) {
@@ -253,6 +255,16 @@ void HandlePhraseKeys() {
             SayChatMessage(n, "", static_cast<uint8_t>(speaker), -1);
         return;
     }
+}
+
+std::vector<tGameChat_Item> ChatLinesSince(uint64_t &Seen) {
+    // A count set back (a new game state) makes every line shown new.
+    const uint64_t added = Seen <= ChatLinesAdded ? ChatLinesAdded - Seen : ChatLinesAdded;
+    Seen = ChatLinesAdded;
+    // Lines age alike, the oldest first out: the newest are the table's last.
+    const int32_t shown = ChatLinesShown();
+    const int32_t count = static_cast<int32_t>(std::min<uint64_t>(added, static_cast<uint64_t>(shown)));
+    return std::vector<tGameChat_Item>(MessageLines + shown - count, MessageLines + shown);
 }
 
 void ShowPlayerLeft(int16_t Player) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "net/client_messages.h"
 
@@ -28,6 +29,12 @@ extern uint16_t MessageLineCount;
 inline int32_t ChatLinesShown() {
     return std::min<int32_t>(MessageLineCount, MessageLineCapacity);
 }
+// Every line added since the program started, never lowered: a reader that remembers it finds the lines
+// added after, however many the table shows or pushed out.
+extern uint64_t ChatLinesAdded;
+// The lines added since the reader saw ChatLinesAdded at Seen, oldest first, as far as the table still
+// shows them; Seen becomes ChatLinesAdded.
+std::vector<tGameChat_Item> ChatLinesSince(uint64_t &Seen);
 // Which voice variant of each phrase 0..9 comes next.
 extern uint8_t PhraseVariant[10];
 // The "disconnected!" notice: the player who left and the steps it still shows.

@@ -296,6 +296,10 @@ void HandleInput(int32_t k, const uint8_t *d, size_t size) {
         return;
     if (speaker != first && !(c.TwoPlayers && speaker == second))
         return;
+    // A line or phrase the client's allowance does not cover is dropped, as in the lobby: a person says
+    // far fewer.
+    if (!TakeRelayTurn(c))
+        return;
     SayChatMessage(phrase == TypedLine ? -1 : phrase, std::string(reinterpret_cast<const char *>(text), len),
                    speaker, k);
 }

@@ -20,6 +20,7 @@
 #include "net/event_queues.h"
 #include "net/peer_deadlines.h"
 #include "net/web_game_list.h"
+#include "platform/terminal_text.h"
 #include "world/flying_objects.h"
 
 uint8_t InternetClient = 0;
@@ -53,13 +54,14 @@ std::string NetStartFailure;
 const char *const JoinRefusedStarted = "The game has already started: the join was refused.";
 const char *const JoinRefusedFull = "The game is full: the join was refused.";
 const char *const JoinRefusedVersion = "The game is of another version: the join was refused.";
+const char *const HostLeftGame = "The host left the game.";
 void (*NetShutdownPause)(int32_t Milliseconds) = [](int32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 };
 
 void ReportNetStartFailure(const std::string &Text) {
     NetStartFailure = Text;
-    std::fprintf(stderr, "duskvorth: %s\n", Text.c_str());
+    std::fprintf(stderr, "duskvorth: %s\n", TerminalText(Text).c_str());
     std::fflush(stderr);
 }
 
@@ -138,6 +140,9 @@ void HandleConnectionLost() {
         NetObject->LeaveSession();
         NetObject->StopSessionSearch();
         LeaveLobbyAfterConnectionLost();
+        // The player is told why the lobby closed, unless a refusal said it already.
+        if (NetStartFailure.empty())
+            ReportNetStartFailure(HostLeftGame);
     }
     ConnectionLost = 0;
 }

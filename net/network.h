@@ -85,6 +85,8 @@ void JoinRefused(const std::string &Reason);
 extern const char *const JoinRefusedStarted;
 extern const char *const JoinRefusedFull;
 extern const char *const JoinRefusedVersion;
+// The host left the lobby the client was in (it quit, or could not be reached any more).
+extern const char *const HostLeftGame;
 std::string PortInUseText(uint16_t Port);
 
 // Frame statistics of a client, from the frame-statistics sections a host may send.

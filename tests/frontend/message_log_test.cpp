@@ -101,6 +101,29 @@ TEST_F(MessageLogTest, TheLogKeepsTheNewest100Lines) {
     EXPECT_EQ(MessageLogTop, 0);
 }
 
+// A reader of the log (the terminal's "chat:" lines) finds every line once, in order, also after the
+// 100th, when each new line pushes out the oldest and the count stays at 100.
+TEST_F(MessageLogTest, EveryLineIsFoundOnceAlsoAfterTheHundredth) {
+    uint64_t seen = MessageLinesAppended;
+    for (int i = 0; i < 115; ++i) {
+        AddMessage("line " + std::to_string(i));
+        EXPECT_EQ(MessageLinesSince(seen), std::vector<std::string>{"line " + std::to_string(i)});
+    }
+    EXPECT_TRUE(MessageLinesSince(seen).empty());
+    // More lines at once than the log holds: the ones it still holds.
+    for (int i = 0; i < 130; ++i)
+        AddMessage("burst " + std::to_string(i));
+    const std::vector<std::string> burst = MessageLinesSince(seen);
+    ASSERT_EQ(burst.size(), static_cast<size_t>(MessageLogCapacity));
+    EXPECT_EQ(burst.front(), "burst 30");
+    EXPECT_EQ(burst.back(), "burst 129");
+    // A log emptied before the reader came: the lines since.
+    AddMessage("gone");
+    ClearMessageLog();
+    AddMessage("after");
+    EXPECT_EQ(MessageLinesSince(seen), std::vector<std::string>{"after"});
+}
+
 TEST(ResultNames, WinnersAndTheMostDeadAreFound) {
     const struct {
         const char *Case;

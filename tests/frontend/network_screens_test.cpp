@@ -259,6 +259,37 @@ TEST_F(NetworkScreens, JoinByAddressReachesTheLobby) {
     EXPECT_TRUE(PumpUntil([&] { return !host.Quit.empty(); }, {&host}));
 }
 
+// A host that leaves its lobby sends the player back to the multiplayer screen, which says why; the news
+// goes once the player goes on.
+TEST_F(NetworkScreens, AHostThatLeavesTheLobbyIsToldOnTheScreen) {
+    TSessionPeer host(TestSessionOptions());
+    host.Net.HostSession("Leaving", "Host", CommandLine.Port, true);
+    ASSERT_EQ(host.Net.LastError, 0);
+    OpenJoinScreen();
+    ASSERT_TRUE(driver.ClickText("IP address enter"));
+    Type("127.0.0.1");
+    for (int i = 0; i < 3; ++i)
+        driver.Key(13);
+    uint32_t start = GetTickCount();
+    while (MenuState != msLobby && GetTickCount() - start < 15000) {
+        driver.Ticks(1);
+        host.Net.ReceiveNetMessages(1000);
+    }
+    ASSERT_EQ(MenuState, msLobby);
+    ASSERT_TRUE(PumpUntil([&] { return !host.Joined.empty(); }, {&host}));
+    host.Net.CloseHost();
+    start = GetTickCount();
+    while (MenuState == msLobby && GetTickCount() - start < 15000)
+        driver.Ticks(1);
+    driver.Ticks(2);
+    EXPECT_EQ(MenuState, msMultiplayer);
+    EXPECT_EQ(NetStartFailure, HostLeftGame);
+    EXPECT_NE(Drawn(HostLeftGame), nullptr);
+    // The join screen does not show it.
+    ASSERT_TRUE(driver.ClickFrame(6));
+    EXPECT_TRUE(NetStartFailure.empty());
+}
+
 // A join the host refuses tells the player why, on the screen the join was asked from: a game that has
 // started (the search finds it, closed to new players), a full game (the host refuses the player it took
 // into its session), and a port another game already uses tells a host the same way.

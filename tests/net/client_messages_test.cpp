@@ -729,6 +729,51 @@ TEST_F(HostHandling, AClientPausesTheGameOnceASecondAtMost) {
     RelayClock = clock;
 }
 
+// Chat in a level takes the client's turns as lobby chat does: a few lines at once, then one a quarter of
+// a second; lines beyond its turns are dropped, not passed on to the other clients.
+TEST_F(HostHandling, ChatInALevelIsBoundedAsInTheLobby) {
+    uint32_t (*clock)() = RelayClock;
+    RelayClock = [] { return TestClock; };
+    TestClock = 5000;
+    C().RelayTime = TestClock;
+    InMenu = 0;
+    AddNetPlayer(6);
+    NetClients[1].JoinHandled = 1;
+    NetClients[1].FirstPlayer = 2;
+    auto say = [this](const std::string &text) {
+        Bytes m = Cat({{195}, PointerAndKeys, {255, 1, static_cast<uint8_t>(text.size())}});
+        m.insert(m.end(), text.begin(), text.end());
+        Handle(m);
+    };
+    auto queued = [] { return static_cast<int>(NetClients[1].ChatQueue.Count); };
+    for (int i = 0; i < 10; ++i)
+        say(std::to_string(i));
+    EXPECT_EQ(queued(), RelayBurst);
+    ASSERT_EQ(ChatLinesShown(), RelayBurst);
+    EXPECT_EQ(MessageLines[RelayBurst - 1].Text, std::to_string(RelayBurst - 1));
+    // A phrase takes a turn as a line does.
+    Handle(Cat({{195}, PointerAndKeys, {3, 1, 0}}));
+    EXPECT_EQ(queued(), RelayBurst);
+    TestClock += RelayIntervalMs - 1;
+    say("early");
+    EXPECT_EQ(queued(), RelayBurst);
+    TestClock += 1;
+    say("on time");
+    EXPECT_EQ(queued(), RelayBurst + 1);
+    EXPECT_EQ(MessageLines[ChatLinesShown() - 1].Text, "on time");
+    // Thirty seconds of a line every 10 ms pass on about four a second.
+    NetClients[1].ChatQueue.Count = 0;
+    int passed = 0;
+    for (int t = 0; t < 3000; ++t) {
+        TestClock += 10;
+        say("x");
+        passed += queued();
+        NetClients[1].ChatQueue.Count = 0;
+    }
+    EXPECT_LE(passed, 30 * 1000 / static_cast<int>(RelayIntervalMs) + RelayBurst);
+    RelayClock = clock;
+}
+
 // A pause already asked for takes no client's turn: a second client that asks in the same tick may still
 // pause the game at once after the first one resumed it.
 TEST_F(HostHandling, APauseOnItsWayTakesNoOtherClientsTurn) {

@@ -146,9 +146,21 @@ TEST(NetworkTick, AClientThatLostItsHostEndsTheLevelOrLeavesTheScreen) {
     LobbyScreenActive = 1;
     MenuState = 2;
     ConnectionLost = 1;
+    NetStartFailure.clear();
     NetworkTick();
     EXPECT_EQ(MenuState, 20);
     EXPECT_EQ(ConnectionLost, 0);
+    EXPECT_EQ(NetStartFailure, HostLeftGame) << "the player is told why the lobby closed";
+    // A reason told already (a refused join) stays.
+    StartTickState(false);
+    InMenu = 1;
+    LobbyScreenActive = 1;
+    MenuState = 2;
+    NetStartFailure = JoinRefusedFull;
+    ConnectionLost = 1;
+    NetworkTick();
+    EXPECT_EQ(NetStartFailure, JoinRefusedFull);
+    NetStartFailure.clear();
     FreeNetwork();
     LevelOver = 0;
     InMenu = 0;

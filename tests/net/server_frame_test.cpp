@@ -747,6 +747,36 @@ TEST(ChatLines, PhrasesKillNoticesAndTheLeftNotice) {
         EXPECT_EQ(PlayerLeftRed(r.Timer), r.Value) << r.Timer;
 }
 
+// A reader of the lines shown (the terminal's "chat:" lines) finds each line once, and a line said again
+// again: a player who says "gg" twice is told twice.
+TEST(ChatLines, EveryLineShownIsFoundOnceEachTimeItIsSaid) {
+    ResetNetPlayState(true, 2);
+    NetGame = 0;
+    MessageLineCount = 0;
+    uint64_t seen = ChatLinesAdded;
+    auto texts = [](const std::vector<tGameChat_Item> &lines) {
+        std::vector<std::string> t;
+        for (const tGameChat_Item &l : lines)
+            t.push_back(l.Text);
+        return t;
+    };
+    for (int i = 0; i < 3; ++i) {
+        AddChatLine(-1, 255, -1, -1, "gg", 0);
+        EXPECT_EQ(texts(ChatLinesSince(seen)), std::vector<std::string>{"gg"}) << i;
+    }
+    EXPECT_TRUE(ChatLinesSince(seen).empty());
+    // More at once than the table shows: the ones it shows; then lines aged out before the reader came.
+    for (int i = 0; i < 6; ++i)
+        AddChatLine(-1, 255, -1, -1, std::to_string(i), 1);
+    EXPECT_EQ(texts(ChatLinesSince(seen)), (std::vector<std::string>{"2", "3", "4", "5"}));
+    AddChatLine(-1, 255, -1, -1, "aged", 1);
+    FrameTicks = MessageLineSteps;
+    AgeMessageLines();
+    FrameTicks = 1;
+    AddChatLine(-1, 255, -1, -1, "new", 1);
+    EXPECT_EQ(texts(ChatLinesSince(seen)), std::vector<std::string>{"new"});
+}
+
 TEST(ChatLines, DigitKeysSayTheirPhrase) {
     ResetNetPlayState(true, 2);
     NetGame = 0;
