@@ -151,7 +151,7 @@ TEST(DemoMusic, EveryTrackAboutAsLoudAsTheGamePlaysIt) {
     TSounds engine(std::make_unique<FakeAudioDevice>());
     engine.LoadSoundPak(DemoData + "02");
     double softest = 0, loudest = -200;
-    std::string softestName, loudestName;
+    std::string softestName, loudestName, all;
     for (TSound &s : engine.SoundList.Items) {
         TWaveFormat format;
         ASSERT_TRUE(engine.DecodeWholeOgg(&s, format)) << s.Name;
@@ -161,6 +161,7 @@ TEST(DemoMusic, EveryTrackAboutAsLoudAsTheGamePlaysIt) {
         const MixMeasure m = MeasureMix(samples.data(), samples.size() / 2, 2, format.SamplesPerSec);
         const bool fullVolume = s.Name == "menu" || s.Name == "wood" || s.Name == "rocks";
         const double heard = m.LoudnessDb + (fullVolume ? 0 : PercentToHundredthsDb(65) / 100.0);
+        all += s.Name + " " + std::to_string(heard) + " dB\n";
         if (heard < softest || softestName.empty()) {
             softest = heard;
             softestName = s.Name;
@@ -171,7 +172,8 @@ TEST(DemoMusic, EveryTrackAboutAsLoudAsTheGamePlaysIt) {
         }
     }
     EXPECT_LE(loudest - softest, 3.0)
-        << loudestName << " " << loudest << " dB, " << softestName << " " << softest << " dB";
+        << loudestName << " " << loudest << " dB, " << softestName << " " << softest << " dB\n"
+        << all;
 }
 
 TEST(DemoMusic, FourteenTracksOfTwentyToSixtySeconds) {
