@@ -20,6 +20,7 @@
 #include "frontend/menu.h"
 #include "media/replay.h"
 #include "media/sound.h"
+#include "media/sound_time.h"
 #include "media/video.h"
 #include "net/network.h"
 #include "platform/files.h"
@@ -291,6 +292,7 @@ void ShutdownGame() {
     StopMusic();
     FreeVideoPlayer();
     CloseRecording();
+    FinishSoundFades();
     ShutdownTrace.push_back("sound");
     NetworkShutdown();
     ShutdownTrace.push_back("network");

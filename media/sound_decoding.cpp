@@ -15,10 +15,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 struct TOggDecoder {
     TVorbisDecoder Vorbis;
     uint32_t Fed = 0; // bytes of the image given to the sync layer
+    // The file of a stream read from its file while it plays, opened at its first chunk and read through
+    // to its end: the same file whatever happens to its name meanwhile.
+    struct TFileCloser {
+        void operator()(std::FILE *f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, TFileCloser> File;
 };
 
 void TOggDecoderDeleter::operator()(TOggDecoder *d) const {
@@ -478,10 +485,15 @@ bool TSounds::FollowInRing(int32_t ending, int32_t next, const TSoundParams &r) 
     if (e == nullptr || n == nullptr || !StreamAtEnd(ending) || GetSoundStatus(e) != SoundStatusPlaying ||
         !e->FreeWhenStopped || !n->FreeWhenStopped || n->Buffer != 0)
         return false;
-    // The ring was made for the channels and the rate of the one that ends.
-    if (e->Data.size() < 44 || n->Data.size() < 44 || e->Data[39] != n->Data[39] ||
-        U32(e->Data.data() + 40) != U32(n->Data.data() + 40) || !OpenOggDecoder(*n))
+    // The ring was made for the channels and the rate of the one that ends: the next one's decoder must
+    // give the same as the decoder of the one that ends.
+    if (!e->Decoder || !OpenOggDecoder(*n))
         return false;
+    if (n->Decoder->Vorbis.Channels() != e->Decoder->Vorbis.Channels() ||
+        n->Decoder->Vorbis.Rate() != e->Decoder->Vorbis.Rate()) {
+        CloseOggDecoder(*n);
+        return false;
+    }
     // Its own samples still to be heard: from the play position to the last, held for this part.
     const uint32_t ring = e->Parts * e->PartSize;
     const uint32_t at = device_->PlayCursor(e->Buffer) % ring;
@@ -542,12 +554,14 @@ uint32_t TSounds::ReadStreamChunk(TSound &s) {
     if (want == 0 || at + want > s.Data.size())
         return 0;
     uint32_t got = 0;
+    // The file stays open with the decoder that reads it (one without a decoder opens it for the chunk).
+    std::unique_ptr<std::FILE, TOggDecoder::TFileCloser> once;
+    std::unique_ptr<std::FILE, TOggDecoder::TFileCloser> &file = s.Decoder ? s.Decoder->File : once;
     std::string why;
-    if (std::FILE *f = OpenFileToRead(NativePath(s.FileName), why)) {
-        if (std::fseek(f, static_cast<long>(uint64_t{s.FileOffset} + at), SEEK_SET) == 0)
-            got = static_cast<uint32_t>(std::fread(s.Data.data() + at, 1, want, f));
-        std::fclose(f);
-    }
+    if (!file)
+        file.reset(OpenFileToRead(NativePath(s.FileName), why));
+    if (file && std::fseek(file.get(), static_cast<long>(uint64_t{s.FileOffset} + at), SEEK_SET) == 0)
+        got = static_cast<uint32_t>(std::fread(s.Data.data() + at, 1, want, file.get()));
     s.LoadedBytes += got;
     s.BytesLeft -= got;
     if (got < want) {

@@ -100,6 +100,11 @@ void AdvanceSoundTime(int32_t Steps, std::vector<float> *Heard) {
     }
 }
 
+void FinishSoundFades() {
+    if (SteppedDeviceInUse())
+        AdvanceSoundTime(1);
+}
+
 bool FinishSoundCapture() {
     if (!Capture)
         return true;

@@ -30,5 +30,8 @@ std::unique_ptr<AudioDevice> OpenGameAudioDevice(std::string *error);
 // Lets `Steps` game steps of sound time pass on the stepped device; nothing in real-time play. The mix is
 // appended to `Heard` when given (stereo floats, left first).
 void AdvanceSoundTime(int32_t Steps, std::vector<float> *Heard = nullptr);
+// The voices stopped last (the game ending) fade out in the mix before the device closes: on the stepped
+// device one more step is mixed (and captured). (The system's output waits for its fades as it closes.)
+void FinishSoundFades();
 // Writes the capture file; false when there was one to write and it could not be written.
 bool FinishSoundCapture();

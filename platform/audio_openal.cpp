@@ -77,6 +77,8 @@ constexpr size_t MaxSpareSources = 512;
 // (some tens of milliseconds at most), and the source is stopped once its clock has passed this margin.
 constexpr uint32_t FadeMilliseconds = 5;
 constexpr int64_t FadeMarginNs = 200'000'000;
+// The longest a device that is closed waits for its fades to be mixed.
+constexpr int64_t MaxFinishNs = 1'000'000'000;
 // Sources fading at once: past this many the oldest is cut (only a device that is never mixed gets there).
 constexpr size_t MaxFadingSources = 256;
 
@@ -203,6 +205,7 @@ public:
 
     ~OpenAlDevice() override {
         Use();
+        FinishFades();
         for (FadingSource &f : fading_)
             DeleteFaded(f);
         fading_.clear();
@@ -217,6 +220,41 @@ public:
         ContextAge.fetch_add(1, std::memory_order_relaxed);
         alcDestroyContext(context_);
         alcCloseDevice(device_);
+    }
+
+    // A device that mixes on its own (not a loopback device, whose owner mixes) waits before it closes until
+    // the voices cut last have faded out in what the output plays, so that closing it cuts nothing heard.
+    // The library mixes a gain's change over the block it mixes next, which the output then plays after
+    // its latency: waits until the device's clock, less that latency, is two blocks and the fade past
+    // now, within a bound for a device whose clock stands still. Without the device's clock, the margin
+    // after which a fade is surely silent.
+    void FinishFades() {
+        if (loopback_ || fading_.empty())
+            return;
+        Use();
+        const int64_t waitUntil = CoarseNanoseconds() + MaxFinishNs;
+        if (!deviceClock_) {
+            int64_t silentAt = INT64_MIN;
+            for (const FadingSource &f : fading_)
+                silentAt = std::max(silentAt, f.SilentAt);
+            SleepUntil(std::min(waitUntil, silentAt));
+            return;
+        }
+        // Every stop came before the clock's reading now.
+        ALCint refresh = 0;
+        alcGetIntegerv(device_, ALC_REFRESH, 1, &refresh);
+        const int64_t block = 1'000'000'000 / std::clamp<ALCint>(refresh, 1, 1000);
+        ALCint64SOFT now = 0;
+        alcGetInteger64vSOFT(device_, ALC_DEVICE_CLOCK_SOFT, 1, &now);
+        const int64_t silentFrom = now + 2 * block + int64_t{FadeMilliseconds} * 1'000'000;
+        for (;;) {
+            ALCint64SOFT clockAndLatency[2] = {0, 0};
+            alcGetInteger64vSOFT(device_, ALC_DEVICE_CLOCK_LATENCY_SOFT, 2, clockAndLatency);
+            if (clockAndLatency[0] - clockAndLatency[1] >= silentFrom || CoarseNanoseconds() >= waitUntil)
+                break;
+            SleepUntil(CoarseNanoseconds() + 2'000'000);
+        }
+        clockValid_ = false;
     }
 
     uint32_t HardwareVoices() const override { return 0; }
@@ -1115,6 +1153,15 @@ private:
                 clockReadAt_ = CoarseNanoseconds();
         }
         return clock_;
+    }
+
+    static void SleepUntil(int64_t coarseNs) {
+        const int64_t now = CoarseNanoseconds();
+        if (coarseNs <= now)
+            return;
+        const int64_t wait = coarseNs - now;
+        timespec t{static_cast<time_t>(wait / 1'000'000'000), static_cast<long>(wait % 1'000'000'000)};
+        nanosleep(&t, nullptr);
     }
 
     static int64_t CoarseNanoseconds() {

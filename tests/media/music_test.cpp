@@ -336,6 +336,7 @@ TEST(Music, LevelTracksFollowEachOtherWithoutAGap) {
         std::vector<std::string> Order;
     } cases[] = {
         {2, 5, {"wood", "track15", "track09"}},    // the theme, then two others at 65 %
+        {2, 4, {"track19", "wood", "track15"}},    // the theme after another: at the full volume
         {0, 0, {"track03", "track04", "track09"}}, // "Track05", "Track13" and "Track17" have no entries
     };
     const size_t tick = 441, track = 22050; // frames: a step, a track of half a second
@@ -371,18 +372,41 @@ TEST(Music, LevelTracksFollowEachOtherWithoutAGap) {
         // From the first track's start (the output comes about a millisecond after the mix) on.
         const std::vector<float> played(mix.begin() + 2 * (tick + 100), mix.end());
         EXPECT_LT(LongestSilence(played), 44u) << "a millisecond of silence between tracks";
-        if (c.Order[0] == "wood" && switchedAt.size() > 1) {
-            // The theme's end at its volume, the next one's start at 65 %.
+        if (switchedAt.size() > 1) {
+            // The first track's end at the volume of its kind, the next one's start at its own (every
+            // track is the same tune).
+            const auto volume = [](const std::string &name) { return name == "wood" ? 55 : 35; };
             const size_t at = tick + track, w = tick * 8;
             const auto window = [&](size_t from) {
                 return std::vector<float>(mix.begin() + 2 * from, mix.begin() + 2 * (from + w));
             };
             const double ratio = Rms(window(at + 4 * tick)) / Rms(window(at - 2 * tick - w));
             EXPECT_NEAR(ratio,
-                        std::pow(10.0, (PercentToHundredthsDb(35) - PercentToHundredthsDb(55)) / 2000.0),
+                        std::pow(10.0, (PercentToHundredthsDb(volume(heard[1])) -
+                                        PercentToHundredthsDb(volume(heard[0]))) /
+                                           2000.0),
                         0.02);
         }
     }
+}
+
+// A level's track that ends while the game shows a menu (the level was left before it ended) is not held
+// for a level track to follow: it ends, and the menu's track comes after it.
+TEST(Music, ALevelTrackEndingInTheMenusHandsOverToTheMenuTrack) {
+    TSoundScene scene(TSceneDevice::Stepped, 2, 0.25, 0.5);
+    MusicVolume = 55;
+    MusicStyle = MusicStyleBoth;
+    MusicTrackIndex = 5;
+    scene.Play(10, 10);
+    ASSERT_EQ(Playing(), "wood");
+    InMenu = 1;
+    int32_t steps = 0;
+    while (Playing() != "menu" && steps < 1000)
+        steps += static_cast<int32_t>(scene.Play(10, 10).size() / (2 * 441));
+    EXPECT_EQ(Playing(), "menu");
+    // The track's rest, then its ring's last lap (one second) at most.
+    EXPECT_LT(steps, 50 + 100 + 50);
+    EXPECT_GT(Rms(scene.Play(20, 10)), 0.02) << "the menu's track is heard";
 }
 
 } // namespace

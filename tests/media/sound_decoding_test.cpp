@@ -410,6 +410,28 @@ TEST(SoundStreams, FilesAreReadInChunksWhilePlaying) {
     }
 }
 
+// A stream reads the rest of its file through the file it opened: the file replaced while the track plays
+// (the game's files installed anew) leaves the track whole, instead of mixing the new file's bytes into it.
+TEST(SoundStreams, AStreamReadsOnFromTheFileItOpened) {
+    TempDir dir;
+    const std::vector<uint8_t> ogg = ToneOgg(250, 44100 * 3);
+    const std::vector<int16_t> whole = DecodeWhole(ogg);
+    ASSERT_TRUE(WriteFileAtomic(dir.File("Track.ogg"), ogg.data(), ogg.size()));
+    FakeEngine f;
+    TSoundParams r;
+    r.Frequency = r.Volume = 100;
+    const int32_t id = f.Engine->LoadStreamedSound(dir.File("Track.ogg"), r, 1, 4000, 3000, 176400, 4, 1);
+    ASSERT_GE(id, 0);
+    ASSERT_GT(f.Engine->FindSound(id)->BytesLeft, 0u);
+    const std::vector<uint8_t> other = ToneOgg(440, 44100 * 4);
+    ASSERT_TRUE(WriteFileAtomic(dir.File("Track.ogg"), other.data(), other.size()));
+    RingDriver ring{f, id, {}};
+    ring.RunToEnd(f.Device->Get(f.Engine->FindSound(id)->Buffer)->PartData[0]);
+    const std::vector<int16_t> heard = ring.Samples(ring.Writes.size());
+    ASSERT_GE(heard.size(), whole.size());
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), heard.begin()));
+}
+
 TEST(SoundStreams, StreamsThatCannotStartAreNotKept) {
     TempDir dir;
     const std::vector<uint8_t> wav = ToneWav(440, 1000);

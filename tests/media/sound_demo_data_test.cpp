@@ -3,6 +3,7 @@
 
 #include "core/game_state.h"
 #include "media/sound.h"
+#include "tools/lib/mix_measure.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,39 @@ TEST(DemoMusic, TracksLeaveHeadroom) {
         ++checked;
     }
     EXPECT_EQ(checked, 3u);
+}
+
+// The menu's track (also the results screen's), the worlds' themes and their other tracks sound about as
+// loud as each other as the game plays them (the tracks beside a theme at 65 % of the music volume):
+// leaving a level for the results, or one track following another, does not jump louder or softer.
+// Loudness K-weighted and gated, as broadcasters measure it.
+TEST(DemoMusic, EveryTrackAboutAsLoudAsTheGamePlaysIt) {
+    TSounds engine(std::make_unique<FakeAudioDevice>());
+    engine.LoadSoundPak(DemoData + "02");
+    double softest = 0, loudest = -200;
+    std::string softestName, loudestName, all;
+    for (TSound &s : engine.SoundList.Items) {
+        TWaveFormat format;
+        ASSERT_TRUE(engine.DecodeWholeOgg(&s, format)) << s.Name;
+        ASSERT_EQ(format.Channels, 2) << s.Name;
+        std::vector<int16_t> samples(s.SampleBytes / 2);
+        std::memcpy(samples.data(), s.Data.data() + 44, samples.size() * 2);
+        const MixMeasure m = MeasureMix(samples.data(), samples.size() / 2, 2, format.SamplesPerSec);
+        const bool fullVolume = s.Name == "menu" || s.Name == "wood" || s.Name == "rocks";
+        const double heard = m.LoudnessDb + (fullVolume ? 0 : PercentToHundredthsDb(65) / 100.0);
+        all += s.Name + " " + std::to_string(heard) + " dB\n";
+        if (heard < softest || softestName.empty()) {
+            softest = heard;
+            softestName = s.Name;
+        }
+        if (heard > loudest) {
+            loudest = heard;
+            loudestName = s.Name;
+        }
+    }
+    EXPECT_LE(loudest - softest, 3.0)
+        << loudestName << " " << loudest << " dB, " << softestName << " " << softest << " dB\n"
+        << all;
 }
 
 TEST(DemoMusic, FourteenTracksOfTwentyToSixtySeconds) {

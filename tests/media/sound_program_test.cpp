@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,85 @@ TEST(SoundProgram, ARealTimeRunsMixIsCapturedByTheWaveWriter) {
     EXPECT_GT(m.Heard, 0.2) << m.Heard << " s heard of " << m.Total << "\n"
                             << ReadTextFile(dir.File("run.log"));
     EXPECT_GT(m.RmsDb, -40.0);
+}
+
+// The samples of a 16-bit PCM WAV file (a plain or an extensible header), interleaved; empty for any other.
+std::vector<int16_t> WavSamples(const std::string &path, uint16_t &channels) {
+    const std::string file = ReadTextFile(path);
+    channels = 0;
+    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0)
+        return {};
+    const auto u16 = [&](size_t at) {
+        return static_cast<uint16_t>(static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1])
+                                                                          << 8);
+    };
+    const auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(u16(at)) | static_cast<uint32_t>(u16(at + 2)) << 16;
+    };
+    uint16_t bits = 0;
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const std::string id = file.substr(at, 4);
+        const size_t size = u32(at + 4), body = at + 8;
+        if (id == "fmt " && body + 16 <= file.size()) {
+            channels = u16(body + 2);
+            bits = u16(body + 14);
+        } else if (id == "data") {
+            if (bits != 16 || channels == 0)
+                return {};
+            // A writer stopped early leaves the size unset: what is there.
+            const size_t bytes = size == 0 || body + size > file.size() ? file.size() - body : size;
+            std::vector<int16_t> samples(bytes / 2);
+            std::memcpy(samples.data(), file.data() + body, samples.size() * 2);
+            return samples;
+        }
+        at = body + size + (size & 1);
+    }
+    return {};
+}
+
+// The largest sample of `frames` frames, from `fromEnd` frames before the end.
+int Peak(const std::vector<int16_t> &samples, uint16_t channels, size_t fromEnd, size_t frames) {
+    const size_t total = samples.size() / channels;
+    const size_t first = total > fromEnd ? total - fromEnd : 0, last = std::min(total, first + frames);
+    int peak = 0;
+    for (size_t i = first * channels; i < last * channels; ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    return peak;
+}
+
+// Whichever way the game ends (closing the window, or --exit-after), its voices are stopped with the usual
+// few milliseconds of fade, and that fade is mixed before the device closes: what was heard ends in
+// silence, not on a sample of the music. Heard by the wave writer in a real-time run, and in the capture
+// of a run on the fixed-step clock.
+TEST(SoundProgram, TheSoundFadesOutBeforeTheGameEnds) {
+    const struct {
+        bool Stepped, Close;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Stepped ? "fixed-step capture" : "real time") +
+                     (c.Close ? ", closed" : ", exit-after"));
+        TempDir dir;
+        LinkDemoData(dir);
+        WriteTextFile(dir.File("alsoft.conf"), "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\n"
+                                               "[wave]\nfile=" +
+                                                   dir.File("mix.wav") + "\n");
+        WriteTextFile(dir.File("close.txt"), "300 close\n");
+        std::string args =
+            "--play 2 --seed 3 " + std::string(c.Close ? "--input-script close.txt" : "--exit-after 300");
+        if (c.Stepped)
+            args += " --fixed-step --sound-capture capture.wav";
+        ASSERT_EQ(RunProgram(dir, args, "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + dir.File("alsoft.conf") + "'"),
+                  0)
+            << ReadTextFile(dir.File("run.log"));
+        uint16_t channels = 0;
+        const std::vector<int16_t> mix =
+            WavSamples(dir.File(c.Stepped ? "capture.wav" : "mix.wav"), channels);
+        ASSERT_GT(mix.size(), 44100u) << "a second at least";
+        // The music plays up to the end (the stop's silence may follow a real-time device's fade).
+        EXPECT_GT(Peak(mix, channels, 44100 / 2, 44100 / 2 - 441), 1000);
+        // The last millisecond is silent.
+        EXPECT_LE(Peak(mix, channels, 44, 44), 16);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tools/lib/demo_music.h"
 
+#include "tools/lib/mix_measure.h"
 #include "tools/lib/synth.h"
 
 #include <algorithm>
@@ -282,6 +283,43 @@ void RenderDrums(const TrackStyle &t, const Plan &p, int b, Signal &s, SynthRand
     }
 }
 
+// The loudness (K-weighted, gated) every track is heard at as the game plays it. The game plays the menu's
+// track and the worlds' themes at the music volume, every other track at 65 % of it (3.1 dB less): those
+// are made that much louder, so that neither leaving a level for the menus nor one track following another
+// jumps louder or softer.
+constexpr double HeardLoudness = -19.0;
+constexpr double BesideThemeLift = 3.1;
+// The ceiling of a levelled track, about 4 dB below full scale: above the knee its peaks are rounded off.
+constexpr double LevelCeiling = 0.63, LevelKnee = 0.45;
+
+bool PlaysAtFullVolume(const TrackStyle &t) {
+    const std::string name = t.Name;
+    return name == "menu" || name == "wood" || name == "rocks";
+}
+
+float RoundOffPeak(float v) {
+    const double a = std::fabs(v);
+    if (a <= LevelKnee)
+        return v;
+    const double room = LevelCeiling - LevelKnee;
+    const double rounded = LevelKnee + room * std::tanh((a - LevelKnee) / room);
+    return static_cast<float>(v < 0 ? -rounded : rounded);
+}
+
+// Brings the track to its loudness; peaks the gain would raise past the knee are rounded off, which takes
+// a little loudness, given back by the next pass.
+void Level(const TrackStyle &t, std::vector<float> &stereo) {
+    const double target = HeardLoudness + (PlaysAtFullVolume(t) ? 0.0 : BesideThemeLift);
+    for (int pass = 0; pass < 4; ++pass) {
+        const double now = MeasureMix(stereo.data(), stereo.size() / 2, 2, Rate).LoudnessDb;
+        if (now <= -100 || std::fabs(target - now) < 0.05)
+            return;
+        const float gain = static_cast<float>(std::pow(10.0, (target - now) / 20));
+        for (float &v : stereo)
+            v = RoundOffPeak(v * gain);
+    }
+}
+
 std::vector<float> Compose(const TrackStyle &t) {
     const Plan p = PlanOf(t);
     // The menu's track starts again as soon as it ends: what its last bar rings on past its end is heard
@@ -335,8 +373,10 @@ std::vector<float> Compose(const TrackStyle &t) {
     constexpr double MusicDrive = 1.6;
     std::vector<float> out = mix.Interleaved(0.98);
     SoftenPeaks(out.data(), out.size(), 1.1, MusicDrive);
-    if (loops)
+    if (loops) {
+        Level(t, out);
         return out;
+    }
     // In over half a second, out over the last two (the sound of its last bar, not a silence after it).
     const size_t in = Rate / 2, fade = 2 * Rate;
     for (size_t i = 0; i < frames; ++i) {
@@ -344,6 +384,7 @@ std::vector<float> Compose(const TrackStyle &t) {
         out[2 * i] *= static_cast<float>(g);
         out[2 * i + 1] *= static_cast<float>(g);
     }
+    Level(t, out);
     return out;
 }
 
