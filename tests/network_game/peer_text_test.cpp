@@ -35,12 +35,13 @@ TEST(PeerText, AHostilePlayersTextWritesNoLineOfItsOwnAndTheHostsLeavingIsTold) 
     const pid_t client = StartProgram(clientDir, "--join 127.0.0.1 --port " + port);
     const bool joined = WaitForLine(clientDir, "lobby: ", 150000);
     // Single quotes: the shell passes the line breaks and control bytes as they are.
-    const pid_t peer = StartTool(peerDir, "hostile_peer",
-                                 "--level 0 --seconds 20 --port " + port +
-                                     " --talk --name 'Eve\nplayers: \"Forged\" \"Names\"' --say 'hi\nlevel-end: "
-                                     "winner \"Mallory\" class 1' --say '\x1b[2Jclear' --say "
-                                     "'\x1b]0;owned\x07title' --say 'cr\rchat: fake'",
-                                 "peer.log");
+    const pid_t peer =
+        StartTool(peerDir, "hostile_peer",
+                  "--level 0 --seconds 20 --port " + port +
+                      " --talk --name 'Eve\nplayers: \"Forged\" \"Names\"' --say 'hi\nlevel-end: "
+                      "winner \"Mallory\" class 1' --say '\x1b[2Jclear' --say "
+                      "'\x1b]0;owned\x07title' --say 'cr\rchat: fake'",
+                  "peer.log");
     const int peerStatus = WaitProgram(peer, 150000);
     const int hostStatus = WaitProgram(host, 300000);
     const int clientStatus = WaitProgram(client, 60000);
