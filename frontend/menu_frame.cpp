@@ -138,9 +138,10 @@ void StartHostGame(bool first) {
     if (!LoadNetworkMap(map))
         return;
     if (first) {
-        // Alone with computer players (or split screen), the game needs no session.
+        // Alone with computer players (or split screen), the game needs no session; its port still tells
+        // who comes that the game has started.
         if (CountNetPlayers() == 0)
-            FreeNetwork();
+            FreeNetworkPlayingAlone();
         if (NetObject != nullptr)
             NetObject->AnnounceGameStart();
     }

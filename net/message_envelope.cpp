@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "core/command_line.h"
 #include "core/debug_form.h"
@@ -175,13 +176,36 @@ void CreateNetwork() {
     NetObject->OnSessionLost = DXNet_SessionLost;
 }
 
+namespace {
+// The session of a host playing alone, kept to answer that its game has started.
+NetSession *StartedGameAnswer = nullptr;
+} // namespace
+
 void FreeNetwork() {
     SetErrSite(81032);
     delete NetObject;
     NetObject = nullptr;
+    delete StartedGameAnswer;
+    StartedGameAnswer = nullptr;
     // Every way a client's session ends comes here (or to a new session, which frees the last one): the
     // host's list goes with it, and a game hosted later plays the player's own maps.
     RestoreOwnPlayList();
+}
+
+void FreeNetworkPlayingAlone() {
+    std::unique_ptr<NetSession> kept = NetObject != nullptr ? NetObject->KeepStartedSession() : nullptr;
+    FreeNetwork();
+    StartedGameAnswer = kept.release();
+}
+
+void ServiceStartedGameAnswer() {
+    if (StartedGameAnswer == nullptr)
+        return;
+    StartedGameAnswer->Service();
+    // Nobody joins it: what arrives (a refused join, a client it let go) is of no use.
+    NetSessionEvent event;
+    while (StartedGameAnswer->NextEvent(event)) {
+    }
 }
 
 bool StartNetSession(const std::string &name, const std::string &playerName, bool internet) {

@@ -99,6 +99,11 @@ NetSessionOptions NetSessionSettings();
 
 void CreateNetwork();
 void FreeNetwork();
+// A host that plays its game alone needs no session: the network is freed, but the game's port goes on
+// telling a search or a join that the game has started until the network is freed again (back in the
+// menus, or another game). The network tick services it.
+void FreeNetworkPlayingAlone();
+void ServiceStartedGameAnswer();
 // Hosts a game and shows the lobby. False when the game's port cannot be opened: the player is told
 // (on the multiplayer screen, which shows, and on the terminal) and no game is hosted.
 bool StartNetSession(const std::string &name, const std::string &playerName, bool internet);

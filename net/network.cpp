@@ -205,6 +205,7 @@ void DrainClientInbox(bool keepOne) {
 
 void NetworkTick() {
     SetErrSite(81051);
+    ServiceStartedGameAnswer();
     // The search timer runs while the multiplayer screens search, before any game is joined.
     if (NetObject != nullptr) {
         NetObject->TimerTick();

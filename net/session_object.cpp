@@ -74,6 +74,21 @@ void TNetwork::AnnounceGameStart() {
     GameStarted = true;
 }
 
+std::unique_ptr<NetSession> TNetwork::KeepStartedSession() {
+    if (State != 1)
+        return nullptr;
+    AnnounceGameStart();
+    const std::vector<NetSessionPlayer> players = DirectPlay->Players();
+    for (const NetSessionPlayer &p : players)
+        if (p.Id != DpIdServer)
+            DirectPlay->DropPlayer(p.Id, NetEndHostClosed);
+    State = -1;
+    GameStarted = false;
+    PlayerList.clear();
+    LocalPlayerId = 0;
+    return std::move(DirectPlay);
+}
+
 uint16_t TNetwork::HostPort() const {
     return State == 1 ? DirectPlay->Port() : 0;
 }

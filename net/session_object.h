@@ -117,6 +117,10 @@ public:
     void CloseHost();
     void AnnounceGameStart();
     uint16_t HostPort() const;
+    // Hosting ends, but its session goes on as a started one: a search hears the game as started and a
+    // join is refused for it, on the same port, while the caller keeps it and services it. A client
+    // still in it is told the host quit. Nothing unless hosting.
+    std::unique_ptr<NetSession> KeepStartedSession();
 
     // Searching and joining. An empty address searches the local network.
     void StartSessionSearch(const std::string &address, uint16_t port);

@@ -810,14 +810,14 @@ void NetSession::SetFlags(uint32_t flags) {
     m.BroadcastControl(w, nullptr);
 }
 
-bool NetSession::DropPlayer(uint32_t id) {
+bool NetSession::DropPlayer(uint32_t id, uint32_t reason) {
     Impl &m = *impl_;
     ENetPeer *peer = m.PeerOfPlayer(id);
     if (peer == nullptr)
         return false;
-    m.RemovePlayer(peer, NetEndDropped);
+    m.RemovePlayer(peer, reason);
     // What was sent to it still arrives first.
-    enet_peer_disconnect_later(peer, NetEndDropped);
+    enet_peer_disconnect_later(peer, reason);
     return true;
 }
 

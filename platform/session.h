@@ -146,9 +146,9 @@ public:
     // Host: changes the session's flags; with FlagJoinDisabled every later join is refused and the
     // clients get GameStarted.
     void SetFlags(uint32_t flags);
-    // Host: ends a client's connection once what was sent to it has arrived; it leaves the player list
-    // at once. False for an id that is no client.
-    bool DropPlayer(uint32_t id);
+    // Host: ends a client's connection once what was sent to it has arrived, for `reason` (NetEndReason);
+    // it leaves the player list at once. False for an id that is no client.
+    bool DropPlayer(uint32_t id, uint32_t reason = NetEndDropped);
 
     // Client: opens the socket that searches and joins.
     bool OpenClient();

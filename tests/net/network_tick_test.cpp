@@ -9,6 +9,7 @@
 #include "core/session_events.h"
 #include "net/event_queues.h"
 #include "tests/net/net_state.h"
+#include "tests/net/session_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "world/flying_objects.h"
 
@@ -164,6 +165,32 @@ TEST(NetworkTick, AClientThatLostItsHostEndsTheLevelOrLeavesTheScreen) {
     FreeNetwork();
     LevelOver = 0;
     InMenu = 0;
+}
+
+// A host playing alone has no network object, but the tick keeps its port answering that the game has
+// started; once the network is freed (back in the menus) the port is free for the next game.
+TEST(NetworkTick, AHostPlayingAloneAnswersAsStartedUntilTheNetworkIsFreed) {
+    StartTickState(true);
+    NetObject->HostSession("Test", "Hoster", 0, false);
+    const uint16_t port = NetObject->HostPort();
+    ASSERT_NE(port, 0);
+    FreeNetworkPlayingAlone();
+    EXPECT_EQ(NetObject, nullptr);
+
+    TSessionPeer searcher(TestSessionOptions());
+    searcher.Net.StartSessionSearch("127.0.0.1", port);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            NetworkTick();
+            return !searcher.Net.UnjoinableSessions.empty();
+        },
+        {&searcher}));
+    EXPECT_EQ(searcher.Net.SessionCount(), 0);
+    EXPECT_TRUE(searcher.Net.UnjoinableSessions[0].Flags & SessionJoinDisabled);
+
+    FreeNetwork();
+    NetSession next(GameApplicationId, TestSessionOptions());
+    EXPECT_TRUE(next.Host(port, "Next", 2, 0, "Hoster"));
 }
 
 TEST(NetworkTick, ShutdownPausesTwiceAroundLeavingAndFreesTheNetwork) {

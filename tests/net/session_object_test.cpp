@@ -181,6 +181,50 @@ TEST_F(Sessions, AStartedGameRefusesJoinsAndLeavesTheSearchList) {
     EXPECT_EQ(Host->Net.PlayerCount(), 2);
 }
 
+// A host that plays on alone gives up hosting but keeps its session's port: a search hears the game as
+// started (so it is not listed), a join is refused for it, and a client still in the session is let go.
+TEST_F(Sessions, AHostPlayingOnAloneKeepsSayingItsGameHasStarted) {
+    StartHost();
+    const uint16_t port = Host->Net.HostPort();
+    TSessionPeer &in = AddClient();
+    ASSERT_TRUE(FindAndJoin(in, *Host, "127.0.0.1", "In"));
+    TSessionPeer &late = AddClient();
+    ASSERT_TRUE(FindSession(late, *Host, "127.0.0.1"));
+
+    std::unique_ptr<NetSession> kept = Host->Net.KeepStartedSession();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(Host->Net.State, -1);
+    EXPECT_EQ(Host->Net.DirectPlay, nullptr);
+    EXPECT_EQ(Host->Net.KeepStartedSession(), nullptr); // hosting has ended
+    EXPECT_EQ(kept->Port(), port);
+    EXPECT_TRUE(kept->Flags() & SessionJoinDisabled);
+    EXPECT_EQ(kept->Players().size(), 1u);
+    const auto serviced = [&](const std::function<bool()> &done) {
+        return Pump([&] {
+            kept->Service();
+            NetSessionEvent e;
+            while (kept->NextEvent(e)) {
+            }
+            return done();
+        });
+    };
+    ASSERT_TRUE(serviced([&] { return in.ServerQuit == 1; }));
+    EXPECT_FALSE(in.Net.Joined);
+    ASSERT_TRUE(
+        serviced([&] { return late.Net.SessionCount() == 0 && !late.Net.UnjoinableSessions.empty(); }));
+    EXPECT_TRUE(late.Net.UnjoinableSessions[0].Flags & SessionJoinDisabled);
+
+    // A join of the session as it was found is refused for the start.
+    TSessionPeer &direct = AddClient();
+    direct.Net.StartSessionSearch("127.0.0.1", port);
+    NetSessionAnswer target;
+    target.Address = "127.0.0.1";
+    target.Port = port;
+    uint32_t reason = 0;
+    EXPECT_FALSE(direct.Net.DirectPlay->Join(target, "Late", reason));
+    EXPECT_EQ(reason, NetEndGameStarted);
+}
+
 TEST_F(Sessions, ClientsLeaveAreDroppedAndSeeTheHostQuit) {
     StartHost();
     TSessionPeer &leaver = AddClient(), &dropped = AddClient(), &stayer = AddClient();

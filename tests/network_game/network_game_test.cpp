@@ -255,6 +255,28 @@ TEST(NetworkGame, APlayerWhoComesOnceTheGameRunsIsToldItHasStarted) {
     EXPECT_NE(log.find(JoinRefusedStarted), std::string::npos) << log;
 }
 
+// A host that plays alone (no client came, computer players only) needs no session for its game, but its
+// port still tells a player who comes that the game has started, and that player's program ends on it.
+TEST(NetworkGame, APlayerWhoComesToAHostPlayingAloneIsToldItHasStarted) {
+    TempDir hostDir, lateDir;
+    for (const TempDir *d : {&hostDir, &lateDir})
+        LinkDemoData(*d);
+    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    const pid_t host =
+        StartProgram(hostDir, "--host 0 --wait-clients 0 --computer-players 1 --seed 5 --port " + port);
+    const bool entered = WaitForLine(hostDir, "level-entered:", 150000);
+    // A bound wide enough for a loaded machine: a late player still searching then is stopped.
+    const int lateStatus =
+        entered
+            ? WaitProgram(StartProgram(lateDir, "--join 127.0.0.1 --net-timeout 5000 --port " + port), 120000)
+            : -1;
+    WaitProgram(host, 0);
+    ASSERT_TRUE(entered) << ReadTextFile(hostDir.File("run.log"));
+    const std::string log = ReadTextFile(lateDir.File("run.log"));
+    EXPECT_EQ(lateStatus, 4) << log;
+    EXPECT_NE(log.find(std::string("duskvorth: ") + JoinRefusedStarted), std::string::npos) << log;
+}
+
 // A second host on a port another game already uses says so and ends, instead of sitting in a lobby
 // nobody can reach.
 TEST(NetworkGame, AHostWhosePortIsInUseSaysSoAndExits) {
