@@ -145,8 +145,8 @@ TEST(SoundDecoding, AnOggEffectBecomesAWavEffect) {
     const TSound &s = *f.Engine->FindSound(id);
     EXPECT_EQ(s.Format, SoundFormatWav);
     EXPECT_EQ(s.HeaderSize, 44u);
-    EXPECT_EQ(s.Data.size(), 44u); // the samples live in the buffer now
-    EXPECT_TRUE(TSounds::IsWavImage(s.Data.data(), s.Data.size()));
+    EXPECT_EQ(s.Source.Data.size(), 44u); // the samples live in the buffer now
+    EXPECT_TRUE(TSounds::IsWavImage(s.Source.Data.data(), s.Source.Data.size()));
     const FakeAudioDevice::Voice &v = f.VoiceOf(id);
     EXPECT_EQ(v.Format.Channels, 1);
     EXPECT_EQ(v.Format.Rate, 22050u);
@@ -225,12 +225,12 @@ struct RingDriver {
         if (s == nullptr || F.Engine->GetSoundStatus(s) != SoundStatusPlaying)
             return false;
         const AudioVoice voice = s->Buffer;
-        const uint32_t part = (s->NextPart + s->Parts - 1) % s->Parts;
-        F.Device->MoveCursor(voice, part * s->PartSize);
+        const uint32_t part = (s->Ring.NextPart + s->Ring.Parts - 1) % s->Ring.Parts;
+        F.Device->MoveCursor(voice, part * s->Ring.PartSize);
         const size_t before = F.Device->CountCalls("WriteStreamPart");
         F.Engine->UpdateStreams();
         if (F.Device->CountCalls("WriteStreamPart") > before)
-            Writes.push_back(F.Device->Get(voice)->PartData[part == s->Parts - 1 ? 0 : part + 1]);
+            Writes.push_back(F.Device->Get(voice)->PartData[part == s->Ring.Parts - 1 ? 0 : part + 1]);
         return true;
     }
     // The parts written when the stream started (part 0) and in the frames after, until it stops.
@@ -287,7 +287,7 @@ TEST(SoundStreams, PartsThenSilenceThenTheStop) {
             EXPECT_TRUE(AllZero(ring.Writes[i])) << "part " << i;
         // Stopped, but kept: it was not read from a file.
         EXPECT_EQ(f.Engine->GetSoundStatusById(id), SoundStatusStopped);
-        EXPECT_FALSE(f.Engine->FindSound(id)->Decoder);
+        EXPECT_FALSE(f.Engine->FindSound(id)->Source.Decoder);
         // Played again, it starts from its beginning.
         ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id);
         EXPECT_EQ(f.Device->Get(voice)->PartData[0], ring.Writes[0]);
@@ -364,7 +364,7 @@ TEST(SoundStreams, BlocksLargerThanTheRoomLeftAreTakenInPieces) {
     ASSERT_GT(whole.size(), 0u);
     FakeEngine f;
     const int32_t id = f.Add(ogg, "long blocks", SoundGroupMusic, 22000, 20);
-    ASSERT_EQ(f.Engine->FindSound(id)->PartSize, 1100u);
+    ASSERT_EQ(f.Engine->FindSound(id)->Ring.PartSize, 1100u);
     TSoundParams r;
     r.Frequency = r.Volume = 100;
     ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id);
@@ -397,8 +397,8 @@ TEST(SoundStreams, FilesAreReadInChunksWhilePlaying) {
         const TSound &s = *f.Engine->FindSound(id);
         EXPECT_EQ(s.Name, "TRACK");
         EXPECT_EQ(s.FromFile, 1);
-        EXPECT_EQ(uint64_t{s.LoadedBytes} + s.BytesLeft, ogg.size());
-        EXPECT_EQ(s.BytesLeft == 0, c.initial >= ogg.size());
+        EXPECT_EQ(uint64_t{s.Source.LoadedBytes} + s.Source.BytesLeft, ogg.size());
+        EXPECT_EQ(s.Source.BytesLeft == 0, c.initial >= ogg.size());
         RingDriver ring{f, id, {}};
         ring.RunToEnd(f.Device->Get(s.Buffer)->PartData[0]);
         const std::vector<int16_t> heard = ring.Samples(ring.Writes.size());
@@ -422,7 +422,7 @@ TEST(SoundStreams, AStreamReadsOnFromTheFileItOpened) {
     r.Frequency = r.Volume = 100;
     const int32_t id = f.Engine->LoadStreamedSound(dir.File("Track.ogg"), r, 1, 4000, 3000, 176400, 4, 1);
     ASSERT_GE(id, 0);
-    ASSERT_GT(f.Engine->FindSound(id)->BytesLeft, 0u);
+    ASSERT_GT(f.Engine->FindSound(id)->Source.BytesLeft, 0u);
     const std::vector<uint8_t> other = ToneOgg(440, 44100 * 4);
     ASSERT_TRUE(WriteFileAtomic(dir.File("Track.ogg"), other.data(), other.size()));
     RingDriver ring{f, id, {}};
@@ -471,7 +471,7 @@ TEST(SoundStreams, StreamsEndingInOneFrameAreEachVisitedOnce) {
     for (int frame = 0; frame < 20; ++frame) {
         for (int32_t id : ids)
             if (const TSound *s = f.Engine->FindSound(id))
-                f.Device->MoveCursor(s->Buffer, ((s->NextPart + 1) % s->Parts) * s->PartSize);
+                f.Device->MoveCursor(s->Buffer, ((s->Ring.NextPart + 1) % s->Ring.Parts) * s->Ring.PartSize);
         const size_t writes = f.Device->CountCalls("WriteStreamPart");
         f.Engine->UpdateStreams();
         EXPECT_LE(f.Device->CountCalls("WriteStreamPart") - writes, 3u);
