@@ -93,6 +93,16 @@ std::string SoundName(const std::string &fileName) {
     return name;
 }
 
+// Where an Ogg image's identification header starts: right after its first page's segment table (the
+// header is the first packet of that page, alone on it or not). 0 when the image is too short to hold the
+// header up to its nominal bitrate.
+size_t IdHeaderAt(const uint8_t *image, size_t size) {
+    if (image == nullptr || size < 27)
+        return 0;
+    const size_t at = 27 + size_t{image[26]};
+    return size >= at + 24 ? at : 0;
+}
+
 // The bytes of the image that are there.
 uint32_t Present(const TSound &s) {
     return static_cast<uint32_t>(
@@ -124,11 +134,10 @@ bool TSounds::IsWavImage(const uint8_t *image, size_t size) {
 }
 
 bool TSounds::IsOggImage(const uint8_t *image, size_t size) {
-    if (image == nullptr || size < 52)
+    const size_t at = IdHeaderAt(image, size);
+    if (at == 0 || !Tag(image, "OggS") || image[at] != 0x01 || !Tag(image + at + 1, "vorbis"))
         return false;
-    if (!Tag(image, "OggS") || image[28] != 0x01 || !Tag(image + 29, "vorbis"))
-        return false;
-    return image[39] >= 1 && image[39] <= 2 && U32(image + 40) >= 100;
+    return image[at + 11] >= 1 && image[at + 11] <= 2 && U32(image + at + 12) >= 100;
 }
 
 int32_t TSounds::AddSoundFromMemory(std::vector<uint8_t> &image, const std::string &name, uint32_t size,
@@ -290,10 +299,11 @@ void TSounds::ComputeLength(TSound &s) {
         const uint32_t perHundredth = U32(s.Source.Data.data() + 24) / 100;
         if (blockAlign != 0 && perHundredth != 0)
             length = (s.SampleBytes / blockAlign) / perHundredth;
-    } else if (s.Format == SoundFormatOgg && s.Source.Data.size() >= 52) {
+    } else if (const size_t at = IdHeaderAt(s.Source.Data.data(), s.Source.Data.size());
+               s.Format == SoundFormatOgg && at != 0) {
         const uint32_t total = GetOggTotalSamples(s);
-        const uint32_t rate = U32(s.Source.Data.data() + 40);
-        const uint32_t bytesPerSecond = U32(s.Source.Data.data() + 48) / 8;
+        const uint32_t rate = U32(s.Source.Data.data() + at + 12);
+        const uint32_t bytesPerSecond = U32(s.Source.Data.data() + at + 20) / 8;
         if (total != 0 && rate != 0)
             length = std::trunc(static_cast<double>(total) / rate * 100.0);
         else if (total == 0 && bytesPerSecond != 0) // no length below 8 bits a second
@@ -358,25 +368,38 @@ bool TSounds::OpenOggDecoder(TSound &s) {
     d.Vorbis.PageIn();
     if (d.Vorbis.TakePacket() != 1 || !d.Vorbis.TakeHeader())
         return fail(true);
+    // The other two headers, from the first page on (it may hold them too).
     int headers = 0;
     while (headers < 2) {
-        if (TakePage(s) != 1)
-            return fail(true);
-        d.Vorbis.PageIn();
-        while (headers < 2) {
-            const int r = d.Vorbis.TakePacket();
-            if (r == 0)
-                break;
-            if (r < 0)
-                return fail(false);
-            if (!d.Vorbis.TakeHeader())
+        const int r = d.Vorbis.TakePacket();
+        if (r < 0)
+            return fail(false);
+        if (r == 0) {
+            if (TakePage(s) != 1)
                 return fail(true);
-            ++headers;
+            d.Vorbis.PageIn();
+            continue;
         }
+        if (!d.Vorbis.TakeHeader())
+            return fail(true);
+        ++headers;
     }
-    // The samples must come in the channels the image announced (the stream's buffer was made for them).
-    if (d.Vorbis.Channels() != s.Source.Data[39] || !d.Vorbis.StartSynthesis())
+    // One or two channels; a stream's samples in the channels and at the rate its ring was made for.
+    const int channels = d.Vorbis.Channels();
+    const bool fits = s.Buffer != 0 && s.Ring.Channels != 0
+                          ? channels == s.Ring.Channels && d.Vorbis.Rate() == s.Ring.Rate
+                          : channels >= 1 && channels <= 2;
+    if (!fits || !d.Vorbis.StartSynthesis())
         return fail(true);
+    return true;
+}
+
+bool TSounds::DecodedFormat(TSound &s, AudioFormat &format) {
+    if (!OpenOggDecoder(s))
+        return false;
+    format = AudioFormat{static_cast<uint16_t>(s.Source.Decoder->Vorbis.Channels()), 16,
+                         static_cast<uint32_t>(s.Source.Decoder->Vorbis.Rate())};
+    CloseOggDecoder(s);
     return true;
 }
 
@@ -476,11 +499,11 @@ bool TSounds::FollowInRing(int32_t ending, int32_t next, const TSoundParams &r) 
         !e->FreeWhenStopped || !n->FreeWhenStopped || n->Buffer != 0)
         return false;
     // The ring was made for the channels and the rate of the one that ends: the next one's decoder must
-    // give the same as the decoder of the one that ends.
+    // give the same.
     if (!e->Source.Decoder || !OpenOggDecoder(*n))
         return false;
-    if (n->Source.Decoder->Vorbis.Channels() != e->Source.Decoder->Vorbis.Channels() ||
-        n->Source.Decoder->Vorbis.Rate() != e->Source.Decoder->Vorbis.Rate()) {
+    if (n->Source.Decoder->Vorbis.Channels() != e->Ring.Channels ||
+        n->Source.Decoder->Vorbis.Rate() != e->Ring.Rate) {
         CloseOggDecoder(*n);
         return false;
     }

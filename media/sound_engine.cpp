@@ -130,12 +130,18 @@ bool TSounds::PrepareSound(TSound *s, uint32_t bufferBytes, uint32_t parts) {
         LastError = SoundErrParts;
         return false;
     }
-    const AudioFormat format{s->Source.Data[39], 16, U32At(s->Source.Data, 40)};
+    // The ring is made for the channels and the rate the stream's decoder gives; the decoder opens again
+    // when the stream plays.
+    AudioFormat format;
+    if (!DecodedFormat(*s, format))
+        return false;
     s->Buffer = device_->CreateStream(format, s->Ring.PartSize, s->Ring.Parts);
     if (s->Buffer == 0) {
         LastError = SoundErrBuffer;
         return false;
     }
+    s->Ring.Channels = format.Channels;
+    s->Ring.Rate = format.Rate;
     s->Ring.NextPart = 0;
     s->Ring.Staging.assign(static_cast<size_t>(s->Ring.PartSize) + 8192, 0);
     if (!std::binary_search(streams_.begin(), streams_.end(), s->Id))

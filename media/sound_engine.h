@@ -150,6 +150,8 @@ struct alignas(64) TSound {
         uint32_t Parts = 0;
         uint32_t PartSize = 0;
         uint32_t NextPart = 0;
+        uint16_t Channels = 0; // the format the ring was made for, from the stream's decoder
+        uint32_t Rate = 0;
         // Held at the end of the data, the last samples kept for the stream to follow (AwaitsNext).
         uint8_t EndHeld = 0;
     } Ring;
@@ -293,6 +295,9 @@ private:
     void CloseOggDecoder(TSound &s);
     void ResetStream(TSound &s);
     bool OpenOggDecoder(TSound &s);
+    // The 16-bit format of the samples the sound's decoder gives; the decoder is closed again. False (and
+    // LastError) when it cannot open.
+    bool DecodedFormat(TSound &s, AudioFormat &format);
     // Writes the first part's worth of the staging block to ring part `part`; the rest moves down.
     void WriteStagedPart(TSound &s, uint32_t part);
     // Fills the next ring part; false when the sound was removed on the way.

@@ -432,6 +432,80 @@ TEST(SoundStreams, AStreamReadsOnFromTheFileItOpened) {
     EXPECT_TRUE(std::equal(whole.begin(), whole.end(), heard.begin()));
 }
 
+// The same stream with its first two pages (the identification header alone, then the other two headers)
+// made one, as some writers page it: the identification header no longer lies right after a one-entry
+// segment table. The pages after it are numbered on from there.
+std::vector<uint8_t> HeadersOnTheFirstPage(const std::vector<uint8_t> &ogg) {
+    std::vector<std::vector<uint8_t>> pages;
+    for (size_t p = 0; p + 27 <= ogg.size();) {
+        size_t bytes = 27 + size_t{ogg[p + 26]};
+        for (size_t i = 0; i < ogg[p + 26]; ++i)
+            bytes += ogg[p + 27 + i];
+        pages.emplace_back(ogg.begin() + static_cast<ptrdiff_t>(p),
+                           ogg.begin() + static_cast<ptrdiff_t>(p + bytes));
+        p += bytes;
+    }
+    if (pages.size() < 3)
+        return {};
+    const std::vector<uint8_t> &id = pages[0], &rest = pages[1];
+    std::vector<uint8_t> first(id.begin(), id.begin() + 26);
+    first.push_back(static_cast<uint8_t>(id[26] + rest[26]));
+    first.insert(first.end(), id.begin() + 27, id.begin() + 27 + id[26]);
+    first.insert(first.end(), rest.begin() + 27, rest.begin() + 27 + rest[26]);
+    first.insert(first.end(), id.begin() + 27 + id[26], id.end());
+    first.insert(first.end(), rest.begin() + 27 + rest[26], rest.end());
+    pages.erase(pages.begin(), pages.begin() + 2);
+    pages.insert(pages.begin(), first);
+    std::vector<uint8_t> out;
+    for (size_t n = 0; n < pages.size(); ++n) {
+        std::vector<uint8_t> &page = pages[n];
+        PutU32(page, 18, static_cast<uint32_t>(n));
+        ogg_page o;
+        o.header = page.data();
+        o.header_len = 27 + page[26];
+        o.body = page.data() + o.header_len;
+        o.body_len = static_cast<long>(page.size()) - o.header_len;
+        ogg_page_checksum_set(&o);
+        out.insert(out.end(), page.begin(), page.end());
+    }
+    return out;
+}
+
+// An image whose first page holds all three headers is an Ogg Vorbis sound all the same: its length, its
+// whole decode, and a stream made for the channels and rate its decoder gives, that plays every sample.
+TEST(SoundStreams, TheHeadersMayShareTheFirstPage) {
+    const struct {
+        uint16_t channels;
+        uint32_t rate;
+    } table[] = {{1, 22050}, {2, 44100}};
+    for (const auto &c : table) {
+        const std::vector<uint8_t> usual = ToneOgg(330, c.rate * 3 / 2, c.channels, c.rate);
+        const std::vector<uint8_t> ogg = HeadersOnTheFirstPage(usual);
+        ASSERT_GT(ogg[26], 2) << "the first page holds more than the identification header";
+        const std::vector<int16_t> whole = DecodeWhole(usual);
+        EXPECT_EQ(DecodeWhole(ogg), whole) << c.channels;
+        FakeEngine f;
+        std::vector<uint8_t> image = ogg;
+        const int32_t id =
+            f.Engine->AddSoundFromMemory(image, "shared", static_cast<uint32_t>(ogg.size()), SoundGroupMusic);
+        ASSERT_GE(id, 0) << c.channels;
+        EXPECT_EQ(f.Engine->FindSound(id)->Format, SoundFormatOgg);
+        EXPECT_EQ(f.Engine->FindSound(id)->Length, 150) << c.channels;
+        ASSERT_TRUE(f.Engine->PrepareSoundById(id, 22000, 4)) << c.channels;
+        const AudioVoice voice = f.Engine->FindSound(id)->Buffer;
+        EXPECT_EQ(f.Device->Get(voice)->Format.Channels, c.channels);
+        EXPECT_EQ(f.Device->Get(voice)->Format.Rate, c.rate);
+        TSoundParams r;
+        r.Frequency = r.Volume = 100;
+        ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id) << c.channels;
+        RingDriver ring{f, id, {}};
+        ring.RunToEnd(f.Device->Get(voice)->PartData[0]);
+        const std::vector<int16_t> heard = ring.Samples(ring.Writes.size());
+        ASSERT_GE(heard.size(), whole.size()) << c.channels;
+        EXPECT_TRUE(std::equal(whole.begin(), whole.end(), heard.begin())) << c.channels;
+    }
+}
+
 TEST(SoundStreams, StreamsThatCannotStartAreNotKept) {
     TempDir dir;
     const std::vector<uint8_t> wav = ToneWav(440, 1000);
