@@ -434,7 +434,8 @@ void TSounds::SetSoundVolumeById(int32_t id, int32_t percent) {
 void TSounds::SetSoundFrequency(TSound *s, uint32_t percent) {
     if (s == nullptr || s->Buffer == 0)
         return;
-    const uint32_t rate = U32At(s->Source.Data, s->Format == SoundFormatWav ? 24 : 40);
+    // A WAV effect's own rate is in its header; a stream's is the one its ring was made for.
+    const uint32_t rate = s->Format == SoundFormatWav ? U32At(s->Source.Data, 24) : s->Ring.Rate;
     const uint64_t hz = std::clamp<uint64_t>(uint64_t{rate} * percent / 100, 100, 100000);
     if (!device_->SetFrequency(s->Buffer, static_cast<uint32_t>(hz))) {
         LastError = SoundErrFrequency;

@@ -498,6 +498,7 @@ TEST(SoundStreams, TheHeadersMayShareTheFirstPage) {
         TSoundParams r;
         r.Frequency = r.Volume = 100;
         ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id) << c.channels;
+        EXPECT_EQ(f.Device->Get(voice)->Frequency, c.rate) << "played at 100 % of its own rate";
         RingDriver ring{f, id, {}};
         ring.RunToEnd(f.Device->Get(voice)->PartData[0]);
         const std::vector<int16_t> heard = ring.Samples(ring.Writes.size());
