@@ -32,8 +32,8 @@ void MusicWholeDecode(benchmark::State &state) {
     for (auto _ : state) {
         TSounds engine(std::make_unique<FakeAudioDevice>());
         for (const TSound &s : archive.SoundList.Items) {
-            std::vector<uint8_t> image = s.Data;
-            const int32_t id = engine.AddSoundFromMemory(image, s.Name, s.Size, SoundGroupEffects);
+            std::vector<uint8_t> image = s.Source.Data;
+            const int32_t id = engine.AddSoundFromMemory(image, s.Name, s.Source.Size, SoundGroupEffects);
             TWaveFormat format;
             if (!engine.DecodeWholeOgg(engine.FindSound(id), format))
                 state.SkipWithError("a track does not decode");

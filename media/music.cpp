@@ -207,8 +207,8 @@ void MusicTick() {
     if (!SoundOn())
         return;
     // Lost pages are heard as a gap or a jump, a file cut short as an early end: said once.
-    if (const TSound *s = SoundSystem->FindSound(MusicHandle); s != nullptr && s->StreamDamaged)
-        ReportSoundFile(SoundsFromPaks ? "Music pak" : "Music file", s->FileName,
+    if (const TSound *s = SoundSystem->FindSound(MusicHandle); s != nullptr && s->Source.StreamDamaged)
+        ReportSoundFile(SoundsFromPaks ? "Music pak" : "Music file", s->Source.FileName,
                         "is damaged: track \"" + s->Name + "\" cannot be read whole");
     if (TransitionActive || (InMenu && MenuState == MenuScreenWorldIntro))
         return;

@@ -119,7 +119,7 @@ void TSounds::LoadSoundPak(const std::string &fileName) {
         s.Format = e.Format;
         s.Group = e.Group;
         s.Name = e.Name;
-        s.Size = e.Size;
+        s.Source.Size = e.Size;
         s.Length = e.Length;
         s.Offset = e.Offset;
         bool ok = true;
@@ -128,15 +128,15 @@ void TSounds::LoadSoundPak(const std::string &fileName) {
             const uint64_t bytes = uint64_t{e.HeaderSize} + e.SampleBytes;
             ok = e.HeaderSize == 44 && bytes <= file.Size();
             if (ok) {
-                s.Data.resize(static_cast<size_t>(bytes));
-                ok = file.ReadAt(e.Offset, s.Data.data(), s.Data.size()) &&
-                     IsWavImage(s.Data.data(), s.Data.size());
+                s.Source.Data.resize(static_cast<size_t>(bytes));
+                ok = file.ReadAt(e.Offset, s.Source.Data.data(), s.Source.Data.size()) &&
+                     IsWavImage(s.Source.Data.data(), s.Source.Data.size());
             }
         } else if (e.Format == SoundFormatOgg) {
             ok = e.Size <= file.Size();
             if (ok) {
-                s.Data.resize(e.Size);
-                ok = file.ReadAt(e.Offset, s.Data.data(), s.Data.size());
+                s.Source.Data.resize(e.Size);
+                ok = file.ReadAt(e.Offset, s.Source.Data.data(), s.Source.Data.size());
             }
         }
         // An entry of another format has no image and can never be prepared.
@@ -144,11 +144,11 @@ void TSounds::LoadSoundPak(const std::string &fileName) {
             LastError = SoundErrArchive;
             break;
         }
-        s.LoadedBytes = static_cast<uint32_t>(s.Data.size());
+        s.Source.LoadedBytes = static_cast<uint32_t>(s.Source.Data.size());
         s.Id = NextId++;
         s.Params.Volume = 100;
         s.Params.Frequency = 100;
-        s.BufferBytes = 88200;
+        s.Ring.BufferBytes = 88200;
         SoundList.Items.push_back(std::move(s));
     }
     SoundList.Count = static_cast<int32_t>(SoundList.Items.size());

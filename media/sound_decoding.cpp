@@ -93,9 +93,20 @@ std::string SoundName(const std::string &fileName) {
     return name;
 }
 
+// Where an Ogg image's identification header starts: right after its first page's segment table (the
+// header is the first packet of that page, alone on it or not). 0 when the image is too short to hold the
+// header up to its nominal bitrate.
+size_t IdHeaderAt(const uint8_t *image, size_t size) {
+    if (image == nullptr || size < 27)
+        return 0;
+    const size_t at = 27 + size_t{image[26]};
+    return size >= at + 24 ? at : 0;
+}
+
 // The bytes of the image that are there.
 uint32_t Present(const TSound &s) {
-    return static_cast<uint32_t>(std::min<uint64_t>({s.LoadedBytes, s.Size, s.Data.size()}));
+    return static_cast<uint32_t>(
+        std::min<uint64_t>({s.Source.LoadedBytes, s.Source.Size, s.Source.Data.size()}));
 }
 
 } // namespace
@@ -123,11 +134,10 @@ bool TSounds::IsWavImage(const uint8_t *image, size_t size) {
 }
 
 bool TSounds::IsOggImage(const uint8_t *image, size_t size) {
-    if (image == nullptr || size < 52)
+    const size_t at = IdHeaderAt(image, size);
+    if (at == 0 || !Tag(image, "OggS") || image[at] != 0x01 || !Tag(image + at + 1, "vorbis"))
         return false;
-    if (!Tag(image, "OggS") || image[28] != 0x01 || !Tag(image + 29, "vorbis"))
-        return false;
-    return image[39] >= 1 && image[39] <= 2 && U32(image + 40) >= 100;
+    return image[at + 11] >= 1 && image[at + 11] <= 2 && U32(image + at + 12) >= 100;
 }
 
 int32_t TSounds::AddSoundFromMemory(std::vector<uint8_t> &image, const std::string &name, uint32_t size,
@@ -139,24 +149,24 @@ int32_t TSounds::AddSoundFromMemory(std::vector<uint8_t> &image, const std::stri
         s.SampleBytes = 0;
         s.Format = SoundFormatOgg;
         s.Group = group;
-        s.Size = size;
+        s.Source.Size = size;
     } else if (IsWavImage(image.data(), present)) {
         s.HeaderSize = 44;
         s.SampleBytes = static_cast<uint32_t>(std::min<size_t>(U32(image.data() + 40), present - 44));
         s.Format = SoundFormatWav;
         s.Group = SoundGroupEffects;
-        s.Size = 0;
+        s.Source.Size = 0;
     } else {
         LastError = SoundErrNotSound;
         return -1;
     }
-    s.LoadedBytes = static_cast<uint32_t>(present);
-    s.Data = std::move(image);
+    s.Source.LoadedBytes = static_cast<uint32_t>(present);
+    s.Source.Data = std::move(image);
     image.clear();
     s.Id = NextId++;
     s.Params.Volume = 100;
     s.Params.Frequency = 100;
-    s.BufferBytes = 88200;
+    s.Ring.BufferBytes = 88200;
     s.Name = SoundName(name);
     ComputeLength(s);
     SoundList.Items.push_back(std::move(s));
@@ -213,18 +223,18 @@ int32_t TSounds::LoadStreamedSound(const std::string &fileName, const TSoundPara
 int32_t TSounds::StartFileStream(int32_t id, const TFileReading &file, const TSoundParams &r,
                                  uint32_t bufferBytes, uint32_t parts, int32_t follows) {
     TSound *s = FindSound(id);
-    s->LoadedBytes = file.Loaded;
+    s->Source.LoadedBytes = file.Loaded;
     if (s->Format != SoundFormatOgg) {
         RemoveSound(s);
         LastError = SoundErrStreamNotOgg;
         return -1;
     }
     // The file fields come first: a decoder that outruns the first read reads on by itself.
-    s->FileName = file.FileName;
-    s->FileOffset = file.FileOffset;
-    s->BytesLeft = file.Size - file.Loaded;
-    s->ChunkSize = file.ChunkSize;
-    s->ReadInterval = std::max<uint32_t>(file.ReadInterval, 1);
+    s->Source.FileName = file.FileName;
+    s->Source.FileOffset = file.FileOffset;
+    s->Source.BytesLeft = file.Size - file.Loaded;
+    s->Source.ChunkSize = file.ChunkSize;
+    s->Source.ReadInterval = std::max<uint32_t>(file.ReadInterval, 1);
     s->FreeWhenStopped = file.FreeWhenStopped;
     s->FromFile = 1;
     if (follows >= 0 && FollowInRing(follows, id, r))
@@ -269,12 +279,12 @@ uint32_t TSounds::GetOggTotalSamples(const TSound &s) {
     // Windows of 241 page starts, the one nearest the end first, never outside the bytes present.
     const uint32_t present = Present(s);
     for (int64_t k = 1; k <= 50; ++k) {
-        const int64_t window = static_cast<int64_t>(s.Size) - 240 * k - 10;
+        const int64_t window = static_cast<int64_t>(s.Source.Size) - 240 * k - 10;
         for (int64_t j = 0; j <= 240; ++j) {
             const int64_t p = window + j;
             if (p < 0 || p + 10 > static_cast<int64_t>(present))
                 continue;
-            const uint8_t *at = s.Data.data() + p;
+            const uint8_t *at = s.Source.Data.data() + p;
             if (at[0] == 'O' && at[1] == 'g' && at[2] == 'g' && at[3] == 'S')
                 return U32(at + 6);
         }
@@ -284,19 +294,20 @@ uint32_t TSounds::GetOggTotalSamples(const TSound &s) {
 
 void TSounds::ComputeLength(TSound &s) {
     double length = 0;
-    if (s.Format == SoundFormatWav && s.Data.size() >= 44) {
-        const uint16_t blockAlign = U16(s.Data.data() + 32);
-        const uint32_t perHundredth = U32(s.Data.data() + 24) / 100;
+    if (s.Format == SoundFormatWav && s.Source.Data.size() >= 44) {
+        const uint16_t blockAlign = U16(s.Source.Data.data() + 32);
+        const uint32_t perHundredth = U32(s.Source.Data.data() + 24) / 100;
         if (blockAlign != 0 && perHundredth != 0)
             length = (s.SampleBytes / blockAlign) / perHundredth;
-    } else if (s.Format == SoundFormatOgg && s.Data.size() >= 52) {
+    } else if (const size_t at = IdHeaderAt(s.Source.Data.data(), s.Source.Data.size());
+               s.Format == SoundFormatOgg && at != 0) {
         const uint32_t total = GetOggTotalSamples(s);
-        const uint32_t rate = U32(s.Data.data() + 40);
-        const uint32_t bytesPerSecond = U32(s.Data.data() + 48) / 8;
+        const uint32_t rate = U32(s.Source.Data.data() + at + 12);
+        const uint32_t bytesPerSecond = U32(s.Source.Data.data() + at + 20) / 8;
         if (total != 0 && rate != 0)
             length = std::trunc(static_cast<double>(total) / rate * 100.0);
         else if (total == 0 && bytesPerSecond != 0) // no length below 8 bits a second
-            length = std::trunc(static_cast<double>(s.Size) / bytesPerSecond * 100.0);
+            length = std::trunc(static_cast<double>(s.Source.Size) / bytesPerSecond * 100.0);
     }
     s.Length = static_cast<int32_t>(std::min(length, 2147483647.0));
 }
@@ -304,8 +315,8 @@ void TSounds::ComputeLength(TSound &s) {
 // ---- The decoder ----
 
 bool TSounds::FeedDecoder(TSound &s) {
-    TOggDecoder &d = *s.Decoder;
-    if (d.Fed >= Present(s) && s.FromFile && s.BytesLeft > 0)
+    TOggDecoder &d = *s.Source.Decoder;
+    if (d.Fed >= Present(s) && s.FromFile && s.Source.BytesLeft > 0)
         ReadStreamChunk(s); // the decoder caught up with the reading: read on now
     const uint32_t present = Present(s);
     if (d.Fed >= present)
@@ -314,14 +325,14 @@ bool TSounds::FeedDecoder(TSound &s) {
     char *to = d.Vorbis.FeedBuffer(n);
     if (to == nullptr)
         return false;
-    std::memcpy(to, s.Data.data() + d.Fed, n);
+    std::memcpy(to, s.Source.Data.data() + d.Fed, n);
     d.Vorbis.Wrote(n);
     d.Fed += n;
     return true;
 }
 
 int TSounds::TakePage(TSound &s) {
-    TOggDecoder &d = *s.Decoder;
+    TOggDecoder &d = *s.Source.Decoder;
     for (;;) {
         const int r = d.Vorbis.TakePage();
         if (r == 1)
@@ -334,17 +345,17 @@ int TSounds::TakePage(TSound &s) {
 }
 
 void TSounds::CloseOggDecoder(TSound &s) {
-    s.Decoder.reset();
+    s.Source.Decoder.reset();
 }
 
 bool TSounds::OpenOggDecoder(TSound &s) {
     CloseOggDecoder(s);
-    if (s.Format != SoundFormatOgg || !IsOggImage(s.Data.data(), Present(s))) {
+    if (s.Format != SoundFormatOgg || !IsOggImage(s.Source.Data.data(), Present(s))) {
         LastError = SoundErrDecoder;
         return false;
     }
-    s.Decoder.reset(new TOggDecoder);
-    TOggDecoder &d = *s.Decoder;
+    s.Source.Decoder.reset(new TOggDecoder);
+    TOggDecoder &d = *s.Source.Decoder;
     auto fail = [&](bool withError) {
         if (withError)
             LastError = SoundErrDecoder;
@@ -357,25 +368,38 @@ bool TSounds::OpenOggDecoder(TSound &s) {
     d.Vorbis.PageIn();
     if (d.Vorbis.TakePacket() != 1 || !d.Vorbis.TakeHeader())
         return fail(true);
+    // The other two headers, from the first page on (it may hold them too).
     int headers = 0;
     while (headers < 2) {
-        if (TakePage(s) != 1)
-            return fail(true);
-        d.Vorbis.PageIn();
-        while (headers < 2) {
-            const int r = d.Vorbis.TakePacket();
-            if (r == 0)
-                break;
-            if (r < 0)
-                return fail(false);
-            if (!d.Vorbis.TakeHeader())
+        const int r = d.Vorbis.TakePacket();
+        if (r < 0)
+            return fail(false);
+        if (r == 0) {
+            if (TakePage(s) != 1)
                 return fail(true);
-            ++headers;
+            d.Vorbis.PageIn();
+            continue;
         }
+        if (!d.Vorbis.TakeHeader())
+            return fail(true);
+        ++headers;
     }
-    // The samples must come in the channels the image announced (the stream's buffer was made for them).
-    if (d.Vorbis.Channels() != s.Data[39] || !d.Vorbis.StartSynthesis())
+    // One or two channels; a stream's samples in the channels and at the rate its ring was made for.
+    const int channels = d.Vorbis.Channels();
+    const bool fits = s.Buffer != 0 && s.Ring.Channels != 0
+                          ? channels == s.Ring.Channels && d.Vorbis.Rate() == s.Ring.Rate
+                          : channels >= 1 && channels <= 2;
+    if (!fits || !d.Vorbis.StartSynthesis())
         return fail(true);
+    return true;
+}
+
+bool TSounds::DecodedFormat(TSound &s, AudioFormat &format) {
+    if (!OpenOggDecoder(s))
+        return false;
+    format = AudioFormat{static_cast<uint16_t>(s.Source.Decoder->Vorbis.Channels()), 16,
+                         static_cast<uint32_t>(s.Source.Decoder->Vorbis.Rate())};
+    CloseOggDecoder(s);
     return true;
 }
 
@@ -386,7 +410,7 @@ bool TSounds::DecodeWholeOgg(TSound *s, TWaveFormat &format) {
     }
     if (!OpenOggDecoder(*s))
         return false;
-    TOggDecoder &d = *s->Decoder;
+    TOggDecoder &d = *s->Source.Decoder;
     const int channels = d.Vorbis.Channels();
     const uint32_t rate = static_cast<uint32_t>(d.Vorbis.Rate());
     const size_t frameBytes = 2 * static_cast<size_t>(channels);
@@ -435,24 +459,24 @@ bool TSounds::DecodeWholeOgg(TSound *s, TWaveFormat &format) {
     const uint32_t bytes = static_cast<uint32_t>(samples.size());
     std::vector<uint8_t> image = BuildWavHeader(format, bytes);
     image.insert(image.end(), samples.begin(), samples.end());
-    s->Data = std::move(image);
+    s->Source.Data = std::move(image);
     s->HeaderSize = 44;
     s->SampleBytes = bytes;
     s->Format = SoundFormatWav;
-    s->LoadedBytes = static_cast<uint32_t>(s->Data.size());
+    s->Source.LoadedBytes = static_cast<uint32_t>(s->Source.Data.size());
     return true;
 }
 
 // ---- Streams ----
 
 void TSounds::ResetStream(TSound &s) {
-    s.WritePos = 0;
-    s.Pending = 0;
-    s.DecodeCalls = 0;
-    s.TailParts = -1;
-    s.PacketOpen = 0;
-    s.NextPart = 0;
-    s.EndHeld = 0;
+    s.Ring.WritePos = 0;
+    s.Ring.Pending = 0;
+    s.Source.DecodeCalls = 0;
+    s.Ring.TailParts = -1;
+    s.Source.PacketOpen = 0;
+    s.Ring.NextPart = 0;
+    s.Ring.EndHeld = 0;
 }
 
 void TSounds::SetAwaitsNext(int32_t id, bool awaits) {
@@ -462,22 +486,11 @@ void TSounds::SetAwaitsNext(int32_t id, bool awaits) {
 
 bool TSounds::StreamAtEnd(int32_t id) {
     const TSound *s = FindSound(id);
-    return s != nullptr && s->Buffer != 0 && s->EndHeld && s->Follower < 0;
+    return s != nullptr && s->Buffer != 0 && s->Ring.EndHeld && s->Follower < 0;
 }
 
 void TSounds::SwapDecoding(TSound &a, TSound &b) {
-    std::swap(a.Data, b.Data);
-    std::swap(a.Size, b.Size);
-    std::swap(a.LoadedBytes, b.LoadedBytes);
-    std::swap(a.BytesLeft, b.BytesLeft);
-    std::swap(a.ChunkSize, b.ChunkSize);
-    std::swap(a.FileName, b.FileName);
-    std::swap(a.FileOffset, b.FileOffset);
-    std::swap(a.ReadInterval, b.ReadInterval);
-    std::swap(a.DecodeCalls, b.DecodeCalls);
-    std::swap(a.PacketOpen, b.PacketOpen);
-    std::swap(a.StreamDamaged, b.StreamDamaged);
-    std::swap(a.Decoder, b.Decoder);
+    std::swap(a.Source, b.Source);
 }
 
 bool TSounds::FollowInRing(int32_t ending, int32_t next, const TSoundParams &r) {
@@ -486,27 +499,27 @@ bool TSounds::FollowInRing(int32_t ending, int32_t next, const TSoundParams &r) 
         !e->FreeWhenStopped || !n->FreeWhenStopped || n->Buffer != 0)
         return false;
     // The ring was made for the channels and the rate of the one that ends: the next one's decoder must
-    // give the same as the decoder of the one that ends.
-    if (!e->Decoder || !OpenOggDecoder(*n))
+    // give the same.
+    if (!e->Source.Decoder || !OpenOggDecoder(*n))
         return false;
-    if (n->Decoder->Vorbis.Channels() != e->Decoder->Vorbis.Channels() ||
-        n->Decoder->Vorbis.Rate() != e->Decoder->Vorbis.Rate()) {
+    if (n->Source.Decoder->Vorbis.Channels() != e->Ring.Channels ||
+        n->Source.Decoder->Vorbis.Rate() != e->Ring.Rate) {
         CloseOggDecoder(*n);
         return false;
     }
     // Its own samples still to be heard: from the play position to the last, held for this part.
-    const uint32_t ring = e->Parts * e->PartSize;
+    const uint32_t ring = e->Ring.Parts * e->Ring.PartSize;
     const uint32_t at = device_->PlayCursor(e->Buffer) % ring;
-    e->FollowAt = (e->NextPart * e->PartSize + e->Pending + ring - at) % ring;
+    e->FollowAt = (e->Ring.NextPart * e->Ring.PartSize + e->Ring.Pending + ring - at) % ring;
     e->HeardAt = at;
     // The ring decodes the follower's data from here on; its own decoder, at its end, is done with.
     SwapDecoding(*e, *n);
     CloseOggDecoder(*n);
     e->Follower = next;
-    e->EndHeld = 0;
+    e->Ring.EndHeld = 0;
     e->Params.Loop = r.Loop;
     n->Params = r;
-    n->EndHeld = 0;
+    n->Ring.EndHeld = 0;
     return DecodeOggPackets(ending);
 }
 
@@ -520,15 +533,7 @@ int32_t TSounds::HandOverRing(int32_t id) {
     SwapDecoding(*e, *n);
     n->Buffer = e->Buffer;
     e->Buffer = 0;
-    n->Staging = std::move(e->Staging);
-    n->WritePos = e->WritePos;
-    n->Pending = e->Pending;
-    n->TailParts = e->TailParts;
-    n->BufferBytes = e->BufferBytes;
-    n->Parts = e->Parts;
-    n->PartSize = e->PartSize;
-    n->NextPart = e->NextPart;
-    n->EndHeld = e->EndHeld;
+    n->Ring = std::move(e->Ring);
     streams_.insert(std::upper_bound(streams_.begin(), streams_.end(), next), next);
     // The one that ended was heard to its last sample: it stops as one that plays out does.
     CloseOggDecoder(*e);
@@ -549,70 +554,72 @@ void TSounds::DropFollower(TSound &s) {
 }
 
 uint32_t TSounds::ReadStreamChunk(TSound &s) {
-    const uint32_t want = std::min(s.ChunkSize, s.BytesLeft);
-    const size_t at = s.LoadedBytes;
-    if (want == 0 || at + want > s.Data.size())
+    const uint32_t want = std::min(s.Source.ChunkSize, s.Source.BytesLeft);
+    const size_t at = s.Source.LoadedBytes;
+    if (want == 0 || at + want > s.Source.Data.size())
         return 0;
     uint32_t got = 0;
     // The file stays open with the decoder that reads it (one without a decoder opens it for the chunk).
     std::unique_ptr<std::FILE, TOggDecoder::TFileCloser> once;
-    std::unique_ptr<std::FILE, TOggDecoder::TFileCloser> &file = s.Decoder ? s.Decoder->File : once;
+    std::unique_ptr<std::FILE, TOggDecoder::TFileCloser> &file =
+        s.Source.Decoder ? s.Source.Decoder->File : once;
     std::string why;
     if (!file)
-        file.reset(OpenFileToRead(NativePath(s.FileName), why));
-    if (file && std::fseek(file.get(), static_cast<long>(uint64_t{s.FileOffset} + at), SEEK_SET) == 0)
-        got = static_cast<uint32_t>(std::fread(s.Data.data() + at, 1, want, file.get()));
-    s.LoadedBytes += got;
-    s.BytesLeft -= got;
+        file.reset(OpenFileToRead(NativePath(s.Source.FileName), why));
+    if (file && std::fseek(file.get(), static_cast<long>(uint64_t{s.Source.FileOffset} + at), SEEK_SET) == 0)
+        got = static_cast<uint32_t>(std::fread(s.Source.Data.data() + at, 1, want, file.get()));
+    s.Source.LoadedBytes += got;
+    s.Source.BytesLeft -= got;
     if (got < want) {
-        s.BytesLeft = 0; // the file is shorter than it said: play what there is
-        s.StreamDamaged = 1;
+        s.Source.BytesLeft = 0; // the file is shorter than it said: play what there is
+        s.Source.StreamDamaged = 1;
     }
     return got;
 }
 
 bool TSounds::RefillStream(int32_t id) {
     TSound *s = FindSound(id);
-    if (s->FromFile && s->BytesLeft > 0 && s->DecodeCalls % std::max<uint32_t>(s->ReadInterval, 1) == 0)
+    if (s->FromFile && s->Source.BytesLeft > 0 &&
+        s->Source.DecodeCalls % std::max<uint32_t>(s->Source.ReadInterval, 1) == 0)
         ReadStreamChunk(*s);
     return DecodeOggPackets(id);
 }
 
 void TSounds::WriteStagedPart(TSound &s, uint32_t part) {
-    s.Pending -= s.PartSize;
-    device_->WriteStreamPart(s.Buffer, part, s.Staging.data());
-    std::memmove(s.Staging.data(), s.Staging.data() + s.PartSize, s.Pending);
-    s.WritePos = s.Pending;
+    s.Ring.Pending -= s.Ring.PartSize;
+    device_->WriteStreamPart(s.Buffer, part, s.Ring.Staging.data());
+    std::memmove(s.Ring.Staging.data(), s.Ring.Staging.data() + s.Ring.PartSize, s.Ring.Pending);
+    s.Ring.WritePos = s.Ring.Pending;
 }
 
 bool TSounds::DecodeOggPackets(int32_t id) {
     TSound *s = FindSound(id);
-    ++s->DecodeCalls;
-    if (s->TailParts == 0) {
+    ++s->Source.DecodeCalls;
+    if (s->Ring.TailParts == 0) {
         StopSound(s);
         return FindSound(id) != nullptr;
     }
-    const uint32_t target = s->NextPart;
-    s->NextPart = (s->NextPart + 1) % s->Parts;
-    if (s->TailParts > 0) {
-        --s->TailParts;
-        std::fill(s->Staging.begin(), s->Staging.begin() + s->PartSize, 0);
-        device_->WriteStreamPart(s->Buffer, target, s->Staging.data());
+    const uint32_t target = s->Ring.NextPart;
+    s->Ring.NextPart = (s->Ring.NextPart + 1) % s->Ring.Parts;
+    if (s->Ring.TailParts > 0) {
+        --s->Ring.TailParts;
+        std::fill(s->Ring.Staging.begin(), s->Ring.Staging.begin() + s->Ring.PartSize, 0);
+        device_->WriteStreamPart(s->Buffer, target, s->Ring.Staging.data());
         return true;
     }
-    if (!s->Decoder) {
+    if (!s->Source.Decoder) {
         StopSound(s);
         LastError = SoundErrDecoder;
         return FindSound(id) != nullptr;
     }
     // A large block may have left more than a part in the staging block: that part first.
-    if (s->Pending >= s->PartSize) {
+    if (s->Ring.Pending >= s->Ring.PartSize) {
         WriteStagedPart(*s, target);
         return true;
     }
-    TOggDecoder *d = s->Decoder.get();
+    TOggDecoder *d = s->Source.Decoder.get();
     const uint32_t frameBytes = 2u * static_cast<uint32_t>(d->Vorbis.Channels());
-    enum { NeedPage, NeedPacket, NeedSamples } step = s->PacketOpen ? NeedSamples : NeedPage;
+    enum { NeedPage, NeedPacket, NeedSamples } step = s->Source.PacketOpen ? NeedSamples : NeedPage;
     // A looped stream goes on from its start at the end of its data, its first samples right after its
     // last; one that gave no samples since it started again has none, and ends.
     bool restarted = false, samplesSinceRestart = false;
@@ -622,15 +629,15 @@ bool TSounds::DecodeOggPackets(int32_t id) {
             if (page == 0) { // the end of the data
                 if (!s->Params.Loop || (restarted && !samplesSinceRestart) || !OpenOggDecoder(*s))
                     break;
-                d = s->Decoder.get();
-                s->PacketOpen = 0;
+                d = s->Source.Decoder.get();
+                s->Source.PacketOpen = 0;
                 restarted = true;
                 samplesSinceRestart = false;
                 continue;
             }
             if (page < 0) {
                 LastError = SoundErrDecoder; // the part stays as it was; the next refill goes on
-                s->StreamDamaged = 1;
+                s->Source.StreamDamaged = 1;
                 return true;
             }
             d->Vorbis.PageIn();
@@ -644,11 +651,11 @@ bool TSounds::DecodeOggPackets(int32_t id) {
             }
             if (r < 0) {
                 LastError = SoundErrDecoder;
-                s->StreamDamaged = 1;
+                s->Source.StreamDamaged = 1;
                 return true;
             }
             d->Vorbis.DecodePacket();
-            s->PacketOpen = 1;
+            s->Source.PacketOpen = 1;
             step = NeedSamples;
         }
         float **pcm = nullptr;
@@ -658,14 +665,14 @@ bool TSounds::DecodeOggPackets(int32_t id) {
             continue;
         }
         // Only what fits the staging block; the rest waits in the decoder for the next round.
-        const uint32_t room = (static_cast<uint32_t>(s->Staging.size()) - s->WritePos) / frameBytes;
+        const uint32_t room = (static_cast<uint32_t>(s->Ring.Staging.size()) - s->Ring.WritePos) / frameBytes;
         const int k = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(n), room));
-        ConvertBlock(pcm, k, d->Vorbis.Channels(), s->Staging.data() + s->WritePos);
-        s->Pending += static_cast<uint32_t>(k) * frameBytes;
-        s->WritePos += static_cast<uint32_t>(k) * frameBytes;
+        ConvertBlock(pcm, k, d->Vorbis.Channels(), s->Ring.Staging.data() + s->Ring.WritePos);
+        s->Ring.Pending += static_cast<uint32_t>(k) * frameBytes;
+        s->Ring.WritePos += static_cast<uint32_t>(k) * frameBytes;
         d->Vorbis.ReadSamples(k);
         samplesSinceRestart = true;
-        if (s->Pending >= s->PartSize) {
+        if (s->Ring.Pending >= s->Ring.PartSize) {
             WriteStagedPart(*s, target);
             return true;
         }
@@ -673,16 +680,16 @@ bool TSounds::DecodeOggPackets(int32_t id) {
     // The end of the data. One whose owner awaits the next stream holds here, its last samples kept for the
     // next one's first samples to join them in this part (a late part pauses the ring, as any does).
     if (s->AwaitsNext) {
-        s->EndHeld = 1;
-        s->NextPart = target;
+        s->Ring.EndHeld = 1;
+        s->Ring.NextPart = target;
         return true;
     }
     // The last samples, then silence for a whole lap of the ring.
-    std::fill(s->Staging.begin() + s->Pending, s->Staging.begin() + s->PartSize, 0);
-    device_->WriteStreamPart(s->Buffer, target, s->Staging.data());
-    s->TailParts = static_cast<int32_t>(s->Pending == 0 ? s->Parts : s->Parts + 1);
-    s->Pending = 0;
-    s->WritePos = 0;
+    std::fill(s->Ring.Staging.begin() + s->Ring.Pending, s->Ring.Staging.begin() + s->Ring.PartSize, 0);
+    device_->WriteStreamPart(s->Buffer, target, s->Ring.Staging.data());
+    s->Ring.TailParts = static_cast<int32_t>(s->Ring.Pending == 0 ? s->Ring.Parts : s->Ring.Parts + 1);
+    s->Ring.Pending = 0;
+    s->Ring.WritePos = 0;
     return true;
 }
 
@@ -697,12 +704,13 @@ bool TSounds::UpdateStreams() {
     for (size_t i = 0; i < streams_.size(); ++i) {
         const int32_t id = streams_[i];
         TSound *s = FindSound(id);
-        if (s == nullptr || s->Buffer == 0 || GetSoundStatus(s) != SoundStatusPlaying || s->PartSize == 0)
+        if (s == nullptr || s->Buffer == 0 || GetSoundStatus(s) != SoundStatusPlaying ||
+            s->Ring.PartSize == 0)
             continue;
         const uint32_t cursor = device_->PlayCursor(s->Buffer);
         if (s->Follower >= 0) {
             // The play position moves less than a lap between two looks: a part is heard once a lap.
-            const uint32_t ring = s->Parts * s->PartSize, at = cursor % ring;
+            const uint32_t ring = s->Ring.Parts * s->Ring.PartSize, at = cursor % ring;
             s->FollowAt -= std::min(s->FollowAt, (at + ring - s->HeardAt) % ring);
             s->HeardAt = at;
             if (s->FollowAt == 0) {
@@ -710,7 +718,7 @@ bool TSounds::UpdateStreams() {
                 continue;
             }
         }
-        if (cursor / s->PartSize != s->NextPart) {
+        if (cursor / s->Ring.PartSize != s->Ring.NextPart) {
             RefillStream(id);
             wrote = true;
         }

@@ -92,14 +92,14 @@ bool TSounds::PrepareSound(TSound *s, uint32_t bufferBytes, uint32_t parts) {
         if (s->Format == SoundFormatOgg) {
             if (!DecodeWholeOgg(s, f))
                 return false;
-        } else if (s->Format != SoundFormatWav || !IsWavImage(s->Data.data(), s->Data.size()) ||
-                   uint64_t{s->HeaderSize} + s->SampleBytes > s->Data.size()) {
+        } else if (s->Format != SoundFormatWav || !IsWavImage(s->Source.Data.data(), s->Source.Data.size()) ||
+                   uint64_t{s->HeaderSize} + s->SampleBytes > s->Source.Data.size()) {
             LastError = SoundErrBuffer; // no format: no buffer
             return false;
         } else {
-            f.Channels = U16At(s->Data, 22);
-            f.SamplesPerSec = U32At(s->Data, 24);
-            f.BitsPerSample = U16At(s->Data, 34);
+            f.Channels = U16At(s->Source.Data, 22);
+            f.SamplesPerSec = U32At(s->Source.Data, 24);
+            f.BitsPerSample = U16At(s->Source.Data, 34);
         }
         // A buffer of no bytes cannot be made (the sound would take a voice and play nothing).
         if (s->SampleBytes == 0) {
@@ -107,37 +107,43 @@ bool TSounds::PrepareSound(TSound *s, uint32_t bufferBytes, uint32_t parts) {
             return false;
         }
         const AudioFormat format{f.Channels, f.BitsPerSample, f.SamplesPerSec};
-        s->Buffer = device_->CreateVoice(format, s->Data.data() + s->HeaderSize, s->SampleBytes);
+        s->Buffer = device_->CreateVoice(format, s->Source.Data.data() + s->HeaderSize, s->SampleBytes);
         if (s->Buffer == 0) {
             LastError = SoundErrBuffer;
             return false;
         }
         s->Has3D = true;
         // The samples live in the buffer now; the header stays for the rate and the block size.
-        s->Data.resize(std::min<size_t>(s->Data.size(), 44));
-        s->Data.shrink_to_fit();
+        s->Source.Data.resize(std::min<size_t>(s->Source.Data.size(), 44));
+        s->Source.Data.shrink_to_fit();
         return true;
     }
     if (s->Group != SoundGroupMusic || s->Format != SoundFormatOgg ||
-        !IsOggImage(s->Data.data(), s->Data.size())) {
+        !IsOggImage(s->Source.Data.data(), s->Source.Data.size())) {
         LastError = SoundErrBuffer;
         return false;
     }
-    s->BufferBytes = std::clamp<uint32_t>(bufferBytes & ~1u, 22000, 1764000);
-    s->Parts = std::clamp<uint32_t>(parts, 2, 32);
-    s->PartSize = s->BufferBytes / s->Parts;
-    if (s->BufferBytes % s->Parts != 0 || s->PartSize % 4 != 0) {
+    s->Ring.BufferBytes = std::clamp<uint32_t>(bufferBytes & ~1u, 22000, 1764000);
+    s->Ring.Parts = std::clamp<uint32_t>(parts, 2, 32);
+    s->Ring.PartSize = s->Ring.BufferBytes / s->Ring.Parts;
+    if (s->Ring.BufferBytes % s->Ring.Parts != 0 || s->Ring.PartSize % 4 != 0) {
         LastError = SoundErrParts;
         return false;
     }
-    const AudioFormat format{s->Data[39], 16, U32At(s->Data, 40)};
-    s->Buffer = device_->CreateStream(format, s->PartSize, s->Parts);
+    // The ring is made for the channels and the rate the stream's decoder gives; the decoder opens again
+    // when the stream plays.
+    AudioFormat format;
+    if (!DecodedFormat(*s, format))
+        return false;
+    s->Buffer = device_->CreateStream(format, s->Ring.PartSize, s->Ring.Parts);
     if (s->Buffer == 0) {
         LastError = SoundErrBuffer;
         return false;
     }
-    s->NextPart = 0;
-    s->Staging.assign(static_cast<size_t>(s->PartSize) + 8192, 0);
+    s->Ring.Channels = format.Channels;
+    s->Ring.Rate = format.Rate;
+    s->Ring.NextPart = 0;
+    s->Ring.Staging.assign(static_cast<size_t>(s->Ring.PartSize) + 8192, 0);
     if (!std::binary_search(streams_.begin(), streams_.end(), s->Id))
         streams_.insert(std::upper_bound(streams_.begin(), streams_.end(), s->Id), s->Id);
     return true;
@@ -260,12 +266,12 @@ int32_t TSounds::AddInstance(int32_t sourceId) {
     std::unique_ptr<TSound> made = TakeSpareCopy();
     TSound &copy = *made;
     copy.IsInstance = true;
-    copy.Data = source->Data;
+    copy.Source.Data = source->Source.Data;
     copy.HeaderSize = source->HeaderSize;
     copy.SampleBytes = source->SampleBytes;
     copy.Format = source->Format;
     copy.Group = source->Group;
-    copy.Size = source->Size;
+    copy.Source.Size = source->Source.Size;
     copy.Length = source->Length;
     copy.Offset = source->Offset;
     copy.Params = source->Params;
@@ -362,7 +368,7 @@ void TSounds::GetSoundParamsById(int32_t id, TSoundParams &r) {
 void TSounds::SetSoundPlayPosition(TSound &s, uint16_t hundredths) {
     if (s.Group != SoundGroupEffects || hundredths >= s.Length)
         return;
-    const uint64_t perHundredth = uint64_t{U16At(s.Data, 32)} * U32At(s.Data, 24) / 100;
+    const uint64_t perHundredth = uint64_t{U16At(s.Source.Data, 32)} * U32At(s.Source.Data, 24) / 100;
     const uint64_t bytes = perHundredth * hundredths;
     device_->SetPlayCursor(s.Buffer, static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX)));
 }
@@ -428,7 +434,8 @@ void TSounds::SetSoundVolumeById(int32_t id, int32_t percent) {
 void TSounds::SetSoundFrequency(TSound *s, uint32_t percent) {
     if (s == nullptr || s->Buffer == 0)
         return;
-    const uint32_t rate = U32At(s->Data, s->Format == SoundFormatWav ? 24 : 40);
+    // A WAV effect's own rate is in its header; a stream's is the one its ring was made for.
+    const uint32_t rate = s->Format == SoundFormatWav ? U32At(s->Source.Data, 24) : s->Ring.Rate;
     const uint64_t hz = std::clamp<uint64_t>(uint64_t{rate} * percent / 100, 100, 100000);
     if (!device_->SetFrequency(s->Buffer, static_cast<uint32_t>(hz))) {
         LastError = SoundErrFrequency;
@@ -588,11 +595,11 @@ std::unique_ptr<TSound> TSounds::TakeSpareCopy() {
     spareCopies_.pop_back();
     // As new, but with the memory of its image header and name: made again in place, without a new
     // record to move from and destroy.
-    std::vector<uint8_t> data = std::move(copy->Data);
+    std::vector<uint8_t> data = std::move(copy->Source.Data);
     std::string name = std::move(copy->Name);
     std::destroy_at(copy.get());
     std::construct_at(copy.get());
-    copy->Data = std::move(data);
+    copy->Source.Data = std::move(data);
     copy->Name = std::move(name);
     return copy;
 }

@@ -110,46 +110,57 @@ struct alignas(64) TSound {
     // range; infinite while it is not a one-shot placed sound.
     double RangeCheckAt = HUGE_VAL;
 
-    // The image: the whole WAV or Ogg Vorbis file while loaded; once an effect is prepared, only its
-    // 44-byte RIFF/WAVE header. A WAV image's samples start at HeaderSize.
-    std::vector<uint8_t> Data;
     uint32_t HeaderSize = 0; // 44 for WAV, 0 for Ogg
     uint32_t SampleBytes = 0;
     std::string Name;    // at most 23 characters
-    uint32_t Size = 0;   // bytes of an Ogg image (0 for WAV)
     int32_t Length = 0;  // hundredths of a second
     uint32_t Offset = 0; // of the body in its sound archive
 
+    // What the sound's samples come from: its image, the reading of its file and the decoder. A stream
+    // that goes on in the ring of another trades it whole with the ring's record.
+    struct TSource {
+        // The whole WAV or Ogg Vorbis file while loaded; once an effect is prepared, only its 44-byte
+        // RIFF/WAVE header. A WAV image's samples start at HeaderSize.
+        std::vector<uint8_t> Data;
+        uint32_t Size = 0; // bytes of an Ogg image (0 for WAV)
+        // A stream read from its file in chunks while it plays.
+        uint32_t LoadedBytes = 0; // bytes of the image present
+        uint32_t BytesLeft = 0;
+        uint32_t ChunkSize = 0;
+        std::string FileName;
+        uint32_t FileOffset = 0;
+        uint32_t ReadInterval = 1;
+        uint32_t DecodeCalls = 0;
+        uint8_t PacketOpen = 0;
+        // A page or packet of the stream was lost (its bytes are damaged), or its file ended before its
+        // directory said: the owner says so once.
+        uint8_t StreamDamaged = 0;
+        std::unique_ptr<TOggDecoder, TOggDecoderDeleter> Decoder; // open while a stream plays
+    } Source;
+
     // Streaming (music): a ring of Parts parts of PartSize bytes; decoded samples gather in the staging
-    // block (one part plus 8192 bytes) until a part is full.
-    std::vector<uint8_t> Staging;
-    uint32_t WritePos = 0; // offset in Staging where the next samples go
-    uint32_t Pending = 0;  // bytes in Staging not yet written to a part
-    uint32_t DecodeCalls = 0;
-    int32_t TailParts = -1; // -1 while decoding; then silent parts still to write
-    uint8_t PacketOpen = 0;
-    uint32_t BufferBytes = 88200;
-    uint32_t Parts = 0;
-    uint32_t PartSize = 0;
-    uint32_t NextPart = 0;
-    // A stream read from its file in chunks while it plays.
-    uint8_t FromFile = 0;
-    uint32_t LoadedBytes = 0; // bytes of the image present
-    uint32_t BytesLeft = 0;
-    uint32_t ChunkSize = 0;
+    // block (one part plus 8192 bytes) until a part is full. A stream that follows another takes it whole
+    // with the voice.
+    struct TRing {
+        std::vector<uint8_t> Staging;
+        uint32_t WritePos = 0;  // offset in Staging where the next samples go
+        uint32_t Pending = 0;   // bytes in Staging not yet written to a part
+        int32_t TailParts = -1; // -1 while decoding; then silent parts still to write
+        uint32_t BufferBytes = 88200;
+        uint32_t Parts = 0;
+        uint32_t PartSize = 0;
+        uint32_t NextPart = 0;
+        uint16_t Channels = 0; // the format the ring was made for, from the stream's decoder
+        uint32_t Rate = 0;
+        // Held at the end of the data, the last samples kept for the stream to follow (AwaitsNext).
+        uint8_t EndHeld = 0;
+    } Ring;
+    uint8_t FromFile = 0; // read from its file in chunks while it plays
     uint8_t FreeWhenStopped = 0;
-    std::string FileName;
-    uint32_t FileOffset = 0;
-    uint32_t ReadInterval = 1;
-    // A page or packet of the stream was lost (its bytes are damaged), or its file ended before its
-    // directory said: the owner says so once.
-    uint8_t StreamDamaged = 0;
-    std::unique_ptr<TOggDecoder, TOggDecoderDeleter> Decoder; // open while a stream plays
     // One stream going on in the ring of another (music tracks one after the other). A stream whose owner
-    // awaits the next one holds at the end of its data (EndHeld), its last samples kept for the stream
+    // awaits the next one holds at the end of its data (Ring.EndHeld), its last samples kept for the stream
     // loaded to follow it.
     uint8_t AwaitsNext = 0;
-    uint8_t EndHeld = 0;
     // The stream that follows, -1 none. Its samples are decoded into this ring right after this one's last:
     // this record holds the follower's image and decoder meanwhile, and the follower takes the ring and the
     // voice once FollowAt more bytes of it are heard (counted from the play position HeardAt).
@@ -284,6 +295,9 @@ private:
     void CloseOggDecoder(TSound &s);
     void ResetStream(TSound &s);
     bool OpenOggDecoder(TSound &s);
+    // The 16-bit format of the samples the sound's decoder gives; the decoder is closed again. False (and
+    // LastError) when it cannot open.
+    bool DecodedFormat(TSound &s, AudioFormat &format);
     // Writes the first part's worth of the staging block to ring part `part`; the rest moves down.
     void WriteStagedPart(TSound &s, uint32_t part);
     // Fills the next ring part; false when the sound was removed on the way.

@@ -15,7 +15,8 @@ inline void PlayStreamThrough(TSounds &engine, FakeAudioDevice &device, int32_t 
         const TSound *s = engine.FindSound(id);
         if (s == nullptr || engine.GetSoundStatus(s) != SoundStatusPlaying)
             return;
-        device.MoveCursor(s->Buffer, ((s->NextPart + s->Parts - 1) % s->Parts) * s->PartSize);
+        device.MoveCursor(s->Buffer,
+                          ((s->Ring.NextPart + s->Ring.Parts - 1) % s->Ring.Parts) * s->Ring.PartSize);
         engine.UpdateStreams();
     }
 }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             continue;
         }
         TSound *s = engine.FindSound(id);
-        FUZZ_CHECK(s->Format == SoundFormatWav ? s->SampleBytes <= size - 44 : s->Size == size);
+        FUZZ_CHECK(s->Format == SoundFormatWav ? s->SampleBytes <= size - 44 : s->Source.Size == size);
         FUZZ_CHECK(s->Length >= 0);
         if (!engine.PrepareSound(s, 22000, 20)) // small parts: a block may fill more than one
             continue;

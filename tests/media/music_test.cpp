@@ -103,7 +103,7 @@ TEST(Music, MenuMusicInTheMenusAndWorldMusicInALevel) {
     InMenu = 1;
     scene.Tick();
     EXPECT_EQ(Playing(), "menu");
-    EXPECT_EQ(SoundSystem->FindSound(MusicHandle)->Parts, 20u) << "the menu's track has the large ring";
+    EXPECT_EQ(SoundSystem->FindSound(MusicHandle)->Ring.Parts, 20u) << "the menu's track has the large ring";
     EXPECT_EQ(SoundSystem->MusicGroupVolume, 55);
     // Entering a level does not switch the track by itself; the start of the game stops the music.
     InMenu = 0;
@@ -112,7 +112,7 @@ TEST(Music, MenuMusicInTheMenusAndWorldMusicInALevel) {
     StopMusic();
     scene.Tick();
     EXPECT_EQ(Playing(), "track09");
-    EXPECT_EQ(SoundSystem->FindSound(MusicHandle)->Parts, 4u);
+    EXPECT_EQ(SoundSystem->FindSound(MusicHandle)->Ring.Parts, 4u);
     // The level's end leaves the music to the menu.
     LevelOver = 1;
     EndTrack(scene);

@@ -171,9 +171,9 @@ TEST(SoundArchives, OneEntryOpensAsAStreamReadWhilePlaying) {
         EXPECT_EQ(s.Name, "Logos");
         EXPECT_EQ(s.Length, 100);
         // The first part may have needed more than the first read.
-        EXPECT_GE(s.LoadedBytes, c.loaded);
-        EXPECT_EQ(s.LoadedBytes + s.BytesLeft, size);
-        EXPECT_EQ(s.FileOffset, U32At(pak, Entry(2) + 56));
+        EXPECT_GE(s.Source.LoadedBytes, c.loaded);
+        EXPECT_EQ(s.Source.LoadedBytes + s.Source.BytesLeft, size);
+        EXPECT_EQ(s.Source.FileOffset, U32At(pak, Entry(2) + 56));
         EXPECT_TRUE(f.VoiceOf(id).Playing);
     }
     FakeEngine f;

@@ -66,7 +66,7 @@ TEST(SoundCatalogue, ArchiveSoundsAreFoundByNameInAnyCase) {
     EXPECT_EQ(EffectSounds.GateLoop, FindPakSound("gate loop"));
     EXPECT_EQ(FindPakSound("Gate Loop"), -1) << "the name asked for is lower case already";
     // The logo music is a stream of ten parts.
-    EXPECT_EQ(SoundSystem->FindSound(MenuSounds.Logos)->PartSize, 44100u);
+    EXPECT_EQ(SoundSystem->FindSound(MenuSounds.Logos)->Ring.PartSize, 44100u);
     EXPECT_EQ(HeroSounds.Loaded, 1);
     EXPECT_EQ(EffectSounds.Loaded, 1);
     // Loaded once: a second call changes nothing.

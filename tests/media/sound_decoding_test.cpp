@@ -145,8 +145,8 @@ TEST(SoundDecoding, AnOggEffectBecomesAWavEffect) {
     const TSound &s = *f.Engine->FindSound(id);
     EXPECT_EQ(s.Format, SoundFormatWav);
     EXPECT_EQ(s.HeaderSize, 44u);
-    EXPECT_EQ(s.Data.size(), 44u); // the samples live in the buffer now
-    EXPECT_TRUE(TSounds::IsWavImage(s.Data.data(), s.Data.size()));
+    EXPECT_EQ(s.Source.Data.size(), 44u); // the samples live in the buffer now
+    EXPECT_TRUE(TSounds::IsWavImage(s.Source.Data.data(), s.Source.Data.size()));
     const FakeAudioDevice::Voice &v = f.VoiceOf(id);
     EXPECT_EQ(v.Format.Channels, 1);
     EXPECT_EQ(v.Format.Rate, 22050u);
@@ -225,12 +225,12 @@ struct RingDriver {
         if (s == nullptr || F.Engine->GetSoundStatus(s) != SoundStatusPlaying)
             return false;
         const AudioVoice voice = s->Buffer;
-        const uint32_t part = (s->NextPart + s->Parts - 1) % s->Parts;
-        F.Device->MoveCursor(voice, part * s->PartSize);
+        const uint32_t part = (s->Ring.NextPart + s->Ring.Parts - 1) % s->Ring.Parts;
+        F.Device->MoveCursor(voice, part * s->Ring.PartSize);
         const size_t before = F.Device->CountCalls("WriteStreamPart");
         F.Engine->UpdateStreams();
         if (F.Device->CountCalls("WriteStreamPart") > before)
-            Writes.push_back(F.Device->Get(voice)->PartData[part == s->Parts - 1 ? 0 : part + 1]);
+            Writes.push_back(F.Device->Get(voice)->PartData[part == s->Ring.Parts - 1 ? 0 : part + 1]);
         return true;
     }
     // The parts written when the stream started (part 0) and in the frames after, until it stops.
@@ -287,7 +287,7 @@ TEST(SoundStreams, PartsThenSilenceThenTheStop) {
             EXPECT_TRUE(AllZero(ring.Writes[i])) << "part " << i;
         // Stopped, but kept: it was not read from a file.
         EXPECT_EQ(f.Engine->GetSoundStatusById(id), SoundStatusStopped);
-        EXPECT_FALSE(f.Engine->FindSound(id)->Decoder);
+        EXPECT_FALSE(f.Engine->FindSound(id)->Source.Decoder);
         // Played again, it starts from its beginning.
         ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id);
         EXPECT_EQ(f.Device->Get(voice)->PartData[0], ring.Writes[0]);
@@ -364,7 +364,7 @@ TEST(SoundStreams, BlocksLargerThanTheRoomLeftAreTakenInPieces) {
     ASSERT_GT(whole.size(), 0u);
     FakeEngine f;
     const int32_t id = f.Add(ogg, "long blocks", SoundGroupMusic, 22000, 20);
-    ASSERT_EQ(f.Engine->FindSound(id)->PartSize, 1100u);
+    ASSERT_EQ(f.Engine->FindSound(id)->Ring.PartSize, 1100u);
     TSoundParams r;
     r.Frequency = r.Volume = 100;
     ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id);
@@ -397,8 +397,8 @@ TEST(SoundStreams, FilesAreReadInChunksWhilePlaying) {
         const TSound &s = *f.Engine->FindSound(id);
         EXPECT_EQ(s.Name, "TRACK");
         EXPECT_EQ(s.FromFile, 1);
-        EXPECT_EQ(uint64_t{s.LoadedBytes} + s.BytesLeft, ogg.size());
-        EXPECT_EQ(s.BytesLeft == 0, c.initial >= ogg.size());
+        EXPECT_EQ(uint64_t{s.Source.LoadedBytes} + s.Source.BytesLeft, ogg.size());
+        EXPECT_EQ(s.Source.BytesLeft == 0, c.initial >= ogg.size());
         RingDriver ring{f, id, {}};
         ring.RunToEnd(f.Device->Get(s.Buffer)->PartData[0]);
         const std::vector<int16_t> heard = ring.Samples(ring.Writes.size());
@@ -422,7 +422,7 @@ TEST(SoundStreams, AStreamReadsOnFromTheFileItOpened) {
     r.Frequency = r.Volume = 100;
     const int32_t id = f.Engine->LoadStreamedSound(dir.File("Track.ogg"), r, 1, 4000, 3000, 176400, 4, 1);
     ASSERT_GE(id, 0);
-    ASSERT_GT(f.Engine->FindSound(id)->BytesLeft, 0u);
+    ASSERT_GT(f.Engine->FindSound(id)->Source.BytesLeft, 0u);
     const std::vector<uint8_t> other = ToneOgg(440, 44100 * 4);
     ASSERT_TRUE(WriteFileAtomic(dir.File("Track.ogg"), other.data(), other.size()));
     RingDriver ring{f, id, {}};
@@ -430,6 +430,81 @@ TEST(SoundStreams, AStreamReadsOnFromTheFileItOpened) {
     const std::vector<int16_t> heard = ring.Samples(ring.Writes.size());
     ASSERT_GE(heard.size(), whole.size());
     EXPECT_TRUE(std::equal(whole.begin(), whole.end(), heard.begin()));
+}
+
+// The same stream with its first two pages (the identification header alone, then the other two headers)
+// made one, as some writers page it: the identification header no longer lies right after a one-entry
+// segment table. The pages after it are numbered on from there.
+std::vector<uint8_t> HeadersOnTheFirstPage(const std::vector<uint8_t> &ogg) {
+    std::vector<std::vector<uint8_t>> pages;
+    for (size_t p = 0; p + 27 <= ogg.size();) {
+        size_t bytes = 27 + size_t{ogg[p + 26]};
+        for (size_t i = 0; i < ogg[p + 26]; ++i)
+            bytes += ogg[p + 27 + i];
+        pages.emplace_back(ogg.begin() + static_cast<ptrdiff_t>(p),
+                           ogg.begin() + static_cast<ptrdiff_t>(p + bytes));
+        p += bytes;
+    }
+    if (pages.size() < 3)
+        return {};
+    const std::vector<uint8_t> &id = pages[0], &rest = pages[1];
+    std::vector<uint8_t> first(id.begin(), id.begin() + 26);
+    first.push_back(static_cast<uint8_t>(id[26] + rest[26]));
+    first.insert(first.end(), id.begin() + 27, id.begin() + 27 + id[26]);
+    first.insert(first.end(), rest.begin() + 27, rest.begin() + 27 + rest[26]);
+    first.insert(first.end(), id.begin() + 27 + id[26], id.end());
+    first.insert(first.end(), rest.begin() + 27 + rest[26], rest.end());
+    pages.erase(pages.begin(), pages.begin() + 2);
+    pages.insert(pages.begin(), first);
+    std::vector<uint8_t> out;
+    for (size_t n = 0; n < pages.size(); ++n) {
+        std::vector<uint8_t> &page = pages[n];
+        PutU32(page, 18, static_cast<uint32_t>(n));
+        ogg_page o;
+        o.header = page.data();
+        o.header_len = 27 + page[26];
+        o.body = page.data() + o.header_len;
+        o.body_len = static_cast<long>(page.size()) - o.header_len;
+        ogg_page_checksum_set(&o);
+        out.insert(out.end(), page.begin(), page.end());
+    }
+    return out;
+}
+
+// An image whose first page holds all three headers is an Ogg Vorbis sound all the same: its length, its
+// whole decode, and a stream made for the channels and rate its decoder gives, that plays every sample.
+TEST(SoundStreams, TheHeadersMayShareTheFirstPage) {
+    const struct {
+        uint16_t channels;
+        uint32_t rate;
+    } table[] = {{1, 22050}, {2, 44100}};
+    for (const auto &c : table) {
+        const std::vector<uint8_t> usual = ToneOgg(330, c.rate * 3 / 2, c.channels, c.rate);
+        const std::vector<uint8_t> ogg = HeadersOnTheFirstPage(usual);
+        ASSERT_GT(ogg[26], 2) << "the first page holds more than the identification header";
+        const std::vector<int16_t> whole = DecodeWhole(usual);
+        EXPECT_EQ(DecodeWhole(ogg), whole) << c.channels;
+        FakeEngine f;
+        std::vector<uint8_t> image = ogg;
+        const int32_t id =
+            f.Engine->AddSoundFromMemory(image, "shared", static_cast<uint32_t>(ogg.size()), SoundGroupMusic);
+        ASSERT_GE(id, 0) << c.channels;
+        EXPECT_EQ(f.Engine->FindSound(id)->Format, SoundFormatOgg);
+        EXPECT_EQ(f.Engine->FindSound(id)->Length, 150) << c.channels;
+        ASSERT_TRUE(f.Engine->PrepareSoundById(id, 22000, 4)) << c.channels;
+        const AudioVoice voice = f.Engine->FindSound(id)->Buffer;
+        EXPECT_EQ(f.Device->Get(voice)->Format.Channels, c.channels);
+        EXPECT_EQ(f.Device->Get(voice)->Format.Rate, c.rate);
+        TSoundParams r;
+        r.Frequency = r.Volume = 100;
+        ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id) << c.channels;
+        EXPECT_EQ(f.Device->Get(voice)->Frequency, c.rate) << "played at 100 % of its own rate";
+        RingDriver ring{f, id, {}};
+        ring.RunToEnd(f.Device->Get(voice)->PartData[0]);
+        const std::vector<int16_t> heard = ring.Samples(ring.Writes.size());
+        ASSERT_GE(heard.size(), whole.size()) << c.channels;
+        EXPECT_TRUE(std::equal(whole.begin(), whole.end(), heard.begin())) << c.channels;
+    }
 }
 
 TEST(SoundStreams, StreamsThatCannotStartAreNotKept) {
@@ -471,7 +546,7 @@ TEST(SoundStreams, StreamsEndingInOneFrameAreEachVisitedOnce) {
     for (int frame = 0; frame < 20; ++frame) {
         for (int32_t id : ids)
             if (const TSound *s = f.Engine->FindSound(id))
-                f.Device->MoveCursor(s->Buffer, ((s->NextPart + 1) % s->Parts) * s->PartSize);
+                f.Device->MoveCursor(s->Buffer, ((s->Ring.NextPart + 1) % s->Ring.Parts) * s->Ring.PartSize);
         const size_t writes = f.Device->CountCalls("WriteStreamPart");
         f.Engine->UpdateStreams();
         EXPECT_LE(f.Device->CountCalls("WriteStreamPart") - writes, 3u);

@@ -38,7 +38,7 @@ TEST(DemoSounds, StartUpLoadsEverySoundOfTheCatalogue) {
             missing += " \"" + c.Name + "\"";
     EXPECT_EQ(missing, "") << "not in the demo data";
     EXPECT_EQ(SoundSystem->FindSound(MenuSounds.Logos)->Group, SoundGroupMusic);
-    EXPECT_EQ(SoundSystem->FindSound(MenuSounds.Logos)->PartSize, 44100u);
+    EXPECT_EQ(SoundSystem->FindSound(MenuSounds.Logos)->Ring.PartSize, 44100u);
 }
 
 // The samples of every sound of the archive, by name.
@@ -133,7 +133,7 @@ TEST(DemoMusic, TracksLeaveHeadroom) {
         TWaveFormat format;
         ASSERT_TRUE(engine.DecodeWholeOgg(&s, format)) << s.Name;
         std::vector<int16_t> samples(s.SampleBytes / 2);
-        std::memcpy(samples.data(), s.Data.data() + 44, samples.size() * 2);
+        std::memcpy(samples.data(), s.Source.Data.data() + 44, samples.size() * 2);
         int peak = 0;
         for (int16_t v : samples)
             peak = std::max(peak, std::abs(int{v}));
@@ -157,7 +157,7 @@ TEST(DemoMusic, EveryTrackAboutAsLoudAsTheGamePlaysIt) {
         ASSERT_TRUE(engine.DecodeWholeOgg(&s, format)) << s.Name;
         ASSERT_EQ(format.Channels, 2) << s.Name;
         std::vector<int16_t> samples(s.SampleBytes / 2);
-        std::memcpy(samples.data(), s.Data.data() + 44, samples.size() * 2);
+        std::memcpy(samples.data(), s.Source.Data.data() + 44, samples.size() * 2);
         const MixMeasure m = MeasureMix(samples.data(), samples.size() / 2, 2, format.SamplesPerSec);
         const bool fullVolume = s.Name == "menu" || s.Name == "wood" || s.Name == "rocks";
         const double heard = m.LoudnessDb + (fullVolume ? 0 : PercentToHundredthsDb(65) / 100.0);
@@ -211,7 +211,7 @@ TEST(DemoMusic, TheMenuTrackLoopsWithoutASilence) {
     ASSERT_TRUE(engine.DecodeWholeOgg(menu, format));
     ASSERT_EQ(format.Channels, 2);
     std::vector<int16_t> samples(menu->SampleBytes / 2);
-    std::memcpy(samples.data(), menu->Data.data() + 44, samples.size() * 2);
+    std::memcpy(samples.data(), menu->Source.Data.data() + 44, samples.size() * 2);
     // Windows of 10 ms, silent below -60 dB of full scale; a silence at the end goes on at the start.
     const size_t window = 2 * format.SamplesPerSec / 100;
     std::vector<bool> silent;

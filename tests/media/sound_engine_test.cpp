@@ -176,7 +176,8 @@ TEST(SoundIds, CopiesFreedAmongOthersLeaveTheRestAndNewCopiesAsNew) {
         EXPECT_TRUE(s->IsInstance);
         EXPECT_EQ(s->Params.Loop, 0);
         EXPECT_EQ(s->Params.Volume, 100);
-        EXPECT_EQ(s->Data, f.Engine->FindSound(second)->Data); // its source's header: rate 44100
+        EXPECT_EQ(s->Source.Data,
+                  f.Engine->FindSound(second)->Source.Data); // its source's header: rate 44100
         EXPECT_EQ(f.VoiceOf(id).DuplicateOf, f.Engine->FindSound(second)->Buffer);
         EXPECT_EQ(f.VoiceOf(id).Frequency, 44100u);
     }
@@ -396,9 +397,9 @@ TEST(SoundStreams, RingSizes) {
                                                         SoundGroupMusic);
         EXPECT_EQ(f.Engine->PrepareSoundById(id, c.bytes, c.parts), c.ok) << c.bytes;
         const TSound &s = *f.Engine->FindSound(id);
-        EXPECT_EQ(s.BufferBytes, c.bufferBytes);
-        EXPECT_EQ(s.Parts, c.partCount);
-        EXPECT_EQ(s.PartSize, c.partSize);
+        EXPECT_EQ(s.Ring.BufferBytes, c.bufferBytes);
+        EXPECT_EQ(s.Ring.Parts, c.partCount);
+        EXPECT_EQ(s.Ring.PartSize, c.partSize);
         EXPECT_EQ(f.Engine->LastError, c.ok ? 0 : SoundErrParts);
         EXPECT_EQ(f.VoiceOf(id).PartBytes, c.ok ? c.partSize : 0u);
     }

@@ -527,7 +527,7 @@ TEST(SoundHeard, AStreamedTrackIsItsWholeDecodeSampleForSample) {
     const std::vector<int16_t> whole = DecodeWhole(ogg);
     Loopback l;
     const int32_t id = l.Add(ogg, SoundGroupMusic, 44000, 4);
-    ASSERT_EQ(l.Engine->FindSound(id)->PartSize, 11000u);
+    ASSERT_EQ(l.Engine->FindSound(id)->Ring.PartSize, 11000u);
     // Over 32 laps of the ring, and its silent tail.
     const std::vector<float> out = StreamTrack(l, id, whole.size() / 2 + 4 * 2750, whole.size() / 2);
     ASSERT_GE(out.size(), whole.size());

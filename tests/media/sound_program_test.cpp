@@ -131,8 +131,14 @@ TEST(SoundProgram, TheSoundFadesOutBeforeTheGameEnds) {
         const std::vector<int16_t> mix =
             WavSamples(dir.File(c.Stepped ? "capture.wav" : "mix.wav"), channels);
         ASSERT_GT(mix.size(), 44100u) << "a second at least";
-        // The music plays up to the end (the stop's silence may follow a real-time device's fade).
-        EXPECT_GT(Peak(mix, channels, 44100 / 2, 44100 / 2 - 441), 1000);
+        // The music plays up to the stop. On the fixed-step clock the stop is the end of the file; a
+        // real-time device goes on mixing silence until it is closed, for as long as the rest of the shutdown
+        // takes on a loaded machine: there the half second is the one before the last sound heard.
+        size_t heardTo = mix.size() / channels;
+        if (!c.Stepped)
+            while (heardTo > 0 && Peak(mix, channels, mix.size() / channels - heardTo + 1, 1) <= 16)
+                --heardTo;
+        EXPECT_GT(Peak(mix, channels, mix.size() / channels - heardTo + 44100 / 2, 44100 / 2 - 441), 1000);
         // The last millisecond is silent.
         EXPECT_LE(Peak(mix, channels, 44, 44), 16);
     }

@@ -47,7 +47,7 @@ std::vector<int16_t> DecodeWhole(const std::vector<uint8_t> &ogg) {
     }
     const TSound &s = *engine.FindSound(id);
     samples.resize(s.SampleBytes / 2);
-    std::memcpy(samples.data(), s.Data.data() + 44, samples.size() * 2);
+    std::memcpy(samples.data(), s.Source.Data.data() + 44, samples.size() * 2);
     return samples;
 }
 
