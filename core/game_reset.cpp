@@ -209,7 +209,7 @@ TFreshState MakeFreshState() {
     s(BootsPickupQuota)(VisionPickupQuota);
     s(MapChunkBuffer)(MapChunkPos)(MapLoadFailure)(MapUsedRect)(PrepareMapLog);
     s(SaveGames)(SaveGameCount)(SaveGameIndex)(SeeThroughMask)(MaskFrameWidth)(MaskFrameHeight);
-    s(SaveWriteFailure);
+    s(SaveWriteFailure)(ScreenshotFailureTold);
     s(UnreadableSavesTold);
     // frontend
     s(CreditsTime)(CurrentSave)(BhTime)(BhEffect)(BhSpin)(BhTwist)(GammaRamp)(GammaRampSaved)(SavedGammaRamp);
