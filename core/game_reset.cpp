@@ -213,7 +213,7 @@ TFreshState MakeFreshState() {
     s(UnreadableSavesTold);
     // frontend
     s(CreditsTime)(CurrentSave)(BhTime)(BhEffect)(BhSpin)(BhTwist)(GammaRamp)(GammaRampSaved)(SavedGammaRamp);
-    s(CurrentSaveNotKept);
+    s(CurrentSaveNotKept)(HeroSaveFailureTold);
     s(PlayTutorialChoice)(ReplaceConfirmed)(KeyBindingWait);
     s(LobbySlots)(LobbySlotCount)(LobbyEditPlayer1)(LobbyOption)(ComputerPlayers)(ComputerPlayerCount);
     s(OwnLobbySlot)(LobbySpeakers);
@@ -227,7 +227,7 @@ TFreshState MakeFreshState() {
     s(JoinStage)(JoinAddressText)(BookNameText)(EditingAddress)(EditingBookName)(JoinedFromInternetList);
     s(InternetHost)(HostMaxPlayers)(MaxPing)(IPBookTop);
     s(SoundVolumeDrag)(MusicVolumeDrag)(GammaDrag);
-    s(PlayList)(OwnPlayList)(OwnPlayListKept)(PlayListWriteFailure);
+    s(PlayList)(OwnPlayList)(OwnPlayListKept)(PlayListWriteFailure)(PlayListFailureTold);
     s(RandomWorlds)(RandomMapsCount)(RandomTotalGames)(ResultsScrollSpeed);
     s(TooltipLine1)(TooltipLine2);
     s(TransitionFromTexture)(TransitionToTexture)(TransitionProgress)(TransitionStyle)(TransitionDirection);

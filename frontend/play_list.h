@@ -87,6 +87,8 @@ void ReadMapListBytes(const uint8_t *Data, size_t Size);
 // file and why, for the player (it is cleared by a list that was saved).
 bool SaveMapList(const std::string &Name);
 extern std::string PlayListWriteFailure;
+// The failure of the game's own save of "Last played" told last (said once, until a save succeeds).
+extern std::string PlayListFailureTold;
 // Saves the list as Name; one that could not be written is told to the player (a message box, which the
 // terminal gets too) and the game goes on. False then.
 bool SaveMapListOrTell(const std::string &Name);
