@@ -210,11 +210,11 @@ TFreshState MakeFreshState() {
     s(BootsPickupQuota)(VisionPickupQuota);
     s(MapChunkBuffer)(MapChunkPos)(MapLoadFailure)(MapUsedRect)(PrepareMapLog);
     s(SaveGames)(SaveGameCount)(SaveGameIndex)(SeeThroughMask)(MaskFrameWidth)(MaskFrameHeight);
-    s(SaveWriteFailure);
+    s(SaveWriteFailure)(ScreenshotFailureTold);
     s(UnreadableSavesTold);
     // frontend
     s(CreditsTime)(CurrentSave)(BhTime)(BhEffect)(BhSpin)(BhTwist)(GammaRamp)(GammaRampSaved)(SavedGammaRamp);
-    s(CurrentSaveNotKept);
+    s(CurrentSaveNotKept)(HeroSaveFailureTold);
     s(PlayTutorialChoice)(ReplaceConfirmed)(KeyBindingWait);
     s(LobbySlots)(LobbySlotCount)(LobbyEditPlayer1)(LobbyOption)(ComputerPlayers)(ComputerPlayerCount);
     s(OwnLobbySlot)(LobbySpeakers);
@@ -228,7 +228,7 @@ TFreshState MakeFreshState() {
     s(JoinStage)(JoinAddressText)(BookNameText)(EditingAddress)(EditingBookName)(JoinedFromInternetList);
     s(InternetHost)(HostMaxPlayers)(MaxPing)(IPBookTop);
     s(SoundVolumeDrag)(MusicVolumeDrag)(GammaDrag);
-    s(PlayList)(OwnPlayList)(OwnPlayListKept)(PlayListWriteFailure);
+    s(PlayList)(OwnPlayList)(OwnPlayListKept)(PlayListWriteFailure)(PlayListFailureTold);
     s(RandomWorlds)(RandomMapsCount)(RandomTotalGames)(ResultsScrollSpeed);
     s(TooltipLine1)(TooltipLine2);
     s(TransitionFromTexture)(TransitionToTexture)(TransitionProgress)(TransitionStyle)(TransitionDirection);

@@ -148,6 +148,12 @@ bool WriteNewSave(tSP_SaveGame &Save) {
             }
         }
     }
+    // A save the player made read-only is theirs to keep: it is read, never replaced.
+    if (FileReadOnly(target)) {
+        SaveWriteFailure =
+            "The hero \"" + Save.Name + "\" is not saved: its file " + target + " is read-only.";
+        return false;
+    }
     // Written beside the target and renamed over it: a failure keeps the old save intact.
     const std::vector<uint8_t> file = BuildSaveFile(Save);
     if (!WriteFileAtomic(target, file.data(), file.size())) {

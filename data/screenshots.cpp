@@ -20,6 +20,7 @@
 
 std::unique_ptr<uint8_t[]> SeeThroughMask;
 uint16_t MaskFrameWidth = 0, MaskFrameHeight = 0;
+std::string ScreenshotFailureTold;
 
 namespace {
 constexpr int32_t SiteSaveScreenshot = 3010;
@@ -206,10 +207,14 @@ void SaveScreenshot() {
     SetErrSite(SiteSaveScreenshot);
     // A full disk or a read-only folder must not cost the player the game: the failure goes to the
     // error trail and the terminal.
+    // F11 pressed again on a full disk fails the same way: that is said once, until a shot is written.
     try {
         WriteScreenshotPixels(ScreenshotFolder(), ShownFramePixels());
+        ScreenshotFailureTold.clear();
     } catch (const GameError &e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        if (ScreenshotFailureTold != e.what())
+            std::fprintf(stderr, "%s\n", e.what());
+        ScreenshotFailureTold = e.what();
         ReportError(e.what());
     }
 }

@@ -16,8 +16,11 @@ constexpr int SeeThroughMaskSize = 128;
 extern std::unique_ptr<uint8_t[]> SeeThroughMask;
 extern uint16_t MaskFrameWidth, MaskFrameHeight;
 // Writes the next screenshot file at once with what is on the screen: the frame last shown (also
-// while a paused game shows one frame for long), so every press gives its own file.
+// while a paused game shows one frame for long), so every press gives its own file. A shot that cannot
+// be written is told on the terminal with the reason; the same failure again is not told again until
+// a shot is written.
 void SaveScreenshot();
+extern std::string ScreenshotFailureTold;
 // Keeps a copy of every frame as it is shown (made right before each swap: by the GPU into a texture,
 // or read back into memory on a software renderer), for the screenshots. Set up with each OpenGL
 // context; ForgetShownFrame drops the copy with its context.

@@ -6,12 +6,20 @@
 tSP_SaveGame CurrentSave;
 uint8_t CurrentSaveNotKept = 0;
 
+std::string HeroSaveFailureTold;
+
 bool SaveCurrentHero() {
     if (CurrentSaveNotKept)
         return true;
-    if (WriteNewSave(CurrentSave))
+    if (WriteNewSave(CurrentSave)) {
+        HeroSaveFailureTold.clear();
         return true;
-    ShowMessageBox(MessageBoxKind::Warning, "Umbrathorn - Duskvorth",
-                   SaveWriteFailure + " The game goes on; the hero's progress is kept once a save succeeds.");
+    }
+    // Saved at every level's end: the same failure is told once, until a save succeeds.
+    if (SaveWriteFailure != HeroSaveFailureTold)
+        ShowMessageBox(MessageBoxKind::Warning, "Umbrathorn - Duskvorth",
+                       SaveWriteFailure +
+                           " The game goes on; the hero's progress is kept once a save succeeds.");
+    HeroSaveFailureTold = SaveWriteFailure;
     return false;
 }

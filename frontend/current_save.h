@@ -13,5 +13,7 @@ extern uint8_t CurrentSaveNotKept;
 
 // Writes CurrentSave to its save file, unless it is not kept. A file that cannot be written is no crash:
 // the player is told which hero, which file and why (in a message box, which the terminal gets too),
-// the old save stays as it was and the game goes on. False then.
+// the old save stays as it was and the game goes on. False then. The same failure again is not told
+// again until a save succeeds (a read-only save fails at every level's end).
 bool SaveCurrentHero();
+extern std::string HeroSaveFailureTold;

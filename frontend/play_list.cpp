@@ -25,6 +25,7 @@ uint8_t RandomWorlds[4] = {1, 1, 1, 1};
 int16_t RandomMapsCount = 5;
 int16_t RandomTotalGames = 20;
 std::string PlayListWriteFailure;
+std::string PlayListFailureTold;
 
 namespace {
 
@@ -236,6 +237,15 @@ bool SaveMapList(const std::string &Name, const std::string &File) {
     MakeDirs(folder);
     const std::vector<uint8_t> bytes = MapListBytes();
     const std::string path = folder + (File.empty() ? MapListFileName(Name) : File);
+    // A list the player made read-only is theirs to keep: it loads, and is never replaced (nor is the
+    // one saved before under the name's Windows-1250 bytes deleted, when the save would delete it).
+    const std::string earlier = folder + EarlierFileName(Name);
+    for (const std::string &kept : {path, earlier})
+        if ((kept == path || File.empty()) && FileReadOnly(kept)) {
+            PlayListWriteFailure = "The play list \"" + Cp1250ToUtf8(Name) + "\" is not saved: its file " +
+                                   kept + " is read-only.";
+            return false;
+        }
     if (!WriteFileAtomic(path, bytes.data(), bytes.size())) {
         PlayListWriteFailure = "The play list \"" + Cp1250ToUtf8(Name) + "\" could not be saved to " + path +
                                " (" + std::strerror(errno) + ").";
@@ -243,7 +253,6 @@ bool SaveMapList(const std::string &Name, const std::string &File) {
     }
     // The list saved before under the name's Windows-1250 bytes is the one the player chose to overwrite:
     // kept, it would show as a second list of the same name.
-    const std::string earlier = folder + EarlierFileName(Name);
     if (File.empty() && earlier != path && FileExists(earlier))
         DeleteFile(earlier);
     PlayListWriteFailure.clear();
@@ -274,7 +283,16 @@ bool SaveMapListOrTell(const std::string &Name, const std::string &File) {
 }
 
 bool SaveCurrentMapList() {
-    return SaveMapListOrTell(MapListName);
+    // Saved by the game itself at each series' start: the same failure is told once, until a save succeeds.
+    if (SaveMapList(MapListName)) {
+        PlayListFailureTold.clear();
+        return true;
+    }
+    if (PlayListWriteFailure != PlayListFailureTold)
+        ShowMessageBox(MessageBoxKind::Warning, "Umbrathorn - Duskvorth",
+                       PlayListWriteFailure + " The game goes on with the list as it is.");
+    PlayListFailureTold = PlayListWriteFailure;
+    return false;
 }
 
 void LoadMapList(const std::string &Name) {

@@ -73,7 +73,13 @@ void WriteNetStatsLog(const std::string_view FileName) {
     for (const TNetStatsSample &s : NetStats.Samples)
         text += std::to_string(s.Frame) + "  at time  " + std::to_string(s.Time) +
                 "||| CCC= " + std::to_string(s.Steps) + "\n";
-    WriteFileAtomic(std::string(FileName), text.data(), text.size());
+    const std::string path(FileName);
+    // Statistics the player made read-only are theirs to keep (written at the exit: said once).
+    if (FileReadOnly(path)) {
+        std::fprintf(stderr, "The statistics file %s is read-only: it is not written\n", path.c_str());
+        return;
+    }
+    WriteFileAtomic(path, text.data(), text.size());
 }
 
 void CountClientTraffic(const uint8_t *Data, size_t Size) {

@@ -106,7 +106,8 @@ extern TNetStats NetStats;
 void ResetNetStats();
 // A frame-statistics entry: frame number and time value (u32 each, little-endian).
 void CountFrameStats(const uint8_t *Entry);
-// When a frame was counted: the statistics as text, replacing the file (nothing written otherwise).
+// When a frame was counted: the statistics as text, replacing the file (nothing written otherwise; a
+// read-only file is kept, and the terminal told).
 void WriteNetStatsLog(const std::string_view FileName);
 // Size statistics of frames built (host) or messages handled (client); nothing while the menu runs.
 extern int16_t FrameSizeMin, FrameSizeMax;

@@ -470,7 +470,8 @@ bool WriteFileFromSignal(const char *path, const char *data, size_t size) {
     if (fd < 0)
         return false;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+    // A file with no write permission is kept, also when the open succeeded because root runs the game.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ftruncate(fd, 0) != 0) {
         close(fd);
         return false;
     }

@@ -97,5 +97,6 @@ std::string UserDataHome();
 std::string FileBehindLinks(const std::string &path);
 
 // For fatal-signal handlers: open, write, close with raw system calls only; only a regular file (or a new
-// one) is written, and nothing waits for a reader. True when the whole file was written.
+// one) is written, a read-only one is left as it is, and nothing waits for a reader. True when the whole
+// file was written.
 bool WriteFileFromSignal(const char *path, const char *data, size_t size);

@@ -1,5 +1,6 @@
 #include "core/err_sites.h"
 #include "core/random.h"
+#include "platform/files.h"
 #include "tests/support/game_state_test.h"
 #include "tests/support/temp_dir.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 std::string Zeros(int n) {
@@ -60,6 +62,28 @@ TEST_F(ErrSites, WriteErrorMapWritesOnce) {
     SetErrSite(12);
     WriteErrorMap(dir.File("a.txt"));
     EXPECT_EQ(ReadTextFile(dir.File("a.txt")).substr(0, 18), "Last Err_Site: 11\r");
+}
+
+// A crash report the player made read-only (an earlier one kept, in a writable folder) is not replaced,
+// from a caught error or from a fatal signal, and the crash dialog says it was not written.
+TEST_F(ErrSites, AReadOnlyCrashReportIsKept) {
+    TempDir dir;
+    const std::string path = dir.File("Error Map.txt");
+    WriteTextFile(path, "the report I keep");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    testing::internal::CaptureStderr();
+    WriteErrorMap(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Could not write the crash report " + path + " (it is read-only)\n");
+    EXPECT_EQ(ReadTextFile(path), "the report I keep");
+    EXPECT_EQ(CrashDialogText(path), "Error Detected. Last Error Site: 0. Error Map Not Written To File: " +
+                                         path + " (it is read-only)");
+    EXPECT_FALSE(WriteFileFromSignal(path.c_str(), "x", 1));
+    EXPECT_EQ(ReadTextFile(path), "the report I keep");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    ErrorMapFailure.clear();
 }
 
 TEST_F(ErrSites, EasingCurves) {

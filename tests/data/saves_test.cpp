@@ -222,6 +222,35 @@ TEST_F(Saves, AFailedWriteIsToldAndKeepsTheOldSave) {
     EXPECT_EQ(SaveWriteFailure, "");
 }
 
+// A save the player made read-only (in a folder the game may write) is theirs to keep: it is still read,
+// never replaced, and the write says so.
+TEST_F(Saves, AReadOnlySaveIsReadAndNotReplaced) {
+    tSP_SaveGame hero = Hero("Kept", 4);
+    ASSERT_TRUE(WriteNewSave(hero));
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(ReadWholeFile(SavePath("00.save"), before));
+    ASSERT_EQ(chmod(SavePath("00.save").c_str(), 0444), 0);
+    hero.Points = 9;
+    EXPECT_FALSE(WriteNewSave(hero));
+    EXPECT_EQ(SaveWriteFailure,
+              "The hero \"Kept\" is not saved: its file " + SavePath("00.save") + " is read-only.");
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(ReadWholeFile(SavePath("00.save"), after));
+    EXPECT_EQ(after, before);
+    struct stat st {};
+    ASSERT_EQ(stat(SavePath("00.save").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(SaveFiles(), std::vector<std::string>{"00.save"});
+    tSP_SaveGame read;
+    ASSERT_TRUE(ReadSaveFile(SavePath("00.save"), read));
+    EXPECT_EQ(read.Name, "Kept");
+    EXPECT_EQ(read.Points, 3);
+    // Another hero is still saved beside it.
+    tSP_SaveGame other = Hero("Other", 2);
+    EXPECT_TRUE(WriteNewSave(other));
+    EXPECT_EQ(SaveWriteFailure, "");
+}
+
 TEST_F(Saves, PayloadWithoutTheLastTwoBytesReadsDefaults) {
     WriteRaw("00.save", Payload("Old", {2, 1, 4, 0, 0, 0, 4}, {2, 1, 4, 0, 0, 0, 4}, {}));
     tSP_SaveGame s;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/game_state.h"
 #include "data/bmp_file.h"
 #include "data/graphics_sets.h"
 #include "data/screenshots.h"
@@ -66,6 +67,39 @@ TEST(Screenshots, AShotThatCannotBeWrittenSaysWhy) {
     EXPECT_EQ(said, "Cannot write the screenshot " + dir.File("Screenshot 000.bmp") + " (" +
                         std::strerror(EFBIG) + ")");
     EXPECT_EQ(ListFiles(dir.Path()), std::vector<std::string>{});
+}
+
+// F11 pressed again and again on a full disk says it once, with the reason, until a shot is written.
+TEST(Screenshots, TheSameFailureIsToldOnceUntilAShotIsWritten) {
+    TempDir dir;
+    const std::string savedUserPath = UserPath;
+    UserPath = dir.Path();
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 100000; // room for what the terminal gets, none for a shot
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    const std::string failed = "Cannot write the screenshot " + dir.File("Screenshots/Screenshot 000.bmp") +
+                               " (" + std::strerror(EFBIG) + ")\n";
+    auto shots = [&](int count) {
+        testing::internal::CaptureStderr();
+        setrlimit(RLIMIT_FSIZE, &small);
+        for (int i = 0; i < count; ++i)
+            SaveScreenshot();
+        setrlimit(RLIMIT_FSIZE, &before);
+        return testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(shots(3), failed);
+    EXPECT_EQ(ListFiles(dir.File("Screenshots")), std::vector<std::string>{});
+    // Room again: the shot is written; a failure after it is told again.
+    testing::internal::CaptureStderr();
+    SaveScreenshot();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ListFiles(dir.File("Screenshots")), std::vector<std::string>{"Screenshot 000.bmp"});
+    EXPECT_EQ(shots(2), "Cannot write the screenshot " + dir.File("Screenshots/Screenshot 001.bmp") + " (" +
+                            std::strerror(EFBIG) + ")\n");
+    std::signal(SIGXFSZ, handler);
+    UserPath = savedUserPath;
 }
 
 TEST(Screenshots, BitmapsReadBackAtEveryDepth) {

@@ -4,14 +4,18 @@
 #include <cstdlib>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "core/game_state.h"
 #include "core/map_catalogue.h"
 #include "core/random.h"
+#include "data/saves.h"
+#include "frontend/current_save.h"
 #include "frontend/play_list.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "tests/support/game_state_test.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/demo_play_list.h"
@@ -102,6 +106,60 @@ TEST_F(PlayLists, AListIsSavedLoadedAndEqual) {
         PlayList.GamesPlayed = g;
         EXPECT_EQ(CurrentPlayListMap(), expected[g]) << "game " << g;
     }
+}
+
+// A list the player made read-only (in a folder the game may write) is theirs to keep: it still loads,
+// is never replaced, and the save says so.
+TEST_F(PlayLists, AReadOnlyListLoadsAndIsNotReplaced) {
+    Add(0, "MAP01_01.mpk");
+    ASSERT_TRUE(SaveMapList("Evening"));
+    const std::string path = MapListFolder() + "Evening.MapList";
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(ReadWholeFile(path, before));
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    Add(1, "MAP02_04.mpk");
+    EXPECT_FALSE(SaveMapList("Evening"));
+    EXPECT_EQ(PlayListWriteFailure,
+              "The play list \"Evening\" is not saved: its file " + path + " is read-only.");
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(ReadWholeFile(path, after));
+    EXPECT_EQ(after, before);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(MapListFiles(), std::vector<std::string>{"Evening.MapList"});
+    LoadMapList("Evening");
+    ASSERT_EQ(PlayList.Count, 1);
+    EXPECT_EQ(PlayList.Entries[0].FileName, "MAP01_01.mpk");
+}
+
+// What the game saves by itself (the hero at each level's end, "Last played" at each series' start) into
+// a read-only file is told once a run; a list the player saves by hand is told each time they ask.
+TEST_F(PlayLists, ReadOnlyFilesTheGameSavesByItselfAreToldOnce) {
+    std::vector<std::string> told;
+    SetMessageBoxHook([&](const std::string &, const std::string &text) {
+        told.push_back(text);
+        return true;
+    });
+    Add(0, "MAP01_01.mpk");
+    ASSERT_TRUE(SaveCurrentMapList());
+    ASSERT_EQ(chmod((MapListFolder() + MapListName + ".MapList").c_str(), 0444), 0);
+    CurrentSave.Name = "Kept";
+    CurrentSave.Hero = 3;
+    ASSERT_TRUE(SaveCurrentHero());
+    ASSERT_EQ(chmod((dir.Path() + "Saves/00.save").c_str(), 0444), 0);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_FALSE(SaveCurrentMapList());
+        EXPECT_FALSE(SaveCurrentHero());
+    }
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0].find("is read-only"), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find("is read-only"), std::string::npos) << told[1];
+    told.clear();
+    EXPECT_FALSE(SaveMapListOrTell(MapListName));
+    EXPECT_FALSE(SaveMapListOrTell(MapListName));
+    EXPECT_EQ(told.size(), 2u);
+    SetMessageBoxHook(nullptr);
 }
 
 TEST_F(PlayLists, ALoadedFileKeepsOnlyWhatItCanTrust) {

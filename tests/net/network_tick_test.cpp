@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "core/debug_form.h"
 #include "core/session_events.h"
@@ -260,6 +261,15 @@ TEST(NetworkStats, FrameSizesReceiveRateAndTheLogOfCountedFrames) {
     ClientStepCount = 4;
     CountFrameStats(entry(4, 310).data()); // frames 2 and 3 lost
     WriteNetStatsLog(log);
+    EXPECT_EQ(ReadTextFile(log),
+              "Recieved: 2  Lost: 2\n1  at time  300||| CCC= 2\n4  at time  310||| CCC= 4\n");
+    // A file the player made read-only keeps the statistics they kept.
+    ASSERT_EQ(chmod(log.c_str(), 0444), 0);
+    CountFrameStats(entry(5, 320).data());
+    testing::internal::CaptureStderr();
+    WriteNetStatsLog(log);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The statistics file " + log + " is read-only: it is not written\n");
     EXPECT_EQ(ReadTextFile(log),
               "Recieved: 2  Lost: 2\n1  at time  300||| CCC= 2\n4  at time  310||| CCC= 4\n");
     ResetNetStats();
