@@ -6,13 +6,16 @@
 // as menu_<name>_full.png, to be looked at first.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/fights.h"
 #include "core/game_state.h"
 #include "core/input.h"
 #include "core/players.h"
 #include "core/settings.h"
+#include "data/graphics_sets.h"
 #include "data/map_data.h"
 #include "data/paks.h"
 #include "data/saves.h"
@@ -25,6 +28,8 @@
 #include "frontend/menu_screens.h"
 #include "frontend/menu_widgets.h"
 #include "frontend/options_screen.h"
+#include "frontend/results_frame.h"
+#include "render/draw_record.h"
 #include "tests/render/gl_window.h"
 #include "tests/render/menu_picture.h"
 #include "tests/render/stored_picture.h"
@@ -98,6 +103,86 @@ TEST_F(MenuPicture, LevelResultsWithTheirHistory) {
     P1Name = "Nia";
     Show(msLevelResults, 732, 558);
     Check("level_results");
+}
+
+// In the game history each event's pictures keep to its 44-pixel column: clear of the times written above
+// the first row and below the last, and whole at the history's end when it is scrolled all the way.
+TEST_F(MenuPicture, TheGameHistorysPicturesKeepClearOfItsTimes) {
+    const uint16_t playersBefore = PlayerCount;
+    MapItemCount = 4;
+    MapItems[0].ItemType = 3;
+    for (int k = 0; k < 3; ++k)
+        MapItems[1 + k].ItemType = static_cast<int16_t>(100 + k);
+    // Every kind with a picture, in the first row and in the last, at even and odd columns, a key used last.
+    std::vector<TFrameEvent> events;
+    const TFrameEvent kinds[] = {{0, 0, 0, 0, 0}, {0, 1, 1, 0, 0}, {0, 2, 0, 0, 0}, {0, 3, 0, 0, 0},
+                                 {0, 3, 1, 0, 0}, {0, 3, 2, 0, 0}, {0, 3, 3, 0, 0}, {0, 4, 0, 0, 0},
+                                 {0, 6, 0, 0, 0}, {0, 8, 0, 0, 0}, {0, 7, 0, 0, 0}};
+    for (int players : {3, 7}) {
+        PlayerCount = static_cast<uint16_t>(players);
+        for (int row : {0, players - 1})
+            for (int shift = 0; shift < 2; ++shift) {
+                events.clear();
+                for (int k = 0; k < shift; ++k)
+                    events.push_back({0, 5, 0, 0, 100});
+                for (TFrameEvent e : kinds) {
+                    e.Player = static_cast<uint8_t>(row);
+                    e.Time = 6000 + static_cast<int32_t>(events.size()) * 100;
+                    events.push_back(e);
+                }
+                FrameEvents = events;
+                FrameEventCount = static_cast<uint16_t>(FrameEvents.size());
+                for (float scroll : {0.0f, 1e6f}) {
+                    const std::string where = std::to_string(players) + " players, row " +
+                                              std::to_string(row) + ", shift " + std::to_string(shift) +
+                                              ", scroll " + std::to_string(static_cast<int>(scroll));
+                    MenuAnimValue = scroll;
+                    ResultsScrollSpeed = 0;
+                    DrawRecord.Active = true;
+                    BeginDrawRecord();
+                    DrawResultsFrame(false);
+                    DrawRecord.Active = false;
+                    std::vector<TDrawnItem> times, pictures;
+                    for (const TDrawnItem &i : DrawRecord.Items) {
+                        if (i.Kind == TDrawnItem::KindText && i.X > 200 && i.Y >= 70 &&
+                            i.Text.find(':') != std::string::npos)
+                            times.push_back(i);
+                        else if (i.Set == SetMenuGH || i.Set == SetMapKeys)
+                            pictures.push_back(i);
+                    }
+                    ASSERT_FALSE(times.empty()) << where;
+                    for (const TDrawnItem &p : pictures) {
+                        const std::string what = where + ": set " + std::to_string(p.Set) + " frame " +
+                                                 std::to_string(p.Frame) + " at " + std::to_string(int(p.X)) +
+                                                 "," + std::to_string(int(p.Y));
+                        // The digits of a time lie 8 to 19 pixels below its line's top.
+                        for (const TDrawnItem &t : times)
+                            EXPECT_FALSE(p.X < t.X + t.W && t.X < p.X + p.W && p.Y < t.Y + 20 &&
+                                         t.Y + 8 < p.Y + p.H)
+                                << what << " runs into the time " << t.Text << " at " << t.X << "," << t.Y;
+                        // The column of the time nearest the picture.
+                        float centre = times.front().X + times.front().W / 2;
+                        for (const TDrawnItem &t : times)
+                            if (std::abs(t.X + t.W / 2 - (p.X + p.W / 2)) <
+                                std::abs(centre - (p.X + p.W / 2)))
+                                centre = t.X + t.W / 2;
+                        const TFrameRec *f = GetFrame(p.Set, p.Frame);
+                        ASSERT_NE(nullptr, f);
+                        // A column wholly in the history's window (the last one scrolled in ends at 762,
+                        // with its pictures inside 760; a time of odd width is centred half a pixel right).
+                        if (centre - 22 >= 210 && centre + 22 <= 763) {
+                            EXPECT_GE(p.X, centre - 22) << what;
+                            EXPECT_LE(p.X + p.W, centre + 22) << what;
+                            EXPECT_EQ(p.W, f->Width) << what << " is cut";
+                        }
+                    }
+                }
+            }
+    }
+    FrameEvents.clear();
+    FrameEventCount = 0;
+    MapItemCount = 0;
+    PlayerCount = playersBefore;
 }
 
 namespace {

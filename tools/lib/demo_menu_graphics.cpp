@@ -386,12 +386,41 @@ TFc3FrameData MenuSetFrame(const std::string &f, int i) {
     }
 }
 
-// The game-history icons: a medallion with a sign, in the 44-pixel column of the results table.
-constexpr int IconLeft = 4, IconSize = 36;
+// The game-history icons: a medallion with a sign, drawn at 36 pixels and shrunk into the 44-pixel column
+// of the results table, between the times written above its first row and below its last (their letters
+// lie 8 to 19 pixels below a line's top, the first row 12 pixels below the upper times and the lower times
+// 24 below the last row).
+constexpr int IconSize = 36, ShownSize = 22, ShownLeft = 11, ShownTop = 9;
 
 TFrameCanvas IconCanvas() {
-    TFrameCanvas c(IconSize, IconSize, IconLeft, 0);
+    TFrameCanvas c(IconSize, IconSize, 0, 0);
     Medallion(c);
+    return c;
+}
+
+// The drawn canvas (at origin 0, 0) shrunk to size x size with its window at (left, top): each pixel the
+// mean of a 4 x 4 grid of samples, weighted by their alpha.
+TFrameCanvas Shrunk(const TFrameCanvas &big, int size, int left, int top) {
+    TFrameCanvas c(size, size, left, top);
+    const double step = static_cast<double>(big.Width()) / size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const TInk ink = big.At(static_cast<int>((x + (sx + 0.5) / 4) * step),
+                                            static_cast<int>((y + (sy + 0.5) / 4) * step));
+                    r += ink.R * ink.A;
+                    g += ink.G * ink.A;
+                    b += ink.B * ink.A;
+                    a += ink.A;
+                }
+            if (a < 1)
+                continue;
+            c.Set(left + x, top + y,
+                  TInk::Rgb(Clamp8(static_cast<int>(r / a + 0.5)), Clamp8(static_cast<int>(g / a + 0.5)),
+                            Clamp8(static_cast<int>(b / a + 0.5)), Clamp8(static_cast<int>(a / 16 + 0.5))));
+        }
     return c;
 }
 
@@ -405,13 +434,13 @@ void Skull(TFrameCanvas &c, int cx, int cy, const TInk &bone) {
 }
 
 TFc3FrameData HistoryIcon(const std::string &f, int i) {
-    const int cx = IconLeft + IconSize / 2, cy = IconSize / 2;
+    const int cx = IconSize / 2, cy = IconSize / 2;
     const TInk bone = TInk::Rgb(236, 228, 206), white = TInk::Rgb(245, 245, 245);
     if (i >= 10) {
         // The killer's number, laid on the lower right of the killed-by icon.
-        TFrameCanvas c(16, 16, IconLeft + 20, 20);
-        Plate(c, 8, TInk::Rgb(150, 24, 20, 255), TInk::Rgb(96, 14, 12, 255));
-        Caption(c, std::to_string(i - 9), 11, IconLeft + 28, 28, 14, white, white);
+        TFrameCanvas c(12, 12, ShownLeft + 12, ShownTop + ShownSize - 12);
+        Plate(c, 6, TInk::Rgb(150, 24, 20, 255), TInk::Rgb(96, 14, 12, 255));
+        Caption(c, std::to_string(i - 9), 9, c.OriginX() + 6, c.OriginY() + 6, 10, white, white);
         return Finish(f, i, c);
     }
     TFrameCanvas c = IconCanvas();
@@ -470,7 +499,7 @@ TFc3FrameData HistoryIcon(const std::string &f, int i) {
     default:
         break;
     }
-    return Finish(f, i, c);
+    return Finish(f, i, Shrunk(c, ShownSize, ShownLeft, ShownTop));
 }
 
 // The hero portraits: a head and shoulders in each hero's colours and marks, on a framed dark ground.

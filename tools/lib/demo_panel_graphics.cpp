@@ -430,7 +430,23 @@ TFc3FrameData SplitPanelFrame(const std::string &f, int i) {
     return SmallBadge(f, i);
 }
 
-// Key icons: a bow, a shaft and a bit, around the anchor, light so that their tint shows.
+// A carried key as the panel and the results' game history show it: a small bow, shaft and bit in the upper
+// half of the panel's key socket around the anchor, light so that their tint shows. The history draws it 220
+// pixels up and left of its 44-pixel column's corner, so it keeps to the column and above the times written
+// 24 pixels below the last row.
+TFc3FrameData CarriedKeyIcon(const std::string &f, int i, int variant) {
+    TFrameCanvas c(18, 9, 243, 243);
+    const TInk ink = TInk::Rgb(240, 240, 240);
+    c.Circle(248, 247, 3, ink);
+    c.Circle(248, 247, 2, ink);
+    c.FillRect(251, 246, 259, 247, ink);
+    c.FillRect(255, 248, 256, 248 + variant % 3, ink);
+    c.FillRect(258, 248, 259, 249 + variant % 2, ink);
+    c.Outline(TInk::Rgb(30, 24, 16, 220));
+    return Finish(f, i, c, 512, 512);
+}
+
+// Key icons lying on the map: a bow, a shaft and a bit, around the anchor, light so that their tint shows.
 TFc3FrameData KeyIcon(const std::string &f, int i, int variant) {
     TFrameCanvas c(40, 24, 236, 244);
     const TInk ink = TInk::Rgb(240, 240, 240);
@@ -477,6 +493,8 @@ TFc3FrameData ItemBag(const std::string &f, int i) {
 TFc3FrameData MapKeysFrame(const std::string &f, int i) {
     if (i == 26)
         return ItemBag(f, i);
+    if (i < 9)
+        return CarriedKeyIcon(f, i, i);
     if (i < 18)
         return KeyIcon(f, i, i);
     if (i <= 20) { // a carried part shown on the indicator, 3 units up-left of the whole key
@@ -484,17 +502,19 @@ TFc3FrameData MapKeysFrame(const std::string &f, int i) {
         SkullKey(c, 7, 16, i - 18);
         return Finish(f, i, c, 512, 512);
     }
-    if (i <= 23) { // a part as a carried item, drawn white and tinted by the item's colour
-        TFrameCanvas c(44, 36, 234, 238);
+    if (i <= 23) { // a part as a carried item, drawn white and tinted by the item's colour; the results'
+                   // game history draws it 238 left and 232 up of its column's corner, within the column
+                   // and above the times under the last row
+        TFrameCanvas c(22, 22, 245, 241);
         const TInk white = TInk::Rgb(245, 245, 245);
         if (i == 21)
-            c.FillCircle(256, 256, 10, white);
+            c.FillCircle(256, 252, 9, white);
         else if (i == 22)
-            c.FillRect(246, 253, 266, 259, white);
+            c.FillRect(247, 249, 265, 255, white);
         else {
-            c.FillRect(246, 253, 262, 259, white);
-            c.FillRect(256, 259, 258, 268, white);
-            c.FillRect(261, 259, 263, 265, white);
+            c.FillRect(247, 249, 261, 255, white);
+            c.FillRect(254, 256, 256, 261, white);
+            c.FillRect(259, 256, 261, 259, white);
         }
         c.Outline(TInk::Rgb(20, 16, 10, 230));
         return Finish(f, i, c, 512, 512);
