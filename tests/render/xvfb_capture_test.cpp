@@ -15,19 +15,10 @@
 #include "tests/support/bmp_reader.h"
 #include "tests/support/font_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/xvfb_child.h"
 
 namespace {
 constexpr const char *CaptureFolderVariable = "DUSKVORTH_XVFB_CAPTURE";
-
-bool ProgramOnPath(const std::string &name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string SelfPath() {
-    std::vector<char> buf(4096);
-    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    return n > 0 ? std::string(buf.data(), static_cast<size_t>(n)) : std::string();
-}
 } // namespace
 
 // Runs only inside xvfb-run, started by the test below.
@@ -58,12 +49,8 @@ TEST(WindowCapture, LoadingScreenUnderXvfb) {
     TempDir dir;
     const char *keep = std::getenv("DUSKVORTH_KEEP_CAPTURE"); // a folder to keep the picture in
     const std::string folder = keep != nullptr ? std::string(keep) + "/" : dir.Path();
-    // The child runs every test of its filter, whatever shard of the tests the parent runs.
-    const std::string command =
-        "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX SDL_VIDEODRIVER=x11 " +
-        std::string(CaptureFolderVariable) + "='" + folder + "' xvfb-run -a -s '-screen 0 1024x768x24' '" +
-        SelfPath() + "' --gtest_filter=XvfbChild.DrawLoadingScreen > '" + dir.File("child.log") + "' 2>&1";
-    int status = std::system(command.c_str());
+    const int status = RunSelfUnderXvfb(std::string(CaptureFolderVariable) + "='" + folder + "'",
+                                        "XvfbChild.DrawLoadingScreen", dir.File("child.log"));
     ASSERT_EQ(status, 0) << ReadTextFile(dir.File("child.log"));
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadWholeFile(folder + "Screenshot 000.bmp", bytes)) << ReadTextFile(dir.File("child.log"));

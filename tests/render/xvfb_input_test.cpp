@@ -40,20 +40,11 @@
 #include "tests/support/demo_play.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/xvfb_child.h"
 
 namespace {
 constexpr const char *ChildVariable = "DUSKVORTH_XVFB_INPUT";
 constexpr const char *Caption = "Umbrathorn - Duskvorth";
-
-bool ProgramOnPath(const std::string &name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string SelfPath() {
-    std::vector<char> buf(4096);
-    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    return n > 0 ? std::string(buf.data(), static_cast<size_t>(n)) : std::string();
-}
 
 // xdotool commands on the game's window (%1), which they wait for; bounded in time.
 void Xdo(const std::string &commands) {
@@ -263,12 +254,8 @@ TEST(WindowInput, ClicksTypingAndTheSecondPlayerThroughTheXServer) {
     if (!ProgramOnPath("xdotool"))
         GTEST_SKIP() << "xdotool is not installed";
     TempDir dir;
-    // The child runs every test of its filter, whatever shard of the tests the parent runs.
-    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX SDL_VIDEODRIVER=x11 " +
-                                std::string(ChildVariable) + "=1 xvfb-run -a -s '-screen 0 1024x768x24' '" +
-                                SelfPath() + "' --gtest_filter='XvfbInputChild.*' > '" +
-                                dir.File("child.log") + "' 2>&1";
-    const int status = std::system(command.c_str());
+    const int status =
+        RunSelfUnderXvfb(std::string(ChildVariable) + "=1", "XvfbInputChild.*", dir.File("child.log"));
     const std::string log = ReadTextFile(dir.File("child.log"));
     ASSERT_EQ(status, 0) << log;
     EXPECT_NE(log.find("[  PASSED  ] 4 tests"), std::string::npos) << log;

@@ -14,19 +14,10 @@
 #include "platform/display.h"
 #include "platform/window.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/xvfb_child.h"
 
 namespace {
 constexpr const char *ChildVariable = "DUSKVORTH_XVFB_WINDOW";
-
-bool ProgramOnPath(const std::string &name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string SelfPath() {
-    std::vector<char> buf(4096);
-    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    return n > 0 ? std::string(buf.data(), static_cast<size_t>(n)) : std::string();
-}
 
 SDL_Window *TheWindow() {
     for (Uint32 id = 1; id < 64; ++id)
@@ -84,11 +75,8 @@ TEST(WindowPlacement, AResizedWindowStaysOnAnXServersScreen) {
     if (!ProgramOnPath("xvfb-run"))
         GTEST_SKIP() << "xvfb-run is not installed";
     TempDir dir;
-    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX SDL_VIDEODRIVER=x11 " +
-                                std::string(ChildVariable) + "=1 xvfb-run -a -s '-screen 0 1024x768x24' '" +
-                                SelfPath() + "' --gtest_filter='XvfbWindowChild.*' > '" +
-                                dir.File("child.log") + "' 2>&1";
-    const int status = std::system(command.c_str());
+    const int status =
+        RunSelfUnderXvfb(std::string(ChildVariable) + "=1", "XvfbWindowChild.*", dir.File("child.log"));
     const std::string log = ReadTextFile(dir.File("child.log"));
     ASSERT_EQ(status, 0) << log;
     EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
