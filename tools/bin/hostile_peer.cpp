@@ -56,6 +56,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <enet/enet.h>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -89,6 +90,14 @@ constexpr ToolUsage Usage{
 
 using Clock = std::chrono::steady_clock;
 
+// The game hosted at 127.0.0.1 on Port, as a search would have found it.
+NetSessionAnswer LocalHost(long port) {
+    NetSessionAnswer host;
+    host.Address = "127.0.0.1";
+    host.Port = static_cast<uint16_t>(port);
+    return host;
+}
+
 struct Peer {
     std::string Name;
     NetSession Session;
@@ -106,11 +115,8 @@ struct Peer {
     // The handshake of a one-player client that has the level's map and is ready at once.
     void Join(uint16_t port, const std::string &map, uint8_t hero) {
         Session.OpenClient();
-        NetSessionAnswer host;
-        host.Address = "127.0.0.1";
-        host.Port = port;
         uint32_t reason = 0;
-        Joined = Session.Join(host, Name, reason);
+        Joined = Session.Join(LocalHost(port), Name, reason);
         if (!Joined)
             return;
         std::vector<uint8_t> maps = {MsgMapListCheck, 1, static_cast<uint8_t>(map.size())};
@@ -144,6 +150,20 @@ struct Peer {
         }
     }
 };
+
+// The host may still be starting: Join is tried every 200 ms until the peer has joined or 150 s have passed
+// since Start. False, and said, when it never joined.
+bool JoinWhileTheHostStarts(const Peer &peer, Clock::time_point start, long port,
+                            const std::function<void()> &join) {
+    while (!peer.Joined && Clock::now() < start + std::chrono::seconds(150)) {
+        join();
+        if (!peer.Joined)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (!peer.Joined)
+        std::fprintf(stderr, "hostile_peer: %s could not join 127.0.0.1 port %ld\n", peer.Name.c_str(), port);
+    return peer.Joined;
+}
 
 // Pausing, leaving and a second join request are a player's own choices, which the host follows (a
 // paused game waits for its players); everything else any peer may send.
@@ -282,11 +302,8 @@ struct Forger {
 
     void Join(uint16_t port, const std::string &map) {
         Self.Session.OpenClient();
-        NetSessionAnswer host;
-        host.Address = "127.0.0.1";
-        host.Port = port;
         uint32_t reason = 0;
-        Self.Joined = Self.Session.Join(host, Self.Name, reason);
+        Self.Joined = Self.Session.Join(LocalHost(port), Self.Name, reason);
         if (!Self.Joined)
             return;
         std::vector<uint8_t> maps = {MsgMapListCheck, 1, static_cast<uint8_t>(map.size())};
@@ -434,11 +451,8 @@ struct Proxy {
             if (e.Kind == NetSessionEventKind::PlayerJoined && Client == 0) {
                 Client = e.PlayerId;
                 Back.OpenClient();
-                NetSessionAnswer host;
-                host.Address = "127.0.0.1";
-                host.Port = HostPort;
                 uint32_t reason = 0;
-                if (!Back.Join(host, e.Name, reason)) {
+                if (!Back.Join(LocalHost(HostPort), e.Name, reason)) {
                     Front.Close();
                     Done = true;
                     return;
@@ -493,15 +507,9 @@ int RunForger(long port, long proxyPort, long level, long seconds) {
     }
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::seconds(seconds);
-    while (!forger.Self.Joined && Clock::now() < start + std::chrono::seconds(150)) {
-        forger.Join(static_cast<uint16_t>(port), map);
-        if (!forger.Self.Joined)
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    if (!forger.Self.Joined) {
-        std::fprintf(stderr, "hostile_peer: Mallory could not join 127.0.0.1 port %ld\n", port);
+    if (!JoinWhileTheHostStarts(forger.Self, start, port,
+                                [&] { forger.Join(static_cast<uint16_t>(port), map); }))
         return 1;
-    }
     auto lastRound = Clock::now(), lastStep = Clock::now();
     uint8_t direction = 0;
     while ((!forger.Self.Ended || (proxy && !proxy->Done)) && Clock::now() < deadline) {
@@ -543,15 +551,8 @@ int RunPauseFlood(long port, long level, long seconds) {
     Peer peer("Pauser", NetSessionOptions{});
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::seconds(seconds);
-    while (!peer.Joined && Clock::now() < start + std::chrono::seconds(150)) {
-        peer.Join(static_cast<uint16_t>(port), map, 3);
-        if (!peer.Joined)
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    if (!peer.Joined) {
-        std::fprintf(stderr, "hostile_peer: Pauser could not join 127.0.0.1 port %ld\n", port);
+    if (!JoinWhileTheHostStarts(peer, start, port, [&] { peer.Join(static_cast<uint16_t>(port), map, 3); }))
         return 1;
-    }
     // Its player's input, standing still, with the pause control (bit 21) set.
     const std::vector<uint8_t> pauseInput = {MsgInputKeys, 0x2C, 0x11, 0x2C, 0, 0, 0x20, 0, 0, 3};
     size_t toggles = 0, inputs = 0;
@@ -595,20 +596,12 @@ int RunTalker(long port, long level, long seconds, const std::string &name,
     Peer peer(name, NetSessionOptions{});
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::seconds(seconds);
-    while (!peer.Joined && Clock::now() < start + std::chrono::seconds(150)) {
-        peer.Session.OpenClient();
-        NetSessionAnswer host;
-        host.Address = "127.0.0.1";
-        host.Port = static_cast<uint16_t>(port);
-        uint32_t reason = 0;
-        peer.Joined = peer.Session.Join(host, name, reason);
-        if (!peer.Joined)
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    if (!peer.Joined) {
-        std::fprintf(stderr, "hostile_peer: %s could not join 127.0.0.1 port %ld\n", name.c_str(), port);
+    if (!JoinWhileTheHostStarts(peer, start, port, [&] {
+            peer.Session.OpenClient();
+            uint32_t reason = 0;
+            peer.Joined = peer.Session.Join(LocalHost(port), name, reason);
+        }))
         return 1;
-    }
     std::vector<uint8_t> maps = {MsgMapListCheck, 1, static_cast<uint8_t>(map.size())};
     maps.insert(maps.end(), map.begin(), map.end());
     peer.Send(maps, true);
@@ -724,21 +717,11 @@ int RunHolders(long port, long level, long seconds, long count, const std::strin
     for (long i = 0; i < count; ++i) {
         auto p = std::make_unique<Peer>("Holder" + std::to_string(i), NetSessionOptions{});
         p->Session.OpenClient();
-        NetSessionAnswer host;
-        host.Address = "127.0.0.1";
-        host.Port = static_cast<uint16_t>(port);
-        uint32_t reason = 0;
-        // The host may still be starting: an unanswered join is tried again for a while.
-        while (!p->Joined && Clock::now() < start + std::chrono::seconds(150)) {
-            p->Joined = p->Session.Join(host, p->Name, reason);
-            if (!p->Joined)
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        if (!p->Joined) {
-            std::fprintf(stderr, "hostile_peer: %s could not join 127.0.0.1 port %ld\n", p->Name.c_str(),
-                         port);
+        if (!JoinWhileTheHostStarts(*p, start, port, [&] {
+                uint32_t reason = 0;
+                p->Joined = p->Session.Join(LocalHost(port), p->Name, reason);
+            }))
             return 1;
-        }
         if (kind != "unjoined") {
             std::vector<uint8_t> maps = {MsgMapListCheck, 1, static_cast<uint8_t>(map.size())};
             maps.insert(maps.end(), map.begin(), map.end());
@@ -880,16 +863,10 @@ int main(int argc, char **argv) {
     const auto deadline = start + std::chrono::seconds(seconds);
     // The host may still be starting: a refused or unanswered join is tried again for a while.
     for (Peer *p : {&sender, &flooder}) {
-        while (!p->Joined && Clock::now() < start + std::chrono::seconds(150)) {
-            p->Join(static_cast<uint16_t>(port), map, static_cast<uint8_t>(1 + below(7)));
-            if (!p->Joined)
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        if (!p->Joined) {
-            std::fprintf(stderr, "hostile_peer: %s could not join 127.0.0.1 port %ld\n", p->Name.c_str(),
-                         port);
+        if (!JoinWhileTheHostStarts(*p, start, port, [&] {
+                p->Join(static_cast<uint16_t>(port), map, static_cast<uint8_t>(1 + below(7)));
+            }))
             return 1;
-        }
     }
 
     const int raw = socket(AF_INET, SOCK_DGRAM, 0);
