@@ -44,7 +44,7 @@
 // With --proxy P, it also stands between the host and one honest client: it hosts a session at
 // 127.0.0.1 port P, joins the host for the client that joins there, and passes every message both ways
 // as it came, except that it raises the numbers of the 50th and 51st server frames by a million
-// ("hostile_peer: raised frame ... to ..."), and sends the 20th and 21st frames again after the 150th
+// ("hostile_peer: raised frame ... to ..."), and sends the 20th and 21st frames again after the 100th
 // ("hostile_peer: replayed frame ...").
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -390,7 +390,7 @@ struct Forger {
 // pair of server frames numbered far ahead and a pair of old frames sent again, each pair numbered one
 // after the other as the host's frames are.
 struct Proxy {
-    static constexpr size_t RaisedFrame = 50, KeptFrame = 20, ReplayAfter = 150;
+    static constexpr size_t RaisedFrame = 50, KeptFrame = 20, ReplayAfter = 100;
     NetSession Front, Back;
     uint32_t Client = 0; // the honest client's player at the front
     bool Open = false, Done = false;
