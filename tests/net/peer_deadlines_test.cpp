@@ -13,6 +13,7 @@
 #include "tests/net/net_state.h"
 #include "tests/net/session_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
@@ -113,26 +114,13 @@ TEST_F(PeerDeadlines, AClientLetGoWhileLoadingEndsTheHoldAndIsShownGoneOnce) {
     EXPECT_EQ(NetClients[0].PlayerLeftNotice.Player, -1);
 }
 
-// A free UDP port of this machine (taken again at once by the test's host).
-uint16_t FreePort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof(a);
-    bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof(a));
-    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 // A game host in its lobby with three clients over 127.0.0.1: one never asks to join, one asks and then
 // says it quits but stays connected, one plays along. The first two lose their places in the session as
 // well as in the lobby; the third keeps its own.
 TEST_F(PeerDeadlines, AGameHostLetsGoOfClientsThatHoldAPlaceWithoutPlaying) {
     InMenu = 1;
     LobbyScreenActive = 1;
-    CommandLine.Port = FreePort();
+    CommandLine.Port = UnusedLoopbackPort(SOCK_DGRAM);
     ASSERT_TRUE(StartNetSession("Duel", "Hoster", false));
     const uint16_t port = CommandLine.Port;
     CommandLine.Port = 0;

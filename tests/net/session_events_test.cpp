@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "tests/net/net_state.h"
 #include "tests/net/session_fixture.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
@@ -105,23 +106,10 @@ TEST(SessionEvents, JoinsAndQuitsAreQueuedOnTheHostAndALostHostIsMarkedOnAClient
     EXPECT_EQ(ConnectionLost, 1);
 }
 
-// A free UDP port of this machine (taken again at once by the test's host).
-uint16_t FreePort() {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof(a);
-    bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof(a));
-    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 TEST(SessionEvents, AClientsFirstMessagesReachAGameHostAfterItsAdmission) {
     ResetNetPlayState(true, 0);
     InMenu = 1;
-    CommandLine.Port = FreePort();
+    CommandLine.Port = UnusedLoopbackPort(SOCK_DGRAM);
     StartNetSession("Duel", "Hoster", false);
     ASSERT_NE(NetObject, nullptr);
     ASSERT_EQ(NetObject->State, 1);
