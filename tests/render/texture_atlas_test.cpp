@@ -410,18 +410,22 @@ TEST_F(TextureAtlas, WorldGraphicsLoadTheirSetsAndAtlasThenDropThePixels) {
     EXPECT_EQ(2u, TexRecord.Uploads.size());
 }
 
-TEST(TextureAtlasDemo, TheDemoDataHasEveryLayoutTheGameLoads) {
+// The menus' graphics of the demo data beside the build (written by the same generator), loaded as at
+// start-up with the uploads recorded.
+void LoadDemoMenuGraphics() {
     ClearGraphicsState();
     ClearMenuTextureCache();
     InstallTextureRecorder();
-    // The demo data beside the build, written by the same generator.
     DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
     PakPath = DataPath;
     OpenDataPaks();
     LoadStartupGraphics();
-
     LoadMenuFont();
     CacheMenuTextures();
+}
+
+TEST(TextureAtlasDemo, TheDemoDataHasEveryLayoutTheGameLoads) {
+    LoadDemoMenuGraphics();
     for (int i = 0; i < 138; ++i)
         ASSERT_EQ(1, GetFrame(SetFont, i)->InAtlas) << i;
     for (int set : {SetMenu, SetMenuGH, SetMenuEff, SetMenuMap, SetMenuPostawyEff, SetGameMenuSingle,
@@ -454,15 +458,7 @@ TEST(TextureAtlasDemo, TheDemoDataHasEveryLayoutTheGameLoads) {
 // A split-screen level draws the pointer from its own atlas, where the cursors sit elsewhere on the page;
 // back in the menus they must be read from the menu atlas's places again, not the split one's.
 TEST(TextureAtlasDemo, TheResultsAfterASplitScreenLevelDrawTheMenuPointer) {
-    ClearGraphicsState();
-    ClearMenuTextureCache();
-    InstallTextureRecorder();
-    DataPath = std::string(DUSKVORTH_BINARY_DIR) + "/data/";
-    PakPath = DataPath;
-    OpenDataPaks();
-    LoadStartupGraphics();
-    LoadMenuFont();
-    CacheMenuTextures();
+    LoadDemoMenuGraphics();
     const TFrameRec *menuFrame = GetFrame(SetCursors, 0);
     ASSERT_NE(nullptr, menuFrame);
     const struct {
