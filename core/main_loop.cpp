@@ -94,7 +94,7 @@ void CheckLevelEndAid() {
     LevelEndAid();
 }
 
-// Leaving a network game with Escape while the session is held: back to the multiplayer screen.
+// Leaving a network level with Escape while it is held: back to the multiplayer screen.
 void LeaveHeldNetGame(bool host) {
     LastKey = 0;
     NetHoldState = 0;
@@ -174,7 +174,7 @@ bool TickBody() {
     // A network client shows the frames its host sends; it runs no clock of its own.
     if (NetGame && !IsServer && !InMenu) {
         CheckLevelEndAid();
-        if (NetHoldState && LastKey == vk::Escape) {
+        if (NetLevelHeld() && LastKey == vk::Escape) {
             LeaveHeldNetGame(false);
             return true;
         }
@@ -214,7 +214,7 @@ bool TickBody() {
     }
 
     // A host waiting for its clients to load: nothing to do but listen.
-    if (NetGame && IsServer && NetHoldState && NetClientCount > 0) {
+    if (NetGame && IsServer && NetLevelHeld()) {
         if (LastKey == vk::Escape) {
             LeaveHeldNetGame(true);
             return true;
