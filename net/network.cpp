@@ -295,6 +295,8 @@ void ClearNetGameState() {
     Paused = 0;
     PauseRequested = 0;
     ResumeRequested = 0;
+    HostWaitState = static_cast<uint8_t>(THostWait::None);
+    HostWaitStart = 0;
     ConnectionLost = 0;
 }
 

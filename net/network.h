@@ -71,7 +71,7 @@ void ResetNetFlags();
 bool NetLevelHeld();
 // The state of a network game that the next game must start from, cleared as every game ends and so
 // before every game begins (FreeNetwork, through which each session ends and each new one begins): the
-// level's hold and its deadline, the pause and a lost connection.
+// level's hold and its deadline, the pause, the client's watch of its host and a lost connection.
 void ClearNetGameState();
 // Client: one received message (a frame, a lobby or chat message).
 void ClientHandleMessage(const uint8_t *Data, size_t Size);
