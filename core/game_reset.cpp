@@ -253,7 +253,7 @@ TFreshState MakeFreshState() {
     s(ClientReady)(EventRepeatCount)(ClientInbox)(ClientInboxCount)(FrameSizeSum)(FrameSizeCount);
     s(FrameSizeAvg)(SendFPS)(ReceiveFPS)(NetFrameSize)(AvgFrameSize)(MaxDroppedFrames)(MaxInboxFrames);
     s(ServerQuitNotice)(PingMethodChoice)(PingEchoTarget)(PingEchoTimeoutMs)(PingEchoStandIn)(FramesBuilt);
-    s(GameIP)(LoadWaitRunning)(LoadWaitStart);
+    s(GameIP)(LoadWaitRunning)(LoadWaitStart)(HostWaitState)(HostWaitStart);
     // render
     s(CursorKind)(DrawRecord)(DrawWithoutContext)(GlyphTriangles)(BoundTexture)(TriangleCount);
     s(QuadLightColors)(QuadLightCount)(LightLists)(LightCounts)(CurLights)(CurLightCount)(StaticLights);

@@ -15,6 +15,7 @@
 #include "frontend/menu_widgets.h"
 #include "media/video.h"
 #include "net/chat.h"
+#include "net/network.h"
 #include "platform/keycodes.h"
 #include "platform/window.h"
 
@@ -250,9 +251,12 @@ void KeyDown(uint16_t Key, uint8_t Shift, int16_t Text) {
 
     switch (code) {
     case vk::Escape:
+        // It ends a line being typed (a held level's tick must not take it for leaving), or opens the
+        // in-game menu; a level held for the loading of a network game's computers leaves with it instead.
         if (ChatInput) {
             ChatInput = 0;
-        } else if (GameShown() && !InGameMenu) {
+            LastKey = 0;
+        } else if (GameShown() && !InGameMenu && !NetLevelHeld()) {
             MenuState = msGameOptions;
             InGameMenu = 1;
             LastKey = 0;

@@ -14,10 +14,12 @@
 #include "core/use_targets.h"
 #include "data/texture_list.h"
 #include "frontend/menu.h"
+#include "media/music.h"
 #include "media/sound.h"
 #include "media/sound_time.h"
 #include "media/video.h"
 #include "net/network.h"
+#include "net/peer_deadlines.h"
 #include "net/web_game_list.h"
 #include "platform/clock.h"
 #include "platform/keycodes.h"
@@ -73,6 +75,9 @@ int64_t FixedStepRead() {
     return FixedStepCounter;
 }
 bool LevelEndAidDone = false;
+// When a client last drew the game, on RelayClock; with no frame for StandInPictureMs it draws it again.
+uint32_t LastPictureMs = 0;
+constexpr uint32_t StandInPictureMs = 50;
 
 // Whether the level's results name a winner.
 bool LevelHasWinner() {
@@ -94,10 +99,14 @@ void CheckLevelEndAid() {
     LevelEndAid();
 }
 
-// Leaving a network game with Escape while the session is held: back to the multiplayer screen.
-void LeaveHeldNetGame(bool host) {
+// Leaving a network level with Escape while it is held, or a client giving up on its host: back to the
+// multiplayer screen.
+void LeaveNetLevel(bool host) {
     LastKey = 0;
-    NetHoldState = 0;
+    InGameMenu = 0;
+    ChatInput = 0;
+    StopAllSounds();
+    StopMusic();
     if (host)
         SendServerQuit();
     else
@@ -161,7 +170,9 @@ bool TickBody() {
             TickCalls.UpdateMusic();
             return false;
         }
-        if (PauseRequested) {
+        // A pause asked for while the level waits for its clients begins with play, in a step whose
+        // frame tells them: a client never told would wait for frames that do not come.
+        if (PauseRequested && !NetLevelHeld()) {
             PauseRequested = 0;
             Paused = 1;
         }
@@ -174,8 +185,13 @@ bool TickBody() {
     // A network client shows the frames its host sends; it runs no clock of its own.
     if (NetGame && !IsServer && !InMenu) {
         CheckLevelEndAid();
-        if (NetHoldState && LastKey == vk::Escape) {
-            LeaveHeldNetGame(false);
+        if (NetLevelHeld() && LastKey == vk::Escape) {
+            LeaveNetLevel(false);
+            return true;
+        }
+        if (const std::string why = WatchHost(ServerFrameReady != 0); !why.empty()) {
+            ReportNetStartFailure(why);
+            LeaveNetLevel(false);
             return true;
         }
         if (Paused)
@@ -183,7 +199,9 @@ bool TickBody() {
         // A tick that got no frame leaves the loop to rest, so that waiting clients leave the processor
         // to their host.
         const bool frameShown = ServerFrameReady != 0;
+        const uint32_t now = RelayClock();
         if (ServerFrameReady) {
+            LastPictureMs = now;
             if (!TransitionActive) {
                 ClientFrameFlag = 0;
                 ClientStepCount = 0;
@@ -206,6 +224,13 @@ bool TickBody() {
             if (!LevelOver)
                 WaitingForPlayers = 1;
             ServerFrameReady = 0;
+        } else if (!TransitionActive && Form2.CheckBox10 && now - LastPictureMs >= StandInPictureMs) {
+            // No frame for a while (a pause, a slow or a silent host): the last one is shown again, with
+            // the pointer where it is now and the in-game menu, which takes its clicks here.
+            LastPictureMs = now;
+            if (InGameMenu)
+                MouseToKeyCodes();
+            TickCalls.Draw_Game();
         }
         if (Form2.SpinEdit16 > 0)
             SleepMs(Form2.SpinEdit16);
@@ -214,9 +239,9 @@ bool TickBody() {
     }
 
     // A host waiting for its clients to load: nothing to do but listen.
-    if (NetGame && IsServer && NetHoldState && NetClientCount > 0) {
+    if (NetGame && IsServer && NetLevelHeld()) {
         if (LastKey == vk::Escape) {
-            LeaveHeldNetGame(true);
+            LeaveNetLevel(true);
             return true;
         }
         return false;

@@ -145,9 +145,9 @@ void StartHostGame(bool first) {
         if (NetObject != nullptr)
             NetObject->AnnounceGameStart();
     }
-    NetHoldState = 1;
     RebuildLobbyList();
     ResetAllNetPlayers();
+    HoldLevelForClients();
     SendGameStart(map);
     CreateLobbyPlayers();
     if (first)
@@ -164,7 +164,6 @@ void StartHostGame(bool first) {
     else
         StartTransition();
     Draw_Game();
-    WaitingForPlayers = 1;
 }
 
 // The start requested by a screen.

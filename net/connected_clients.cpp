@@ -14,6 +14,7 @@
 #include "net/chat.h"
 #include "net/lobby_messages.h"
 #include "net/network.h"
+#include "net/peer_deadlines.h"
 #include "platform/clock.h"
 
 tServer_Connection NetClients[NetClientCapacity];
@@ -126,6 +127,15 @@ void CheckClientsLoaded() {
     WaitingForPlayers = NetHoldState;
     if (!NetHoldState)
         SendAllLoaded();
+}
+
+void HoldLevelForClients() {
+    NetHoldState = 0;
+    for (int i = 0; i < ClientRecordsInUse(); ++i)
+        if (NetClients[i].Connected)
+            NetHoldState = 1;
+    WaitingForPlayers = NetHoldState;
+    LoadWaitRunning = 0;
 }
 
 void ResetNetPlayer(tServer_Connection &record) {

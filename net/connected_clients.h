@@ -128,6 +128,9 @@ void NetPlayerLeft(DPID id);
 // The host holds the level until every connected client has loaded it; once none is left loading,
 // the hold ends and the clients are told.
 void CheckClientsLoaded();
+// At the start of each level, once every record is reset: the level is held while a connected client
+// has to load it (with none it begins at once), and the hold's deadline counts from now.
+void HoldLevelForClients();
 // Clears the per-level state of a record: what it is sent, whether it has loaded the level and whether
 // it is ready for the next.
 void ResetNetPlayer(tServer_Connection &record);

@@ -190,6 +190,7 @@ void FreeNetwork() {
     // Every way a client's session ends comes here (or to a new session, which frees the last one): the
     // host's list goes with it, and a game hosted later plays the player's own maps.
     RestoreOwnPlayList();
+    ClearNetGameState();
 }
 
 void FreeNetworkPlayingAlone() {

@@ -125,7 +125,8 @@ void CheckFreeSlots(int32_t &remembered) {
 bool ApplyEveryFrame = false;
 
 // A client that lost its host: the level ends, the results screen says so, the lobby goes back to
-// the multiplayer screens.
+// the multiplayer screens. In the menus before such a screen runs (the transition into the lobby, the
+// lobby's options) the loss waits for it: dropped, it would leave the player in a lobby of no game.
 void HandleConnectionLost() {
     if (!InMenu) {
         WaitingForPlayers = 0;
@@ -143,6 +144,8 @@ void HandleConnectionLost() {
         // The player is told why the lobby closed, unless a refusal said it already.
         if (NetStartFailure.empty())
             ReportNetStartFailure(HostLeftGame);
+    } else {
+        return;
     }
     ConnectionLost = 0;
 }
@@ -278,6 +281,23 @@ void NetworkShutdown() {
     }
     WebListShutdown();
     FreeNetwork();
+}
+
+bool NetLevelHeld() {
+    return NetGame && NetHoldState && !InMenu && (!IsServer || NetClientCount > 0);
+}
+
+void ClearNetGameState() {
+    NetHoldState = 0;
+    WaitingForPlayers = 0;
+    LoadWaitRunning = 0;
+    LoadWaitStart = 0;
+    Paused = 0;
+    PauseRequested = 0;
+    ResumeRequested = 0;
+    HostWaitState = static_cast<uint8_t>(THostWait::None);
+    HostWaitStart = 0;
+    ConnectionLost = 0;
 }
 
 void ResetNetFlags() {

@@ -65,6 +65,14 @@ void NetworkShutdown();
 extern void (*NetShutdownPause)(int32_t Milliseconds);
 // Clears the event serials, the flying-object serial and the dropped-frame count.
 void ResetNetFlags();
+// A level that waits for every computer to load it before play begins: a client's from its host's game
+// start to the host's "all loaded", a host's while a client of its own still loads it. The main loop
+// takes only Escape then, which leaves the game.
+bool NetLevelHeld();
+// The state of a network game that the next game must start from, cleared as every game ends and so
+// before every game begins (FreeNetwork, through which each session ends and each new one begins): the
+// level's hold and its deadline, the pause, the client's watch of its host and a lost connection.
+void ClearNetGameState();
 // Client: one received message (a frame, a lobby or chat message).
 void ClientHandleMessage(const uint8_t *Data, size_t Size);
 // The message the client handler is given.

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "net/connected_clients.h"
 
@@ -37,3 +38,39 @@ extern uint32_t LoadWaitStart;
 void LetClientGo(tServer_Connection &Client);
 // Host, every network tick: lets go of every client past the deadline of its state.
 void EnforcePeerDeadlines();
+
+// The other side: every state in which this program, a client, waits on its host, with its deadline or
+// the way out that always works:
+//
+//   searching      None in the menus: Escape or the back button ends the search. --join gives up after the
+//                  session's time-out (TJoinSteps).
+//   joining        The session's join waits NetSessionOptions::JoinWaitMs (5 s) for the host's answer, then
+//                  the search goes on.
+//   in the lobby   None: the host starts once every client is ready, or leaves. Escape and "Quit To Menu"
+//                  always leave, and a host that answers nothing is lost after the session's time-out
+//                  (back to the multiplayer screen: "The host left the game.").
+//   loading,       From the game start, the host's own LoadWaitMs and the session's time-out beyond it: by
+//   waiting for    then the host has let go of every client that did not load and begun, or it has stopped.
+//   the others     Escape leaves at once (the level's hold takes no other key).
+//   playing        The session's time-out without a frame of the game: a host that stops sending it while
+//                  its connection lives would hold its clients for ever. Escape opens the in-game menu,
+//                  which works without frames; its Quit Game leaves.
+//   paused         None: the host sends nothing while its game is paused, and says so in the frame that
+//                  begins the pause. The in-game menu and the Pause key work.
+//   on the results None: as in the lobby; "Quit Game & Jump To Main Menu" always leaves.
+//   leaving        None: the quit is sent and the session left at once, whatever the host does.
+//
+// A client that gives up tells its host it quits, leaves the session and goes back to the multiplayer
+// screen, which says why (and so does the terminal). These deadlines run on RelayClock too.
+
+// What a client waits for from its host in a level; None outside a level and once its level is over.
+enum class THostWait : uint8_t { None, Held, Playing, Paused };
+THostWait HostWaitNow();
+// The longest wait of each state, for a session that loses a silent peer after SessionTimeoutMs; 0: none.
+uint32_t HostWaitLimitMs(THostWait Wait, uint32_t SessionTimeoutMs);
+// The state last seen (a THostWait) and since when it is waited in.
+extern uint8_t HostWaitState;
+extern uint32_t HostWaitStart;
+// Client, every tick in a level; FrameShown: a frame of the host was applied since the last call. Why the
+// client gives up on its host, or "" while it waits on.
+std::string WatchHost(bool FrameShown);

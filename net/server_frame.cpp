@@ -706,10 +706,11 @@ bool ServerSendFrames(bool LevelStart) {
         if (!c.Connected)
             continue;
         // A client whose link is behind gets fewer but current frames; the frames that start or end a
-        // level go out whatever its queue holds (nothing sends them again: a client left without the
-        // level's start would wait for it for ever).
+        // level, and the one that begins a pause, go out whatever its queue holds (nothing sends them
+        // again: a client left without the level's start would wait for it for ever, and one not told
+        // of the pause would give up on a host that rightly sends nothing).
         if (NetObject->NetSendQueueLength(c.DpId) >= std::clamp(Form2.SpinEdit9, 1, 1000) && !LevelOver &&
-            !LevelStart)
+            !LevelStart && !Paused)
             continue;
         CountSendRate();
         bool guaranteed = false;

@@ -2,7 +2,10 @@
 #include "core/err_sites.h"
 #include "core/game_error.h"
 #include "core/game_state.h"
+#include "core/input.h"
 #include "core/main_loop.h"
+#include "frontend/menu.h"
+#include "net/network.h"
 #include "platform/message_box.h"
 #include "tests/support/game_state_test.h"
 #include "tests/support/temp_dir.h"
@@ -367,4 +370,108 @@ TEST(TickLength, AShortTickWaitsOutTheLeastLength) {
     EXPECT_GE(spent, 3 * 40 - 3); // the millisecond count may round each start down
     MinTickMs = savedMin;
     ExitAfterTicks = savedExit;
+}
+
+namespace {
+uint32_t NetNow = 0;
+
+// A network game's main loop: a client, or a host, in a level or in the menus; the network tick is the
+// logged stand-in, no session exists.
+class NetLoopTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        NetNow = 100000;
+        RelayClock = [] { return NetNow; };
+        NetGame = 1;
+        InputEnabled = 1;
+    }
+    // The clock of the network and of the game advance together.
+    std::vector<std::string> NetTick(uint32_t ms, bool frame = false) {
+        NetNow += ms;
+        ServerFrameReady = frame ? 1 : 0;
+        return TickAfter(ms);
+    }
+    static bool Drew(const std::vector<std::string> &calls) {
+        return std::find(calls.begin(), calls.end(), "draw") != calls.end();
+    }
+};
+} // namespace
+
+// A client whose host sends no frame for a while (a pause, a slow or a silent host) shows its picture
+// again without one: the pointer and the in-game menu are drawn, and the menu takes the clicks. While
+// frames come, 40 ms apart, it draws each and nothing more.
+TEST_F(NetLoopTest, AClientShowsItsPictureAndItsInGameMenuWhileNoFrameComes) {
+    IsServer = 0;
+    InMenu = 0;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(Drew(NetTick(40, true)));
+        EXPECT_FALSE(Drew(NetTick(20)));
+        EXPECT_FALSE(Drew(NetTick(10))) << "a frame is due";
+    }
+    // Escape opens the in-game menu; then no frame comes at all.
+    FormKeyDown(27, 0);
+    ASSERT_EQ(InGameMenu, 1);
+    int drawn = 0;
+    for (int tick = 0; tick < 100; ++tick)
+        drawn += Drew(NetTick(10)) ? 1 : 0;
+    EXPECT_GE(drawn, 5) << "a second without frames";
+    EXPECT_LE(drawn, 50);
+    // A click on the menu ends: the next picture takes it.
+    MouseState.LeftUpSeen = 1;
+    bool taken = false;
+    for (int tick = 0; tick < 20 && !taken; ++tick)
+        taken = Drew(NetTick(10)) && MouseState.LeftReleased;
+    EXPECT_TRUE(taken);
+}
+
+// In a level held until every computer has loaded it, one Escape leaves the game, on a client and on a
+// host with a client: it opens no in-game menu there (which the hold would not draw) and stays for the
+// hold's own check.
+TEST_F(NetLoopTest, OneEscapeLeavesALevelHeldForTheLoading) {
+    for (const uint8_t host : {0, 1}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        IsServer = host;
+        NetClientCount = host;
+        InMenu = 0;
+        InGameMenu = 0;
+        MenuState = msLobby;
+        NetHoldState = 1;
+        FormKeyDown(27, 0);
+        EXPECT_EQ(InGameMenu, 0);
+        NetTick(10);
+        EXPECT_EQ(InMenu, 1);
+        EXPECT_EQ(MenuState, msMultiplayer);
+        EXPECT_EQ(NetHoldState, 0);
+        TransitionActive = 0;
+    }
+}
+
+// Once the level's hold is over it is no longer taken for one: a host in the lobby that a client joined
+// runs its menus whatever a game before left behind.
+TEST_F(NetLoopTest, AHostsLobbyRunsWithAClientWhateverTheHoldSays) {
+    IsServer = 1;
+    InMenu = 1;
+    NetClientCount = 1;
+    NetHoldState = 1;
+    const std::vector<std::string> calls = NetTick(20);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "menu"), calls.end());
+}
+
+// A pause the host's player (or a client) asks for while the level is held for the loading begins once
+// play does, with a step whose frame tells the clients; begun in the hold, no frame would tell them.
+TEST_F(NetLoopTest, APauseAskedForInTheHoldBeginsWithPlay) {
+    IsServer = 1;
+    InMenu = 0;
+    NetClientCount = 1;
+    NetHoldState = 1;
+    PauseRequested = 1;
+    NetTick(20);
+    EXPECT_EQ(Paused, 0);
+    EXPECT_EQ(PauseRequested, 1);
+    NetHoldState = 0;
+    const std::vector<std::string> calls = NetTick(20);
+    EXPECT_EQ(Paused, 1);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[1].rfind("game", 0), 0u) << "the step that sends the pause";
 }

@@ -2,8 +2,10 @@
 
 #include <fstream>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/game_state.h"
 #include "core/players.h"
 #include "core/random.h"
@@ -20,6 +22,7 @@
 #include "platform/message_box.h"
 #include "tests/net/session_fixture.h"
 #include "tests/support/game_state_test.h"
+#include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/map_builder.h"
 
@@ -53,8 +56,26 @@ protected:
         TransitionActive = 0;
         FreeMap();
         FreePlayers();
+        if (drawingKept_)
+            gl = drawing_;
+    }
+    // This computer hosts a game whose play list holds the one level, with no client; its drawing goes
+    // into nothing.
+    void HostTheLevel() {
+        drawing_ = gl;
+        drawingKept_ = true;
+        FillGlTableWithNoOps(gl);
+        NetGame = IsServer = 1;
+        NetClientCount = 0;
+        SplitScreen = 0;
+        PlayList = tCurrent_Map_List{};
+        PlayList.Entries[0] = TPlayListEntry{"Level", "level.mpk", 1, 0, 0};
+        PlayList.Count = PlayList.TotalGames = 1;
+        FirstGameStart = 1;
     }
     TempDir dir;
+    GlTable drawing_{};
+    bool drawingKept_ = false;
 };
 
 } // namespace
@@ -135,17 +156,9 @@ TEST_F(GameStart, AMapThatDoesNotLoadIsNamedAndStartsNothing) {
 // The chat and kill lines and the left-player notice belong to one level: a host's next game starts
 // without those of the last one (a client's, tests/net/lobby_messages_test.cpp).
 TEST_F(GameStart, AHostsNextGameStartsWithoutTheLastGamesLines) {
-    const GlTable drawing = gl;
-    FillGlTableWithNoOps(gl);
-    NetGame = IsServer = 1;
-    NetClientCount = 0;
-    SplitScreen = 0;
+    HostTheLevel();
     ComputerPlayers[0] = TLobbyComputer{0, 2, 0};
     ComputerPlayerCount = 1;
-    PlayList = tCurrent_Map_List{};
-    PlayList.Entries[0] = TPlayListEntry{"Level", "level.mpk", 1, 0, 0};
-    PlayList.Count = PlayList.TotalGames = 1;
-    FirstGameStart = 1;
     AddChatLine(-1, 2, 1, 0, "", -1); // " was bombed by ..."
     AddChatLine(-1, 255, -1, -1, "gg", 0);
     PlayerLeftTimer = 500;
@@ -160,7 +173,34 @@ TEST_F(GameStart, AHostsNextGameStartsWithoutTheLastGamesLines) {
     NetGame = IsServer = 0;
     NetHoldState = WaitingForPlayers = 0;
     PlayList = tCurrent_Map_List{};
-    gl = drawing;
+}
+
+// A host that plays a level with no client (two players on its computer) holds it for no one; once it
+// leaves that game and hosts another, nothing of the last one is left: its lobby runs when a client joins.
+TEST_F(GameStart, AHostsGameWithoutClientsLeavesNoHoldForItsNextLobby) {
+    HostTheLevel();
+    SplitScreen = 1;
+    GameConfig.Split1024 = 0;
+    StartGameRequest = 1;
+    MenuFrame();
+    ASSERT_EQ(InMenu, 0);
+    EXPECT_EQ(NetHoldState, 0) << "no client is to load the level";
+    EXPECT_EQ(WaitingForPlayers, 0);
+    // The game is paused and left ("Quit Game & Jump To Main Menu" frees the network); a new one is hosted.
+    Paused = 1;
+    TransitionActive = 0;
+    FreeMap();
+    FreePlayers();
+    InMenu = 1;
+    NetGame = 0;
+    FreeNetwork();
+    CommandLine.Port = UnusedLoopbackPort(SOCK_DGRAM);
+    ASSERT_TRUE(StartNetSession("Again", "Host", false));
+    NetClientCount = 1;
+    EXPECT_EQ(Paused, 0);
+    EXPECT_EQ(NetHoldState, 0);
+    EXPECT_FALSE(NetLevelHeld());
+    FreeNetwork();
 }
 
 // The host loads its own map before it tells its clients to start: a map that does not load on the host

@@ -168,6 +168,41 @@ TEST(NetworkTick, AClientThatLostItsHostEndsTheLevelOrLeavesTheScreen) {
     InMenu = 0;
 }
 
+// A client whose host leaves while the lobby's screen does not run (its transition from the join, its
+// options) is told once the lobby shows, and goes back to the multiplayer screen then; the loss is not
+// dropped, which would leave the player in the lobby of a game that is gone.
+TEST(NetworkTick, AHostLostBeforeTheLobbyShowsIsToldOnceItDoes) {
+    struct Case {
+        const char *Name;
+        uint16_t State;
+        uint8_t Transition;
+    };
+    for (const Case &c : {Case{"the transition into the lobby", msLobby, 1},
+                          Case{"the lobby's options", msLobbyOptions, 0}}) {
+        SCOPED_TRACE(c.Name);
+        StartTickState(false);
+        InMenu = 1;
+        MenuState = c.State;
+        TransitionActive = c.Transition;
+        NetStartFailure.clear();
+        ConnectionLost = 1;
+        NetworkTick();
+        EXPECT_EQ(MenuState, c.State);
+        EXPECT_EQ(ConnectionLost, 1) << "kept for the lobby";
+        TransitionActive = 0;
+        MenuState = msLobby;
+        LobbyScreenActive = 1;
+        NetworkTick();
+        EXPECT_EQ(MenuState, msMultiplayer);
+        EXPECT_EQ(ConnectionLost, 0);
+        EXPECT_EQ(NetStartFailure, HostLeftGame);
+        NetStartFailure.clear();
+        LobbyScreenActive = 0;
+        FreeNetwork();
+    }
+    InMenu = 0;
+}
+
 // A host playing alone has no network object, but the tick keeps its port answering that the game has
 // started; once the network is freed (back in the menus) the port is free for the next game.
 TEST(NetworkTick, AHostPlayingAloneAnswersAsStartedUntilTheNetworkIsFreed) {

@@ -176,4 +176,82 @@ TEST_F(PeerDeadlines, AGameHostLetsGoOfClientsThatHoldAPlaceWithoutPlaying) {
     EXPECT_EQ(NetObject->DirectPlay->Players().size(), 2u);
 }
 
+// The client's side: a client in a level gives up on its host one millisecond past the deadline of the
+// state it waits in, and not before, also across the clock's wrap; the states without one wait however
+// long they last.
+TEST_F(PeerDeadlines, AClientGivesUpOnItsHostOnlyPastTheDeadlineOfItsState) {
+    constexpr uint32_t Timeout = 2500;
+    struct Case {
+        const char *Name;
+        uint8_t InMenu, Hold, Paused, PauseRequested, LevelOver;
+        uint32_t Deadline; // 0: none
+        const char *Told;
+    };
+    const Case cases[] = {
+        {"loaded, the others loading", 0, 1, 0, 0, 0, LoadWaitMs + Timeout,
+         "The host did not begin the level within 62.5 s: the game was left."},
+        {"playing", 0, 0, 0, 0, 0, Timeout,
+         "The host sent nothing of the game for 2.5 s: the game was left."},
+        {"paused by the host", 0, 0, 1, 0, 0, 0, ""},
+        {"the frame that begins the pause shown", 0, 0, 0, 1, 0, 0, ""},
+        {"the level over", 0, 0, 0, 0, 1, 0, ""},
+        {"in the lobby or on the results", 1, 0, 0, 0, 0, 0, ""},
+    };
+    for (const uint32_t start : {50000u, 0xFFFFFFFFu - Timeout / 2})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + " from " + std::to_string(start));
+            ResetNetPlayState(false, 2);
+            CreateNetwork();
+            NetObject->Options.TimeoutMaxMs = Timeout;
+            InMenu = c.InMenu;
+            NetHoldState = c.Hold;
+            Paused = c.Paused;
+            PauseRequested = c.PauseRequested;
+            LevelOver = c.LevelOver;
+            TestNow = start;
+            EXPECT_EQ(WatchHost(false), ""); // the wait begins here
+            TestNow += c.Deadline != 0 ? c.Deadline : 3600000;
+            EXPECT_EQ(WatchHost(false), "") << "at the deadline";
+            TestNow += 1;
+            EXPECT_EQ(WatchHost(false), c.Told) << "past it";
+            LevelOver = 0;
+        }
+}
+
+// In play a frame restarts the wait, the pause stops it and the frame that ends the pause starts it anew;
+// the hold waits from its own start, whatever comes.
+TEST_F(PeerDeadlines, AClientsWaitInPlayCountsFromTheLastFrameAndStopsWhileThePauseLasts) {
+    constexpr uint32_t Timeout = 3000;
+    ResetNetPlayState(false, 2);
+    CreateNetwork();
+    NetObject->Options.TimeoutMaxMs = Timeout;
+    InMenu = 0;
+    const auto after = [](uint32_t ms, bool frame) {
+        TestNow += ms;
+        return !WatchHost(frame).empty();
+    };
+    EXPECT_FALSE(after(0, false));
+    EXPECT_FALSE(after(Timeout, true)) << "a frame came in time";
+    EXPECT_FALSE(after(Timeout, false));
+    PauseRequested = 1; // the frame that begins the pause
+    EXPECT_FALSE(after(1, true));
+    PauseRequested = 0;
+    Paused = 1;
+    EXPECT_FALSE(after(3600000, false)) << "an hour's pause";
+    Paused = 0; // the frame that ends it
+    EXPECT_FALSE(after(1, true));
+    EXPECT_FALSE(after(Timeout, false));
+    EXPECT_TRUE(after(1, false));
+
+    ResetNetPlayState(false, 2);
+    CreateNetwork();
+    NetObject->Options.TimeoutMaxMs = Timeout;
+    InMenu = 0;
+    NetHoldState = 1;
+    EXPECT_FALSE(after(0, false));
+    EXPECT_FALSE(after(LoadWaitMs, true)) << "the level's first frame does not restart the hold";
+    EXPECT_FALSE(after(Timeout, false));
+    EXPECT_TRUE(after(1, false));
+}
+
 } // namespace

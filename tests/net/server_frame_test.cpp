@@ -19,6 +19,7 @@
 #include "net/frame_sections.h"
 #include "net/server_frame.h"
 #include "tests/net/net_state.h"
+#include "tests/net/session_fixture.h"
 #include "tests/support/game_state_test.h"
 #include "tests/support/map_fixture.h"
 #include "world/emitters.h"
@@ -281,6 +282,42 @@ TEST_F(ServerFrame, PausedAndLevelStartFramesAreGuaranteed) {
     const Bytes start = Build(guaranteed, true);
     EXPECT_TRUE(guaranteed);
     EXPECT_EQ(start[start.size() - 2], TagLevelStart);
+}
+
+// A client whose send queue is behind gets fewer frames, but never misses the one that begins a pause:
+// nothing sends it again, and the client would take the host's silence that follows for a lost host.
+TEST_F(ServerFrame, TheFrameThatBeginsAPauseGoesOutWhateverTheClientsQueueHolds) {
+    CreateNetwork();
+    NetObject->Options = TestSessionOptions();
+    // Every frame sent counts in the queue for longer than the test lasts.
+    NetObject->Options.SendIntervalMs = 3600000;
+    NetObject->HostSession("Cellar", "Host", 0, true);
+    ASSERT_EQ(NetObject->State, 1);
+    TSessionPeer client(TestSessionOptions());
+    client.Net.StartSessionSearch("127.0.0.1", NetObject->HostPort());
+    const auto hostTick = [] {
+        NetObject->ReceiveNetMessages(NetObject->NetMessageCount());
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return hostTick() || client.Net.SessionCount() == 1; }, {&client}));
+    client.Net.JoinSession(0, "Cy");
+    ASSERT_TRUE(client.Net.Joined);
+    NetClients[0].DpId = client.Net.LocalPlayerId;
+    const auto frames = [&](bool paused) {
+        int n = 0;
+        for (const Bytes &m : client.DataFrom(DpIdServer))
+            n += m.size() > 2 && m[0] == MsgServerFrame && (m[m.size() - 2] == TagPaused) == paused ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(ServerSendFrames(false));
+    ASSERT_TRUE(PumpUntil([&] { return hostTick() || frames(false) == 1; }, {&client}));
+    ServerSendFrames(false);
+    Paused = 1;
+    ServerSendFrames(false);
+    EXPECT_TRUE(PumpUntil([&] { return hostTick() || frames(true) == 1; }, {&client}, 5000));
+    EXPECT_EQ(frames(false), 1) << "the queue is behind: a frame of play waits";
+    Paused = 0;
+    FreeNetwork();
 }
 
 TEST_F(ServerFrame, BundleCarriesItsFramesToTheClientInbox) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/socket.h>
 
+#include "platform/clock.h"
 #include "tests/support/bmp_reader.h"
 #include "tests/support/loopback.h"
 #include "tests/support/picture_compare.h"
@@ -105,4 +106,62 @@ TEST(SplitScreen, TwoPlayersOnOneComputerEachMoveWithTheirOwnDevice) {
     }
     ExpectMatchesStoredPicture(picture, w, h, stored, TPictureTolerance{200, 2.0},
                                std::string(DUSKVORTH_BINARY_DIR) + "/split_screen.png");
+}
+
+// A split-screen game played with no client, left, and a game hosted again, as a person does it: Multiplayer,
+// Host Game, OK, "One player on this computer" to make it two, "Start Game!"; in the level Escape, Quit
+// Game, Yes; on the results "Quit Game & Jump To Main Menu"; then Multiplayer, Host Game, OK again. A client
+// joins that lobby: the host's lobby goes on and lists it (the first game's hold, held for no one, once
+// stopped the host's lobby as soon as a client came).
+TEST(SplitScreen, AHostsLobbyAfterASplitScreenGameRunsWhenAClientJoins) {
+    TempDir hostDir, clientDir;
+    LinkDemoData(hostDir);
+    LinkDemoData(clientDir);
+    std::filesystem::create_directories(hostDir.File("data/MapLists"));
+    ASSERT_TRUE(WriteDemoPlayList(hostDir.File("data")));
+    WriteTextFile(hostDir.File("game.ini"), "[Game initialization]\nP1Name=Ann\nP2Name=Bo\nSplit_1024=0\n");
+    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    // Ten steps a tick; the menus' transitions take 10 ticks, the level's end effect 25.
+    const std::string script = "3 clickframe 1\n"   // Multiplayer
+                               "20 clickframe 5\n"  // Host Game
+                               "40 clickframe 18\n" // OK: the lobby
+                               "60 clicktext One player on this computer\n"
+                               "70 clicktext Start Game!\n"
+                               "120 keydown 27\n121 keyup 27\n" // the in-game menu
+                               "130 clickframe 35\n"            // Quit Game
+                               "140 clickframe 38\n"            // Yes
+                               "150 waittext Quit Game & Jump To Main Menu\n"
+                               "151 clicktext Quit Game & Jump To Main Menu\n"
+                               "180 clickframe 1\n"
+                               "200 clickframe 5\n"
+                               "220 clickframe 18\n"
+                               "240 keydown 122\n241 keyup 122\n" // the lobby alone
+                               "242 waittext Player1\n"           // the client as the host's lobby lists it
+                               "250 keydown 122\n251 keyup 122\n"
+                               "260 close\n";
+    const int intoMenu = TicksFor(IntoMenuSteps, 10);
+    WriteTextFile(hostDir.File("input.txt"), Delayed(script, intoMenu));
+    // Ticks of 10 ms at least: the bound gives the client 20 s at least to come.
+    const pid_t host = StartProgram(hostDir, "--seed 4 --fixed-step 10 --tick-ms 10 --exit-after " +
+                                                 std::to_string(intoMenu + 2300) +
+                                                 " --input-script input.txt --port " + port);
+    const std::string alone = hostDir.File("Screenshots/Screenshot 000.bmp");
+    const uint32_t start = GetTickCount();
+    while (!std::filesystem::exists(alone) && GetTickCount() - start < 120000)
+        SleepMs(50);
+    const bool hosted = std::filesystem::exists(alone);
+    const pid_t client = hosted ? StartProgram(clientDir, "--join 127.0.0.1 --port " + port) : -1;
+    const int hostStatus = WaitProgram(host, 120000);
+    const int clientStatus = client >= 0 ? WaitProgram(client, 30000) : -1;
+    const std::string hostLog = ReadTextFile(hostDir.File("run.log"));
+    const std::string clientLog = ReadTextFile(clientDir.File("run.log"));
+    ASSERT_TRUE(hosted) << hostLog;
+    EXPECT_EQ(hostStatus, 0) << hostLog;
+    EXPECT_TRUE(std::filesystem::exists(hostDir.File("Screenshots/Screenshot 001.bmp")))
+        << "the host's lobby never showed the client\n"
+        << hostLog;
+    // The client saw both in the lobby, and the host's leaving.
+    EXPECT_NE(clientLog.find("lobby: \"Ann\" \"Player1\"\n"), std::string::npos) << clientLog;
+    EXPECT_EQ(clientStatus, 4) << clientLog;
+    EXPECT_NE(clientLog.find("duskvorth: The host left the game."), std::string::npos) << clientLog;
 }

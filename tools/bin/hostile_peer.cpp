@@ -1,7 +1,7 @@
-// hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | --pause-flood |
-// --talk [--name NAME] [--say LINE]... [--plant LINE]... | --hold KIND [--count C]]: a peer
-// that attacks a game hosted at 127.0.0.1 port N for a whole level, to show that the host holds. It only
-// ever sends to 127.0.0.1.
+// hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | --proxy P --silent-after
+// N | --pause-flood | --pause-for S | --talk [--name NAME] [--say LINE]... [--plant LINE]... | --hold KIND
+// [--count C]]: a peer that attacks a game hosted at 127.0.0.1 port N for a whole level, to show that the
+// host holds (or, as a proxy, that a client holds). It only ever sends to 127.0.0.1.
 //
 // Two players join the host's lobby through the session layer as a game would (map list, join request,
 // ready, loaded), so that the host takes them into the level of campaign level L. Then, until the host
@@ -25,7 +25,10 @@
 //
 // With --pause-flood, one player joins as a game would and, in the level, asks for the pause all the
 // time: the pause toggle every 40 ms (about every frame the host sends) and the pause control in an input
-// every 5 ms.
+// every 5 ms. With --pause-for S, one player joins as a game would and asks for the pause once, 25 frames
+// into the level ("hostile_peer: pause asked for after frame 25"), and for its end S seconds later
+// ("hostile_peer: its end asked for"); it prints how long the host's frames stopped ("hostile_peer:
+// frames came again after X s") and plays on.
 //
 // With --talk, one player joins the lobby under the name NAME of --name (default "Talker"), not ready, and
 // says each LINE of --say, then for each LINE of --plant the same LINE after 1 to 60 letters "x" (one of
@@ -46,6 +49,11 @@
 // as it came, except that it raises the numbers of the 50th and 51st server frames by a million
 // ("hostile_peer: raised frame ... to ..."), and sends the 20th and 21st frames again after the 100th
 // ("hostile_peer: replayed frame ...").
+//
+// With --proxy P --silent-after N (no --forge), it is only that proxy, and changes nothing: once it has
+// passed the host's N-th frame ("hostile_peer: silent after frame N") it passes nothing more of what the
+// host sends, while both connections stay alive and the client's messages still reach the host. It ends
+// when the client or the host leaves, and prints what it passed and withheld.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -76,12 +84,16 @@ namespace {
 constexpr ToolUsage Usage{
     "hostile_peer",
     "usage: hostile_peer --port N [--level L] [--seed S] [--seconds T] [--forge [--proxy P] | "
-    "--pause-flood | --talk [--name NAME] [--say LINE]... [--plant LINE]... | --hold KIND [--count C]]\n"
+    "--proxy P --silent-after N | --pause-flood | --pause-for S | --talk [--name NAME] [--say LINE]... "
+    "[--plant LINE]... | --hold KIND [--count C]]\n"
     "Attacks a game hosted at 127.0.0.1 port N (1 to 65535) in campaign level L (0 to 19; 3) for T seconds\n"
     "(1 to 3600; 600) at most, with random datagrams, bodies and a flood (random seed S, 0 to 2^30; 1).\n"
     "  --forge        one player acts for the others with well-formed messages instead\n"
     "  --proxy P      with --forge: also stand between the host and a client that joins at port P\n"
+    "  --silent-after N  with --proxy alone: pass nothing of the host's after its N-th frame (1 to\n"
+    "                 1000000), the connections kept alive\n"
     "  --pause-flood  one player asks for the pause all the time in the level instead\n"
+    "  --pause-for S  one player pauses the level once for S seconds (1 to 3600) instead\n"
     "  --talk         one lobby player named NAME (Talker) says each LINE, and each planted LINE\n"
     "                 padded 1 to 60 times so that one of its rows wraps to begin with it\n"
     "  --hold KIND    C clients (--count, 1 to 40; 1) hold a place without playing: unjoined, quit,\n"
@@ -388,13 +400,15 @@ struct Forger {
 
 // Stands between the host and one honest client, passing every message both ways as it came, but for a
 // pair of server frames numbered far ahead and a pair of old frames sent again, each pair numbered one
-// after the other as the host's frames are.
+// after the other as the host's frames are. Or, with SilentAfter, it changes nothing and passes nothing
+// more of the host's once the host has sent that many frames, while both connections stay alive.
 struct Proxy {
     static constexpr size_t RaisedFrame = 50, KeptFrame = 20, ReplayAfter = 100;
     NetSession Front, Back;
     uint32_t Client = 0; // the honest client's player at the front
     bool Open = false, Done = false;
     size_t Frames = 0, ToHost = 0, ToClient = 0, Raised = 0, Replayed = 0;
+    size_t SilentAfter = 0, Withheld = 0;
     std::vector<std::vector<uint8_t>> Kept;
     uint16_t HostPort = 0;
     explicit Proxy(const NetSessionOptions &options)
@@ -408,6 +422,11 @@ struct Proxy {
 
     static uint32_t Sequence(const std::vector<uint8_t> &frame) {
         return frame[2] | (frame[3] << 8) | (frame[4] << 16) | (static_cast<uint32_t>(frame[5]) << 24);
+    }
+
+    // A frame of the host's, alone or in a bundle.
+    static bool IsFrame(const std::vector<uint8_t> &m) {
+        return !m.empty() && m[0] >= MsgServerFrame && m[0] <= MsgFrameBundleLast;
     }
 
     // A server frame that begins with an own-player entry is counted; the pairs are taken from these. True
@@ -471,7 +490,19 @@ struct Proxy {
             return;
         Back.Service();
         while (Back.NextEvent(e)) {
-            if (e.Kind == NetSessionEventKind::Data) {
+            if (e.Kind == NetSessionEventKind::Data && SilentAfter > 0) {
+                // Everything until the host's frame SilentAfter, then nothing of what the host sends.
+                if (Frames >= SilentAfter) {
+                    ++Withheld;
+                    continue;
+                }
+                Front.Send(Client, e.Data.data(), e.Data.size(), e.Reliable);
+                ++ToClient;
+                if (IsFrame(e.Data) && ++Frames == SilentAfter) {
+                    std::printf("hostile_peer: silent after frame %zu\n", Frames);
+                    std::fflush(stdout);
+                }
+            } else if (e.Kind == NetSessionEventKind::Data) {
                 // The frames numbered far ahead go guaranteed: a pair that lost one would be no pair.
                 const bool tampered = Tamper(e.Data);
                 Front.Send(Client, e.Data.data(), e.Data.size(), e.Reliable || tampered);
@@ -544,14 +575,42 @@ int RunForger(long port, long proxyPort, long level, long seconds) {
     return 0;
 }
 
+// --proxy P --silent-after N: stands between the host and a client, and passes nothing of the host's after
+// its N-th frame, until the client or the host leaves or the time runs out.
+int RunSilentProxy(long port, long proxyPort, long seconds, long silentAfter) {
+    Proxy proxy{NetSessionOptions{}};
+    proxy.SilentAfter = static_cast<size_t>(silentAfter);
+    if (!proxy.Start(static_cast<uint16_t>(proxyPort), static_cast<uint16_t>(port))) {
+        std::fprintf(stderr, "hostile_peer: cannot host the proxy at port %ld\n", proxyPort);
+        return 1;
+    }
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(seconds);
+    while (!proxy.Done && Clock::now() < deadline) {
+        proxy.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double ran = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("hostile_peer: %.1f s, proxied to host %zu, to client %zu, frames %zu, withheld %zu, %s\n",
+                ran, proxy.ToHost, proxy.ToClient, proxy.Frames, proxy.Withheld,
+                proxy.Done ? "ended" : "time out");
+    return proxy.Client != 0 ? 0 : 1;
+}
+
+// The one player of a peer joined to the game at 127.0.0.1 port Port as a game would, with campaign level
+// Level's map (hero 3), tried while the host starts; false, and said, when it could not join.
+bool JoinOnePlayer(Peer &peer, Clock::time_point start, long port, long level) {
+    const std::string map = LowerAscii(std::string(BuiltInMapFiles[level]) + ".mpk");
+    return JoinWhileTheHostStarts(peer, start, port, [&] { peer.Join(static_cast<uint16_t>(port), map, 3); });
+}
+
 // --pause-flood: a client that asks for the pause all the time in the level, until the host ends the
 // session or the time runs out.
 int RunPauseFlood(long port, long level, long seconds) {
-    const std::string map = LowerAscii(std::string(BuiltInMapFiles[level]) + ".mpk");
     Peer peer("Pauser", NetSessionOptions{});
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::seconds(seconds);
-    if (!JoinWhileTheHostStarts(peer, start, port, [&] { peer.Join(static_cast<uint16_t>(port), map, 3); }))
+    if (!JoinOnePlayer(peer, start, port, level))
         return 1;
     // Its player's input, standing still, with the pause control (bit 21) set.
     const std::vector<uint8_t> pauseInput = {MsgInputKeys, 0x2C, 0x11, 0x2C, 0, 0, 0x20, 0, 0, 3};
@@ -580,6 +639,54 @@ int RunPauseFlood(long port, long level, long seconds) {
     const double ran = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("hostile_peer: %.1f s, toggles %zu, pause inputs %zu, frames %zu, host %s\n", ran, toggles,
                 inputs, peer.FramesReceived, peer.Ended ? "ended" : "running");
+    peer.Session.Close();
+    return 0;
+}
+
+// --pause-for S: a client that, 25 frames into the level, asks for the pause once, as a player at the Pause
+// key does, and for its end S seconds later; then it plays on until the host ends the session or the time
+// runs out.
+int RunPauseFor(long port, long level, long seconds, long pauseSeconds) {
+    Peer peer("Pauser", NetSessionOptions{});
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(seconds);
+    if (!JoinOnePlayer(peer, start, port, level))
+        return 1;
+    constexpr size_t PauseAfter = 25;
+    enum { Playing, Paused, Resumed } stage = Playing;
+    size_t frames = 0;
+    auto pausedAt = Clock::now(), lastFrame = Clock::now();
+    double gap = 0;
+    while (!peer.Ended && Clock::now() < deadline) {
+        peer.Receive();
+        const auto now = Clock::now();
+        if (peer.FramesReceived != frames) {
+            frames = peer.FramesReceived;
+            if (stage == Resumed && gap == 0) {
+                gap = std::chrono::duration<double>(now - lastFrame).count();
+                std::printf("hostile_peer: frames came again after %.1f s\n", gap);
+                std::fflush(stdout);
+            }
+            lastFrame = now;
+        }
+        if (stage == Playing && frames >= PauseAfter) {
+            peer.Send({MsgPauseToggle}, true);
+            stage = Paused;
+            pausedAt = now;
+            std::printf("hostile_peer: pause asked for after frame %zu\n", frames);
+            std::fflush(stdout);
+        } else if (stage == Paused && now - pausedAt >= std::chrono::seconds(pauseSeconds)) {
+            peer.Send({MsgPauseToggle}, true);
+            stage = Resumed;
+            std::printf("hostile_peer: its end asked for\n");
+            std::fflush(stdout);
+        }
+        peer.Session.Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double ran = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("hostile_peer: %.1f s, frames %zu, host %s\n", ran, peer.FramesReceived,
+                peer.Ended ? "ended" : "running");
     peer.Session.Close();
     return 0;
 }
@@ -780,7 +887,8 @@ bool NumberArg(int argc, char **argv, int &i, long low, long high, long &out, in
 } // namespace
 
 int main(int argc, char **argv) {
-    long port = 0, level = 3, seed = 1, seconds = 600, proxyPort = 0, count = 1;
+    long port = 0, level = 3, seed = 1, seconds = 600, proxyPort = 0, count = 1, silentAfter = 0,
+         pauseFor = 0;
     std::string hold;
     bool forge = false, pauseFlood = false, talk = false;
     std::string name = "Talker";
@@ -825,6 +933,10 @@ int main(int argc, char **argv) {
             ok = NumberArg(argc, argv, i, 1, 3600, seconds, status);
         else if (a == "--proxy")
             ok = NumberArg(argc, argv, i, 1, 65535, proxyPort, status);
+        else if (a == "--silent-after")
+            ok = NumberArg(argc, argv, i, 1, 1000000, silentAfter, status);
+        else if (a == "--pause-for")
+            ok = NumberArg(argc, argv, i, 1, 3600, pauseFor, status);
         else
             return Usage.Refuse("unknown option " + a);
         if (!ok)
@@ -832,10 +944,18 @@ int main(int argc, char **argv) {
     }
     if (port == 0)
         return Usage.Refuse("--port is needed");
-    if (proxyPort != 0 && !forge)
-        return Usage.Refuse("--proxy goes with --forge");
-    if (forge + pauseFlood + talk + !hold.empty() > 1)
-        return Usage.Refuse("one of --forge, --pause-flood, --talk and --hold");
+    if (silentAfter != 0 && (proxyPort == 0 || forge))
+        return Usage.Refuse("--silent-after goes with --proxy alone");
+    if (proxyPort != 0 && !forge && silentAfter == 0)
+        return Usage.Refuse("--proxy goes with --forge or --silent-after");
+    if (forge + pauseFlood + talk + !hold.empty() + (pauseFor != 0) > 1)
+        return Usage.Refuse("one of --forge, --pause-flood, --pause-for, --talk and --hold");
+    if (silentAfter != 0 && (pauseFlood || talk || !hold.empty() || pauseFor != 0))
+        return Usage.Refuse("--silent-after goes with --proxy alone");
+    if (silentAfter != 0)
+        return RunSilentProxy(port, proxyPort, seconds, silentAfter);
+    if (pauseFor != 0)
+        return RunPauseFor(port, level, seconds, pauseFor);
     if (!hold.empty())
         return RunHolders(port, level, seconds, count, hold);
     if (talk)

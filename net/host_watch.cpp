@@ -1,0 +1,65 @@
+// The client's watch of its host in a level: the deadline of the state it waits in (see peer_deadlines.h).
+#include <cstdio>
+
+#include "core/game_state.h"
+#include "net/network.h"
+#include "net/peer_deadlines.h"
+
+uint8_t HostWaitState = 0;
+uint32_t HostWaitStart = 0;
+
+namespace {
+
+// Milliseconds as seconds for a person: "30 s", "2.5 s".
+std::string SecondsText(uint32_t ms) {
+    char text[24];
+    if (const uint32_t tenths = ms % 1000 / 100; tenths != 0)
+        std::snprintf(text, sizeof text, "%u.%u s", ms / 1000, tenths);
+    else
+        std::snprintf(text, sizeof text, "%u s", ms / 1000);
+    return text;
+}
+
+} // namespace
+
+THostWait HostWaitNow() {
+    if (!NetGame || IsServer || InMenu || LevelOver || NetObject == nullptr)
+        return THostWait::None;
+    if (NetHoldState)
+        return THostWait::Held;
+    // The frame that began the pause is shown: the host sends nothing until the pause ends.
+    if (Paused || PauseRequested)
+        return THostWait::Paused;
+    return THostWait::Playing;
+}
+
+uint32_t HostWaitLimitMs(THostWait Wait, uint32_t SessionTimeoutMs) {
+    switch (Wait) {
+    case THostWait::Held:
+        return LoadWaitMs + SessionTimeoutMs;
+    case THostWait::Playing:
+        return SessionTimeoutMs;
+    case THostWait::None:
+    case THostWait::Paused:
+        break;
+    }
+    return 0;
+}
+
+std::string WatchHost(bool FrameShown) {
+    const uint32_t now = RelayClock();
+    const THostWait wait = HostWaitNow();
+    // Play waits from the last frame, the hold from its own start.
+    if (static_cast<uint8_t>(wait) != HostWaitState || (FrameShown && wait == THostWait::Playing)) {
+        HostWaitState = static_cast<uint8_t>(wait);
+        HostWaitStart = now;
+        return {};
+    }
+    const uint32_t limit = HostWaitLimitMs(wait, NetObject != nullptr ? NetObject->Options.TimeoutMaxMs : 0);
+    if (limit == 0 || now - HostWaitStart <= limit)
+        return {};
+    HostWaitState = static_cast<uint8_t>(THostWait::None);
+    if (wait == THostWait::Held)
+        return "The host did not begin the level within " + SecondsText(limit) + ": the game was left.";
+    return "The host sent nothing of the game for " + SecondsText(limit) + ": the game was left.";
+}
