@@ -4,6 +4,7 @@
 #include "platform/idle_loop.h"
 #include "platform/keycodes.h"
 #include "platform/sdl_window.h"
+#include "platform/x11_window.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -40,8 +41,22 @@ std::string TakeTextOfKey() {
     return next.text.text;
 }
 
+// A window destroyed from outside ends the game as a close request does, once.
+bool WindowGoneTold = false;
+void TellWindowGone() {
+    if (WindowGoneTold)
+        return;
+    WindowGoneTold = true;
+    if (Handlers.CloseRequest)
+        Handlers.CloseRequest();
+}
+
 void DispatchUnguarded(const SDL_Event &e) {
     switch (e.type) {
+    case SDL_SYSWMEVENT:
+        if (IsX11WindowDestroyedEvent(e))
+            TellWindowGone();
+        break;
     case SDL_QUIT:
         if (Handlers.CloseRequest)
             Handlers.CloseRequest();
@@ -108,14 +123,25 @@ void ReportHandlerError(const std::string &message) {
 }
 
 // The one place where the game's handlers run: whatever they throw ends here.
-void Dispatch(const SDL_Event &e) {
+template <typename Run> void Guarded(Run run) {
     try {
-        DispatchUnguarded(e);
+        run();
     } catch (const std::exception &ex) {
         ReportHandlerError(ex.what());
     } catch (...) {
         ReportHandlerError("Unknown error");
     }
+}
+
+void Dispatch(const SDL_Event &e) {
+    Guarded([&] { DispatchUnguarded(e); });
+}
+
+// The X server's errors about the window (drawing on it after it went) say it is gone, before or
+// without its notice.
+void TellIfWindowGone() {
+    if (X11WindowGone())
+        Guarded(TellWindowGone);
 }
 } // namespace
 
@@ -137,6 +163,7 @@ void QuitWindowSystem() {
     DestroyGameWindow();
     if (VideoReady)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    StopWatchingX11();
     VideoReady = false;
 }
 
@@ -147,6 +174,8 @@ SDL_Window *MakeWindow(const std::string &caption, int width, int height, Uint32
     SDL_Window *w = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                      height, flags);
     if (w != nullptr) {
+        WatchX11Window(w);
+        WindowGoneTold = false;
         WindowCaption = caption;
         WindowFlags = flags;
         SurfaceWidth = width;
@@ -199,6 +228,7 @@ SDL_Window *GameSdlWindow() {
 void DestroyGameWindow() {
     if (Window != nullptr) {
         SDL_DestroyWindow(Window);
+        ForgetX11Window();
         Window = nullptr;
     }
 }
@@ -307,6 +337,7 @@ bool PumpWindowEvents() {
         any = true;
         Dispatch(e);
     }
+    TellIfWindowGone();
     return any;
 }
 
@@ -334,6 +365,7 @@ void RunMessageLoop(std::initializer_list<IdleTimer *> timers, const std::functi
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, 10))
                 Dispatch(e);
+            TellIfWindowGone();
         }
     }
 }
