@@ -6,6 +6,7 @@
 #include "core/game_state.h"
 #include "core/joystick.h"
 #include "core/players.h"
+#include "core/pointer_spaces.h"
 #include "core/settings.h"
 #include "core/tutorial.h"
 #include "core/window_layout.h"
@@ -175,16 +176,9 @@ void ClearKeyStates() {
     std::memset(KeyPrevDown, 0, sizeof(KeyPrevDown));
 }
 
-void RescaleTo800(int &x, int &y) {
-    x = x * 800 / 1024;
-    y = y * 600 / 768;
-}
-
 void StoreMouse(int x, int y) {
     // In a 1024 x 768 split screen the in-game menu and the results screen keep their 800 x 600 layout.
-    if (NetGame && SplitScreen && GameConfig.Split1024 &&
-        ((InGameMenu && !InMenu) || (InMenu && MenuState == msMatchResults)))
-        RescaleTo800(x, y);
+    WindowToPointer(x, y);
     MouseState.X = static_cast<int16_t>(x);
     MouseState.Y = static_cast<int16_t>(y);
 }
@@ -265,9 +259,9 @@ void KeyDown(uint16_t Key, uint8_t Shift, int16_t Text) {
                 OptionsPlayerOne = 1;
                 SelectKeyBindingSet();
             }
-            if (NetGame && SplitScreen && GameConfig.Split1024) {
+            if (SplitScreenIs1024()) {
                 int x = MouseState.X, y = MouseState.Y;
-                RescaleTo800(x, y);
+                WindowToMenu(x, y);
                 MouseState.X = static_cast<int16_t>(x);
                 MouseState.Y = static_cast<int16_t>(y);
             }

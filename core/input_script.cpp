@@ -1,6 +1,7 @@
 #include "core/input_script.h"
 
 #include "core/input.h"
+#include "core/pointer_spaces.h"
 #include "data/graphics_sets.h"
 #include "platform/files.h"
 #include "platform/window.h"
@@ -44,28 +45,54 @@ void MouseWheel(int delta) {
         window.MouseWheel(delta);
 }
 
+// A press at a point of the window, released a tick later.
 void Press(int64_t tick, int32_t x, int32_t y) {
     MouseMove(x, y);
     MouseButton(1, true, x, y);
     PendingRelease = {tick + 1, x, y};
 }
 
-// A click on an item a person could see and click on the screen now; anything else is reported (with
-// why an item drawn by the last frame cannot be seen) and skipped.
+void Miss(int64_t tick, const std::string &what, const std::string &why) {
+    std::fprintf(stderr, "input script: tick %lld: %s %s\n", static_cast<long long>(tick), what.c_str(),
+                 why.c_str());
+    ++Misses;
+}
+
+// Where a click that puts the pointer at the point (menu space) lands, when that is not on the item: "on
+// <what> at (x, y)"; empty when it is.
+std::string LandsBeside(const TDrawnItem &item, int x, int y) {
+    const TDrawnItem *landed = ItemClickLandsOn(item, x, y);
+    if (landed == &item)
+        return std::string();
+    return "on " + (landed != nullptr ? DrawnItemName(*landed) : std::string("nothing")) + " at (" +
+           std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+// A click on an item a person could see and click on the screen now, where the item is: its point of
+// the menu space is given to the window's handlers in the window's pixels. Anything else is reported
+// (with why an item drawn by the last frame cannot be seen, or what the click would land on) and skipped;
+// a click the handlers then put elsewhere is reported too.
 void PressItem(int64_t tick, const TDrawnItem *item, const TDrawnItem *drawn, const std::string &what) {
     if (item == nullptr) {
         if (drawn == nullptr)
-            std::fprintf(stderr, "input script: tick %lld: no %s on the screen\n",
-                         static_cast<long long>(tick), what.c_str());
+            Miss(tick, "no " + what, "on the screen");
         else
-            std::fprintf(stderr, "input script: tick %lld: %s is not shown: %s\n",
-                         static_cast<long long>(tick), what.c_str(), ItemNotShownReason(*drawn));
-        ++Misses;
+            Miss(tick, what, std::string("is not shown: ") + ItemNotShownReason(*drawn));
         return;
     }
     int x = 0, y = 0;
     ItemClickPoint(*item, x, y);
-    Press(tick, x, y);
+    int windowX = x, windowY = y;
+    PointerToWindow(windowX, windowY);
+    int landX = windowX, landY = windowY;
+    WindowToPointer(landX, landY);
+    if (const std::string beside = LandsBeside(*item, landX, landY); !beside.empty()) {
+        Miss(tick, what, "would land " + beside);
+        return;
+    }
+    Press(tick, windowX, windowY);
+    if (const std::string beside = LandsBeside(*item, MouseState.X, MouseState.Y); !beside.empty())
+        Miss(tick, what, "landed " + beside);
 }
 
 // Words of a line, split at blanks (spaces, tabs, CR).

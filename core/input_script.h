@@ -11,6 +11,9 @@
 //   <tick> clicktext <text>            the same on the item showing the text (the rest of the line)
 //   <tick> waittext <text>             the script holds here until a frame shows the text; the lines
 //                                      after it come as many ticks later as it held
+// The points of the mouse lines and of `click` are the window's pixels, as the mouse events give them;
+// `clickframe` and `clicktext` press where the window shows the item (core/pointer_spaces.h), and count
+// only when the click lands on it.
 #pragma once
 
 #include <cstdint>

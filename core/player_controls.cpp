@@ -8,6 +8,7 @@
 #include "core/input.h"
 #include "core/joystick.h"
 #include "core/players.h"
+#include "core/pointer_spaces.h"
 #include "core/tutorial.h"
 #include "core/use_targets.h"
 #include "core/window_layout.h"
@@ -352,8 +353,8 @@ void UpdateMousePointer(int32_t Player) {
     if (p.RemoteControlled && p.CreateFlagA) {
         x -= 180; // the split screen's side bar
     } else if (IsLocalPlayer(Player) && NetGame && SplitScreen) {
-        x = x * 1024 / std::max<int32_t>(ScreenWidth, 1) - 180;
-        y = y * 768 / std::max<int32_t>(ScreenHeight, 1);
+        WindowToSplit(x, y);
+        x -= 180;
     }
     p.PointerView[0] = static_cast<int16_t>(x);
     p.PointerView[1] = static_cast<int16_t>(y);

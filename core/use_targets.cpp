@@ -11,6 +11,7 @@
 #include "core/player_movement.h"
 #include "core/player_view.h"
 #include "core/players.h"
+#include "core/pointer_spaces.h"
 #include "core/random.h"
 #include "core/tutorial.h"
 #include "core/window_layout.h"
@@ -289,8 +290,8 @@ int32_t InventorySlotAtPointer(uint16_t player) {
     if (NetGame && p.CreateFlagA) {
         // The split panels lie in the 1024 x 768 screen, left of the view.
         if (IsLocalPlayer(player)) {
-            x = p.CtrlMouse[0] * 1024 / std::max<int32_t>(ScreenWidth, 1);
-            y = p.CtrlMouse[1] * 768 / std::max<int32_t>(ScreenHeight, 1);
+            x = p.CtrlMouse[0], y = p.CtrlMouse[1];
+            WindowToSplit(x, y);
         } else {
             x += 180;
         }

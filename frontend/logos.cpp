@@ -7,6 +7,7 @@
 #include "core/err_sites.h"
 #include "core/game_state.h"
 #include "core/main_loop.h"
+#include "core/pointer_spaces.h"
 #include "core/settings.h"
 #include "core/window_layout.h"
 #include "data/graphics_files.h"
@@ -94,10 +95,10 @@ void EndLogos() {
     // Writing the settings stores "ESC_Logos" as 1: from the next run on Esc skips the logos.
     LoadGameIni();
     SaveGameIni();
-    int w = 0, h = 0;
-    GetGameWindowSize(w, h);
-    if (w > 0 && h > 0)
-        WarpMouse(400 * w / 800, 300 * h / 600);
+    // The pointer to the middle of the menus.
+    int x = 400, y = 300;
+    MenuToWindow(x, y);
+    WarpMouse(x, y);
     TransitionStyle = 0;
     StartTransitionFromBlack();
     MenuNeedsInit = 1;

@@ -59,19 +59,24 @@ bool MainRowBox(int16_t index, bool entered) {
     return entered ? MouseEnteredRect(x1, y1, x2, y2) : MouseInRect(x1, y1, x2, y2);
 }
 
-// The text box whose last letter did not fit, with its text then: it takes no letter until one is
-// deleted, so that a narrower letter typed after the one refused never leaves a text with a letter missing
-// from its middle. (Only one box takes typed keys at a time; a text changed since is free again.)
+// The text box whose last letter did not fit, with its text then: it takes no letter until its text
+// changes, so that a narrower letter typed after the one refused never leaves a text with a letter missing
+// from its middle. Only one box takes typed keys at a time: the mark is forgotten as soon as an editor
+// sees another box or another text (a letter deleted, a line sent, a text put in by its screen), and the
+// same text typed anew is no full box.
 const std::string *FullBox = nullptr;
 std::string FullBoxText;
 
-bool BoxIsFull(const std::string &s) {
-    return FullBox == &s && FullBoxText == s;
+// An editor looks at s: a full mark of another box or of another text is forgotten.
+void SeeBox(const std::string &s) {
+    if (FullBox != &s || FullBoxText != s)
+        FullBox = nullptr;
 }
 
 // Appends c to s when it fits and s is not full; the first letter that does not fit makes s full.
 bool AppendIfFits(std::string &s, char c, bool fits) {
-    if (BoxIsFull(s) || !fits) {
+    SeeBox(s);
+    if (FullBox == &s || !fits) {
         FullBox = &s;
         FullBoxText = s;
         return false;
@@ -83,12 +88,11 @@ bool AppendIfFits(std::string &s, char c, bool fits) {
 // Backspace: deletes the last character with a click. Returns true when the key was Backspace on a
 // non-empty S.
 bool DeleteLast(std::string &s) {
+    SeeBox(s);
     if (LastKey != KeyBackspace || s.empty())
         return false;
     PlayMenuClick();
     s.pop_back();
-    if (FullBox == &s)
-        FullBox = nullptr;
     return true;
 }
 

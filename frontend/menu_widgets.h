@@ -51,8 +51,8 @@ char KeyToChar(uint16_t Key);
 
 // Text editors: each applies LastKey to S (nothing when it is 0). Backspace deletes the last character
 // with a click (nothing on an empty S); a character is appended while the limit allows. The first
-// character that does not fit closes S to characters until one is deleted: a narrower one typed after it
-// would leave a text with a character missing from its middle.
+// character that does not fit closes S to characters until its text changes (a character deleted, a line
+// sent): a narrower one typed after it would leave a text with a character missing from its middle.
 // Any character, while S stays at most MaxWidth pixels wide; clears LastKey after using it, and takes the
 // keys waiting behind it while it uses them (UseTypedKeys).
 bool EditLine(std::string &S, int16_t MaxWidth);

@@ -8,6 +8,7 @@
 
 #include "core/game_state.h"
 #include "core/input.h"
+#include "core/pointer_spaces.h"
 #include "core/settings.h"
 #include "data/graphics_sets.h"
 #include "frontend/gamma_ramp.h"
@@ -277,9 +278,11 @@ void Leave(bool inGame) {
     }
     if (ScreenButton(FrameContinue, 597, 531) || LastKey == KeyEscape) {
         InGameMenu = 0;
-        if (NetGame && SplitScreen && GameConfig.Split1024) {
-            MouseState.X = static_cast<int16_t>(MouseState.X * 1024 / 800);
-            MouseState.Y = static_cast<int16_t>(MouseState.Y * 768 / 600);
+        if (SplitScreenIs1024()) {
+            int x = MouseState.X, y = MouseState.Y;
+            MenuToWindow(x, y);
+            MouseState.X = static_cast<int16_t>(x);
+            MouseState.Y = static_cast<int16_t>(y);
         }
         ApplyKeyBindings();
         ResetMenuGlow();

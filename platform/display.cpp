@@ -1,16 +1,10 @@
 #include "platform/display.h"
 
+#include "platform/sdl_window.h"
+
 #include <SDL.h>
 
 namespace {
-SDL_Window *GameWindow() {
-    // The game has one window; find it through SDL's list of windows.
-    for (Uint32 id = 1; id < 64; ++id)
-        if (SDL_Window *w = SDL_GetWindowFromID(id))
-            return w;
-    return nullptr;
-}
-
 // A window that changes its size is centred on its display again, as it opened, so that growing from its
 // corner never takes it off the screen; one that keeps its size stays where the player put it.
 void ResizeCentred(SDL_Window *w, int width, int height) {
@@ -44,7 +38,7 @@ std::vector<TDisplayMode> ListDisplayModes() {
 }
 
 bool SetFullScreenMode(const TDisplayMode &mode) {
-    SDL_Window *w = GameWindow();
+    SDL_Window *w = GameSdlWindow();
     if (w == nullptr)
         return false;
     SDL_DisplayMode m{};
@@ -68,7 +62,7 @@ bool SetFullScreenMode(const TDisplayMode &mode) {
 }
 
 void RestoreDesktopMode(int32_t width, int32_t height) {
-    SDL_Window *w = GameWindow();
+    SDL_Window *w = GameSdlWindow();
     if (w == nullptr)
         return;
     SDL_SetWindowFullscreen(w, 0);

@@ -3,9 +3,12 @@
 #include "platform/gl.h"
 #include "platform/idle_loop.h"
 #include "platform/keycodes.h"
+#include "platform/sdl_window.h"
+#include "platform/x11_window.h"
 
 #include <SDL.h>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -16,6 +19,10 @@ uint8_t ModifiersOf(SDL_Keymod m) {
 }
 
 SDL_Window *Window = nullptr;
+std::string WindowCaption;
+Uint32 WindowFlags = 0;
+// The size the window's drawing surface was made at.
+int SurfaceWidth = 0, SurfaceHeight = 0;
 SDL_GLContext Context = nullptr;
 int ContextDepthBits = 0;
 WindowEventHandlers Handlers;
@@ -34,8 +41,22 @@ std::string TakeTextOfKey() {
     return next.text.text;
 }
 
+// A window destroyed from outside ends the game as a close request does, once.
+bool WindowGoneTold = false;
+void TellWindowGone() {
+    if (WindowGoneTold)
+        return;
+    WindowGoneTold = true;
+    if (Handlers.CloseRequest)
+        Handlers.CloseRequest();
+}
+
 void DispatchUnguarded(const SDL_Event &e) {
     switch (e.type) {
+    case SDL_SYSWMEVENT:
+        if (IsX11WindowDestroyedEvent(e))
+            TellWindowGone();
+        break;
     case SDL_QUIT:
         if (Handlers.CloseRequest)
             Handlers.CloseRequest();
@@ -102,14 +123,25 @@ void ReportHandlerError(const std::string &message) {
 }
 
 // The one place where the game's handlers run: whatever they throw ends here.
-void Dispatch(const SDL_Event &e) {
+template <typename Run> void Guarded(Run run) {
     try {
-        DispatchUnguarded(e);
+        run();
     } catch (const std::exception &ex) {
         ReportHandlerError(ex.what());
     } catch (...) {
         ReportHandlerError("Unknown error");
     }
+}
+
+void Dispatch(const SDL_Event &e) {
+    Guarded([&] { DispatchUnguarded(e); });
+}
+
+// The X server's errors about the window (drawing on it after it went) say it is gone, before or
+// without its notice.
+void TellIfWindowGone() {
+    if (X11WindowGone())
+        Guarded(TellWindowGone);
 }
 } // namespace
 
@@ -131,8 +163,45 @@ void QuitWindowSystem() {
     DestroyGameWindow();
     if (VideoReady)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    StopWatchingX11();
     VideoReady = false;
 }
+
+namespace {
+SDL_Window *MakeWindow(const std::string &caption, int width, int height, Uint32 flags) {
+    // The context attributes must be known before the window exists.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_Window *w = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                     height, flags);
+    if (w != nullptr) {
+        WatchX11Window(w);
+        WindowGoneTold = false;
+        WindowCaption = caption;
+        WindowFlags = flags;
+        SurfaceWidth = width;
+        SurfaceHeight = height;
+        // Typed text comes as text events (see WindowEventHandlers::KeyDown).
+        SDL_StartTextInput();
+    }
+    return w;
+}
+
+// Without a window system (SDL's offscreen driver) a window's drawing surface keeps the size the window
+// was made at: a window of the 1024 x 768 split screen would draw only its bottom-left 800 x 600. Such a
+// window whose size changed is made anew at its size before a context is made on it.
+void FitSurfaceToWindow() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(Window, &width, &height);
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if ((width == SurfaceWidth && height == SurfaceHeight) || driver == nullptr ||
+        std::strcmp(driver, "offscreen") != 0)
+        return;
+    if (SDL_Window *remade = MakeWindow(WindowCaption, width, height, WindowFlags)) {
+        SDL_DestroyWindow(Window);
+        Window = remade;
+    }
+}
+} // namespace
 
 bool CreateGameWindow(const std::string &caption, int width, int height, bool fullScreen) {
     if (!InitWindowSystem())
@@ -142,25 +211,24 @@ bool CreateGameWindow(const std::string &caption, int width, int height, bool fu
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (fullScreen)
         flags |= SDL_WINDOW_FULLSCREEN;
-    // The context attributes must be known before the window exists.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              flags);
+    Window = MakeWindow(caption, width, height, flags);
     if (Window == nullptr && fullScreen)
-        Window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                  height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        Window = MakeWindow(caption, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (Window == nullptr) {
         std::fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
         return false;
     }
-    // Typed text comes as text events (see WindowEventHandlers::KeyDown).
-    SDL_StartTextInput();
     return true;
+}
+
+SDL_Window *GameSdlWindow() {
+    return Window;
 }
 
 void DestroyGameWindow() {
     if (Window != nullptr) {
         SDL_DestroyWindow(Window);
+        ForgetX11Window();
         Window = nullptr;
     }
 }
@@ -199,6 +267,7 @@ bool CreateGlContext(const GlContextAttribs &attribs) {
         return false;
     if (Context != nullptr)
         return true;
+    FitSurfaceToWindow();
     int channel = attribs.colorBits == 16 ? 5 : 8;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attribs.colorBits == 16 ? 6 : 8);
@@ -268,6 +337,7 @@ bool PumpWindowEvents() {
         any = true;
         Dispatch(e);
     }
+    TellIfWindowGone();
     return any;
 }
 
@@ -295,6 +365,7 @@ void RunMessageLoop(std::initializer_list<IdleTimer *> timers, const std::functi
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, 10))
                 Dispatch(e);
+            TellIfWindowGone();
         }
     }
 }

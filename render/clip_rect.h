@@ -1,4 +1,5 @@
-// A clip rectangle of the text and sprite routines: left, top, right, bottom, all inclusive.
+// A clip rectangle of the text and sprite routines, by its edges: what is drawn is cut at them, to the
+// pixels from Left to Right - 1 and from Top to Bottom - 1.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "core/main_loop.h"
 #include "core/player_view.h"
 #include "core/players.h"
+#include "core/pointer_spaces.h"
 #include "core/settings.h"
 #include "core/tutorial.h"
 #include "core/use_targets.h"
@@ -322,9 +323,11 @@ void DrawPointer(int32_t Player) {
         return;
     if (p->MouseControl || InGameMenu) {
         const int16_t kind = p->PointerTargetKind == 3 ? 1 : p->PointerTargetKind;
-        if (SplitInForce() && !InGameMenu)
-            DrawCursor(kind, MouseState.X * 1024 / ScreenWidth, MouseState.Y * 768 / ScreenHeight);
-        else if (InGameMenu)
+        if (SplitInForce() && !InGameMenu) {
+            int32_t x = MouseState.X, y = MouseState.Y;
+            WindowToSplit(x, y);
+            DrawCursor(kind, x, y);
+        } else if (InGameMenu)
             DrawCursor(0, MouseState.X, MouseState.Y);
         else
             DrawCursor(TutorialMode && TutorialWaiting && !NetGame ? 0 : kind, MouseState.X, MouseState.Y);

@@ -1,5 +1,6 @@
 #include "render/draw_record.h"
 
+#include "data/graphics_sets.h"
 #include "platform/window.h"
 
 TDrawRecord DrawRecord;
@@ -64,6 +65,23 @@ bool IsFrame(const TDrawnItem &i, int set, int frame) {
 bool Shown(const TDrawnItem &i) {
     return ItemNotShownReason(i) == nullptr;
 }
+
+// Inside the rectangle an item is cut to (edges: its right column and bottom row are not drawn).
+bool InClip(const TDrawnItem &i, int x, int y) {
+    return x >= i.ClipLeft && x < i.ClipRight && y >= i.ClipTop && y < i.ClipBottom;
+}
+
+bool InHoverBox(const TDrawnItem &i, int x, int y) {
+    return x >= i.HoverLeft && x <= i.HoverRight && y >= i.HoverTop && y <= i.HoverBottom;
+}
+
+// The point lies where the item takes a click: its hover box, else the rectangle it was drawn in.
+bool InBox(const TDrawnItem &i, int x, int y) {
+    if (i.Hoverable)
+        return InHoverBox(i, x, y);
+    const bool drawn = x >= i.X && x < i.X + i.W && y >= i.Y && y < i.Y + i.H;
+    return drawn && (!i.Clipped || InClip(i, x, y));
+}
 } // namespace
 
 const TDrawnItem *FindDrawnText(const std::string &Text) {
@@ -98,16 +116,44 @@ const char *ItemNotShownReason(const TDrawnItem &Item) {
     ItemClickPoint(Item, x, y);
     if (x < 0 || y < 0 || x >= DrawRecordWidth || y >= DrawRecordHeight)
         return "it lies outside the screen";
-    if (Item.Clipped && (x < Item.ClipLeft || x > Item.ClipRight || y < Item.ClipTop || y > Item.ClipBottom))
+    if (Item.Clipped && !InClip(Item, x, y))
         return "it lies outside its box";
     if (Item.Kind == TDrawnItem::KindText) {
         // A text counts once it can be read: the whole height of its glyphs.
         if (Item.InkTop < 0 || Item.InkBottom > DrawRecordHeight)
             return "its text is cut by the screen's edge";
-        if (Item.Clipped && (Item.InkTop < Item.ClipTop || Item.InkBottom > Item.ClipBottom + 1))
+        if (Item.Clipped && (Item.InkTop < Item.ClipTop || Item.InkBottom > Item.ClipBottom))
             return "its text is cut by its box";
     }
     return nullptr;
+}
+
+const TDrawnItem *ItemClickLandsOn(const TDrawnItem &Item, int X, int Y) {
+    // The last of the items that react to the pointer there and Item, when it holds the point.
+    const TDrawnItem *landed = nullptr;
+    for (const TDrawnItem &i : DrawRecord.Items) {
+        if (&i == &Item) {
+            if (InBox(Item, X, Y))
+                landed = &Item;
+        } else if (i.Hoverable && InHoverBox(i, X, Y)) {
+            landed = &i;
+        }
+    }
+    return landed;
+}
+
+std::string DrawnItemName(const TDrawnItem &Item) {
+    switch (Item.Kind) {
+    case TDrawnItem::KindText:
+        return "\"" + Item.Text + "\"";
+    case TDrawnItem::KindPanel:
+        return "a panel";
+    case TDrawnItem::KindSprite:
+        break;
+    }
+    if (Item.Set == SetMenu)
+        return "menu picture " + std::to_string(Item.Frame);
+    return "picture " + std::to_string(Item.Set) + "/" + std::to_string(Item.Frame);
 }
 
 void ItemClickPoint(const TDrawnItem &Item, int &X, int &Y) {

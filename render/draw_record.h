@@ -20,7 +20,8 @@ struct TDrawnItem {
     std::string Text;
     bool Hoverable = false;
     int16_t HoverLeft = 0, HoverTop = 0, HoverRight = 0, HoverBottom = 0; // inclusive
-    // The rectangle a clipped item is cut to (inclusive); only what lies inside it is drawn.
+    // The rectangle a clipped item is cut to, by its edges: only the pixels from ClipLeft to ClipRight - 1
+    // and from ClipTop to ClipBottom - 1 are drawn.
     bool Clipped = false;
     int16_t ClipLeft = 0, ClipTop = 0, ClipRight = 0, ClipBottom = 0;
     // A text's glyph rows, from the top of its tallest glyph to the bottom of its lowest (bottom exclusive).
@@ -58,6 +59,13 @@ constexpr int DrawRecordWidth = 800, DrawRecordHeight = 600;
 // screen shows the frame, the item is not fully transparent, its click point lies on the screen and inside
 // its clip, and a text's glyph rows are wholly on the screen and inside its clip.
 const char *ItemNotShownReason(const TDrawnItem &Item);
+// The item of the frame that a click at the point (menu space) aimed at Item (one of the frame's) lands
+// on: Item when the point lies in its box (its hover box, else its drawn rectangle within its clip) and
+// no item drawn after it reacts to the pointer there (its hover box holds the point); else the last item
+// drawn that reacts there, or nullptr.
+const TDrawnItem *ItemClickLandsOn(const TDrawnItem &Item, int X, int Y);
+// How a person would name the item: its text in quotes, "menu picture N", "picture S/F" or "a panel".
+std::string DrawnItemName(const TDrawnItem &Item);
 
 // The last item of the frame drawing the text (a hoverable one first), or nullptr.
 const TDrawnItem *FindDrawnText(const std::string &Text);

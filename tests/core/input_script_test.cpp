@@ -1,13 +1,18 @@
+#include "core/game_state.h"
 #include "core/input.h"
 #include "core/input_script.h"
 #include "core/main_form.h"
+#include "core/settings.h"
+#include "core/window_layout.h"
 #include "data/graphics_sets.h"
+#include "frontend/menu.h"
 #include "platform/window.h"
 #include "render/draw_record.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +31,16 @@ TDrawnItem MenuPictureAt(int frame, float x, float y) {
     item.Set = SetMenu;
     item.Frame = static_cast<int16_t>(frame);
     item.X = x, item.Y = y, item.W = 200, item.H = 40;
+    return item;
+}
+
+// The frame of the menu set a script clicks: a button's picture with the box it reacts in, as MenuButton
+// draws it.
+TDrawnItem ButtonAt(int frame, int x, int y) {
+    TDrawnItem item = MenuPictureAt(frame, static_cast<float>(x - 100), static_cast<float>(y));
+    item.Hoverable = true;
+    item.HoverLeft = static_cast<int16_t>(x - 100), item.HoverTop = static_cast<int16_t>(y + 3);
+    item.HoverRight = static_cast<int16_t>(x + 100), item.HoverBottom = static_cast<int16_t>(y + 44);
     return item;
 }
 
@@ -290,6 +305,178 @@ TEST(InputScript, AClickOnADrawnItemThatIsNotShownIsAMiss) {
     EXPECT_EQ(InputScriptMisses(), 2);
     EXPECT_EQ(MouseState.X, 130);
     ApplyInputScript(4);
+    BeginDrawRecord();
+    DrawRecord.Active = false;
+}
+// Shown at the screen's edges and at its box's: the screen is 800 x 600 pixels from 0, and a box (like
+// the glyphs it cuts) ends before its right and bottom edge.
+TEST(InputScript, TheShownRuleAtItsEdges) {
+    const auto picture = [](int x, int y) {
+        TDrawnItem item = MenuPictureAt(3, 0, 0);
+        item.W = item.H = 2;
+        item.X = static_cast<float>(x - 1), item.Y = static_cast<float>(y - 1);
+        return item;
+    };
+    // A text at (100, 100) in a box from (50, 100) to (400, 250): its glyph rows and click point moved.
+    const auto boxed = [](int inkTop, int inkBottom, int clickX) {
+        TDrawnItem item = TextAt("Credits", 100, 100);
+        item.Clipped = true;
+        item.ClipLeft = 50, item.ClipTop = 100, item.ClipRight = 400, item.ClipBottom = 250;
+        item.InkTop = static_cast<int16_t>(inkTop), item.InkBottom = static_cast<int16_t>(inkBottom);
+        item.Hoverable = true;
+        item.HoverLeft = item.HoverRight = static_cast<int16_t>(clickX);
+        item.HoverTop = item.HoverBottom = 150;
+        return item;
+    };
+    const auto inked = [](int inkTop, int inkBottom) {
+        TDrawnItem item = TextAt("Credits", 100, 300);
+        item.InkTop = static_cast<int16_t>(inkTop), item.InkBottom = static_cast<int16_t>(inkBottom);
+        return item;
+    };
+    const struct {
+        const char *name;
+        TDrawnItem item;
+        const char *reason; // nullptr: shown
+    } cases[] = {
+        {"clicked at the first column", picture(0, 300), nullptr},
+        {"clicked at the last column", picture(799, 300), nullptr},
+        {"clicked at x = 800", picture(800, 300), "it lies outside the screen"},
+        {"clicked at x = -1", picture(-1, 300), "it lies outside the screen"},
+        {"clicked at the last row", picture(400, 599), nullptr},
+        {"clicked at y = 600", picture(400, 600), "it lies outside the screen"},
+        {"clicked at its box's last column", boxed(120, 140, 399), nullptr},
+        {"clicked at its box's right edge", boxed(120, 140, 400), "it lies outside its box"},
+        {"clicked at its box's left edge", boxed(120, 140, 50), nullptr},
+        {"clicked left of its box", boxed(120, 140, 49), "it lies outside its box"},
+        {"ink down to its box's bottom edge", boxed(120, 250, 200), nullptr},
+        {"ink a row past its box's bottom edge", boxed(120, 251, 200), "its text is cut by its box"},
+        {"ink from its box's top edge", boxed(100, 140, 200), nullptr},
+        {"ink from a row above its box", boxed(99, 140, 200), "its text is cut by its box"},
+        {"ink down to the screen's bottom edge", inked(580, 600), nullptr},
+        {"ink a row past the screen's bottom edge", inked(580, 601), "its text is cut by the screen's edge"},
+        {"ink from the screen's top edge", inked(0, 20), nullptr},
+        {"ink from a row above the screen", inked(-1, 20), "its text is cut by the screen's edge"},
+    };
+    PresentDrawRecord();
+    for (const auto &c : cases) {
+        const char *reason = ItemNotShownReason(c.item);
+        EXPECT_STREQ(reason, c.reason) << c.name;
+    }
+    BeginDrawRecord();
+}
+
+// A script's clicks go to the window's handlers in the window's pixels: where the 1024 x 768 split screen
+// shows the menus' 800 x 600 layout stretched over the window (the in-game menu, the results), the item's
+// point is stretched too, so that the click lands on the item the frame drew there; the same click
+// everywhere else is not scaled.
+TEST(InputScript, AClickLandsOnItsItemWhereverTheMenusAreStretched) {
+    const struct {
+        const char *name;
+        bool split1024;
+        int16_t width, height;
+        bool inGameMenu, inMenu;
+        uint16_t menuState;
+        bool stretched;
+    } cases[] = {
+        {"the menus", true, 800, 600, false, true, msMainMenu, false},
+        {"the in-game menu of the 800 x 600 split screen", false, 800, 600, true, false, msGameOptions,
+         false},
+        {"the in-game menu of the 1024 x 768 split screen", true, 1024, 768, true, false, msGameOptions,
+         true},
+        {"its quit question", true, 1024, 768, true, false, msQuitGameConfirm, true},
+        {"the results of the 1024 x 768 split screen", true, 1024, 768, false, true, msMatchResults, true},
+    };
+    const std::string path = ::testing::TempDir() + "stretched.txt";
+    WriteScript(path, "1 clickframe 35\n3 clicktext Quit Game & Jump To Main Menu\n");
+    TDrawnItem quit = TextAt("Quit Game & Jump To Main Menu", 500, 540);
+    quit.W = 220;
+    quit.Hoverable = true;
+    quit.HoverLeft = 500, quit.HoverTop = 547, quit.HoverRight = 720, quit.HoverBottom = 562;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NetGame = SplitScreen = 1;
+        GameConfig.Split1024 = c.split1024 ? 1 : 0;
+        ScreenWidth = c.width, ScreenHeight = c.height;
+        InGameMenu = c.inGameMenu ? 1 : 0;
+        InMenu = c.inMenu ? 1 : 0;
+        MenuState = c.menuState;
+        InstallWindowHandlers();
+        const WindowEventHandlers game = GetWindowEventHandlers();
+        WindowEventHandlers spy = game;
+        std::vector<std::pair<int, int>> pressedAt;
+        spy.MouseButton = [&](int button, bool down, int x, int y) {
+            if (down)
+                pressedAt.emplace_back(x, y);
+            game.MouseButton(button, down, x, y);
+        };
+        SetWindowEventHandlers(spy);
+        std::string error;
+        ASSERT_TRUE(LoadInputScript(path, error)) << error;
+        BeginDrawRecord();
+        RecordDrawn(ButtonAt(35, 597, 486));
+        RecordDrawn(quit);
+        PresentDrawRecord();
+        for (int64_t tick = 1; tick <= 4; ++tick) {
+            ApplyInputScript(tick);
+            if (tick % 2 == 0)
+                continue;
+            const TDrawnItem &item = tick == 1 ? DrawRecord.Items[0] : DrawRecord.Items[1];
+            int x = 0, y = 0;
+            ItemClickPoint(item, x, y);
+            EXPECT_EQ(MouseState.X, x) << "tick " << tick;
+            EXPECT_EQ(MouseState.Y, y) << "tick " << tick;
+            ASSERT_EQ(pressedAt.size(), static_cast<size_t>(tick / 2 + 1));
+            const auto [windowX, windowY] = pressedAt.back();
+            const int scaledX = c.stretched ? x * c.width / 800 : x,
+                      scaledY = c.stretched ? y * c.height / 600 : y;
+            EXPECT_NEAR(windowX, scaledX, 1) << "tick " << tick;
+            EXPECT_NEAR(windowY, scaledY, 1) << "tick " << tick;
+        }
+        EXPECT_EQ(InputScriptMisses(), 0);
+    }
+    BeginDrawRecord();
+    DrawRecord.Active = false;
+}
+
+// A click counts only when it lands on the item its line names: one that another item drawn over it
+// would take (a question's button over the screen's) is a miss, and nothing is pressed.
+TEST(InputScript, AClickThatAnotherItemWouldTakeIsAMiss) {
+    const std::string path = ::testing::TempDir() + "covered.txt";
+    WriteScript(path, "1 clickframe 35\n3 clickframe 38\n");
+    InstallWindowHandlers();
+    std::string error;
+    ASSERT_TRUE(LoadInputScript(path, error)) << error;
+    BeginDrawRecord();
+    RecordDrawn(ButtonAt(35, 597, 486));
+    // The question's Yes, drawn after the screen's button and over its middle.
+    RecordDrawn(ButtonAt(38, 600, 480));
+    PresentDrawRecord();
+    MouseState.X = MouseState.Y = -1;
+    ApplyInputScript(1);
+    EXPECT_EQ(InputScriptMisses(), 1);
+    EXPECT_EQ(MouseState.X, -1);
+    EXPECT_EQ(MouseState.Left, 0);
+    ApplyInputScript(2);
+    ApplyInputScript(3);
+    EXPECT_EQ(InputScriptMisses(), 1);
+    EXPECT_EQ(MouseState.X, 600);
+    EXPECT_EQ(MouseState.Left, 1);
+    ApplyInputScript(4);
+    // Window handlers that put the press elsewhere (scaling it once more): the click is pressed, and
+    // counted as a miss.
+    const WindowEventHandlers game = GetWindowEventHandlers();
+    WindowEventHandlers scaling = game;
+    scaling.MouseButton = [&](int button, bool down, int x, int y) {
+        game.MouseButton(button, down, x * 800 / 1024, y * 600 / 768);
+    };
+    SetWindowEventHandlers(scaling);
+    WriteScript(path, "1 clickframe 38\n");
+    ASSERT_TRUE(LoadInputScript(path, error)) << error;
+    ApplyInputScript(1);
+    SetWindowEventHandlers(game);
+    EXPECT_EQ(InputScriptMisses(), 1);
+    EXPECT_EQ(MouseState.Left, 1);
+    ApplyInputScript(2);
     BeginDrawRecord();
     DrawRecord.Active = false;
 }

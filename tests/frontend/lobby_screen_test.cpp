@@ -422,3 +422,29 @@ TEST_F(LobbyScreens, TheListNameStopsAtTheFirstLetterThatDoesNotFit) {
     ASSERT_FALSE(PlayListSaveName.empty());
     EXPECT_EQ(PlayListSaveName, std::string(PlayListSaveName.size(), wide));
 }
+
+// The lobby's chat box stops at the first letter that does not fit; once the line is sent, the same text
+// typed again takes a narrower letter that fits after it.
+TEST_F(LobbyScreens, ASentChatLineLeavesTheBoxFreeForTheNextOne) {
+    // The box measures its text after the player's name, within 735 pixels.
+    char wide = 0, narrow = 0;
+    std::string full;
+    for (char w = 'a'; w <= 'z' && wide == 0; ++w) {
+        full.clear();
+        while (TextWidth("Ann" + full + w) <= 735)
+            full += w;
+        for (char n = 'a'; n <= 'z' && wide == 0; ++n)
+            if (TextWidth("Ann" + full + n) <= 735)
+                wide = w, narrow = n;
+    }
+    ASSERT_NE(wide, 0);
+    driver.Click(100, 570);
+    Type(full + wide);
+    ASSERT_EQ(ChatText, full) << "the letter that does not fit";
+    const int32_t said = MessageCount;
+    driver.Key(13);
+    ASSERT_GT(MessageCount, said) << "the line was not sent";
+    ASSERT_EQ(ChatText, "");
+    Type(full + narrow);
+    EXPECT_EQ(ChatText, full + narrow);
+}

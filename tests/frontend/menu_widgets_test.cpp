@@ -197,7 +197,8 @@ TEST_F(MenuWidgets, LineEditorsStopAtTheirWidth) {
 }
 
 // A box stops at the first letter that does not fit: a narrower one typed after it is not taken (the text
-// would miss a letter in its middle) until a letter is deleted. The same in every editor measured in pixels.
+// would miss a letter in its middle) until a letter is deleted or the text is changed otherwise (a line
+// sent empties the box). The same in every editor measured in pixels.
 TEST_F(MenuWidgets, EditorsStopAtTheFirstLetterThatDoesNotFit) {
     enum TEditor { Line, Digits, Chat, FileName };
     for (const TEditor editor : {Line, Digits, Chat, FileName}) {
@@ -248,6 +249,17 @@ TEST_F(MenuWidgets, EditorsStopAtTheFirstLetterThatDoesNotFit) {
         type(8);
         type(narrow);
         EXPECT_EQ(s, std::string(3, wideChar) + narrowChar) << "after a letter was deleted";
+        // Full again, then emptied by its screen (a chat line sent) and typed anew: the same text is no
+        // full box, and the narrow letter fits after it.
+        type(8);
+        type(wide);
+        type(wide);
+        ASSERT_EQ(s, std::string(4, wideChar));
+        s.clear();
+        for (int i = 0; i < 4; ++i)
+            type(wide);
+        type(narrow);
+        EXPECT_EQ(s, std::string(4, wideChar) + narrowChar) << "typed again after the box was emptied";
     }
 }
 

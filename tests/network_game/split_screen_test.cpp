@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <string>
 #include <sys/socket.h>
+#include <vector>
 
+#include "data/screenshots.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "tests/support/bmp_reader.h"
 #include "tests/support/loopback.h"
 #include "tests/support/picture_compare.h"
@@ -32,20 +35,24 @@ struct TSplitRun {
     int Status = -1;
     std::string Log;
     int X[2] = {}, Y[2] = {};
-    std::string Shot;
+    std::string Shot; // the first screenshot
+    std::vector<std::string> Shots;
 };
 
-// The host's menus and lobby, then the level; `moves` are the script lines of the level.
-TSplitRun PlaySplit(const std::string &moves) {
+// The host's menus and lobby, then the level; `moves` are the script lines of the level. The window
+// stays 800 x 600 unless `split1024`; the run ends at tick `ticks` after the menus came in, or before
+// at a `close` line of `moves`.
+TSplitRun PlaySplit(const std::string &moves, bool split1024 = false, int ticks = 800) {
     TempDir dir;
     LinkDemoData(dir);
     // The demo data's play list, as the generator writes it (the build's copy is the player's once a
     // network game was played there).
     std::filesystem::create_directories(dir.File("data/MapLists"));
     EXPECT_TRUE(WriteDemoPlayList(dir.File("data")));
-    // The first player on the mouse, the second on the keyboard alone; the window stays 800 x 600.
-    WriteTextFile(dir.File("game.ini"), "[Game initialization]\nJoy_Device=0\nJoy_Device2=3\nP1Name=Ann\n"
-                                        "P2Name=Bo\nP2Type=5\nSplit_1024=0\n");
+    // The first player on the mouse, the second on the keyboard alone.
+    WriteTextFile(dir.File("game.ini"), std::string("[Game initialization]\nJoy_Device=0\nJoy_Device2=3\n"
+                                                    "P1Name=Ann\nP2Name=Bo\nP2Type=5\nSplit_1024=") +
+                                            (split1024 ? "1" : "0") + "\n");
     // The menus come after the logo screens and their transition.
     const std::string script = "30 clickframe 1\n"   // Multiplayer
                                "160 clickframe 5\n"  // Host Game
@@ -53,18 +60,28 @@ TSplitRun PlaySplit(const std::string &moves) {
                                "420 clicktext One player on this computer\n"
                                "440 clicktext Add Computer Player\n"
                                "460 clicktext Start Game!\n" +
-                               moves + "750 keydown 122\n751 keyup 122\n";
+                               moves + (split1024 ? "" : "750 keydown 122\n751 keyup 122\n");
     const int intoMenu = TicksFor(IntoMenuSteps, 1);
     WriteTextFile(dir.File("input.txt"), Delayed(script, intoMenu));
     TSplitRun run;
-    run.Status = RunProgram(dir, "--seed 4 --fixed-step --exit-after " + std::to_string(intoMenu + 800) +
+    run.Status = RunProgram(dir, "--seed 4 --fixed-step --exit-after " + std::to_string(intoMenu + ticks) +
                                      " --input-script input.txt --port " +
                                      std::to_string(UnusedLoopbackPort(SOCK_DGRAM)));
     run.Log = ReadTextFile(dir.File("run.log"));
     for (int i = 0; i < 2; ++i)
         Position(run.Log, i, run.X[i], run.Y[i]);
-    run.Shot = ReadTextFile(dir.File("Screenshots/Screenshot 000.bmp"));
+    for (int i = 0; FileExists(dir.File("Screenshots/" + ScreenshotFileName(i))); ++i)
+        run.Shots.push_back(ReadTextFile(dir.File("Screenshots/" + ScreenshotFileName(i))));
+    if (!run.Shots.empty())
+        run.Shot = run.Shots[0];
     return run;
+}
+
+TBmpPicture ReadShot(const std::string &bytes) {
+    TBmpPicture bmp;
+    std::string error;
+    EXPECT_TRUE(ReadBmp(std::vector<uint8_t>(bytes.begin(), bytes.end()), bmp, error)) << error;
+    return bmp;
 }
 
 } // namespace
@@ -164,4 +181,32 @@ TEST(SplitScreen, AHostsLobbyAfterASplitScreenGameRunsWhenAClientJoins) {
     EXPECT_NE(clientLog.find("lobby: \"Ann\" \"Player1\"\n"), std::string::npos) << clientLog;
     EXPECT_EQ(clientStatus, 4) << clientLog;
     EXPECT_NE(clientLog.find("duskvorth: The host left the game."), std::string::npos) << clientLog;
+}
+
+// The 1024 x 768 split screen shows the in-game menu and the results in the menus' 800 x 600 layout
+// stretched over the window. A script leaves the level as a person does (Escape, Quit Game, Yes) and
+// reaches the results, each click landing on what it names; the screenshots hold the frame's top-left
+// 800 x 600 pixels, from its first row.
+TEST(SplitScreen, TheStretchedMenusOfThe1024SplitScreenTakeAScriptsClicks) {
+    const TSplitRun run = PlaySplit("600 keydown 122\n601 keyup 122\n"
+                                    "620 keydown 27\n621 keyup 27\n"
+                                    "660 clickframe 35\n" // Quit Game
+                                    "690 clickframe 38\n" // Yes
+                                    "720 waittext Quit Game & Jump To Main Menu\n"
+                                    "730 keydown 122\n731 keyup 122\n740 close\n",
+                                    true, 1400);
+    ASSERT_EQ(run.Status, 0) << run.Log;
+    EXPECT_EQ(run.Log.find("input script:"), std::string::npos) << run.Log;
+    ASSERT_EQ(run.Shots.size(), 2u) << "the results did not come: " << run.Log;
+    for (const std::string &shot : run.Shots) {
+        const TBmpPicture bmp = ReadShot(shot);
+        ASSERT_EQ(bmp.Width, 800);
+        ASSERT_EQ(bmp.Height, 600);
+        // The rows above the last 600 of the 768 are the frame's too: its panels, the menu's title.
+        int drawn = 0;
+        for (int y = 0; y < 168; ++y)
+            for (int x = 0; x < 800; ++x)
+                drawn += bmp.R(x, y) + bmp.G(x, y) + bmp.B(x, y) > 30 ? 1 : 0;
+        EXPECT_GT(drawn, 168 * 800 / 2) << "the shot's top rows are black";
+    }
 }

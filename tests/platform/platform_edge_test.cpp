@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // The included paths (as written between the angle brackets or quotes) that belong to the platform.
 const std::regex
-    PlatformOnly(R"(^\s*#\s*include\s*[<"]((SDL|SDL2/|AL/|GL/|EGL/|enet/|curl/|libav|libsw|)"
+    PlatformOnly(R"(^\s*#\s*include\s*[<"]((SDL|SDL2/|AL/|GL/|EGL/|X11/|enet/|curl/|libav|libsw|)"
                  R"(ogg/|vorbis/|sys/|arpa/|netinet/|net/if|x86intrin\.h|immintrin\.h|unistd\.h|)"
                  R"(fcntl\.h|poll\.h|dlfcn\.h|pthread\.h|signal\.h|ifaddrs\.h|netdb\.h)[^>"]*)[>"])");
 
@@ -59,6 +59,7 @@ TEST(PlatformEdge, TheCheckSeesEachKindOfInclude) {
     } rows[] = {
         {"#include <SDL.h>", true},
         {"#include <AL/al.h>", true},
+        {"#include <X11/Xlib.h>", true},
         {"#include <enet/enet.h>", true},
         {"#include <curl/curl.h>", true},
         {"#include <libavcodec/avcodec.h>", true},

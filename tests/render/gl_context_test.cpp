@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/font_map.h"
 #include "core/game_state.h"
+#include "core/window_layout.h"
 #include "data/screenshots.h"
 #include "data/texture_list.h"
 #include "frontend/texts.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "render/font_text.h"
 #include "render/gl_context.h"
@@ -227,6 +230,49 @@ void DrawCornerMark(uint8_t r, uint8_t g, uint8_t b) {
     gl.Vertex2i(0, 10);
     gl.End();
 }
+
+// F11, with the player's folder in `dir`.
+void SaveScreenshotIn(const TempDir &dir) {
+    const std::string savedUserPath = UserPath;
+    UserPath = dir.Path();
+    SaveScreenshot();
+    UserPath = savedUserPath;
+}
+
+// The window captured for a transition, as the new texture holds it: 512 x 512 RGB texels. The
+// texture is deleted again.
+std::vector<uint8_t> CapturedTexels() {
+    uint32_t texture = 0;
+    CaptureWindow(0, texture);
+    EXPECT_NE(texture, 0u);
+    EXPECT_TRUE(gl.IsTexture(texture));
+    std::vector<uint8_t> texels(512 * 512 * 3);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    gl.DeleteTextures(1, &texture);
+    return texels;
+}
+
+struct TShotPixel {
+    int x, y, r, g, b;
+};
+
+// A screenshot of the folder: 800 x 600, with each of the pixels as given.
+void ExpectShot(const TempDir &dir, const std::string &file, std::initializer_list<TShotPixel> pixels) {
+    SCOPED_TRACE(file);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(dir.File("Screenshots/") + file, bytes));
+    TBmpPicture pic;
+    std::string error;
+    ASSERT_TRUE(ReadBmp(bytes, pic, error)) << error;
+    ASSERT_EQ(pic.Width, 800);
+    ASSERT_EQ(pic.Height, 600);
+    for (const TShotPixel &p : pixels) {
+        EXPECT_EQ(pic.R(p.x, p.y), p.r) << p.x << ", " << p.y;
+        EXPECT_EQ(pic.G(p.x, p.y), p.g) << p.x << ", " << p.y;
+        EXPECT_EQ(pic.B(p.x, p.y), p.b) << p.x << ", " << p.y;
+    }
+}
 } // namespace
 
 TEST_F(GlContext, ScreenshotFileHoldsTheFrame) {
@@ -252,8 +298,6 @@ TEST_F(GlContext, EachScreenshotPressWritesTheShownFrameAtOnce) {
         SCOPED_TRACE(readBack ? "read back" : "copied into a texture");
         KeepShownFramesByReadBack(readBack);
         TempDir dir;
-        const std::string savedUserPath = UserPath;
-        UserPath = dir.Path();
         // A frame of one colour with a white mark in its top-left corner.
         auto fill = [](float r, float g, float b) {
             gl.ClearColor(r, g, b, 1);
@@ -263,38 +307,24 @@ TEST_F(GlContext, EachScreenshotPressWritesTheShownFrameAtOnce) {
         fill(1, 0, 0);
         SwapGameWindow(); // shown: red
         fill(0, 0, 1);    // being drawn: blue
-        SaveScreenshot();
-        SaveScreenshot();
+        SaveScreenshotIn(dir);
+        SaveScreenshotIn(dir);
         fill(0, 1, 0);
         SwapGameWindow(); // shown: green
-        SaveScreenshot();
-        UserPath = savedUserPath;
+        SaveScreenshotIn(dir);
         const struct {
             const char *file;
             int r, g, b;
         } shots[] = {{"Screenshot 000.bmp", 255, 0, 0},
                      {"Screenshot 001.bmp", 255, 0, 0},
                      {"Screenshot 002.bmp", 0, 255, 0}};
-        for (const auto &shot : shots) {
-            SCOPED_TRACE(shot.file);
-            std::vector<uint8_t> bytes;
-            ASSERT_TRUE(ReadWholeFile(dir.File("Screenshots/") + shot.file, bytes));
-            TBmpPicture pic;
-            std::string error;
-            ASSERT_TRUE(ReadBmp(bytes, pic, error)) << error;
-            const struct {
-                int x, y, r, g, b;
-            } points[] = {{0, 0, 255, 255, 255},
-                          {9, 9, 255, 255, 255},
-                          {10, 10, shot.r, shot.g, shot.b},
-                          {799, 599, shot.r, shot.g, shot.b},
-                          {400, 300, shot.r, shot.g, shot.b}};
-            for (const auto &p : points) {
-                EXPECT_EQ(pic.R(p.x, p.y), p.r) << p.x << ", " << p.y;
-                EXPECT_EQ(pic.G(p.x, p.y), p.g) << p.x << ", " << p.y;
-                EXPECT_EQ(pic.B(p.x, p.y), p.b) << p.x << ", " << p.y;
-            }
-        }
+        for (const auto &shot : shots)
+            ExpectShot(dir, shot.file,
+                       {{0, 0, 255, 255, 255},
+                        {9, 9, 255, 255, 255},
+                        {10, 10, shot.r, shot.g, shot.b},
+                        {799, 599, shot.r, shot.g, shot.b},
+                        {400, 300, shot.r, shot.g, shot.b}});
         EXPECT_FALSE(FileExists(dir.File("Screenshots/Screenshot 003.bmp")));
         EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
@@ -302,20 +332,63 @@ TEST_F(GlContext, EachScreenshotPressWritesTheShownFrameAtOnce) {
     KeepShownFrames(); // the renderer's own way again
 }
 
+// The 1024 x 768 split screen: the window grows as the display switch grows it (a new context on the
+// larger window). A screenshot holds the frame's top-left 800 x 600, read back or copied into a texture,
+// and a capture for a transition the whole frame.
+TEST_F(GlContext, TheSplitScreensShotsHoldTheFramesTopLeftCorner) {
+    CloseOpenGL();
+    RestoreDesktopMode(1024, 768);
+    ScreenWidth = 1024;
+    ScreenHeight = 768;
+    SetupOpenGL();
+    ASSERT_TRUE(GlContextExists());
+    SetMenuProjection(1024, 768);
+    gl.Disable(GL_TEXTURE_2D);
+    // Red, white in the top-left corner, green at the shot's bottom-right corner, blue at the frame's.
+    const auto frame = [] {
+        gl.ClearColor(1, 0, 0, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        FillRect(0, 0, 10, 10, 255, 255, 255);
+        FillRect(790, 590, 800, 600, 0, 255, 0);
+        FillRect(1014, 758, 1024, 768, 0, 0, 255);
+    };
+    for (const bool readBack : {true, false}) {
+        SCOPED_TRACE(readBack ? "read back" : "copied into a texture");
+        KeepShownFramesByReadBack(readBack);
+        TempDir dir;
+        frame();
+        SwapGameWindow();
+        SaveScreenshotIn(dir);
+        ExpectShot(dir, "Screenshot 000.bmp",
+                   {{0, 0, 255, 255, 255},
+                    {9, 9, 255, 255, 255},
+                    {10, 10, 255, 0, 0},
+                    {400, 300, 255, 0, 0},
+                    {789, 589, 255, 0, 0},
+                    {790, 590, 0, 255, 0},
+                    {799, 599, 0, 255, 0},
+                    {799, 0, 255, 0, 0},
+                    {0, 599, 255, 0, 0}});
+    }
+    ForgetShownFrame();
+    KeepShownFrames();
+    // The capture samples the whole frame: its first texel the frame's pixel (1, 1), its last (1023, 767).
+    frame();
+    const std::vector<uint8_t> texels = CapturedTexels();
+    EXPECT_EQ(texels[0], 255);
+    EXPECT_EQ(texels[1], 255);
+    EXPECT_EQ(texels[(511 * 512 + 511) * 3 + 0], 0);
+    EXPECT_EQ(texels[(511 * 512 + 511) * 3 + 2], 255);
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlContext, CaptureMakesANewTextureOfTheFrame) {
     SetMenuProjection();
     gl.ClearColor(0, 0, 1, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT);
-    uint32_t texture = 0;
-    CaptureWindow(0, texture);
-    ASSERT_NE(texture, 0u);
-    EXPECT_TRUE(gl.IsTexture(texture));
-    std::vector<uint8_t> texels(512 * 512 * 3);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    const std::vector<uint8_t> texels = CapturedTexels();
     EXPECT_EQ(texels[0], 0);
     EXPECT_EQ(texels[2], 255);
     EXPECT_EQ(texels[(511 * 512 + 511) * 3 + 2], 255);
     EXPECT_EQ(gl.GetError(), GL_NO_ERROR);
-    gl.DeleteTextures(1, &texture);
 }

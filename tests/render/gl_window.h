@@ -25,12 +25,13 @@ protected:
     }
 };
 
-// The menus' 800 x 600 space with y down, blending and the alpha test as the frame drawing sets them.
-inline void SetMenuProjection() {
-    gl.Viewport(0, 0, 800, 600);
+// The menus' 800 x 600 space with y down, blending and the alpha test as the frame drawing sets them
+// (another size: a window of that size, a unit to a pixel).
+inline void SetMenuProjection(int width = 800, int height = 600) {
+    gl.Viewport(0, 0, width, height);
     gl.MatrixMode(GL_PROJECTION);
     gl.LoadIdentity();
-    gl.Ortho(0, 800, 600, 0, -10, 1000);
+    gl.Ortho(0, width, height, 0, -10, 1000);
     gl.MatrixMode(GL_MODELVIEW);
     gl.LoadIdentity();
     gl.Enable(GL_TEXTURE_2D);

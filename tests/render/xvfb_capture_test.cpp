@@ -1,5 +1,6 @@
 // The game window on a real X server: the loading screen is drawn, captured from the back buffer as the
-// screenshot key does, and the picture is checked. The drawing runs in a child process under xvfb-run.
+// screenshot key does, and the picture is checked; the 1024 x 768 split screen's shots too. The drawing
+// runs in a child process under xvfb-run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,4 +75,17 @@ TEST(WindowCapture, LoadingScreenUnderXvfb) {
     EXPECT_NEAR(pic.B(50, 50), 77, 3);         // the cleared background
     EXPECT_LE(pic.R(300, 420), 3);             // the panel's opaque fill
     EXPECT_NEAR(pic.R(400 - 20, 410), 230, 3); // inside the "Loading..." text line
+}
+
+// The 1024 x 768 split screen's shots in a real window, which the X server has grown: the known frame of
+// the headless test, drawn and shot the same way.
+TEST(WindowCapture, SplitScreenShotsUnderXvfb) {
+    if (!ProgramOnPath("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    const int status = RunSelfUnderXvfb("", "GlContext.TheSplitScreensShotsHoldTheFramesTopLeftCorner",
+                                        dir.File("child.log"));
+    const std::string log = ReadTextFile(dir.File("child.log"));
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
 }

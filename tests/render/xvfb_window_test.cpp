@@ -1,7 +1,8 @@
 // The game window on a real X server of 1024 x 768: a window that changes its size (the split-screen
 // game's 1024 x 768 and back to the menus' 800 x 600) stays on the screen, centred as it opened, and one
-// the player moved stays where it is while its size stays.
-// The child runs under an xvfb-run started by the test at the end.
+// the player moved stays where it is while its size stays. A window another program destroys ends the
+// game as closing it does.
+// The children run under an xvfb-run started by the tests at the end.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,12 +13,15 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/files.h"
 #include "platform/window.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_child.h"
 
 namespace {
 constexpr const char *ChildVariable = "DUSKVORTH_XVFB_WINDOW";
+constexpr const char *DestroyedVariable = "DUSKVORTH_XVFB_DESTROYED";
 
 SDL_Window *TheWindow() {
     for (Uint32 id = 1; id < 64; ++id)
@@ -77,6 +81,48 @@ TEST(WindowPlacement, AResizedWindowStaysOnAnXServersScreen) {
     TempDir dir;
     const int status =
         RunSelfUnderXvfb(std::string(ChildVariable) + "=1", "XvfbWindowChild.*", dir.File("child.log"));
+    const std::string log = ReadTextFile(dir.File("child.log"));
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
+}
+
+// The game plays a level on the X server; once it has drawn for a while (its screenshot at tick 200 is
+// written), another program destroys its window (XDestroyWindow, no close request). The game ends as a
+// close ends it: exit status 0, the settings and the sound capture written, no X error.
+TEST(XvfbDestroyedChild, AWindowDestroyedFromOutsideEndsTheGameAsACloseDoes) {
+    if (std::getenv(DestroyedVariable) == nullptr)
+        GTEST_SKIP() << "runs only as the child of the destroyed window test";
+    TempDir dir;
+    LinkDemoData(dir);
+    const std::string shot = dir.File("Screenshots/Screenshot 000.bmp");
+    WriteTextFile(dir.File("input.txt"), "200 keydown 122\n201 keyup 122\n");
+    const pid_t game = StartProgram(dir,
+                                    "--play 2 --computer-hero --seed 3 --fixed-step --exit-after 100000 "
+                                    "--input-script input.txt --sound-capture capture.wav",
+                                    "SDL_VIDEODRIVER=x11");
+    for (int i = 0; i < 3000 && !FileExists(shot); ++i)
+        usleep(10 * 1000);
+    ASSERT_TRUE(FileExists(shot)) << ReadTextFile(dir.File("run.log"));
+    EXPECT_EQ(std::system("timeout 20 xdotool search --sync --name '^Umbrathorn - Duskvorth$' windowclose"),
+              0);
+    const int status = WaitProgram(game, 60000);
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_TRUE(FileExists(dir.File("game.ini"))) << log;
+    const std::string capture = ReadTextFile(dir.File("capture.wav"));
+    EXPECT_GT(capture.size(), 44u) << log;
+    EXPECT_EQ(capture.compare(0, 4, "RIFF"), 0) << log;
+    EXPECT_EQ(log.find("X Error"), std::string::npos) << log;
+}
+
+TEST(WindowDestroyed, AWindowDestroyedFromOutsideEndsTheGameAsACloseDoes) {
+    if (!ProgramOnPath("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed";
+    if (!ProgramOnPath("xdotool"))
+        GTEST_SKIP() << "xdotool is not installed";
+    TempDir dir;
+    const int status = RunSelfUnderXvfb(std::string(DestroyedVariable) + "=1", "XvfbDestroyedChild.*",
+                                        dir.File("child.log"));
     const std::string log = ReadTextFile(dir.File("child.log"));
     ASSERT_EQ(status, 0) << log;
     EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
