@@ -125,31 +125,48 @@ TEST_F(SettingsTest, DamagedFilesLoadWithDefaults) {
     }
 }
 
+// A game.ini another editor saved (LF as on Linux, CR, a mix, a byte-order mark, no end on the last line)
+// keeps the settings, and its rewrite changes only the lines of the keys whose value changed: each other
+// line keeps its bytes and its own line end, the mark stays, and the game's new keys take the line end
+// most of the file's lines have. Saved again with nothing changed, the file is the same byte for byte.
 TEST_F(SettingsTest, AnyLineEndAndAByteOrderMarkKeepTheSettings) {
     struct Case {
-        const char *name, *start, *eol;
+        const char *name, *start, *eol, *last, *added;
     };
     const Case cases[] = {
-        {"CR LF", "", "\r\n"},
-        {"LF", "", "\n"},
-        {"CR", "", "\r"},
-        {"BOM, CR LF", "\xEF\xBB\xBF", "\r\n"},
-        {"BOM, CR", "\xEF\xBB\xBF", "\r"},
-        {"mixed", "", "\r\n\n\r"},
+        {"CR LF", "", "\r\n", "\r\n", "\r\n"},
+        {"LF", "", "\n", "\n", "\n"},
+        {"CR", "", "\r", "\r", "\r"},
+        {"LF, none on the last line", "", "\n", "", "\n"},
+        {"BOM, CR LF", "\xEF\xBB\xBF", "\r\n", "\r\n", "\r\n"},
+        {"BOM, LF", "\xEF\xBB\xBF", "\n", "\n", "\n"},
+        {"mixed", "", "\r\n\n\r", "\r\n\n\r", "\r\n"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string eol = c.eol;
-        WriteTextFile(GameIniPath, c.start + std::string("[Game initialization]") + eol + "P1Name=Zed" + eol +
-                                       "Music_Volume=17" + eol + "Dev_Mouse_T1=65" + eol);
+        const std::string keys = c.start + std::string("[Game initialization]") + eol + "P1Name=Zed" + eol +
+                                 "Music_Volume=17" + eol + "Dev_Mouse_T1=65";
+        WriteTextFile(GameIniPath, keys + c.last);
         LoadGameIni();
-        EXPECT_EQ(P1Name, "Zed") << c.name;
-        EXPECT_EQ(MusicVolume, 17) << c.name;
-        EXPECT_EQ(GameConfig.KeySets1[DeviceMouse].T1, 65) << c.name;
+        EXPECT_EQ(P1Name, "Zed");
+        EXPECT_EQ(MusicVolume, 17);
+        EXPECT_EQ(GameConfig.KeySets1[DeviceMouse].T1, 65);
         SaveGameIni(); // written back as read, not as the defaults
         const std::string saved = Saved();
-        EXPECT_NE(saved.find("\r\nP1Name=Zed\r\n"), std::string::npos) << c.name;
-        EXPECT_NE(saved.find("\r\nMusic_Volume=17\r\n"), std::string::npos) << c.name;
-        EXPECT_EQ(saved.find("\xEF\xBB\xBF"), std::string::npos) << c.name;
+        // The player's lines as they were, then the game's keys, each ended as most lines of the file are.
+        const std::string first = keys + (std::string(c.last).empty() ? c.added : eol.substr(0, 2));
+        EXPECT_EQ(saved.substr(0, first.size()), first);
+        EXPECT_NE(saved.find(std::string(c.added) + "Subtitles=0" + c.added), std::string::npos);
+        if (std::string(c.eol) == c.added) {
+            std::string others = saved;
+            for (size_t at; (at = others.find(c.added)) != std::string::npos;)
+                others.erase(at, std::strlen(c.added));
+            EXPECT_EQ(others.find_first_of("\r\n"), std::string::npos) << "a line end the file did not have";
+        }
+        LoadGameIni();
+        SaveGameIni();
+        EXPECT_TRUE(Saved() == saved) << "a save with nothing changed changed the file";
     }
 }
 
