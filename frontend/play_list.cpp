@@ -25,7 +25,8 @@ uint8_t RandomWorlds[4] = {1, 1, 1, 1};
 int16_t RandomMapsCount = 5;
 int16_t RandomTotalGames = 20;
 std::string PlayListWriteFailure;
-std::string PlayListFailureTold;
+TToldOnce PlayListFailureTold;
+TToldOnce PlayListCutTold;
 
 namespace {
 
@@ -64,11 +65,13 @@ TBoundedRead ReadMapListFile(const std::string &Path) {
     const TBoundedRead read = ReadBoundedFile(Path, MaxMapListFileSize, bytes);
     if (read == TBoundedRead::Missing || read == TBoundedRead::Failed)
         return read;
-    if (read == TBoundedRead::Cut)
-        std::fprintf(stderr,
-                     "The play list %s is larger than any list the game writes: only its first %zu bytes "
-                     "are read\n",
-                     Path.c_str(), MaxMapListFileSize);
+    if (read == TBoundedRead::Cut) {
+        const std::string told = "The play list " + Path +
+                                 " is larger than any list the game writes: only its first " +
+                                 std::to_string(MaxMapListFileSize) + " bytes are read";
+        if (PlayListCutTold.First(told))
+            std::fprintf(stderr, "%s\n", told.c_str());
+    }
     ReadMapListBytes(bytes.data(), bytes.size());
     return read;
 }
@@ -285,13 +288,12 @@ bool SaveMapListOrTell(const std::string &Name, const std::string &File) {
 bool SaveCurrentMapList() {
     // Saved by the game itself at each series' start: the same failure is told once, until a save succeeds.
     if (SaveMapList(MapListName)) {
-        PlayListFailureTold.clear();
+        PlayListFailureTold.Clear();
         return true;
     }
-    if (PlayListWriteFailure != PlayListFailureTold)
+    if (PlayListFailureTold.First(PlayListWriteFailure))
         ShowMessageBox(MessageBoxKind::Warning, "Umbrathorn - Duskvorth",
                        PlayListWriteFailure + " The game goes on with the list as it is.");
-    PlayListFailureTold = PlayListWriteFailure;
     return false;
 }
 

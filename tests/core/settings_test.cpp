@@ -173,11 +173,19 @@ TEST_F(SettingsTest, AnyLineEndAndAByteOrderMarkKeepTheSettings) {
 TEST_F(SettingsTest, OverLongLinesAndFilesAreCut) {
     const std::string longText(MaxIniItemLength + 1, 'x');
     Write("P1Name=" + longText + "\r\nP2Name=Ann\r\n" + longText + "=1\r\nMusic_Volume=17\r\n");
+    testing::internal::CaptureStderr();
     LoadGameIni();
     EXPECT_EQ(P1Name, "Player1"); // not read
     EXPECT_EQ(P2Name, "Ann");
     EXPECT_EQ(MusicVolume, 17);
     SaveGameIni();
+    // Read again (as at the logo screens' end) and saved again, the same file is said once a run.
+    LoadGameIni();
+    SaveGameIni();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Settings file " + GameIniPath +
+                  ": 2 over-long lines were not read (they stay in the file as "
+                  "they are)\n");
     std::string saved = Saved();
     // What was not read is the player's: written back as it was, the game's own key after it.
     EXPECT_EQ(saved.rfind("[Game initialization]\r\nP1Name=" + longText + "\r\nP2Name=Ann\r\n" + longText +

@@ -313,6 +313,23 @@ TEST_F(PlayLists, AHugeListIsReadOnlyAsFarAsAListCanGo) {
     EXPECT_EQ(PlayList.Entries[0].FileName, "map02_01.mpk");
 }
 
+// A list longer than any the game writes is said once a run, however often it is loaded.
+TEST_F(PlayLists, AListCutShortIsSaidOnce) {
+    Add(0, "MAP01_01.mpk");
+    ASSERT_TRUE(SaveMapList("Long"));
+    const std::string path = MapListFolder() + "Long.MapList";
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(MaxMapListFileSize + 1)), 0);
+    testing::internal::CaptureStderr();
+    for (int load = 0; load < 3; ++load) {
+        PlayList = tCurrent_Map_List{};
+        LoadMapList("Long");
+        EXPECT_EQ(PlayList.Count, 1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The play list " + path + " is larger than any list the game writes: only its first " +
+                  std::to_string(MaxMapListFileSize) + " bytes are read\n");
+}
+
 TEST_F(PlayLists, ARandomDrawSharesTheGamesAmongItsMaps) {
     RandomMapsCount = 5;
     RandomTotalGames = 20;
