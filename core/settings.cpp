@@ -274,22 +274,12 @@ void SaveGameIni() {
              " (it changed since it was read): it is not written");
         return;
     }
-    // The file written is the one a link leads to; a file the player made read-only is theirs to keep.
-    const std::string target = FileBehindLinks(GameIniPath);
-    if (FileReadOnly(target)) {
-        tell("The settings file " + target + " is read-only: the settings are not saved");
-        return;
-    }
     WriteGameIni(ini);
-    // A file the game could not read back whole is never written.
-    const std::string text = ini.Text();
-    if (text.size() > MaxIniFileSize) {
-        tell("The settings file " + target + " would grow past the " + std::to_string(MaxIniFileSize / 1024) +
-             " KB the game reads: the settings are not saved, and the file is left as it is");
-        return;
-    }
-    if (!WriteFileAtomic(target, text.data(), text.size())) {
-        tell("Could not write the settings file " + target + " (" + std::strerror(errno) + ")");
+    // The file written is the one a link leads to; one the player made read-only is theirs to keep, and
+    // one the game could not read back whole is never written.
+    std::string why;
+    if (!ini.UpdateFile(&why)) {
+        tell("Could not write the settings file " + ini.FileWritten() + " (" + why + ")");
         return;
     }
     SettingsWriteTold.Clear();

@@ -111,8 +111,9 @@ std::string WriteScreenshotPixels(const std::string &folder, const std::vector<u
     if (!DirExists(folder) && !MakeDirs(folder))
         throw GameError("Cannot create the screenshot folder " + folder);
     std::string path = NextScreenshotPath(folder);
-    if (!WriteFileAtomic(path, bmp.data(), bmp.size()))
-        throw GameError("Cannot write the screenshot " + path + " (" + std::strerror(errno) + ")");
+    std::string why;
+    if (!WriteFileAtomic(path, bmp.data(), bmp.size(), &why))
+        throw GameError("Cannot write the screenshot " + path + " (" + why + ")");
     return path;
 }
 } // namespace

@@ -240,23 +240,24 @@ bool SaveMapList(const std::string &Name, const std::string &File) {
     MakeDirs(folder);
     const std::vector<uint8_t> bytes = MapListBytes();
     const std::string path = folder + (File.empty() ? MapListFileName(Name) : File);
-    // A list the player made read-only is theirs to keep: it loads, and is never replaced (nor is the
-    // one saved before under the name's Windows-1250 bytes deleted, when the save would delete it).
+    // The list saved before under the name's Windows-1250 bytes is the one the player chose to overwrite:
+    // kept, it would show as a second list of the same name, so a save under the name deletes it. One
+    // the player made read-only is theirs to keep: then nothing is saved.
     const std::string earlier = folder + EarlierFileName(Name);
-    for (const std::string &kept : {path, earlier})
-        if ((kept == path || File.empty()) && FileReadOnly(kept)) {
-            PlayListWriteFailure = "The play list \"" + Cp1250ToUtf8(Name) + "\" is not saved: its file " +
-                                   kept + " is read-only.";
-            return false;
-        }
-    if (!WriteFileAtomic(path, bytes.data(), bytes.size())) {
-        PlayListWriteFailure = "The play list \"" + Cp1250ToUtf8(Name) + "\" could not be saved to " + path +
-                               " (" + std::strerror(errno) + ").";
+    const bool replacesEarlier = File.empty() && earlier != path;
+    if (replacesEarlier && FileReadOnly(earlier)) {
+        PlayListWriteFailure = "The play list \"" + Cp1250ToUtf8(Name) + "\" is not saved: the file " +
+                               earlier + " it was saved in before is read-only.";
         return false;
     }
-    // The list saved before under the name's Windows-1250 bytes is the one the player chose to overwrite:
-    // kept, it would show as a second list of the same name.
-    if (File.empty() && earlier != path && FileExists(earlier))
+    // A read-only file of the list itself is kept by the writer, which says so.
+    std::string why;
+    if (!WriteFileAtomic(path, bytes.data(), bytes.size(), &why)) {
+        PlayListWriteFailure =
+            "The play list \"" + Cp1250ToUtf8(Name) + "\" could not be saved to " + path + " (" + why + ").";
+        return false;
+    }
+    if (replacesEarlier && FileExists(earlier))
         DeleteFile(earlier);
     PlayListWriteFailure.clear();
     return true;

@@ -591,12 +591,18 @@ std::string TIniFile::Text() const {
     return out;
 }
 
-bool TIniFile::UpdateFile() const {
-    std::string text = Text();
+std::string TIniFile::FileWritten() const {
+    return FileBehindLinks(path_);
+}
+
+bool TIniFile::UpdateFile(std::string *why) const {
+    const std::string text = Text();
     // A file the game could not read back whole is not written.
     if (text.size() > MaxIniFileSize) {
+        if (why != nullptr)
+            *why = "it would grow past the " + std::to_string(MaxIniFileSize / 1024) + " KB the game reads";
         errno = EFBIG;
         return false;
     }
-    return WriteFileAtomic(FileBehindLinks(path_), text.data(), text.size());
+    return WriteFileAtomic(FileWritten(), text.data(), text.size(), why);
 }

@@ -60,9 +60,13 @@ public:
     // keys whose value was changed (which keep their line's end). New keys and sections end their lines
     // as most of the file's lines end (the first of those as common; CR LF in a file without any).
     std::string Text() const;
-    // Writes the text to the file; a symbolic link is written through (the file it names is replaced, the
-    // link stays).
-    bool UpdateFile() const;
+    // Writes the text over the file at Path, as WriteFileAtomic writes (a read-only file is kept); a
+    // symbolic link is written through: the file it names (FileWritten) is replaced, the link stays. A
+    // text past MaxIniFileSize, which the game could not read back whole, is not written. False when it
+    // was not written, and `why`, when given, says why in the player's words.
+    bool UpdateFile(std::string *why = nullptr) const;
+    // The file UpdateFile writes: the one a link at Path names, else Path.
+    std::string FileWritten() const;
 
 private:
     // Every name and value is a piece of one text: the file as read, with what is written later added

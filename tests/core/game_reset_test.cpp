@@ -48,7 +48,7 @@ TEST(GameReset, ForgetsTheSoundFilesAlreadyReported) {
 TEST(GameReset, ForgetsTheSettingsFailureAlreadyTold) {
     TempDir dir;
     const std::string told =
-        "The settings file " + dir.File("game.ini") + " is read-only: the settings are not saved\n";
+        "Could not write the settings file " + dir.File("game.ini") + " (it is read-only)\n";
     std::string said;
     for (int run = 0; run < 2; ++run) {
         GameIniPath = dir.File("game.ini");

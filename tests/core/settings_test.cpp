@@ -407,9 +407,8 @@ TEST_F(SettingsTest, ASaveThatWouldPassTheSizeLimitIsNotWritten) {
     for (int i = 0; i < 3; ++i)
         SaveGameIni();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "The settings file " + GameIniPath + " would grow past the " +
-                  std::to_string(MaxIniFileSize / 1024) +
-                  " KB the game reads: the settings are not saved, and the file is left as it is\n");
+              "Could not write the settings file " + GameIniPath + " (it would grow past the " +
+                  std::to_string(MaxIniFileSize / 1024) + " KB the game reads)\n");
     EXPECT_TRUE(Saved() == text) << "written over";
     testing::internal::CaptureStderr();
     LoadGameIni();
@@ -428,7 +427,7 @@ TEST_F(SettingsTest, AReadOnlyFileIsReadAndNotWritten) {
     SaveGameIni();
     SaveGameIni();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "The settings file " + GameIniPath + " is read-only: the settings are not saved\n");
+              "Could not write the settings file " + GameIniPath + " (it is read-only)\n");
     EXPECT_EQ(Saved(), "[Game initialization]\r\nP1Name=Zed\r\n");
     struct stat st {};
     ASSERT_EQ(stat(GameIniPath.c_str(), &st), 0);

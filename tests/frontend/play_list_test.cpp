@@ -120,7 +120,7 @@ TEST_F(PlayLists, AReadOnlyListLoadsAndIsNotReplaced) {
     Add(1, "MAP02_04.mpk");
     EXPECT_FALSE(SaveMapList("Evening"));
     EXPECT_EQ(PlayListWriteFailure,
-              "The play list \"Evening\" is not saved: its file " + path + " is read-only.");
+              "The play list \"Evening\" could not be saved to " + path + " (it is read-only).");
     std::vector<uint8_t> after;
     ASSERT_TRUE(ReadWholeFile(path, after));
     EXPECT_EQ(after, before);

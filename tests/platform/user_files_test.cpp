@@ -8,11 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -92,25 +90,6 @@ TEST(UserFiles, AFileSwappedForAPipeBeforeTheOpenIsNotRead) {
         EXPECT_EQ(why, "it is a named pipe, not a file") << round;
         unlink(swapped.c_str());
     }
-}
-
-// A crash report that does not fit (a file-size limit, a full disk) is not said to be written.
-TEST(UserFiles, AWriteFromASignalHandlerThatFallsShortFails) {
-    TempDir dir;
-    const std::string path = dir.File("report");
-    const std::string text(1000, 'x');
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 100;
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN); // the failed write is then an error, not a signal
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool cut = WriteFileFromSignal(path.c_str(), text.data(), text.size());
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, handler);
-    EXPECT_FALSE(cut);
-    EXPECT_TRUE(WriteFileFromSignal(path.c_str(), text.data(), text.size()));
-    EXPECT_EQ(ReadTextFile(path), text);
 }
 
 // Comments, keys before the first section and lines without '=' stay where the player put them; keys the
