@@ -35,10 +35,8 @@ void WriteErrorMap(const std::string &fileName) {
         return;
     ErrorMapWritten = 1;
     std::string text = ErrorMapText();
-    // An earlier report the player made read-only is theirs to keep.
-    const bool readOnly = FileReadOnly(fileName);
-    if (readOnly || !WriteFileAtomic(fileName, text.data(), text.size())) {
-        ErrorMapFailure = readOnly ? "it is read-only" : std::strerror(errno);
+    // An earlier report the player made read-only is theirs to keep (the writer says so).
+    if (!WriteFileAtomic(fileName, text.data(), text.size(), &ErrorMapFailure)) {
         std::fprintf(stderr, "Could not write the crash report %s (%s)\n", fileName.c_str(),
                      ErrorMapFailure.c_str());
     }

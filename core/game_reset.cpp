@@ -184,7 +184,7 @@ TFreshState MakeFreshState() {
         ViewY)(ViewWidth)(ViewHeight)(ClipWidth)(ClipHeight)(FadeLevel)(AlphaTable)(AlphaTableLevel);
     s(PlayerCount)(LocalPlayer1)(LocalPlayer2)(RandSeed);
     s(GameConfig)(Subtitles)(MusicVolume)(MusicStyle)(GammaCorrection)(P1Name)(P2Name)(P1Type)(P1Pal)(P2Type);
-    s(P2Pal)(IniLoaded)(SettingsReadFailure);
+    s(P2Pal)(IniLoaded)(SettingsReadTold)(SettingsWriteTold);
     s(ShutdownDone)(SaverWasActive)(ComputerName)(LocalIP)(LoadingPanelVisible)(MainFormClosed)(KeepWindowed);
     s(ShutdownTrace)(ReadHostName);
     s(StopwatchStart)(StopwatchStop)(StopwatchElapsed)(ReadStopwatchCounter);
@@ -228,7 +228,7 @@ TFreshState MakeFreshState() {
     s(JoinStage)(JoinAddressText)(BookNameText)(EditingAddress)(EditingBookName)(JoinedFromInternetList);
     s(InternetHost)(HostMaxPlayers)(MaxPing)(IPBookTop);
     s(SoundVolumeDrag)(MusicVolumeDrag)(GammaDrag);
-    s(PlayList)(OwnPlayList)(OwnPlayListKept)(PlayListWriteFailure)(PlayListFailureTold);
+    s(PlayList)(OwnPlayList)(OwnPlayListKept)(PlayListWriteFailure)(PlayListFailureTold)(PlayListCutTold);
     s(RandomWorlds)(RandomMapsCount)(RandomTotalGames)(ResultsScrollSpeed);
     s(TooltipLine1)(TooltipLine2);
     s(TransitionFromTexture)(TransitionToTexture)(TransitionProgress)(TransitionStyle)(TransitionDirection);

@@ -26,7 +26,7 @@ std::string P1Name, P2Name;
 uint8_t P1Type = 1, P1Pal = 0, P2Type = 1, P2Pal = 0;
 uint8_t IniLoaded = 0;
 std::string GameIniPath = "game.ini";
-std::string SettingsReadFailure;
+TToldOnce SettingsReadTold, SettingsWriteTold;
 
 namespace {
 const char *const Section = "Game initialization";
@@ -102,7 +102,8 @@ uint16_t ClampKey(int64_t v) {
 
 void ReportSettingsDamage(const std::string &what) {
     const std::string text = "Settings file " + GameIniPath + ": " + what;
-    std::fprintf(stderr, "%s\n", text.c_str());
+    if (SettingsReadTold.First(text))
+        std::fprintf(stderr, "%s\n", text.c_str());
     ReportError(text);
 }
 
@@ -170,9 +171,8 @@ void LoadGameIni() {
         (ini.Truncated() ? ": playing on the settings read before that point and the defaults"
                          : ": playing on the default settings") +
         ", and the file is left as it is";
-    if (told != SettingsReadFailure)
+    if (SettingsReadTold.First(told))
         std::fprintf(stderr, "%s\n", told.c_str());
-    SettingsReadFailure = told;
     if (ini.ReadError() == 0 && ini.Truncated())
         ReadGameIni(ini);
     else
@@ -259,11 +259,9 @@ void SaveGameIni() {
         return;
     // Keys of the file the game does not know are kept: a file that cannot be read now is not written
     // over either. A failure is said once, not at every save of the run.
-    static std::string toldBefore;
     auto tell = [](const std::string &told) {
-        if (told != toldBefore)
+        if (SettingsWriteTold.First(told))
             std::fprintf(stderr, "%s\n", told.c_str());
-        toldBefore = told;
     };
     TIniFile ini(GameIniPath);
     if (ini.ReadError() != 0) {
@@ -276,25 +274,15 @@ void SaveGameIni() {
              " (it changed since it was read): it is not written");
         return;
     }
-    // The file written is the one a link leads to; a file the player made read-only is theirs to keep.
-    const std::string target = FileBehindLinks(GameIniPath);
-    if (FileReadOnly(target)) {
-        tell("The settings file " + target + " is read-only: the settings are not saved");
-        return;
-    }
     WriteGameIni(ini);
-    // A file the game could not read back whole is never written.
-    const std::string text = ini.Text();
-    if (text.size() > MaxIniFileSize) {
-        tell("The settings file " + target + " would grow past the " + std::to_string(MaxIniFileSize / 1024) +
-             " KB the game reads: the settings are not saved, and the file is left as it is");
+    // The file written is the one a link leads to; one the player made read-only is theirs to keep, and
+    // one the game could not read back whole is never written.
+    std::string why;
+    if (!ini.UpdateFile(&why)) {
+        tell("Could not write the settings file " + ini.FileWritten() + " (" + why + ")");
         return;
     }
-    if (!WriteFileAtomic(target, text.data(), text.size())) {
-        tell("Could not write the settings file " + target + " (" + std::strerror(errno) + ")");
-        return;
-    }
-    toldBefore.clear();
+    SettingsWriteTold.Clear();
 }
 
 void WriteGameIni(TIniFile &ini) {

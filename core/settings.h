@@ -2,6 +2,8 @@
 // devices with a full set of key bindings per device, and the IP book.
 #pragma once
 
+#include "core/told_once.h"
+
 #include <cstdint>
 #include <string>
 
@@ -72,9 +74,10 @@ extern uint8_t IniLoaded;
 
 // The file's full path: "game.ini" in the program's folder. Set at start-up; tests point it elsewhere.
 extern std::string GameIniPath;
-// What the player was told when the file was there but could not be read (empty when it could): the
-// game then plays on the defaults and, IniLoaded staying clear, never writes over the file.
-extern std::string SettingsReadFailure;
+// What the terminal was told of the file, once a run each: that it was there but could not be read (the
+// game then plays on the defaults and, IniLoaded staying clear, never writes over it) or was read in part;
+// and, once until a write succeeds, that it could not be written.
+extern TToldOnce SettingsReadTold, SettingsWriteTold;
 
 void LoadGameIni();
 void SaveGameIni();

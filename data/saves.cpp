@@ -139,26 +139,18 @@ bool WriteNewSave(tSP_SaveGame &Save) {
         Save.Name.resize(MaxNameLength); // the file's length byte holds no more
     const std::string dir = PrepareSaveFolder();
     std::string target = FindSaveFile(dir, Save.Name, Save.Hero);
-    if (target.empty()) {
-        for (int n = 0;; ++n) {
-            std::string candidate = NativePath(dir + SaveFileName(n));
-            if (!FileExists(candidate) && !DirExists(candidate)) {
-                target = candidate;
-                break;
-            }
-        }
-    }
-    // A save the player made read-only is theirs to keep: it is read, never replaced.
-    if (FileReadOnly(target)) {
-        SaveWriteFailure =
-            "The hero \"" + Save.Name + "\" is not saved: its file " + target + " is read-only.";
-        return false;
-    }
-    // Written beside the target and renamed over it: a failure keeps the old save intact.
+    // A new hero takes the first number whose name nothing holds (a named pipe or a link that leads
+    // nowhere would be replaced).
+    for (int n = 0; target.empty(); ++n)
+        if (const std::string candidate = NativePath(dir + SaveFileName(n)); !NameTaken(candidate))
+            target = candidate;
+    // Written beside the target and renamed over it: a failure keeps the old save intact, and a save the
+    // player made read-only is theirs to keep (it is read, never replaced).
     const std::vector<uint8_t> file = BuildSaveFile(Save);
-    if (!WriteFileAtomic(target, file.data(), file.size())) {
-        SaveWriteFailure = "The hero \"" + Save.Name + "\" could not be saved to " + target + " (" +
-                           std::strerror(errno) + ").";
+    std::string why;
+    if (!WriteFileAtomic(target, file.data(), file.size(), &why)) {
+        SaveWriteFailure =
+            "The hero \"" + Save.Name + "\" could not be saved to " + target + " (" + why + ").";
         return false;
     }
     SaveWriteFailure.clear();

@@ -20,7 +20,7 @@
 
 std::unique_ptr<uint8_t[]> SeeThroughMask;
 uint16_t MaskFrameWidth = 0, MaskFrameHeight = 0;
-std::string ScreenshotFailureTold;
+TToldOnce ScreenshotFailureTold;
 
 namespace {
 constexpr int32_t SiteSaveScreenshot = 3010;
@@ -111,8 +111,9 @@ std::string WriteScreenshotPixels(const std::string &folder, const std::vector<u
     if (!DirExists(folder) && !MakeDirs(folder))
         throw GameError("Cannot create the screenshot folder " + folder);
     std::string path = NextScreenshotPath(folder);
-    if (!WriteFileAtomic(path, bmp.data(), bmp.size()))
-        throw GameError("Cannot write the screenshot " + path + " (" + std::strerror(errno) + ")");
+    std::string why;
+    if (!WriteFileAtomic(path, bmp.data(), bmp.size(), &why))
+        throw GameError("Cannot write the screenshot " + path + " (" + why + ")");
     return path;
 }
 } // namespace
@@ -210,11 +211,10 @@ void SaveScreenshot() {
     // F11 pressed again on a full disk fails the same way: that is said once, until a shot is written.
     try {
         WriteScreenshotPixels(ScreenshotFolder(), ShownFramePixels());
-        ScreenshotFailureTold.clear();
+        ScreenshotFailureTold.Clear();
     } catch (const GameError &e) {
-        if (ScreenshotFailureTold != e.what())
+        if (ScreenshotFailureTold.First(e.what()))
             std::fprintf(stderr, "%s\n", e.what());
-        ScreenshotFailureTold = e.what();
         ReportError(e.what());
     }
 }

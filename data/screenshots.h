@@ -2,6 +2,8 @@
 // window captured into a texture for the screen transitions, and the see-through mask.
 #pragma once
 
+#include "core/told_once.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,7 +22,7 @@ extern uint16_t MaskFrameWidth, MaskFrameHeight;
 // be written is told on the terminal with the reason; the same failure again is not told again until
 // a shot is written.
 void SaveScreenshot();
-extern std::string ScreenshotFailureTold;
+extern TToldOnce ScreenshotFailureTold;
 // Keeps a copy of every frame as it is shown (made right before each swap: by the GPU into a texture,
 // or read back into memory on a software renderer), for the screenshots. Set up with each OpenGL
 // context; ForgetShownFrame drops the copy with its context.

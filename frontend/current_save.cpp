@@ -6,20 +6,19 @@
 tSP_SaveGame CurrentSave;
 uint8_t CurrentSaveNotKept = 0;
 
-std::string HeroSaveFailureTold;
+TToldOnce HeroSaveFailureTold;
 
 bool SaveCurrentHero() {
     if (CurrentSaveNotKept)
         return true;
     if (WriteNewSave(CurrentSave)) {
-        HeroSaveFailureTold.clear();
+        HeroSaveFailureTold.Clear();
         return true;
     }
     // Saved at every level's end: the same failure is told once, until a save succeeds.
-    if (SaveWriteFailure != HeroSaveFailureTold)
+    if (HeroSaveFailureTold.First(SaveWriteFailure))
         ShowMessageBox(MessageBoxKind::Warning, "Umbrathorn - Duskvorth",
                        SaveWriteFailure +
                            " The game goes on; the hero's progress is kept once a save succeeds.");
-    HeroSaveFailureTold = SaveWriteFailure;
     return false;
 }

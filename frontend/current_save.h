@@ -1,6 +1,7 @@
 // The single-player hero being created or played; the level exit writes it back to its save file.
 #pragma once
 
+#include "core/told_once.h"
 #include "data/save_types.h"
 
 #include <cstdint>
@@ -16,4 +17,4 @@ extern uint8_t CurrentSaveNotKept;
 // the old save stays as it was and the game goes on. False then. The same failure again is not told
 // again until a save succeeds (a read-only save fails at every level's end).
 bool SaveCurrentHero();
-extern std::string HeroSaveFailureTold;
+extern TToldOnce HeroSaveFailureTold;

@@ -25,7 +25,8 @@ uint8_t RandomWorlds[4] = {1, 1, 1, 1};
 int16_t RandomMapsCount = 5;
 int16_t RandomTotalGames = 20;
 std::string PlayListWriteFailure;
-std::string PlayListFailureTold;
+TToldOnce PlayListFailureTold;
+TToldOnce PlayListCutTold;
 
 namespace {
 
@@ -64,11 +65,13 @@ TBoundedRead ReadMapListFile(const std::string &Path) {
     const TBoundedRead read = ReadBoundedFile(Path, MaxMapListFileSize, bytes);
     if (read == TBoundedRead::Missing || read == TBoundedRead::Failed)
         return read;
-    if (read == TBoundedRead::Cut)
-        std::fprintf(stderr,
-                     "The play list %s is larger than any list the game writes: only its first %zu bytes "
-                     "are read\n",
-                     Path.c_str(), MaxMapListFileSize);
+    if (read == TBoundedRead::Cut) {
+        const std::string told = "The play list " + Path +
+                                 " is larger than any list the game writes: only its first " +
+                                 std::to_string(MaxMapListFileSize) + " bytes are read";
+        if (PlayListCutTold.First(told))
+            std::fprintf(stderr, "%s\n", told.c_str());
+    }
     ReadMapListBytes(bytes.data(), bytes.size());
     return read;
 }
@@ -237,23 +240,24 @@ bool SaveMapList(const std::string &Name, const std::string &File) {
     MakeDirs(folder);
     const std::vector<uint8_t> bytes = MapListBytes();
     const std::string path = folder + (File.empty() ? MapListFileName(Name) : File);
-    // A list the player made read-only is theirs to keep: it loads, and is never replaced (nor is the
-    // one saved before under the name's Windows-1250 bytes deleted, when the save would delete it).
+    // The list saved before under the name's Windows-1250 bytes is the one the player chose to overwrite:
+    // kept, it would show as a second list of the same name, so a save under the name deletes it. One
+    // the player made read-only is theirs to keep: then nothing is saved.
     const std::string earlier = folder + EarlierFileName(Name);
-    for (const std::string &kept : {path, earlier})
-        if ((kept == path || File.empty()) && FileReadOnly(kept)) {
-            PlayListWriteFailure = "The play list \"" + Cp1250ToUtf8(Name) + "\" is not saved: its file " +
-                                   kept + " is read-only.";
-            return false;
-        }
-    if (!WriteFileAtomic(path, bytes.data(), bytes.size())) {
-        PlayListWriteFailure = "The play list \"" + Cp1250ToUtf8(Name) + "\" could not be saved to " + path +
-                               " (" + std::strerror(errno) + ").";
+    const bool replacesEarlier = File.empty() && earlier != path;
+    if (replacesEarlier && FileReadOnly(earlier)) {
+        PlayListWriteFailure = "The play list \"" + Cp1250ToUtf8(Name) + "\" is not saved: the file " +
+                               earlier + " it was saved in before is read-only.";
         return false;
     }
-    // The list saved before under the name's Windows-1250 bytes is the one the player chose to overwrite:
-    // kept, it would show as a second list of the same name.
-    if (File.empty() && earlier != path && FileExists(earlier))
+    // A read-only file of the list itself is kept by the writer, which says so.
+    std::string why;
+    if (!WriteFileAtomic(path, bytes.data(), bytes.size(), &why)) {
+        PlayListWriteFailure =
+            "The play list \"" + Cp1250ToUtf8(Name) + "\" could not be saved to " + path + " (" + why + ").";
+        return false;
+    }
+    if (replacesEarlier && FileExists(earlier))
         DeleteFile(earlier);
     PlayListWriteFailure.clear();
     return true;
@@ -285,13 +289,12 @@ bool SaveMapListOrTell(const std::string &Name, const std::string &File) {
 bool SaveCurrentMapList() {
     // Saved by the game itself at each series' start: the same failure is told once, until a save succeeds.
     if (SaveMapList(MapListName)) {
-        PlayListFailureTold.clear();
+        PlayListFailureTold.Clear();
         return true;
     }
-    if (PlayListWriteFailure != PlayListFailureTold)
+    if (PlayListFailureTold.First(PlayListWriteFailure))
         ShowMessageBox(MessageBoxKind::Warning, "Umbrathorn - Duskvorth",
                        PlayListWriteFailure + " The game goes on with the list as it is.");
-    PlayListFailureTold = PlayListWriteFailure;
     return false;
 }
 

@@ -3,6 +3,8 @@
 // map of the game being played.
 #pragma once
 
+#include "core/told_once.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -89,8 +91,10 @@ void ReadMapListBytes(const uint8_t *Data, size_t Size);
 // that was saved).
 bool SaveMapList(const std::string &Name, const std::string &File = {});
 extern std::string PlayListWriteFailure;
-// The failure of the game's own save of "Last played" told last (said once, until a save succeeds).
-extern std::string PlayListFailureTold;
+// The failures of the game's own save of "Last played" told (each said once, until a save succeeds).
+extern TToldOnce PlayListFailureTold;
+// The lists said to be read only in part (each once a run).
+extern TToldOnce PlayListCutTold;
 // Saves the list as SaveMapList does; one that could not be written is told to the player (a message box,
 // which the terminal gets too) and the game goes on. False then.
 bool SaveMapListOrTell(const std::string &Name, const std::string &File = {});

@@ -44,7 +44,7 @@ std::string NextRecordFileName() {
     for (int n = 0;; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "%03d.Record", n);
-        if (!FileExists(NativePath(folder + name)))
+        if (!NameTaken(NativePath(folder + name)))
             return folder + name;
     }
 }

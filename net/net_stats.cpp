@@ -75,11 +75,8 @@ void WriteNetStatsLog(const std::string_view FileName) {
                 "||| CCC= " + std::to_string(s.Steps) + "\n";
     const std::string path(FileName);
     // Statistics the player made read-only are theirs to keep (written at the exit: said once).
-    if (FileReadOnly(path)) {
-        std::fprintf(stderr, "The statistics file %s is read-only: it is not written\n", path.c_str());
-        return;
-    }
-    WriteFileAtomic(path, text.data(), text.size());
+    if (std::string why; !WriteFileAtomic(path, text.data(), text.size(), &why))
+        std::fprintf(stderr, "Could not write the statistics file %s (%s)\n", path.c_str(), why.c_str());
 }
 
 void CountClientTraffic(const uint8_t *Data, size_t Size) {

@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <string_view>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // Finds an entry of `dir` whose name equals `name` ignoring ASCII case; empty when none.
@@ -139,12 +145,6 @@ int64_t FileSize(const std::string &path) {
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return -1;
     return static_cast<int64_t>(st.st_size);
-}
-
-bool FileReadOnly(const std::string &path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0);
 }
 
 namespace {
@@ -291,66 +291,226 @@ namespace {
 // the file they become, and named so that nothing but the game's own is ever taken for one.
 constexpr std::string_view TempPrefix = ".duskvorth-";
 constexpr std::string_view TempSuffix = ".tmp";
-std::atomic<unsigned> TempCount{0}; // several files may be written at once
+// Names tried, each under the next number, before no temporary file is made: every one was taken (by
+// leftovers of an earlier process of this id, or by what another program put there).
+constexpr int MostTempNames = 100;
+// Several files may be written at once, and the handler of a fatal signal counts too: lock-free.
+std::atomic<unsigned long> TempCount{0};
+static_assert(std::atomic<unsigned long>::is_always_lock_free);
+// A temporary file this young may be one a running game has only just made (and not locked yet).
+constexpr time_t JustMadeSeconds = 10;
 
-std::string TempNameIn(const std::string &folder) {
-    return folder + "/" + std::string(TempPrefix) + std::to_string(getpid()) + "-" +
-           std::to_string(TempCount.fetch_add(1)) + std::string(TempSuffix);
+// The handler of a fatal signal writes the crash report the same way as any other file: what it calls
+// (from Put to WriteAll) is plain code and plain system calls only, with no allocation.
+
+// Adds `text` to the 0-ended text in `out` (of `size` bytes) at `at`; false when it does not fit.
+bool Put(char *out, size_t size, size_t &at, std::string_view text) {
+    if (text.size() >= size - at)
+        return false;
+    std::memcpy(out + at, text.data(), text.size());
+    at += text.size();
+    out[at] = 0;
+    return true;
 }
 
-std::string FolderOfPath(const std::string &path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
+bool PutNumber(char *out, size_t size, size_t &at, unsigned long n) {
+    char digits[24];
+    size_t first = sizeof digits;
+    do {
+        digits[--first] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    return Put(out, size, at, std::string_view(digits + first, sizeof digits - first));
+}
+
+// The name the game gives the temporary file number `n` of the process `pid`.
+bool PutTempName(char *out, size_t size, size_t &at, unsigned long pid, unsigned long n) {
+    return Put(out, size, at, TempPrefix) && PutNumber(out, size, at, pid) && Put(out, size, at, "-") &&
+           PutNumber(out, size, at, n) && Put(out, size, at, TempSuffix);
+}
+
+// The folder a path names a file in: "." for a bare name.
+std::string_view FolderPart(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void SyncFolder(const std::string &dir) {
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::string FolderOfPath(const std::string &path) {
+    return std::string(FolderPart(path));
+}
+
+// Syncs a folder, so that a name just given in it survives a power cut.
+void SyncFolder(std::string_view folder) {
+    char path[PATH_MAX];
+    size_t at = 0;
+    if (!Put(path, sizeof path, at, folder))
+        return;
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     fsync(fd);
     close(fd);
 }
 
-// The process id of one of the game's temporary names; 0 when the name is none.
+// What stands at the name a file is about to be written to, as the folder holds it (`st` gets it).
+enum class TAtName : uint8_t {
+    Nothing,  // nothing, or a link: the new file takes the name; the file a link names is left as it was
+    File,     // a file the new one replaces, taking its permissions
+    ReadOnly, // a file the player made read-only: theirs to keep
+    NotAFile, // a folder, a named pipe, a device, a socket: nothing replaces it
+};
+
+TAtName AtName(const char *path, struct stat &st) {
+    if (lstat(path, &st) != 0 || S_ISLNK(st.st_mode))
+        return TAtName::Nothing;
+    if (!S_ISREG(st.st_mode))
+        return TAtName::NotAFile;
+    // No write permission for anyone keeps a file also when root runs the game (and could write it).
+    return (st.st_mode & 0222) == 0 || access(path, W_OK) != 0 ? TAtName::ReadOnly : TAtName::File;
+}
+
+bool MayWriteOver(TAtName at) {
+    return at == TAtName::Nothing || at == TAtName::File;
+}
+
+// Makes a new temporary file in `folder` under the game's next name for it, never through a link nor
+// over anything: a name already taken, by whatever, is passed over for the next number. Its path goes to
+// `tmp`; it takes the permissions of the file it is to replace, when given. The descriptor, open to
+// write and locked (a game starting meanwhile sees that it is being written), or -1 with errno telling
+// why (EEXIST: every name tried was taken).
+int MakeTempFile(std::string_view folder, char *tmp, size_t size, const struct stat *replaced) {
+    for (int tries = 0; tries < MostTempNames; ++tries) {
+        size_t at = 0;
+        if (!Put(tmp, size, at, folder) || (folder.back() != '/' && !Put(tmp, size, at, "/")) ||
+            !PutTempName(tmp, size, at, static_cast<unsigned long>(getpid()), TempCount.fetch_add(1))) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        const int fd = open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        flock(fd, LOCK_EX | LOCK_NB);
+        if (replaced != nullptr && fchmod(fd, replaced->st_mode & 07777) != 0) {
+            const int why = errno;
+            close(fd);
+            unlink(tmp);
+            errno = why;
+            return -1;
+        }
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Closes and removes a temporary file that is not put in place; errno is kept.
+void DropTempFile(int fd, const char *tmp) {
+    const int why = errno;
+    close(fd);
+    unlink(tmp);
+    errno = why;
+}
+
+// Puts a written temporary file in place: looks again at what stands at the name (`at` and `st` get it),
+// then syncs the file, renames it over the name and syncs the folder. The file is closed either way
+// (after the rename, so that it stays locked until it has its name), and removed unless it was put in
+// place.
+bool PutTempInPlace(int fd, const char *tmp, const char *path, TAtName &at, struct stat &st) {
+    at = AtName(path, st);
+    if (!MayWriteOver(at) || fsync(fd) != 0 || rename(tmp, path) != 0) {
+        DropTempFile(fd, tmp);
+        return false;
+    }
+    close(fd);
+    SyncFolder(FolderPart(path));
+    return true;
+}
+
+bool WriteAll(int fd, const char *data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Whether a process of this id runs (another user's too).
+bool ProcessRuns(long pid) {
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// The process id of one of the game's temporary names; 0 when the name is not exactly one the game
+// gives (a leading zero, a sign, anything more or less).
 long TempFileOwner(std::string_view name) {
     if (!name.starts_with(TempPrefix) || !name.ends_with(TempSuffix))
         return 0;
-    name = name.substr(TempPrefix.size(), name.size() - TempPrefix.size() - TempSuffix.size());
-    const size_t dash = name.find('-');
-    const std::string_view pid = name.substr(0, dash), count = name.substr(dash + 1);
-    auto digits = [](std::string_view s) {
-        return !s.empty() && s.size() <= 10 && s.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (dash == std::string_view::npos || !digits(pid) || pid.size() > 9 || !digits(count))
+    const std::string_view middle =
+        name.substr(TempPrefix.size(), name.size() - TempPrefix.size() - TempSuffix.size());
+    const size_t dash = middle.find('-');
+    if (dash == std::string_view::npos)
         return 0;
-    return std::stol(std::string(pid));
+    auto number = [](std::string_view s, unsigned long &n) {
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+        return ec == std::errc() && end == s.data() + s.size();
+    };
+    unsigned long pid = 0, count = 0;
+    if (!number(middle.substr(0, dash), pid) || !number(middle.substr(dash + 1), count) || pid == 0 ||
+        pid > static_cast<unsigned long>(std::numeric_limits<pid_t>::max()))
+        return 0;
+    char again[64];
+    size_t at = 0;
+    if (!PutTempName(again, sizeof again, at, pid, count) || name != std::string_view(again, at))
+        return 0;
+    return static_cast<long>(pid);
+}
+
+// Why a write was refused, in the player's words.
+std::string RefusalWords(TAtName at, mode_t mode) {
+    errno = at == TAtName::ReadOnly ? EACCES : S_ISDIR(mode) ? EISDIR : ENXIO;
+    return at == TAtName::ReadOnly ? "it is read-only" : NotAFileWords(mode);
 }
 } // namespace
 
 AtomicFileWriter::~AtomicFileWriter() {
-    if (fd_ >= 0) {
-        const int why = errno; // the failure that left the file unfinished, for the caller to tell
-        close(fd_);
-        unlink(tmp_.c_str());
-        errno = why;
-    }
+    if (fd_ >= 0)
+        DropTempFile(fd_, tmp_.c_str()); // errno keeps the failure that left the file unfinished
 }
 
 bool AtomicFileWriter::Open(const std::string &path) {
     if (fd_ >= 0)
         return false;
     path_ = path;
-    tmp_ = TempNameIn(FolderOfPath(path));
+    failure_.clear();
     struct stat old {};
-    const bool replacing = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    fd_ = open(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0)
+    const TAtName at = AtName(path.c_str(), old);
+    if (!MayWriteOver(at)) {
+        failure_ = RefusalWords(at, old.st_mode);
         return false;
-    // The file replaces the old one with its permissions (a settings file kept private stays so).
-    ok_ = !replacing || fchmod(fd_, old.st_mode & 07777) == 0;
-    return ok_;
+    }
+    char tmp[PATH_MAX];
+    const std::string_view folder = FolderPart(path);
+    fd_ = MakeTempFile(folder, tmp, sizeof tmp, at == TAtName::File ? &old : nullptr);
+    if (fd_ < 0) {
+        const int why = errno;
+        // The reasons of the folder's (no such folder, no permission, a full disk) are the file's; the
+        // temporary's own name is never taken for the file's.
+        failure_ = why == EEXIST ? "every name for a temporary file in " + std::string(folder) + " is taken"
+                                 : std::strerror(why);
+        errno = why;
+        return false;
+    }
+    tmp_ = tmp;
+    ok_ = true;
+    return true;
 }
 
 bool AtomicFileWriter::WriteAt(uint64_t offset, const void *data, size_t size) {
@@ -360,6 +520,7 @@ bool AtomicFileWriter::WriteAt(uint64_t offset, const void *data, size_t size) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            failure_ = std::strerror(errno);
             ok_ = false;
             break;
         }
@@ -384,57 +545,78 @@ bool AtomicFileWriter::Overwrite(uint64_t offset, const void *data, size_t size)
 bool AtomicFileWriter::Commit() {
     if (fd_ < 0)
         return false;
-    bool ok = ok_ && fsync(fd_) == 0;
-    if (close(fd_) != 0)
-        ok = false;
+    const int fd = fd_;
     fd_ = -1;
-    if (ok && rename(tmp_.c_str(), path_.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        const int why = errno;
-        unlink(tmp_.c_str());
-        errno = why;
+    if (!ok_) {
+        DropTempFile(fd, tmp_.c_str());
         return false;
     }
-    SyncFolder(FolderOfPath(path_));
-    return true;
+    TAtName at = TAtName::Nothing;
+    struct stat st {};
+    if (PutTempInPlace(fd, tmp_.c_str(), path_.c_str(), at, st))
+        return true;
+    failure_ = MayWriteOver(at) ? std::strerror(errno) : RefusalWords(at, st.st_mode);
+    return false;
 }
 
-bool WriteFileAtomic(const std::string &path, const void *data, size_t size) {
+bool WriteFileAtomic(const std::string &path, const void *data, size_t size, std::string *why) {
     AtomicFileWriter file;
-    return file.Open(path) && file.Append(data, size) && file.Commit();
+    if (file.Open(path) && file.Append(data, size) && file.Commit())
+        return true;
+    if (why != nullptr)
+        *why = file.Failure().empty() ? std::strerror(errno) : file.Failure();
+    return false;
+}
+
+bool FileReadOnly(const std::string &path) {
+    struct stat st {};
+    return AtName(path.c_str(), st) == TAtName::ReadOnly;
 }
 
 int RemoveStaleTempFiles(const std::string &dir) {
+    DIR *d = opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr)
+        return 0;
+    // The names first: the folder changes as they are removed.
+    std::vector<std::pair<std::string, long>> names;
+    while (dirent *e = readdir(d))
+        if (const long owner = TempFileOwner(e->d_name); owner > 0 && owner != static_cast<long>(getpid()))
+            names.emplace_back(e->d_name, owner);
+    const int folder = dirfd(d);
     int removed = 0;
-    for (const std::string &name : ListFiles(dir)) {
-        const long owner = TempFileOwner(name);
-        if (owner <= 0 || owner == static_cast<long>(getpid()))
+    for (const auto &[name, owner] : names) {
+        // Only a file this user's game could have made: no link, no folder, pipe or device (which is not
+        // even opened), nobody else's.
+        struct stat st {};
+        if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
-        // A file of a game still running (another copy writing the same folder) is left alone.
-        if (kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH)
+        const int fd =
+            openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
             continue;
-        std::string full = (dir.empty() ? std::string(".") : dir);
-        if (full.back() != '/')
-            full += '/';
-        if (unlink((full + name).c_str()) == 0)
+        // A game still writing it holds it locked (where the file system keeps locks); one that has only
+        // just made it may not have yet. A process of its id that runs now may be another program that
+        // took the id of a killed run.
+        const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        const bool leftover = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && !held &&
+                              (!ProcessRuns(owner) || std::time(nullptr) - st.st_mtime >= JustMadeSeconds);
+        if (leftover && unlinkat(folder, name.c_str(), 0) == 0)
             ++removed;
+        close(fd);
     }
+    closedir(d);
     return removed;
 }
 
 bool FolderWritable(const std::string &dir) {
     if (!DirExists(dir))
         return false;
-    std::string probe = dir;
-    if (probe.back() != '/')
-        probe += '/';
-    probe += ".duskvorth-write-test" + std::to_string(getpid());
-    int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // A temporary file like any other, so that one a killed run left goes at the next start.
+    char tmp[PATH_MAX];
+    const int fd = MakeTempFile(dir, tmp, sizeof tmp, nullptr);
     if (fd < 0)
         return false;
-    close(fd);
-    unlink(probe.c_str());
+    DropTempFile(fd, tmp);
     return true;
 }
 
@@ -464,23 +646,18 @@ std::string FileBehindLinks(const std::string &path) {
 }
 
 bool WriteFileFromSignal(const char *path, const char *data, size_t size) {
-    // A named pipe in the file's place is not waited for (its reader may never come), and only a regular
-    // file is emptied and written.
-    int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    struct stat old {};
+    const TAtName at = AtName(path, old);
+    if (!MayWriteOver(at))
+        return false;
+    char tmp[PATH_MAX];
+    const int fd = MakeTempFile(FolderPart(path), tmp, sizeof tmp, at == TAtName::File ? &old : nullptr);
     if (fd < 0)
         return false;
-    struct stat st {};
-    // A file with no write permission is kept, also when the open succeeded because root runs the game.
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ftruncate(fd, 0) != 0) {
-        close(fd);
+    if (!WriteAll(fd, data, size)) {
+        DropTempFile(fd, tmp);
         return false;
     }
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n <= 0)
-            break;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return close(fd) == 0 && size == 0;
+    TAtName now = TAtName::Nothing;
+    return PutTempInPlace(fd, tmp, path, now, old);
 }

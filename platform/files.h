@@ -23,8 +23,8 @@ bool MakeDir(const std::string &path);        // creates one folder; true when i
 bool MakeDirs(const std::string &path);       // creates the whole chain
 bool DeleteFile(const std::string &path);
 int64_t FileSize(const std::string &path); // -1 when missing
-// True when a regular file is at the path and is marked read-only (no write permission for anyone), or
-// cannot be written by this user: the player keeps it as it is.
+// True when a regular file (not a link) is at the path and is marked read-only (no write permission for
+// anyone), or cannot be written by this user: the player keeps it as it is.
 bool FileReadOnly(const std::string &path);
 // Opens the file at Path (a Linux path) to read, in binary, only when it is a regular file: it is opened
 // without waiting and its kind checked before anything is read, so a named pipe, a device or a folder put
@@ -54,13 +54,20 @@ TBoundedRead ReadBoundedFile(const std::string &Path, size_t Limit, std::vector<
 // Lists the plain files of a folder (names only), sorted by name.
 std::vector<std::string> ListFiles(const std::string &dir);
 
-// Writes a temporary file beside the target (".duskvorth-<process id>-<number>.tmp") and renames it
-// over the target, so a failure never leaves half a file behind. The new file keeps the old one's
-// permissions, and the folder is synced after the rename so that the new name survives a power cut. False
-// when anything failed (the target is then unchanged, and errno tells why).
-bool WriteFileAtomic(const std::string &path, const void *data, size_t size);
+// The one way the game writes a file: a temporary file (".duskvorth-<process id>-<number>.tmp") is made
+// new beside the target, never through a link nor over anything (a name already taken is passed over for
+// the next number), written, and renamed over the target, so a failure never leaves half a file behind.
+// What stands at the target's name decides: nothing, or a link, is replaced by the new file (the file a
+// link names is left as it was: a caller that wants a link written through passes the file it names); a
+// file is replaced, its permissions kept; a file the player made read-only is kept, and so is a folder,
+// a named pipe or a device. The folder is synced after the rename so that the new name survives a power
+// cut. False when anything failed (the target is then unchanged, and errno tells why); `why`, when
+// given, says it in the player's words ("it is read-only", "it is a folder, not a file", "No space left
+// on device").
+bool WriteFileAtomic(const std::string &path, const void *data, size_t size, std::string *why = nullptr);
 // The same for a file written piece by piece: the pieces go to the temporary file, and Commit renames it
-// over the target. A writer destroyed without a successful Commit removes its temporary file.
+// over the target. A writer destroyed without a successful Commit removes its temporary file. The
+// temporary file is locked while it is written, so that a game started meanwhile leaves it alone.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -73,20 +80,25 @@ public:
     bool Overwrite(uint64_t offset, const void *data, size_t size);
     bool Commit();
     uint64_t Size() const { return size_; }
+    // Why Open, Append, Overwrite or Commit failed, in the player's words (as WriteFileAtomic's `why`).
+    const std::string &Failure() const { return failure_; }
 
 private:
     bool WriteAt(uint64_t offset, const void *data, size_t size);
-    std::string path_, tmp_;
+    std::string path_, tmp_, failure_;
     int fd_ = -1;
     bool ok_ = false;
     uint64_t size_ = 0;
 };
-// Removes the temporary files of WriteFileAtomic that a killed process left in `dir`: only names the
-// game gives them (its prefix, a process id, a number, ".tmp") whose process no longer runs; any other
-// file is the player's. Returns how many were removed.
+// Removes the temporary files of WriteFileAtomic that a killed run left in `dir`: a regular file of this
+// user under a name exactly as the game gives one (its prefix, a process id and a number without leading
+// zeros, ".tmp") that no running game writes: its process has ended, or (the id now another program's)
+// nobody holds it locked and it has not changed for 10 seconds. Any other file, and any link, is the
+// player's. Returns how many were removed.
 int RemoveStaleTempFiles(const std::string &dir);
 
-// True when a file can be created in the folder (which must exist).
+// True when a file can be created in the folder (which must exist): a temporary file is made there, as
+// WriteFileAtomic makes one, and removed.
 bool FolderWritable(const std::string &dir);
 // The user's data folder: $XDG_DATA_HOME when it is an absolute path, else ~/.local/share; ends in '/'.
 // Empty when neither is known.
@@ -96,7 +108,8 @@ std::string UserDataHome();
 // link, or names a file not made yet): replacing that file keeps the links.
 std::string FileBehindLinks(const std::string &path);
 
-// For fatal-signal handlers: open, write, close with raw system calls only; only a regular file (or a new
-// one) is written, a read-only one is left as it is, and nothing waits for a reader. True when the whole
-// file was written.
+// For fatal-signal handlers: WriteFileAtomic's way and rules (a temporary file made new beside the file,
+// renamed over it; a link replaced, a read-only file, a folder or a pipe kept) with plain system calls
+// only, and nothing waits for a reader. True when the whole file was written and put in place; else the
+// file at `path` is as it was.
 bool WriteFileFromSignal(const char *path, const char *data, size_t size);

@@ -204,7 +204,7 @@ TIniFile::TIniFile(std::string path, std::string_view text)
 void TIniFile::Take(bool more) {
     loaded_ = true;
     // An editor's UTF-16 (or UTF-32) text reads as no key at all: it is said, not taken for an empty file.
-    // After UTF-8 marks too, which are not written back: the text written never starts with a mark.
+    // After UTF-8 marks too (which are written back as they were, so a text written reads the same way).
     const size_t start = AfterUtf8Marks(text_);
     if (text_.compare(start, 2, "\xFF\xFE") == 0 || text_.compare(start, 2, "\xFE\xFF") == 0) {
         wide_ = true;
@@ -229,10 +229,14 @@ void TIniFile::Parse(size_t from) {
     entries_.reserve(std::min(lines, MostReservedEntries));
     lines_.reserve(std::min(lines, MostReservedEntries));
     Grow(entrySlots_, std::min(lines, MostReservedEntries), [&](uint32_t) { return size_t{0}; });
+    marks_ = static_cast<uint32_t>(from);
     uint32_t current = UINT32_MAX; // no section yet
     bool skipping = false;         // under a section name too long to read: its lines are not read
+    LineEnd ends = LineEnd::None;  // how the line read ends
+    // How many lines end each way, and the line each way was first seen on.
+    size_t endCount[4] = {}, endFirst[4] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
     auto mark = [&](LineKind kind, uint32_t index, std::string_view raw) {
-        lines_.push_back({kind, index, span(raw)});
+        lines_.push_back({kind, ends, index, span(raw)});
         sections_[current].lastLine = static_cast<uint32_t>(lines_.size() - 1);
     };
     size_t pos = from, cr = from, lf = from;
@@ -241,10 +245,21 @@ void TIniFile::Parse(size_t from) {
         const std::string_view raw(all.data() + pos, end - pos);
         const std::string_view line = Trim(raw);
         pos = end + 1;
-        if (end < all.size() && all[end] == '\r' && pos < all.size() && all[pos] == '\n')
-            ++pos; // CR LF
+        if (end == all.size()) {
+            ends = LineEnd::None;
+        } else if (all[end] == '\n') {
+            ends = LineEnd::LF;
+        } else if (pos < all.size() && all[pos] == '\n') {
+            ends = LineEnd::CRLF;
+            ++pos;
+        } else {
+            ends = LineEnd::CR;
+        }
+        const auto way = static_cast<size_t>(ends);
+        ++endCount[way];
+        endFirst[way] = std::min(endFirst[way], lines_.size());
         // A line the game does not read stays as the player wrote it.
-        auto keep = [&] { lines_.push_back({LineKind::Kept, 0, span(raw)}); };
+        auto keep = [&] { lines_.push_back({LineKind::Kept, ends, 0, span(raw)}); };
         if (line.size() > 0 && line[0] == '[') {
             size_t close = line.find(']');
             const std::string_view name =
@@ -286,6 +301,12 @@ void TIniFile::Parse(size_t from) {
     }
     for (Section &s : sections_)
         s.fromFile = static_cast<uint32_t>(s.entries.size());
+    // The lines the game adds end as most of the file's lines do; of ways as common, the one seen first.
+    for (const LineEnd way : {LineEnd::LF, LineEnd::CR, LineEnd::CRLF}) {
+        const auto w = static_cast<size_t>(way), best = static_cast<size_t>(newLineEnd_);
+        if (endCount[w] > endCount[best] || (endCount[w] == endCount[best] && endFirst[w] < endFirst[best]))
+            newLineEnd_ = way;
+    }
 }
 
 TIniFile::Span TIniFile::Keep(std::string_view s) {
@@ -504,6 +525,8 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
 }
 
 std::string TIniFile::Text() const {
+    static constexpr std::string_view Ends[] = {"", "\n", "\r", "\r\n"};
+    const std::string_view newEnd = Ends[static_cast<size_t>(newLineEnd_)];
     // The sections whose new keys follow one of the file's lines, by that line; the sections the file
     // did not have come at the end.
     std::vector<std::pair<uint32_t, uint32_t>> newKeysAfter;
@@ -519,50 +542,67 @@ std::string TIniFile::Text() const {
     std::sort(newKeysAfter.begin(), newKeysAfter.end());
     std::string out;
     out.reserve(size);
-    auto putKey = [&](uint32_t e) {
+    out.append(text_, 0, marks_);
+    // Only the file's last line may have no end: a line the game adds after it ends it first.
+    bool unended = false;
+    auto startLine = [&] {
+        if (unended)
+            out.append(newEnd);
+    };
+    auto endLine = [&](std::string_view end) {
+        out.append(end);
+        unended = end.empty();
+    };
+    auto putKey = [&](uint32_t e, std::string_view end) {
+        startLine();
         out.append(View(entries_[e].key));
         out += '=';
         out.append(View(entries_[e].value));
-        out.append("\r\n");
-    };
-    auto putSection = [&](const Section &s) {
-        out += '[';
-        out.append(View(s.name));
-        out.append("]\r\n");
-    };
-    auto putLine = [&](Span raw) {
-        out.append(View(raw));
-        out.append("\r\n");
+        endLine(end);
     };
     auto next = newKeysAfter.begin();
     for (uint32_t i = 0; i < lines_.size(); ++i) {
         const Line &line = lines_[i];
-        if (line.kind == LineKind::Key && entries_[line.index].changed)
-            putKey(line.index);
-        else
-            putLine(line.raw);
+        const std::string_view end = Ends[static_cast<size_t>(line.end)];
+        if (line.kind == LineKind::Key && entries_[line.index].changed) {
+            putKey(line.index, end);
+        } else {
+            startLine();
+            out.append(View(line.raw));
+            endLine(end);
+        }
         for (; next != newKeysAfter.end() && next->first == i; ++next) {
             const Section &s = sections_[next->second];
             for (size_t k = s.fromFile; k < s.entries.size(); ++k)
-                putKey(s.entries[k]);
+                putKey(s.entries[k], newEnd);
         }
     }
     for (const Section &s : sections_)
         if (s.lastLine == UINT32_MAX) {
-            putSection(s);
+            startLine();
+            out += '[';
+            out.append(View(s.name));
+            out += ']';
+            endLine(newEnd);
             for (uint32_t e : s.entries)
-                putKey(e);
-            out.append("\r\n");
+                putKey(e, newEnd);
+            out.append(newEnd);
         }
     return out;
 }
 
-bool TIniFile::UpdateFile() const {
-    std::string text = Text();
+std::string TIniFile::FileWritten() const {
+    return FileBehindLinks(path_);
+}
+
+bool TIniFile::UpdateFile(std::string *why) const {
+    const std::string text = Text();
     // A file the game could not read back whole is not written.
     if (text.size() > MaxIniFileSize) {
+        if (why != nullptr)
+            *why = "it would grow past the " + std::to_string(MaxIniFileSize / 1024) + " KB the game reads";
         errno = EFBIG;
         return false;
     }
-    return WriteFileAtomic(FileBehindLinks(path_), text.data(), text.size());
+    return WriteFileAtomic(FileWritten(), text.data(), text.size(), why);
 }

@@ -5,9 +5,9 @@
 // skipped, only the first MaxIniFileSize bytes are read (`Truncated` tells), a file in UTF-16 is not read
 // at all (`WideText` tells), and a line whose key or value is longer than MaxIniItemLength is not read
 // (nor the lines under a section name that long). Every line the game does not change stays in the text
-// it writes, byte for byte and where it was: comments, blank lines, lines without '=', keys before the
-// first section, the lines it did not read, section names as the player wrote them. Look-ups are hashed, so a
-// file of many keys costs no more than reading it.
+// it writes, byte for byte, with its own line end and where it was: comments, blank lines, lines without
+// '=', keys before the first section, the lines it did not read, section names as the player wrote them,
+// the byte-order mark. Look-ups are hashed, so a file of many keys costs no more than reading it.
 #pragma once
 
 #include <cstddef>
@@ -56,12 +56,17 @@ public:
     void WriteFloat(std::string_view section, std::string_view key, double value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
-    // The whole file as text, each line ended by CR LF: the lines of the file as they were, but for the
-    // keys whose value was changed.
+    // The whole file as text: the lines of the file as they were, each with its own line end, but for the
+    // keys whose value was changed (which keep their line's end). New keys and sections end their lines
+    // as most of the file's lines end (the first of those as common; CR LF in a file without any).
     std::string Text() const;
-    // Writes the text to the file; a symbolic link is written through (the file it names is replaced, the
-    // link stays).
-    bool UpdateFile() const;
+    // Writes the text over the file at Path, as WriteFileAtomic writes (a read-only file is kept); a
+    // symbolic link is written through: the file it names (FileWritten) is replaced, the link stays. A
+    // text past MaxIniFileSize, which the game could not read back whole, is not written. False when it
+    // was not written, and `why`, when given, says why in the player's words.
+    bool UpdateFile(std::string *why = nullptr) const;
+    // The file UpdateFile writes: the one a link at Path names, else Path.
+    std::string FileWritten() const;
 
 private:
     // Every name and value is a piece of one text: the file as read, with what is written later added
@@ -85,8 +90,11 @@ private:
     // The file's lines in order, each as it was read (without its line break): a section header, a key
     // (the line that counts, when the file repeats it), or a line the game does not read.
     enum class LineKind : uint8_t { Kept, Header, Key };
+    // How a line ends; only the file's last line may end in none.
+    enum class LineEnd : uint8_t { None, LF, CR, CRLF };
     struct Line {
         LineKind kind = LineKind::Kept;
+        LineEnd end = LineEnd::None;
         uint32_t index = 0; // of the entry of a key
         Span raw;
     };
@@ -117,6 +125,8 @@ private:
     std::vector<uint32_t> sectionSlots_; // section index + 1 per slot, 0 for an empty one
     std::vector<uint32_t> entrySlots_;   // entry index + 1 per slot
     std::vector<Line> lines_;
+    uint32_t marks_ = 0;                        // the bytes of byte-order marks before the first line
+    LineEnd newLineEnd_ = LineEnd::CRLF;        // how the lines the game adds end
     mutable uint32_t lastSection_ = UINT32_MAX; // the section FindSection found last
     bool loaded_ = false;
     int readError_ = 0;

@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "core/game_reset.h"
+#include "core/settings.h"
 #include "creatures/walk_paths.h"
 #include "media/sound_catalogue.h"
+#include "tests/support/temp_dir.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,6 +42,27 @@ TEST(GameReset, ForgetsTheSoundFilesAlreadyReported) {
     ReportSoundFile("Sound pak", "Sounds\\03", "is missing: the game plays without its sounds");
     EXPECT_EQ(SoundFileReports.size(), 1u) << "the same file is said again";
     ResetGameState();
+}
+
+// A settings file that cannot be written is said once a run: after the reset it is said again.
+TEST(GameReset, ForgetsTheSettingsFailureAlreadyTold) {
+    TempDir dir;
+    const std::string told =
+        "Could not write the settings file " + dir.File("game.ini") + " (it is read-only)\n";
+    std::string said;
+    for (int run = 0; run < 2; ++run) {
+        GameIniPath = dir.File("game.ini");
+        WriteTextFile(GameIniPath, "[Game initialization]\r\n");
+        chmod(GameIniPath.c_str(), 0444);
+        LoadGameIni();
+        testing::internal::CaptureStderr();
+        SaveGameIni();
+        SaveGameIni();
+        said += testing::internal::GetCapturedStderr();
+        chmod(GameIniPath.c_str(), 0644);
+        ResetGameState();
+    }
+    EXPECT_EQ(said, told + told);
 }
 
 } // namespace

@@ -125,42 +125,67 @@ TEST_F(SettingsTest, DamagedFilesLoadWithDefaults) {
     }
 }
 
+// A game.ini another editor saved (LF as on Linux, CR, a mix, a byte-order mark, no end on the last line)
+// keeps the settings, and its rewrite changes only the lines of the keys whose value changed: each other
+// line keeps its bytes and its own line end, the mark stays, and the game's new keys take the line end
+// most of the file's lines have. Saved again with nothing changed, the file is the same byte for byte.
 TEST_F(SettingsTest, AnyLineEndAndAByteOrderMarkKeepTheSettings) {
     struct Case {
-        const char *name, *start, *eol;
+        const char *name, *start, *eol, *last, *added;
     };
     const Case cases[] = {
-        {"CR LF", "", "\r\n"},
-        {"LF", "", "\n"},
-        {"CR", "", "\r"},
-        {"BOM, CR LF", "\xEF\xBB\xBF", "\r\n"},
-        {"BOM, CR", "\xEF\xBB\xBF", "\r"},
-        {"mixed", "", "\r\n\n\r"},
+        {"CR LF", "", "\r\n", "\r\n", "\r\n"},
+        {"LF", "", "\n", "\n", "\n"},
+        {"CR", "", "\r", "\r", "\r"},
+        {"LF, none on the last line", "", "\n", "", "\n"},
+        {"BOM, CR LF", "\xEF\xBB\xBF", "\r\n", "\r\n", "\r\n"},
+        {"BOM, LF", "\xEF\xBB\xBF", "\n", "\n", "\n"},
+        {"mixed", "", "\r\n\n\r", "\r\n\n\r", "\r\n"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         const std::string eol = c.eol;
-        WriteTextFile(GameIniPath, c.start + std::string("[Game initialization]") + eol + "P1Name=Zed" + eol +
-                                       "Music_Volume=17" + eol + "Dev_Mouse_T1=65" + eol);
+        const std::string keys = c.start + std::string("[Game initialization]") + eol + "P1Name=Zed" + eol +
+                                 "Music_Volume=17" + eol + "Dev_Mouse_T1=65";
+        WriteTextFile(GameIniPath, keys + c.last);
         LoadGameIni();
-        EXPECT_EQ(P1Name, "Zed") << c.name;
-        EXPECT_EQ(MusicVolume, 17) << c.name;
-        EXPECT_EQ(GameConfig.KeySets1[DeviceMouse].T1, 65) << c.name;
+        EXPECT_EQ(P1Name, "Zed");
+        EXPECT_EQ(MusicVolume, 17);
+        EXPECT_EQ(GameConfig.KeySets1[DeviceMouse].T1, 65);
         SaveGameIni(); // written back as read, not as the defaults
         const std::string saved = Saved();
-        EXPECT_NE(saved.find("\r\nP1Name=Zed\r\n"), std::string::npos) << c.name;
-        EXPECT_NE(saved.find("\r\nMusic_Volume=17\r\n"), std::string::npos) << c.name;
-        EXPECT_EQ(saved.find("\xEF\xBB\xBF"), std::string::npos) << c.name;
+        // The player's lines as they were, then the game's keys, each ended as most lines of the file are.
+        const std::string first = keys + (std::string(c.last).empty() ? c.added : eol.substr(0, 2));
+        EXPECT_EQ(saved.substr(0, first.size()), first);
+        EXPECT_NE(saved.find(std::string(c.added) + "Subtitles=0" + c.added), std::string::npos);
+        if (std::string(c.eol) == c.added) {
+            std::string others = saved;
+            for (size_t at; (at = others.find(c.added)) != std::string::npos;)
+                others.erase(at, std::strlen(c.added));
+            EXPECT_EQ(others.find_first_of("\r\n"), std::string::npos) << "a line end the file did not have";
+        }
+        LoadGameIni();
+        SaveGameIni();
+        EXPECT_TRUE(Saved() == saved) << "a save with nothing changed changed the file";
     }
 }
 
 TEST_F(SettingsTest, OverLongLinesAndFilesAreCut) {
     const std::string longText(MaxIniItemLength + 1, 'x');
     Write("P1Name=" + longText + "\r\nP2Name=Ann\r\n" + longText + "=1\r\nMusic_Volume=17\r\n");
+    testing::internal::CaptureStderr();
     LoadGameIni();
     EXPECT_EQ(P1Name, "Player1"); // not read
     EXPECT_EQ(P2Name, "Ann");
     EXPECT_EQ(MusicVolume, 17);
     SaveGameIni();
+    // Read again (as at the logo screens' end) and saved again, the same file is said once a run.
+    LoadGameIni();
+    SaveGameIni();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Settings file " + GameIniPath +
+                  ": 2 over-long lines were not read (they stay in the file as "
+                  "they are)\n");
     std::string saved = Saved();
     // What was not read is the player's: written back as it was, the game's own key after it.
     EXPECT_EQ(saved.rfind("[Game initialization]\r\nP1Name=" + longText + "\r\nP2Name=Ann\r\n" + longText +
@@ -382,9 +407,8 @@ TEST_F(SettingsTest, ASaveThatWouldPassTheSizeLimitIsNotWritten) {
     for (int i = 0; i < 3; ++i)
         SaveGameIni();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "The settings file " + GameIniPath + " would grow past the " +
-                  std::to_string(MaxIniFileSize / 1024) +
-                  " KB the game reads: the settings are not saved, and the file is left as it is\n");
+              "Could not write the settings file " + GameIniPath + " (it would grow past the " +
+                  std::to_string(MaxIniFileSize / 1024) + " KB the game reads)\n");
     EXPECT_TRUE(Saved() == text) << "written over";
     testing::internal::CaptureStderr();
     LoadGameIni();
@@ -403,7 +427,7 @@ TEST_F(SettingsTest, AReadOnlyFileIsReadAndNotWritten) {
     SaveGameIni();
     SaveGameIni();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "The settings file " + GameIniPath + " is read-only: the settings are not saved\n");
+              "Could not write the settings file " + GameIniPath + " (it is read-only)\n");
     EXPECT_EQ(Saved(), "[Game initialization]\r\nP1Name=Zed\r\n");
     struct stat st {};
     ASSERT_EQ(stat(GameIniPath.c_str(), &st), 0);

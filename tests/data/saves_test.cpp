@@ -158,6 +158,29 @@ TEST_F(Saves, NewHeroFillsTheFirstGap) {
     EXPECT_EQ(back.Name, "Tenth");
 }
 
+// A number whose name anything in the folder holds (a named pipe, a link that leads nowhere, a folder, a
+// link to a file elsewhere) is passed over by a new hero, and what holds it is left as it was.
+TEST_F(Saves, ANumberTakenByAnythingIsPassedOver) {
+    MakeDirs(saves_);
+    WriteTextFile(data_.Path() + "mine", "the player's");
+    ASSERT_EQ(mkfifo(SavePath("00.save").c_str(), 0600), 0);
+    ASSERT_EQ(symlink((data_.Path() + "nowhere").c_str(), SavePath("01.save").c_str()), 0);
+    ASSERT_TRUE(MakeDir(SavePath("02.save")));
+    ASSERT_EQ(symlink((data_.Path() + "mine").c_str(), SavePath("03.save").c_str()), 0);
+    tSP_SaveGame hero = Hero("New", 2);
+    ASSERT_TRUE(WriteNewSave(hero)) << SaveWriteFailure;
+    tSP_SaveGame back;
+    ASSERT_TRUE(ReadSaveFile(SavePath("04.save"), back));
+    EXPECT_EQ(back.Name, "New");
+    struct stat st {};
+    EXPECT_TRUE(lstat(SavePath("00.save").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(lstat(SavePath("01.save").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    EXPECT_FALSE(NameTaken(data_.Path() + "nowhere"));
+    EXPECT_TRUE(DirExists(SavePath("02.save")));
+    EXPECT_TRUE(lstat(SavePath("03.save").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadTextFile(data_.Path() + "mine"), "the player's");
+}
+
 TEST_F(Saves, WriteClampsTheCallersRecordAndIgnoresAnEmptyName) {
     tSP_SaveGame nameless = Hero("", 3);
     WriteNewSave(nameless);
@@ -233,7 +256,7 @@ TEST_F(Saves, AReadOnlySaveIsReadAndNotReplaced) {
     hero.Points = 9;
     EXPECT_FALSE(WriteNewSave(hero));
     EXPECT_EQ(SaveWriteFailure,
-              "The hero \"Kept\" is not saved: its file " + SavePath("00.save") + " is read-only.");
+              "The hero \"Kept\" could not be saved to " + SavePath("00.save") + " (it is read-only).");
     std::vector<uint8_t> after;
     ASSERT_TRUE(ReadWholeFile(SavePath("00.save"), after));
     EXPECT_EQ(after, before);

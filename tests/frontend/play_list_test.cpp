@@ -120,7 +120,7 @@ TEST_F(PlayLists, AReadOnlyListLoadsAndIsNotReplaced) {
     Add(1, "MAP02_04.mpk");
     EXPECT_FALSE(SaveMapList("Evening"));
     EXPECT_EQ(PlayListWriteFailure,
-              "The play list \"Evening\" is not saved: its file " + path + " is read-only.");
+              "The play list \"Evening\" could not be saved to " + path + " (it is read-only).");
     std::vector<uint8_t> after;
     ASSERT_TRUE(ReadWholeFile(path, after));
     EXPECT_EQ(after, before);
@@ -311,6 +311,23 @@ TEST_F(PlayLists, AHugeListIsReadOnlyAsFarAsAListCanGo) {
     LoadMapList("Full");
     ASSERT_EQ(PlayList.Count, 1) << "the last entry, the one map this computer has";
     EXPECT_EQ(PlayList.Entries[0].FileName, "map02_01.mpk");
+}
+
+// A list longer than any the game writes is said once a run, however often it is loaded.
+TEST_F(PlayLists, AListCutShortIsSaidOnce) {
+    Add(0, "MAP01_01.mpk");
+    ASSERT_TRUE(SaveMapList("Long"));
+    const std::string path = MapListFolder() + "Long.MapList";
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(MaxMapListFileSize + 1)), 0);
+    testing::internal::CaptureStderr();
+    for (int load = 0; load < 3; ++load) {
+        PlayList = tCurrent_Map_List{};
+        LoadMapList("Long");
+        EXPECT_EQ(PlayList.Count, 1);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The play list " + path + " is larger than any list the game writes: only its first " +
+                  std::to_string(MaxMapListFileSize) + " bytes are read\n");
 }
 
 TEST_F(PlayLists, ARandomDrawSharesTheGamesAmongItsMaps) {

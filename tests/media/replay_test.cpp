@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -93,6 +95,13 @@ TEST_F(ReplayTest, TheNextFileIsTheFirstFreeNumber) {
         WriteTextFile(records + name, "x");
     EXPECT_EQ(NextRecordFileName(), DataPath + "Records\\003.Record");
     std::filesystem::remove(records + "000.Record");
+    EXPECT_EQ(NextRecordFileName(), DataPath + "Records\\000.Record");
+    // A name anything holds is taken: a link that leads nowhere, a named pipe.
+    std::filesystem::create_symlink(dir.File("nowhere"), records + "000.Record");
+    ASSERT_EQ(mkfifo((records + "003.Record").c_str(), 0600), 0);
+    EXPECT_EQ(NextRecordFileName(), DataPath + "Records\\004.Record");
+    std::filesystem::remove(records + "000.Record");
+    std::filesystem::remove(records + "003.Record");
     EXPECT_EQ(NextRecordFileName(), DataPath + "Records\\000.Record");
     for (int n = 0; n < 1000; ++n) {
         char name[16];

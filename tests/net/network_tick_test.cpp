@@ -304,7 +304,7 @@ TEST(NetworkStats, FrameSizesReceiveRateAndTheLogOfCountedFrames) {
     testing::internal::CaptureStderr();
     WriteNetStatsLog(log);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "The statistics file " + log + " is read-only: it is not written\n");
+              "Could not write the statistics file " + log + " (it is read-only)\n");
     EXPECT_EQ(ReadTextFile(log),
               "Recieved: 2  Lost: 2\n1  at time  300||| CCC= 2\n4  at time  310||| CCC= 4\n");
     ResetNetStats();

@@ -100,12 +100,10 @@ TEST(IniFile, ManyKeysReadBackInAnyCaseAndKeepTheirOrder) {
         }
     EXPECT_EQ(ini.ReadString("sec3", "Key7", ""), "repeated");
     const std::string text = ini.Text();
-    std::string kept;
-    for (char c : body)
-        kept += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    const size_t changed = kept.find("Key29=3929\r\n");
-    kept.replace(changed, 12, "Key29=-1\r\n");
-    EXPECT_TRUE(text == kept + "[Added]\r\nNew=v\r\n\r\n") << "a line was changed or moved";
+    std::string kept = body;
+    const size_t changed = kept.find("Key29=3929\n");
+    kept.replace(changed, 11, "Key29=-1\n");
+    EXPECT_TRUE(text == kept + "[Added]\nNew=v\n\n") << "a line was changed or moved";
 }
 
 TEST(Files, CaseInsensitiveLookUpAndBackslashes) {

@@ -8,11 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -94,27 +92,9 @@ TEST(UserFiles, AFileSwappedForAPipeBeforeTheOpenIsNotRead) {
     }
 }
 
-// A crash report that does not fit (a file-size limit, a full disk) is not said to be written.
-TEST(UserFiles, AWriteFromASignalHandlerThatFallsShortFails) {
-    TempDir dir;
-    const std::string path = dir.File("report");
-    const std::string text(1000, 'x');
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 100;
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN); // the failed write is then an error, not a signal
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool cut = WriteFileFromSignal(path.c_str(), text.data(), text.size());
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, handler);
-    EXPECT_FALSE(cut);
-    EXPECT_TRUE(WriteFileFromSignal(path.c_str(), text.data(), text.size()));
-    EXPECT_EQ(ReadTextFile(path), text);
-}
-
 // Comments, keys before the first section and lines without '=' stay where the player put them; keys the
-// game adds to a section come after that section's last key. Written again, the text is the same.
+// game adds to a section come after that section's last key, with the line end most of the file's lines
+// have. Written again, the text is the same.
 TEST(UserFiles, ARewriteKeepsWhatThePlayerWrote) {
     const std::string text = "; my settings\nLoose=1\n\n[Game initialization]\n# quieter at night\n"
                              "Music_Volume = 17\nno equals sign here\n\n[Other]\r\nX=1\r\n";
@@ -124,13 +104,56 @@ TEST(UserFiles, ARewriteKeepsWhatThePlayerWrote) {
     ini.WriteInteger("Game initialization", "Sounds", 1);
     ini.WriteString("New", "Key", "v");
     const std::string written = ini.Text();
-    EXPECT_EQ(written, "; my settings\r\nLoose=1\r\n\r\n[Game initialization]\r\n# quieter at night\r\n"
-                       "Music_Volume=20\r\nSounds=1\r\nno equals sign here\r\n\r\n[Other]\r\nX=1\r\n"
-                       "[New]\r\nKey=v\r\n\r\n");
+    EXPECT_EQ(written, "; my settings\nLoose=1\n\n[Game initialization]\n# quieter at night\n"
+                       "Music_Volume=20\nSounds=1\nno equals sign here\n\n[Other]\r\nX=1\r\n"
+                       "[New]\nKey=v\n\n");
     EXPECT_EQ(TIniFile("game.ini", written).Text(), written);
-    // Byte-order marks are not written back, so no text written starts with one, nor reads as UTF-16.
-    EXPECT_EQ(TIniFile("game.ini", "\xEF\xBB\xBF\xEF\xBB\xBFLoose=1\n").Text(), "Loose=1\r\n");
+    // Byte-order marks stay as they were; after them the text is still no UTF-16, written or not.
+    EXPECT_EQ(TIniFile("game.ini", "\xEF\xBB\xBF\xEF\xBB\xBFLoose=1\n").Text(),
+              "\xEF\xBB\xBF\xEF\xBB\xBFLoose=1\n");
     EXPECT_TRUE(TIniFile("game.ini", "\xEF\xBB\xBF\xFF\xFE[").WideText());
+}
+
+// Each line keeps its own line end, as another editor saved it: LF, CR, CR LF or a mix, the last line
+// with none, a byte-order mark before the first. Nothing changed, the text comes back byte for byte; a
+// changed key keeps its line's end, and a new key takes the end most of the file's lines have (the first
+// of those as common), ending the last line first when it had none.
+TEST(UserFiles, ARewriteKeepsEachLinesOwnLineEnd) {
+    struct Case {
+        const char *name, *text, *changed, *added;
+    };
+    const Case cases[] = {
+        {"LF", "[S]\nA=1\nB=2\n", "[S]\nA=5\nB=2\n", "[S]\nA=5\nB=2\nC=3\n"},
+        {"CR", "[S]\rA=1\rB=2\r", "[S]\rA=5\rB=2\r", "[S]\rA=5\rB=2\rC=3\r"},
+        {"CR LF", "[S]\r\nA=1\r\nB=2\r\n", "[S]\r\nA=5\r\nB=2\r\n", "[S]\r\nA=5\r\nB=2\r\nC=3\r\n"},
+        {"mostly LF", "[S]\r\nA=1\nB=2\n; note\r", "[S]\r\nA=5\nB=2\n; note\r",
+         "[S]\r\nA=5\nB=2\nC=3\n; note\r"},
+        {"as many CR as LF", "[S]\rA=1\nB=2\r\n", "[S]\rA=5\nB=2\r\n", "[S]\rA=5\nB=2\r\nC=3\r"},
+        {"no end on the last line", "[S]\nB=2\nA=1", "[S]\nB=2\nA=5", "[S]\nB=2\nA=5\nC=3\n"},
+        {"a mark", "\xEF\xBB\xBF[S]\r\nA=1\r\nB=2\r\n", "\xEF\xBB\xBF[S]\r\nA=5\r\nB=2\r\n",
+         "\xEF\xBB\xBF[S]\r\nA=5\r\nB=2\r\nC=3\r\n"},
+        {"a mark, LF, no last end", "\xEF\xBB\xBF[S]\nA=1", "\xEF\xBB\xBF[S]\nA=5",
+         "\xEF\xBB\xBF[S]\nA=5\nC=3\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TIniFile ini("game.ini", c.text);
+        EXPECT_EQ(ini.ReadInteger("S", "A", 0), 1);
+        ini.WriteInteger("S", "A", 1);
+        EXPECT_EQ(ini.Text(), c.text);
+        ini.WriteInteger("S", "A", 5);
+        EXPECT_EQ(ini.Text(), c.changed);
+        ini.WriteInteger("S", "C", 3);
+        EXPECT_EQ(ini.Text(), c.added);
+        EXPECT_EQ(TIniFile("game.ini", c.added).Text(), c.added);
+    }
+    // A new section comes last, in the file's line end; a file without any line end gets the game's own.
+    TIniFile lf("game.ini", "[S]\nA=1");
+    lf.WriteString("T", "K", "v");
+    EXPECT_EQ(lf.Text(), "[S]\nA=1\n[T]\nK=v\n\n");
+    TIniFile none("game.ini", "");
+    none.WriteString("T", "K", "v");
+    EXPECT_EQ(none.Text(), "[T]\r\nK=v\r\n\r\n");
 }
 
 // Every line the game did not change is written back byte for byte: what it could not read (an over-long
@@ -148,23 +171,17 @@ TEST(UserFiles, ARewriteKeepsEveryLineItDidNotChange) {
     EXPECT_EQ(ini.ReadInteger("Game initialization", "Twice", 0), 2);
     EXPECT_FALSE(ini.KeyExists("Game initialization", "keep")); // under a section the game cannot name
     EXPECT_EQ(ini.ReadInteger("Broken", "B", 0), 1);
-    auto crlf = [](std::string s) {
-        std::string out;
-        for (char c : s)
-            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-        return out;
-    };
-    // Nothing changed: the text comes back as it was (with the game's line ends).
+    // Nothing changed: the text comes back as it was.
     ini.WriteInteger("Game initialization", "Music_Volume", 17);
     ini.WriteString("Game initialization", "indented", "yes");
-    EXPECT_EQ(ini.Text(), crlf(text));
+    EXPECT_EQ(ini.Text(), text);
     ini.WriteInteger("Game initialization", "Music_Volume", 20);
     ini.WriteInteger("Game initialization", "Twice", 3);
     ini.WriteInteger("Game initialization", "Sounds", 1);
     const std::string written = ini.Text();
-    EXPECT_EQ(written, crlf("[Game initialization] ; main settings\n  indented = yes  \nMusic_Volume=20\n" +
-                            longNote + "\nTwice=1\nTwice=3\nSounds=1\n" + longSection +
-                            "\n; my notes under it\nkeep=me\n[Broken\nB=1\n"));
+    EXPECT_EQ(written, "[Game initialization] ; main settings\n  indented = yes  \nMusic_Volume=20\n" +
+                           longNote + "\nTwice=1\nTwice=3\nSounds=1\n" + longSection +
+                           "\n; my notes under it\nkeep=me\n[Broken\nB=1\n");
     const TIniFile again("game.ini", written);
     EXPECT_EQ(again.ReadInteger("Game initialization", "Twice", 0), 3);
     EXPECT_EQ(again.Text(), written);
