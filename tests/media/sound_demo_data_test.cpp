@@ -117,10 +117,11 @@ TEST(DemoSounds, EverySoundLeavesTheHeadroomOfAFight) {
         EXPECT_GT(c->Seen, 0u) << c->What;
 }
 
-// The samples of a track of the music archive, decoded whole; none when it is not there.
-std::vector<int16_t> TrackSamples(const std::string &name, TWaveFormat &format) {
+// The samples of an Ogg Vorbis entry of an archive ("02" the music's, "03" the sounds'), decoded whole;
+// none when it is not there.
+std::vector<int16_t> OggSamples(const std::string &archive, const std::string &name, TWaveFormat &format) {
     TSounds engine(std::make_unique<FakeAudioDevice>());
-    engine.LoadSoundPak(DemoData + "02");
+    engine.LoadSoundPak(DemoData + archive);
     for (TSound &s : engine.SoundList.Items)
         if (s.Name == name && engine.DecodeWholeOgg(&s, format)) {
             std::vector<int16_t> samples(s.SampleBytes / 2);
@@ -135,7 +136,7 @@ std::vector<int16_t> TrackSamples(const std::string &name, TWaveFormat &format) 
 // menus and as any other level. The sounds are played at the full effects volume, the music at 55 %.
 TEST(DemoSounds, NoSoundIsHeardLouderThanTheMusic) {
     TWaveFormat format;
-    const std::vector<int16_t> track = TrackSamples("menu", format);
+    const std::vector<int16_t> track = OggSamples("02", "menu", format);
     ASSERT_FALSE(track.empty());
     const double heard = MeasureMix(track.data(), track.size() / 2, 2, format.SamplesPerSec).LoudnessDb +
                          PercentToHundredthsDb(55) / 100.0;
@@ -146,6 +147,13 @@ TEST(DemoSounds, NoSoundIsHeardLouderThanTheMusic) {
         ++checked;
     }
     EXPECT_GT(checked, 300u);
+    // The logo screens' music, before the menus, is a menu sound as well: the menus' music that follows
+    // comes in neither much softer nor louder.
+    const std::vector<int16_t> logos = OggSamples("03", "Logos", format);
+    ASSERT_FALSE(logos.empty());
+    const double logosDb = MeasureMix(logos.data(), logos.size() / 2, 2, format.SamplesPerSec).LoudnessDb;
+    EXPECT_LE(logosDb, heard) << "the logo screens' music";
+    EXPECT_GE(logosDb, heard - 3) << "the logo screens' music";
 }
 
 // The music plays under the effects: its peaks leave room for them.
@@ -227,7 +235,7 @@ TEST(DemoMusic, FourteenTracksOfTwentyToSixtySeconds) {
 // nor where its end meets its start.
 TEST(DemoMusic, TheMenuTrackLoopsWithoutASilence) {
     TWaveFormat format;
-    const std::vector<int16_t> samples = TrackSamples("menu", format);
+    const std::vector<int16_t> samples = OggSamples("02", "menu", format);
     ASSERT_FALSE(samples.empty());
     ASSERT_EQ(format.Channels, 2);
     // Windows of 10 ms, silent below -60 dB of full scale; a silence at the end goes on at the start.
