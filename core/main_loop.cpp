@@ -79,6 +79,13 @@ bool LevelEndAidDone = false;
 uint32_t LastPictureMs = 0;
 constexpr uint32_t StandInPictureMs = 50;
 
+// A pause stops the game, not the sound card, which plays on what was playing (the music goes on through
+// UpdateMusic), and the tick that ends it steps the game once while the card plays the whole tick. On the
+// fixed-step clock the sound's time is the steps: such ticks let the tick's steps of sound time pass.
+int32_t FixedTickSteps() {
+    return ReadPerfCounter == &FixedStepRead ? static_cast<int32_t>(FixedStepSize / 10) : 0;
+}
+
 // Whether the level's results name a winner.
 bool LevelHasWinner() {
     for (int i = 0; i < PlayersInGame(); ++i)
@@ -167,6 +174,7 @@ bool TickBody() {
     if (gameShown && (!NetGame || IsServer)) {
         if (Paused) {
             TickCalls.NetworkTick();
+            AdvanceSoundTime(FixedTickSteps());
             TickCalls.UpdateMusic();
             return false;
         }
@@ -248,6 +256,7 @@ bool TickBody() {
     }
 
     ReadDebugOptions();
+    const bool resuming = ResumeRequested != 0;
     UpdateGameClock();
     if (FrameTicks == 0)
         return false;
@@ -265,7 +274,7 @@ bool TickBody() {
         OneStepNext = 0;
         FrameTicks = 1;
     }
-    AdvanceSoundTime(FrameTicks);
+    AdvanceSoundTime(resuming ? std::max<int32_t>(FrameTicks, FixedTickSteps()) : FrameTicks);
 
     if (LogosRunning) {
         TickCalls.RunLogos();

@@ -97,6 +97,17 @@ public:
 // The system's default output at 44100 Hz; nullptr, with the reason in `error`, when there is none.
 std::unique_ptr<AudioDevice> OpenAudioDevice(std::string *error = nullptr);
 
+// The clocks by which the system's output, as it closes, waits for the voices stopped last to fade out in
+// what it plays (a second at most): a monotonic time in nanoseconds, a sleep until such a time, and how far
+// the output has played by the device's clock (nanoseconds, its latency taken off). Each one left out is
+// the system's own; tests give a device whose clock stands still.
+struct AudioCloseClocks {
+    int64_t (*Now)() = nullptr;
+    void (*SleepUntil)(int64_t ns) = nullptr;
+    int64_t (*OutputPlayed)() = nullptr;
+};
+void UseAudioCloseClocks(const AudioCloseClocks &clocks);
+
 // An OpenAL device that renders into memory instead of a sound card: nothing plays until Render.
 class LoopbackAudioDevice : public AudioDevice {
 public:

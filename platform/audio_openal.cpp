@@ -82,6 +82,8 @@ constexpr int64_t MaxFinishNs = 1'000'000'000;
 // Sources fading at once: past this many the oldest is cut (only a device that is never mixed gets there).
 constexpr size_t MaxFadingSources = 256;
 
+AudioCloseClocks CloseClocks;
+
 ALenum AlFormat(const AudioFormat &f) {
     if (f.Channels == 1 && f.Bits == 8)
         return AL_FORMAT_MONO8;
@@ -232,29 +234,37 @@ public:
         if (loopback_ || fading_.empty())
             return;
         Use();
-        const int64_t waitUntil = CoarseNanoseconds() + MaxFinishNs;
+        const auto now = CloseClocks.Now != nullptr ? CloseClocks.Now : &CoarseNanoseconds;
+        const auto sleepUntil = CloseClocks.SleepUntil != nullptr ? CloseClocks.SleepUntil : &SleepUntil;
+        const int64_t waitUntil = now() + MaxFinishNs;
         if (!deviceClock_) {
             int64_t silentAt = INT64_MIN;
             for (const FadingSource &f : fading_)
                 silentAt = std::max(silentAt, f.SilentAt);
-            SleepUntil(std::min(waitUntil, silentAt));
+            sleepUntil(std::min(waitUntil, silentAt));
             return;
         }
         // Every stop came before the clock's reading now.
         ALCint refresh = 0;
         alcGetIntegerv(device_, ALC_REFRESH, 1, &refresh);
         const int64_t block = 1'000'000'000 / std::clamp<ALCint>(refresh, 1, 1000);
-        ALCint64SOFT now = 0;
-        alcGetInteger64vSOFT(device_, ALC_DEVICE_CLOCK_SOFT, 1, &now);
-        const int64_t silentFrom = now + 2 * block + int64_t{FadeMilliseconds} * 1'000'000;
-        for (;;) {
-            ALCint64SOFT clockAndLatency[2] = {0, 0};
-            alcGetInteger64vSOFT(device_, ALC_DEVICE_CLOCK_LATENCY_SOFT, 2, clockAndLatency);
-            if (clockAndLatency[0] - clockAndLatency[1] >= silentFrom || CoarseNanoseconds() >= waitUntil)
-                break;
-            SleepUntil(CoarseNanoseconds() + 2'000'000);
-        }
+        ALCint64SOFT mixed = 0;
+        alcGetInteger64vSOFT(device_, ALC_DEVICE_CLOCK_SOFT, 1, &mixed);
+        if (CloseClocks.OutputPlayed != nullptr)
+            mixed = CloseClocks.OutputPlayed();
+        const int64_t silentFrom = mixed + 2 * block + int64_t{FadeMilliseconds} * 1'000'000;
+        while (OutputPlayed() < silentFrom && now() < waitUntil)
+            sleepUntil(now() + 2'000'000);
         clockValid_ = false;
+    }
+
+    // How far the output has played: the device's clock less its latency.
+    int64_t OutputPlayed() {
+        if (CloseClocks.OutputPlayed != nullptr)
+            return CloseClocks.OutputPlayed();
+        ALCint64SOFT clockAndLatency[2] = {0, 0};
+        alcGetInteger64vSOFT(device_, ALC_DEVICE_CLOCK_LATENCY_SOFT, 2, clockAndLatency);
+        return clockAndLatency[0] - clockAndLatency[1];
     }
 
     uint32_t HardwareVoices() const override { return 0; }
@@ -1400,6 +1410,10 @@ std::unique_ptr<OpenAlDevice> MakeDevice(ALCdevice *device, bool loopback, uint3
 }
 
 } // namespace
+
+void UseAudioCloseClocks(const AudioCloseClocks &clocks) {
+    CloseClocks = clocks;
+}
 
 std::unique_ptr<AudioDevice> OpenAudioDevice(std::string *error) {
     ALCdevice *device = alcOpenDevice(nullptr);

@@ -68,16 +68,11 @@ TEST(DemoSounds, EachSoundIsItsOwnShortAndLoopsHaveNoSeam) {
         const double seconds = samples.size() / 22050.0;
         EXPECT_GT(seconds, 0.02) << name;
         EXPECT_LT(seconds, 2.5) << name;
-        int peak = 0;
-        for (int16_t v : samples)
-            peak = std::max(peak, std::abs(int{v}));
-        // Footsteps, heard all the time from every hero, stand well below the rest; cries, heard from
-        // every hero at once in a fight, below the rest too.
+        // Every sound is heard, K-weighted and gated as the game's loudness is measured; footsteps, heard
+        // all the time from every hero, stand well below the rest.
         const bool step = name.find("_Walk") != std::string::npos;
-        const bool cry = name.size() > 3 && name[0] == 'H' && name[2] == '_' &&
-                         (name.compare(3, 5, "Fight") == 0 || name.compare(3, 2, "Au") == 0 ||
-                          name.compare(3, 2, "He") == 0 || name.compare(3, 5, "Death") == 0);
-        EXPECT_GT(peak, step ? 2000 : cry ? 5000 : 8000) << name << " is too quiet";
+        const double loudness = MeasureMix(samples.data(), samples.size(), 1, 22050).LoudnessDb;
+        EXPECT_GT(loudness, step ? -44.0 : -36.0) << name << " is too quiet";
         if (loops.count(name) != 0) {
             // The step from the end back to the start is no larger than the loudest step inside.
             int largest = 0;
@@ -120,6 +115,45 @@ TEST(DemoSounds, EverySoundLeavesTheHeadroomOfAFight) {
     }
     for (const Class *c : {&cries, &steps, &beastly, &rest})
         EXPECT_GT(c->Seen, 0u) << c->What;
+}
+
+// The samples of an Ogg Vorbis entry of an archive ("02" the music's, "03" the sounds'), decoded whole;
+// none when it is not there.
+std::vector<int16_t> OggSamples(const std::string &archive, const std::string &name, TWaveFormat &format) {
+    TSounds engine(std::make_unique<FakeAudioDevice>());
+    engine.LoadSoundPak(DemoData + archive);
+    for (TSound &s : engine.SoundList.Items)
+        if (s.Name == name && engine.DecodeWholeOgg(&s, format)) {
+            std::vector<int16_t> samples(s.SampleBytes / 2);
+            std::memcpy(samples.data(), s.Source.Data.data() + 44, samples.size() * 2);
+            return samples;
+        }
+    return {};
+}
+
+// No single sound is heard louder than the music the game plays at its default volume (the menu's
+// track, as loud as every other track as heard): a level, whatever it holds, sounds about as loud as the
+// menus and as any other level. The sounds are played at the full effects volume, the music at 55 %.
+TEST(DemoSounds, NoSoundIsHeardLouderThanTheMusic) {
+    TWaveFormat format;
+    const std::vector<int16_t> track = OggSamples("02", "menu", format);
+    ASSERT_FALSE(track.empty());
+    const double heard = MeasureMix(track.data(), track.size() / 2, 2, format.SamplesPerSec).LoudnessDb +
+                         PercentToHundredthsDb(55) / 100.0;
+    size_t checked = 0;
+    for (const auto &[name, samples] : ArchiveSamples()) {
+        EXPECT_LE(MeasureMix(samples.data(), samples.size(), 1, 22050).LoudnessDb, heard)
+            << name << " is louder than the music, heard at " << heard << " dB";
+        ++checked;
+    }
+    EXPECT_GT(checked, 300u);
+    // The logo screens' music, before the menus, is a menu sound as well: the menus' music that follows
+    // comes in neither much softer nor louder.
+    const std::vector<int16_t> logos = OggSamples("03", "Logos", format);
+    ASSERT_FALSE(logos.empty());
+    const double logosDb = MeasureMix(logos.data(), logos.size() / 2, 2, format.SamplesPerSec).LoudnessDb;
+    EXPECT_LE(logosDb, heard) << "the logo screens' music";
+    EXPECT_GE(logosDb, heard - 3) << "the logo screens' music";
 }
 
 // The music plays under the effects: its peaks leave room for them.
@@ -200,18 +234,10 @@ TEST(DemoMusic, FourteenTracksOfTwentyToSixtySeconds) {
 // The menu's track plays again as soon as it ends: the loop holds no silence, neither inside the track
 // nor where its end meets its start.
 TEST(DemoMusic, TheMenuTrackLoopsWithoutASilence) {
-    TSounds engine(std::make_unique<FakeAudioDevice>());
-    engine.LoadSoundPak(DemoData + "02");
-    TSound *menu = nullptr;
-    for (TSound &s : engine.SoundList.Items)
-        if (s.Name == "menu")
-            menu = &s;
-    ASSERT_NE(menu, nullptr);
     TWaveFormat format;
-    ASSERT_TRUE(engine.DecodeWholeOgg(menu, format));
+    const std::vector<int16_t> samples = OggSamples("02", "menu", format);
+    ASSERT_FALSE(samples.empty());
     ASSERT_EQ(format.Channels, 2);
-    std::vector<int16_t> samples(menu->SampleBytes / 2);
-    std::memcpy(samples.data(), menu->Source.Data.data() + 44, samples.size() * 2);
     // Windows of 10 ms, silent below -60 dB of full scale; a silence at the end goes on at the start.
     const size_t window = 2 * format.SamplesPerSec / 100;
     std::vector<bool> silent;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +142,75 @@ TEST(SoundProgram, TheSoundFadesOutBeforeTheGameEnds) {
         EXPECT_GT(Peak(mix, channels, mix.size() / channels - heardTo + 44100 / 2, 44100 / 2 - 441), 1000);
         // The last millisecond is silent.
         EXPECT_LE(Peak(mix, channels, 44, 44), 16);
+    }
+}
+
+struct TPausedRun {
+    std::string Capture; // the WAV file's bytes
+    std::vector<int16_t> Mix;
+    long GameTime = -1; // from the "play:" line
+};
+
+TPausedRun PlayLevelTwo(int stepsPerTick, int ticks, const std::string &script) {
+    TempDir dir;
+    LinkDemoData(dir);
+    std::string args = "--play 2 --computer-hero --seed 3 --fixed-step " + std::to_string(stepsPerTick) +
+                       " --exit-after " + std::to_string(ticks) + " --sound-capture mix.wav";
+    if (!script.empty()) {
+        WriteTextFile(dir.File("pause.txt"), script);
+        args += " --input-script pause.txt";
+    }
+    TPausedRun run;
+    EXPECT_EQ(RunProgram(dir, args), 0) << ReadTextFile(dir.File("run.log"));
+    const std::string log = ReadTextFile(dir.File("run.log"));
+    const size_t at = log.find(" gametime ");
+    if (at != std::string::npos)
+        run.GameTime = std::atol(log.c_str() + at + 10);
+    run.Capture = ReadTextFile(dir.File("mix.wav"));
+    uint16_t channels = 0;
+    run.Mix = WavSamples(dir.File("mix.wav"), channels);
+    EXPECT_EQ(channels, 2);
+    return run;
+}
+
+// The root mean square (dB of full scale) of the frames from `first` on, `frames` of them.
+double RmsDb(const std::vector<int16_t> &stereo, size_t first, size_t frames) {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = 2 * first; i < std::min(stereo.size(), 2 * (first + frames)); ++i, ++n)
+        sum += static_cast<double>(stereo[i]) * stereo[i];
+    return n == 0 || sum == 0 ? -200 : 10 * std::log10(sum / static_cast<double>(n) / (32768.0 * 32768.0));
+}
+
+// A pause stops the game, not the sound card: the music plays on, and so do the loops and what was playing
+// when the pause began. A capture holds what a player hears, the paused time included, at the steps of a
+// tick the run counts; the same run with the same pause gives the same file.
+TEST(SoundProgram, ACaptureHoldsThePausedTimeAsItIsHeard) {
+    const struct { int Steps, Ticks, PauseAt, ResumeAt; } cases[] = {{1, 500, 250, 400}, {4, 150, 60, 110}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE("--fixed-step " + std::to_string(c.Steps));
+        const std::string script =
+            std::to_string(c.PauseAt) + " keydown 19\n" + std::to_string(c.PauseAt + 1) + " keyup 19\n" +
+            std::to_string(c.ResumeAt) + " keydown 19\n" + std::to_string(c.ResumeAt + 1) + " keyup 19\n";
+        const TPausedRun plain = PlayLevelTwo(c.Steps, c.Ticks, "");
+        const TPausedRun paused = PlayLevelTwo(c.Steps, c.Ticks, script);
+        // The game stood still for the pause...
+        const long pausedSteps = static_cast<long>(c.ResumeAt - c.PauseAt) * c.Steps;
+        EXPECT_NEAR(plain.GameTime - paused.GameTime, pausedSteps, 2 * c.Steps)
+            << plain.GameTime << " steps played, " << paused.GameTime << " with the pause";
+        // ...while the file went on as long as without it,
+        EXPECT_EQ(paused.Mix.size(), plain.Mix.size())
+            << paused.Mix.size() / 2 / 441 << " steps heard of " << plain.Mix.size() / 2 / 441;
+        // with the music heard all through the pause.
+        const size_t framesPerTick = 441u * static_cast<size_t>(c.Steps);
+        const size_t quarter = framesPerTick * static_cast<size_t>(c.ResumeAt - c.PauseAt) / 4;
+        for (int part = 0; part < 4; ++part)
+            EXPECT_GT(RmsDb(paused.Mix, framesPerTick * static_cast<size_t>(c.PauseAt + 2) + part * quarter,
+                            quarter - 2 * framesPerTick),
+                      -40.0)
+                << "quarter " << part << " of the pause";
+        EXPECT_TRUE(PlayLevelTwo(c.Steps, c.Ticks, script).Capture == paused.Capture)
+            << "the same pause gives the same capture";
     }
 }
 

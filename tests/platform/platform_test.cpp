@@ -1,3 +1,4 @@
+#include "platform/audio.h"
 #include "platform/crash_signal.h"
 #include "platform/files.h"
 #include "platform/idle_loop.h"
@@ -9,8 +10,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 TEST(KeyCodes, TranslationTable) {
@@ -205,3 +209,61 @@ TEST(FatalSignalLine, SaysTheThreadAndNeverPassesItsBuffer) {
         EXPECT_EQ(out[c.size], '#') << "wrote past the buffer of " << c.size;
     }
 }
+
+namespace {
+
+// The time the output waits by as it closes: it passes only as the output sleeps.
+int64_t FakeNs = 0, SleptNs = 0;
+int64_t FakeNow() {
+    return FakeNs;
+}
+void FakeSleepUntil(int64_t ns) {
+    if (ns > FakeNs) {
+        SleptNs += ns - FakeNs;
+        FakeNs = ns;
+    }
+}
+constexpr int64_t FakeStart = 1'000'000'000'000;
+// An output that plays on, and one that has stopped playing (a sound server that takes no more samples) and
+// comes back only ten seconds later.
+int64_t PlaysOn() {
+    return FakeNs - FakeStart;
+}
+int64_t StandsStill() {
+    return std::max<int64_t>(0, FakeNs - FakeStart - 10'000'000'000);
+}
+
+// Closed right after a voice it plays was stopped, the system's output waits until that voice's fade has
+// been played, by the device's clock; a device whose clock stands still is waited for a second, not longer.
+TEST(AudioOutput, ClosingWaitsForTheLastFadesASecondAtMost) {
+    const struct {
+        const char *What;
+        int64_t (*Played)();
+        int64_t AtLeastNs, AtMostNs;
+    } cases[] = {{"the output plays on", &PlaysOn, 5'000'000, 100'000'000},
+                 {"its clock stands still", &StandsStill, 1'000'000'000, 1'002'000'000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string error;
+        std::unique_ptr<AudioDevice> device = OpenAudioDevice(&error);
+        if (!device)
+            GTEST_SKIP() << error;
+        const AudioFormat format{1, 16, 22050};
+        std::vector<int16_t> tone(22050);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = static_cast<int16_t>(i % 50 < 25 ? 8000 : -8000);
+        const AudioVoice voice = device->CreateVoice(format, tone.data(), tone.size() * 2);
+        ASSERT_NE(voice, 0);
+        ASSERT_TRUE(device->Play(voice, true, AudioPlace::Software));
+        device->Stop(voice); // heard: it fades out
+        FakeNs = FakeStart;
+        SleptNs = 0;
+        UseAudioCloseClocks({&FakeNow, &FakeSleepUntil, c.Played});
+        device.reset();
+        UseAudioCloseClocks({});
+        EXPECT_GE(SleptNs, c.AtLeastNs);
+        EXPECT_LE(SleptNs, c.AtMostNs);
+    }
+}
+
+} // namespace

@@ -306,10 +306,9 @@ float RoundOffPeak(float v) {
     return static_cast<float>(v < 0 ? -rounded : rounded);
 }
 
-// Brings the track to its loudness; peaks the gain would raise past the knee are rounded off, which takes
-// a little loudness, given back by the next pass.
-void Level(const TrackStyle &t, std::vector<float> &stereo) {
-    const double target = HeardLoudness + (PlaysAtFullVolume(t) ? 0.0 : BesideThemeLift);
+// Brings stereo samples to a loudness; peaks the gain would raise past the knee are rounded off, which
+// takes a little loudness, given back by the next pass.
+void LevelTo(double target, std::vector<float> &stereo) {
     for (int pass = 0; pass < 4; ++pass) {
         const double now = MeasureMix(stereo.data(), stereo.size() / 2, 2, Rate).LoudnessDb;
         if (now <= -100 || std::fabs(target - now) < 0.05)
@@ -318,6 +317,10 @@ void Level(const TrackStyle &t, std::vector<float> &stereo) {
         for (float &v : stereo)
             v = RoundOffPeak(v * gain);
     }
+}
+
+void Level(const TrackStyle &t, std::vector<float> &stereo) {
+    LevelTo(HeardLoudness + (PlaysAtFullVolume(t) ? 0.0 : BesideThemeLift), stereo);
 }
 
 std::vector<float> Compose(const TrackStyle &t) {
@@ -448,6 +451,10 @@ SoundPakEntry DemoLogosEntry() {
     mix.Mix(low, 0.0, 1.0);
     mix.Mix(bells, 0.3, 0.8);
     std::vector<float> out = mix.Interleaved(0.75);
+    // The logo screens play it as a menu sound, at the full effects volume, before the menus' track at the
+    // music volume, 55 % (4.3 dB less) by default: it stands that much lower, and a little more, so that
+    // the menus' music comes in neither softer nor louder.
+    LevelTo(HeardLoudness - 5.0, out);
     const size_t fade = Rate;
     for (size_t i = 0; i < fade; ++i) {
         const float g = static_cast<float>(i) / static_cast<float>(fade);

@@ -1,6 +1,7 @@
 #include "tools/lib/demo_sounds.h"
 
 #include "tools/lib/demo_music.h"
+#include "tools/lib/mix_measure.h"
 #include "tools/lib/synth.h"
 
 #include <cmath>
@@ -30,11 +31,39 @@ constexpr double ManyCopiesLevelDb = -4;
 constexpr double SkillLevelDb = -3;
 const std::set<std::string> ManyCopies = {"Key Find", "Key Put"};
 
+// Then no sound is louder (K-weighted and gated, as the music is levelled) than its kind may be heard: a
+// level's whole mix, whatever it holds, sits about as loud as the menus (their music alone) and as every
+// other level. The game plays the music at -23.3 by default (-19 at full music volume, turned down to
+// 55 %): a single effect stands a little below it; a hero's cries, heard from every hero in a fight and
+// from the player's own hero at full volume, lower; the sounds heard over and over for as long as
+// something lasts (the loops, a bat's wings, mana flowing in, keys found together, a golem's stones)
+// lower still; and the river and the trees, heard as they are wherever a hero walks near them, are a bed
+// well under the music.
+constexpr double EffectLoudest = -26;
+constexpr double CryLoudest = -31;
+constexpr double RepeatedLoudest = -30;
+constexpr double BedLoudest = -34;
+const std::set<std::string> Repeated = {
+    "Gate Loop", "Magnet ActiveLoop", "FireBall Loop", "Zemtras", "Heart", "Ghost",
+    "Bat",       "Mana Tanking",      "Key Find",      "Key Put"};
+const std::set<std::string> Beds = {"River Loop", "Trees Loop"};
+
 Signal AtLevel(Signal s, double db) {
     const float gain = static_cast<float>(std::pow(10.0, db / 20));
     for (float &v : s.S)
         v *= gain;
     return s;
+}
+
+// The sound turned down to `loudest` when it is louder; a quieter one is kept as it is.
+Signal NoLouderThan(Signal s, double loudest) {
+    const double now = MeasureMix(s.S.data(), s.Frames(), 1, s.Rate).LoudnessDb;
+    return now > loudest ? AtLevel(std::move(s), loudest - now) : s;
+}
+
+// The loudest a sound of the effects or the beasts is heard at.
+double LoudestOf(const std::string &name) {
+    return Beds.count(name) != 0 ? BedLoudest : Repeated.count(name) != 0 ? RepeatedLoudest : EffectLoudest;
 }
 
 // ---- Building blocks ----
@@ -823,15 +852,16 @@ Signal Boost(int hero, int boost, uint32_t seed) {
 std::vector<std::pair<std::string, Signal>> HeroSoundsOf(int h) {
     std::vector<std::pair<std::string, Signal>> out;
     const std::string prefix = std::string("H") + static_cast<char>('0' + h) + "_";
-    auto addAt = [&](double db, const std::string &suffix, const std::function<Signal(uint32_t)> &make) {
+    auto addAt = [&](double db, const std::string &suffix, const std::function<Signal(uint32_t)> &make,
+                     double loudest = EffectLoudest) {
         const std::string name = prefix + suffix;
-        out.push_back({name, AtLevel(make(SeedOf(name)), db)});
+        out.push_back({name, NoLouderThan(AtLevel(make(SeedOf(name)), db), loudest)});
     };
     auto add = [&](const std::string &suffix, const std::function<Signal(uint32_t)> &make) {
         addAt(0, suffix, make);
     };
     auto cry = [&](const std::string &suffix, const std::function<Signal(uint32_t)> &make) {
-        addAt(CryLevelDb, suffix, make);
+        addAt(CryLevelDb, suffix, make, CryLoudest);
     };
     for (int n = 0; n <= 9; ++n)
         for (int v = 0; v < 2; ++v)
@@ -884,12 +914,15 @@ std::vector<std::pair<std::string, Signal>> HeroSoundsOf(int h) {
         addAt(SkillLevelDb, "Magic", [&](uint32_t seed) { return Magic(h, 0, seed); });
     }
     if (h == 5)
-        addAt(ManyCopiesLevelDb, "Stones", [&](uint32_t seed) {
-            Signal s = Blank(0.3);
-            Thud(s, 0, 160, 0.7, seed);
-            Clang(s, 0, 900, 0.15, 0.1);
-            return Finish(s);
-        });
+        addAt(
+            ManyCopiesLevelDb, "Stones",
+            [&](uint32_t seed) {
+                Signal s = Blank(0.3);
+                Thud(s, 0, 160, 0.7, seed);
+                Clang(s, 0, 900, 0.15, 0.1);
+                return Finish(s);
+            },
+            RepeatedLoudest);
     static const char *boosts[] = {"", "boots", "mana", "shield", "sword", "vision"};
     for (int b = 1; b <= 5; ++b)
         add(std::string("boost_") + boosts[b], [&](uint32_t seed) { return Boost(h, b, seed); });
@@ -911,10 +944,13 @@ SoundPakEntry WavEntry(const std::string &name, const Signal &s) {
 std::vector<SoundPakEntry> DemoSoundEntries() {
     std::vector<SoundPakEntry> entries;
     for (const Named &n : EffectRecipes())
-        entries.push_back(WavEntry(
-            n.Name, AtLevel(n.Make(SeedOf(n.Name)), ManyCopies.count(n.Name) != 0 ? ManyCopiesLevelDb : 0)));
+        entries.push_back(
+            WavEntry(n.Name, NoLouderThan(AtLevel(n.Make(SeedOf(n.Name)),
+                                                  ManyCopies.count(n.Name) != 0 ? ManyCopiesLevelDb : 0),
+                                          LoudestOf(n.Name))));
     for (const Named &n : BeastRecipes())
-        entries.push_back(WavEntry(n.Name, AtLevel(n.Make(SeedOf(n.Name)), BeastLevelDb)));
+        entries.push_back(
+            WavEntry(n.Name, NoLouderThan(AtLevel(n.Make(SeedOf(n.Name)), BeastLevelDb), LoudestOf(n.Name))));
     entries.push_back(DemoLogosEntry());
     for (int h = 1; h <= 7; ++h)
         for (const auto &[name, signal] : HeroSoundsOf(h))
