@@ -242,16 +242,20 @@ bool TickBody() {
         }
         if (Form2.SpinEdit16 > 0)
             SleepMs(Form2.SpinEdit16);
-        if (!TransitionActive)
+        if (!TransitionActive) {
+            // The client's game follows its host's frames, its sound card plays on meanwhile.
+            AdvanceSoundTime(FixedTickSteps());
             return frameShown;
+        }
     }
 
-    // A host waiting for its clients to load: nothing to do but listen.
+    // A host waiting for its clients to load: nothing to do but listen, while the music plays on.
     if (NetGame && IsServer && NetLevelHeld()) {
         if (LastKey == vk::Escape) {
             LeaveNetLevel(true);
             return true;
         }
+        AdvanceSoundTime(FixedTickSteps());
         return false;
     }
 

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <sys/socket.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -294,4 +296,53 @@ TEST(NetworkGame, AHostWhosePortIsInUseSaysSoAndExits) {
     EXPECT_NE(log.find("\nnet: lockstep "), std::string::npos) << log;
     EXPECT_EQ(log.find("net: client"), std::string::npos) << log;
     EXPECT_EQ(log.find("net: lobby messages"), std::string::npos) << log;
+}
+
+namespace {
+// The frames of sound a 16-bit stereo capture holds (its data chunk's size over four), or -1.
+long CaptureFrames(const std::string &path) {
+    const std::string file = ReadTextFile(path);
+    for (size_t at = 12; at + 8 <= file.size();) {
+        uint32_t size = 0;
+        for (int i = 3; i >= 0; --i)
+            size = size << 8 | static_cast<uint8_t>(file[at + 4 + static_cast<size_t>(i)]);
+        if (file.compare(at, 4, "data") == 0)
+            return static_cast<long>(size / 4);
+        at += 8 + size + (size & 1);
+    }
+    return -1;
+}
+} // namespace
+
+// A sound capture holds what each player hears, the host's and the client's alike: the sound card plays on
+// while a client's game follows the frames of its host, and while a host waits for its client to load the
+// level. On the fixed-step clock every tick but the first mixes its steps of sound, 441 frames a step.
+TEST(NetworkGame, TheSoundCapturesOfAHostAndItsClientHoldEveryTickOfTheirRuns) {
+    TempDir hostDir, clientDir;
+    LinkDemoData(hostDir);
+    LinkDemoData(clientDir);
+    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    // Ticks of 10 ms at least: the client joins and plays the level for several seconds before its last
+    // tick, while the host outlasts it.
+    const int hostTicks = 2000, clientTicks = 1200;
+    const std::string common = " --seed 5 --fixed-step 1 --tick-ms 10 --sound-capture mix.wav --port " + port;
+    const pid_t host =
+        StartProgram(hostDir, "--host 0 --wait-clients 1 --exit-after " + std::to_string(hostTicks) + common);
+    const pid_t client =
+        StartProgram(clientDir, "--join 127.0.0.1 --exit-after " + std::to_string(clientTicks) + common);
+    const int clientStatus = WaitProgram(client, 200000);
+    const int hostStatus = WaitProgram(host, 200000);
+    const std::string hostLog = ReadTextFile(hostDir.File("run.log"));
+    const std::string clientLog = ReadTextFile(clientDir.File("run.log"));
+    ASSERT_EQ(clientStatus, 0) << clientLog;
+    ASSERT_EQ(hostStatus, 0) << hostLog;
+    ASSERT_NE(clientLog.find("level-entered: "), std::string::npos) << clientLog;
+    EXPECT_EQ(Field(StateLine(clientDir), "inmenu"), "0") << "the client's last tick was in the level";
+    for (const auto &[dir, ticks, log] :
+         {std::tuple{&hostDir, hostTicks, &hostLog}, std::tuple{&clientDir, clientTicks, &clientLog}}) {
+        SCOPED_TRACE(dir == &hostDir ? "host" : "client");
+        const long frames = CaptureFrames(dir->File("mix.wav"));
+        EXPECT_LE(frames, 441L * (ticks - 1)) << *log;
+        EXPECT_GE(frames, 441L * (ticks - 3)) << frames / 441 << " ticks heard of " << ticks << "\n" << *log;
+    }
 }

@@ -84,7 +84,8 @@ TEST(FileWriter, TemporaryNamesAlreadyTakenArePassedOver) {
         ASSERT_TRUE(MakeDir(folder));
         const unsigned long next = NextTempNumber(folder);
         const std::string taken[] = {folder + TempName(getpid(), next), folder + TempName(getpid(), next + 1),
-                                     folder + TempName(getpid(), next + 2), folder + TempName(getpid(), next + 3),
+                                     folder + TempName(getpid(), next + 2),
+                                     folder + TempName(getpid(), next + 3),
                                      folder + TempName(getpid(), next + 4)};
         ASSERT_EQ(symlink(dir.File("outside").c_str(), taken[0].c_str()), 0);
         ASSERT_EQ(symlink(dir.File("made through a link").c_str(), taken[1].c_str()), 0);
