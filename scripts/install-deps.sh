@@ -7,7 +7,7 @@ PACKAGES=(
     # toolchain
     build-essential cmake ninja-build pkg-config git lld clang-format
     # window, events, joystick, GL
-    libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri
+    libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri
     # sound
     libopenal-dev libogg-dev libvorbis-dev
     # video
