@@ -15,6 +15,7 @@
 #include "media/sound_time.h"
 #include "net/network.h"
 #include "platform/crash_signal.h"
+#include "platform/terminal_text.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -31,8 +32,9 @@ int main(int argc, char **argv) {
     }
     if (!CommandLine.Error.empty()) {
         const std::string usage = CommandLineUsage();
+        // The refusal may repeat a word of the command line as it was typed.
         std::fprintf(stderr, "duskvorth: %s\n%s\nduskvorth --help tells each option.\n",
-                     CommandLine.Error.c_str(), usage.substr(0, usage.find("\n\n")).c_str());
+                     TerminalText(CommandLine.Error).c_str(), usage.substr(0, usage.find("\n\n")).c_str());
         return 2;
     }
     if (CommandLine.FixedStep) {

@@ -2,28 +2,29 @@
 
 #include "platform/net_address.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <strings.h>
 
 TCommandLine CommandLine;
 
-namespace {
-bool ParseUnsigned(const std::string &text, uint64_t max, uint64_t &out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+')
+bool DigitsNumber(const std::string &Text, uint64_t Max, uint64_t &Value) {
+    if (Text.empty() || Text.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    errno = 0;
-    char *end = nullptr;
-    unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != 0 || v > max)
-        return false;
-    out = v;
+    uint64_t v = 0;
+    for (const char c : Text) {
+        const auto digit = static_cast<uint64_t>(c - '0');
+        if (digit > Max || v > (Max - digit) / 10)
+            return false;
+        v = v * 10 + digit;
+    }
+    Value = v;
     return true;
 }
+
+namespace {
 // The number after an option, within 0..max; false (with the error set) when it is missing or out of range.
 bool OptionNumber(const std::vector<std::string> &args, size_t &i, uint64_t max, const std::string &error,
                   TCommandLine &cl, uint64_t &v) {
-    if (i + 1 < args.size() && ParseUnsigned(args[i + 1], max, v)) {
+    if (i + 1 < args.size() && DigitsNumber(args[i + 1], max, v)) {
         ++i;
         return true;
     }
@@ -45,20 +46,20 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             // "FORCEIP" followed directly by the address; the bare word alone is ignored. Anything but an
             // address would be announced to every player of the web game list as this host's.
             uint32_t address = 0;
-            if (a.size() > 7 && (!ParseIPv4(a.substr(7), address) || address == 0xFFFFFFFFu)) {
+            if (a.size() > 7 && (!ParseIPv4(a.substr(7), address) || !HostIPv4(address))) {
                 cl.Error = "FORCEIP needs an IPv4 address in the same word (FORCEIP192.0.2.7), not \"" +
                            a.substr(7) + "\"";
                 return cl;
             }
             cl.ForcedIP = a.substr(7);
         } else if (a == "--exit-after") {
-            if (!hasNext || !ParseUnsigned(args[++i], INT64_MAX, v)) {
+            if (!hasNext || !DigitsNumber(args[++i], INT64_MAX, v)) {
                 cl.Error = "--exit-after needs a number of ticks";
                 return cl;
             }
             cl.ExitAfter = static_cast<int64_t>(v);
         } else if (a == "--seed") {
-            if (!hasNext || !ParseUnsigned(args[++i], UINT32_MAX, v)) {
+            if (!hasNext || !DigitsNumber(args[++i], UINT32_MAX, v)) {
                 cl.Error = "--seed needs a number from 0 to 4294967295";
                 return cl;
             }
@@ -69,7 +70,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             // An optional count: the next word when it is a number (a word that is no number is the
             // next argument).
             if (hasNext && !args[i + 1].empty() && args[i + 1][0] >= '0' && args[i + 1][0] <= '9') {
-                if (!ParseUnsigned(args[++i], MaxFixedSteps, v) || v == 0) {
+                if (!DigitsNumber(args[++i], MaxFixedSteps, v) || v == 0) {
                     cl.Error =
                         "--fixed-step takes a number of steps from 1 to " + std::to_string(MaxFixedSteps);
                     return cl;
@@ -83,7 +84,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
         } else if (a == "--sound-check") {
             cl.SoundCheck = true;
         } else if (a == "--port") {
-            if (!hasNext || !ParseUnsigned(args[++i], 65535, v) || v == 0) {
+            if (!hasNext || !DigitsNumber(args[++i], 65535, v) || v == 0) {
                 cl.Error = "--port needs a port from 1 to 65535";
                 return cl;
             }
@@ -104,7 +105,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             if (hasNext && args[i + 1] == "tutorial") {
                 cl.PlayLevel = PlayTutorial;
                 ++i;
-            } else if (hasNext && ParseUnsigned(args[i + 1], PlayTutorial - 1, v)) {
+            } else if (hasNext && DigitsNumber(args[i + 1], PlayTutorial - 1, v)) {
                 cl.PlayLevel = static_cast<int32_t>(v);
                 ++i;
             } else {
@@ -119,7 +120,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
                 const size_t comma = list.find(',', from);
                 const std::string level =
                     list.substr(from, comma == std::string::npos ? comma : comma - from);
-                if (!ParseUnsigned(level, PlayTutorial - 1, v) || cl.HostLevels.size() >= 20) {
+                if (!DigitsNumber(level, PlayTutorial - 1, v) || cl.HostLevels.size() >= 20) {
                     cl.Error = "--host needs a level from 0 to 19, or up to 20 of them separated by commas";
                     return cl;
                 }
@@ -166,7 +167,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string> &args) {
             // No address or computer's name starts with '-': such a word is an option, not the value.
             if (cl.JoinAddress.empty() || cl.JoinAddress[0] == '-' ||
                 (colon != std::string::npos &&
-                 (!ParseUnsigned(target.substr(colon + 1), 65535, v) || v == 0))) {
+                 (!DigitsNumber(target.substr(colon + 1), 65535, v) || v == 0))) {
                 cl.Error = "--join needs ADDRESS or ADDRESS:PORT (port 1 to 65535)";
                 return cl;
             }

@@ -40,6 +40,9 @@ constexpr int32_t PlayTutorial = 20;
 constexpr int32_t MaxFixedSteps = 100;
 
 TCommandLine ParseCommandLine(const std::vector<std::string> &args);
+// A number of a command line (the game's and its tools'): decimal digits only, no sign and no space, at
+// most Max.
+bool DigitsNumber(const std::string &Text, uint64_t Max, uint64_t &Value);
 // What --help prints: the synopsis ("usage: duskvorth ..."), a blank line, each option in short and the
 // exit statuses.
 std::string CommandLineUsage();

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+// The code page's conversions, which the font's users take with it.
+#include "platform/text_encoding.h"
+
 constexpr int FontCharCount = 138;
 
 extern uint8_t CharGlyph[256];
@@ -31,15 +34,7 @@ uint8_t FontShownChar(uint8_t c);
 // well-formed UTF-8 and holds such a letter; any other text (the game's own encoding, or bytes that are
 // not UTF-8) is returned as it is, each byte without a glyph then showing as one stand-in.
 std::string FontShownText(const std::string &Text);
-// Whether FontShownText changes the text.
-bool FontTextIsUtf8(const std::string &Text);
-
-// The Unicode code point of a Windows-1250 character code (0 for the codes the code page leaves out).
-uint32_t Cp1250ToUnicode(uint8_t Code);
-// Text in UTF-8 (as the window system reports typed text) as Windows-1250 bytes, the game's own
-// encoding. Bytes that are not well-formed UTF-8 are left out, and so is a character the code page does
-// not hold, unless Missing is given to stand in for it.
-std::string Utf8ToCp1250(const std::string &Text, char Missing = 0);
-// Text in the game's own encoding as UTF-8, as file names on disk and the window system take it. A code
-// the code page leaves out becomes the control character of the same number, so no byte is lost.
-std::string Cp1250ToUtf8(const std::string &Text);
+// Whether FontShownText changes the text: whether the text drawing takes it as UTF-8.
+inline bool FontTextIsUtf8(const std::string &Text) {
+    return IsUtf8Text(Text);
+}

@@ -13,7 +13,8 @@ TJoinSteps::TStep TJoinSteps::Begin(const std::string &address, uint32_t giveUpM
     giveUpMs_ = giveUpMs;
     uint32_t parsed = 0;
     if (ParseIPv4(address, parsed))
-        return {TNext::Search, IPv4Text(parsed), {}};
+        return HostIPv4(parsed) ? TStep{TNext::Search, IPv4Text(parsed), {}}
+                                : GiveUp(address + " is the address of no computer");
     // Numbers (also in the classic octal, hex and short forms) are an address of four decimal numbers or
     // nothing: no name server is asked about them.
     if (ClassicNumericAddress(address))
@@ -42,6 +43,8 @@ TJoinSteps::TStep TJoinSteps::Watch(bool joined, bool heardAGame) {
             lookup_.reset();
             if (!error.empty())
                 return GiveUp(name_ + ": " + error);
+            if (!HostIPv4(address))
+                return GiveUp(name_ + ": " + IPv4Text(address) + " is the address of no computer");
             step_ = TState::Done;
             return {TNext::Search, IPv4Text(address), {}};
         }

@@ -211,7 +211,8 @@ void SearchJoinAddress(const std::string &address) {
 void FollowJoinStep(const TJoinSteps::TStep &step) {
     switch (step.Next) {
     case TJoinSteps::TNext::LookUp:
-        std::printf("join: looking up %s, giving up after %u ms\n", JoinAddress.c_str(), JoinGiveUpMs);
+        std::printf("join: looking up %s, giving up after %u ms\n", TerminalText(JoinAddress).c_str(),
+                    JoinGiveUpMs);
         std::fflush(stdout);
         break;
     case TJoinSteps::TNext::Search:

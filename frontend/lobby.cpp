@@ -408,6 +408,7 @@ bool LobbyStartGame() {
     for (int i = 0; i < MapsInPlayList(); ++i)
         if (PlayList.Entries[i].FileName.size() > GameStartNameLength)
             return false;
+    LetGoOfClientsNotAsked();
     WebExitGame();
     StopMusic();
     StopAllSounds();

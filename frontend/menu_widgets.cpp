@@ -271,9 +271,7 @@ void EditFileName(std::string &S, int16_t MaxWidth) {
 
 bool IsValidIP(const std::string &Text) {
     uint32_t address = 0;
-    if (!ParseIPv4(Text, address))
-        return false;
-    return address != 0xFFFFFFFFu;
+    return ParseIPv4(Text, address) && HostIPv4(address);
 }
 
 bool IsAllDigits(const std::string &Text) {

@@ -53,12 +53,7 @@ void AppendMessageLine(const std::string &Line) {
 }
 
 std::vector<std::string> MessageLinesSince(uint64_t &Seen) {
-    // A count set back (a new game state) makes every line held new.
-    const uint64_t added = Seen <= MessageLinesAppended ? MessageLinesAppended - Seen : MessageLinesAppended;
-    Seen = MessageLinesAppended;
-    const int32_t held = LinesInMessageLog();
-    const int32_t count = static_cast<int32_t>(std::min<uint64_t>(added, static_cast<uint64_t>(held)));
-    return std::vector<std::string>(MessageLog + held - count, MessageLog + held);
+    return LinesAppendedSince(Seen, MessageLinesAppended, MessageLog, LinesInMessageLog());
 }
 
 void AddMessage(const std::string &Text) {

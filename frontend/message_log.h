@@ -22,6 +22,18 @@ inline int32_t LinesInMessageLog() {
     return std::min<int32_t>(MessageCount, MessageLogCapacity);
 }
 
+// The lines of a table that holds the newest `Held` of the `Appended` lines ever appended to it (oldest
+// first) that came after the reader saw the count at Seen, as far as the table still holds them; Seen
+// becomes Appended. A count set back (a new game state) makes every line held new. The terminal's readers
+// of the message log and of the level's chat lines.
+template <class TLine>
+std::vector<TLine> LinesAppendedSince(uint64_t &Seen, uint64_t Appended, const TLine *Table, int32_t Held) {
+    const uint64_t added = Seen <= Appended ? Appended - Seen : Appended;
+    Seen = Appended;
+    const int32_t count = static_cast<int32_t>(std::min<uint64_t>(added, static_cast<uint64_t>(Held)));
+    return std::vector<TLine>(Table + Held - count, Table + Held);
+}
+
 // Every line appended since the program started, never lowered: a reader that remembers it finds the
 // lines that came after, also once the log is full and each new line pushes out the oldest.
 extern uint64_t MessageLinesAppended;

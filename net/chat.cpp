@@ -9,6 +9,7 @@
 #include "core/players.h"
 #include "core/random.h"
 #include "data/map_data.h"
+#include "frontend/message_log.h"
 #include "frontend/texts.h"
 #include "media/sound.h"
 #include "media/sound_catalogue.h"
@@ -258,13 +259,8 @@ void HandlePhraseKeys() {
 }
 
 std::vector<tGameChat_Item> ChatLinesSince(uint64_t &Seen) {
-    // A count set back (a new game state) makes every line shown new.
-    const uint64_t added = Seen <= ChatLinesAdded ? ChatLinesAdded - Seen : ChatLinesAdded;
-    Seen = ChatLinesAdded;
     // Lines age alike, the oldest first out: the newest are the table's last.
-    const int32_t shown = ChatLinesShown();
-    const int32_t count = static_cast<int32_t>(std::min<uint64_t>(added, static_cast<uint64_t>(shown)));
-    return std::vector<tGameChat_Item>(MessageLines + shown - count, MessageLines + shown);
+    return LinesAppendedSince(Seen, ChatLinesAdded, MessageLines, ChatLinesShown());
 }
 
 void ShowPlayerLeft(int16_t Player) {

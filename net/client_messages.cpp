@@ -130,22 +130,27 @@ void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
     const size_t len1 = d[at.Len1], len2 = two ? d[at.Len2] : 0;
     if (size - at.Names < len1 + len2)
         return;
-    tServer_Connection &c = NetClients[k];
     if (d[at.Version] != GameVersion) {
         // Refused: its later messages are ignored; what was sent to it arrives before the drop.
         SendVersionRefused(static_cast<int16_t>(k));
-        c.Refused = 1;
+        NetClients[k].Refused = 1;
         if (NetObject != nullptr)
-            NetObject->DropPlayer(c.DpId);
+            NetObject->DropPlayer(NetClients[k].DpId);
         return;
     }
     if (!HostTakesJoinRequests())
         return;
-    const auto before = JoinFields(c);
-    c.TwoPlayers = 0;
-    // The second player is taken while the host's own player limit leaves a place for it.
-    if (two)
-        c.TwoPlayers = CountOccupiedSlots() < LobbyCapacity() ? 1 : 0;
+    const DPID id = NetClients[k].DpId;
+    const auto before = JoinFields(NetClients[k]);
+    NetClients[k].TwoPlayers = 0;
+    // The second player is taken while the host's own player limit leaves a place for it, which a client
+    // that has not asked to join gives up; the records before this one may move.
+    const bool second = two && MakeRoomForJoin(id, 1);
+    k = FindNetClient(id);
+    if (k < 0)
+        return;
+    tServer_Connection &c = NetClients[k];
+    c.TwoPlayers = second ? 1 : 0;
     c.Ready = d[at.Ready] ? 1 : 0;
     // The lock-step flag of the request is not followed: nothing in this game asks for lock-step, and a
     // client that set it would switch the host's batching and every player's visibility for all.
@@ -162,6 +167,9 @@ void HandleJoinRequest(int32_t k, const uint8_t *d, size_t size, bool two) {
         c.Name2 = NameFromWire(d + at.Names + len1, len2);
     }
     c.JoinHandled = 1;
+    // Its place is a player's now, no longer that of a connection still joining.
+    if (NetObject != nullptr)
+        NetObject->AdmitPlayer(c.DpId);
     // A name asked for anew is given anew (a name it kept is its own until it asks for another); the
     // players get their names, and so their slots of the list, at once, before anything the client says
     // is shown.

@@ -66,6 +66,42 @@ int32_t AddNetPlayer(DPID id) {
     return at;
 }
 
+namespace {
+
+// The first record, in the order of admission, of a client still there that has not asked to join the
+// lobby (other than `except`; 0 is no player's id); -1 when none.
+int32_t FirstNotAsked(DPID except) {
+    for (int i = 0; i < ClientRecordsInUse(); ++i) {
+        const tServer_Connection &c = NetClients[i];
+        if (c.Connected && !c.JoinHandled && !c.Refused && c.DpId != except)
+            return i;
+    }
+    return -1;
+}
+
+void LetGoNotAsked(int32_t at, const std::string &why) {
+    const DPID id = NetClients[at].DpId;
+    LetClientGoFor(NetClients[at], why);
+    NetPlayerLeft(id);
+}
+
+} // namespace
+
+bool MakeRoomForJoin(DPID Joining, int32_t places) {
+    while (CountOccupiedSlots() + places > LobbyCapacity()) {
+        const int32_t oldest = LobbyScreenActive ? FirstNotAsked(Joining) : -1;
+        if (oldest < 0)
+            return false;
+        LetGoNotAsked(oldest, "its place taken by a client that asked to join");
+    }
+    return true;
+}
+
+void LetGoOfClientsNotAsked() {
+    for (int32_t at = FirstNotAsked(0); at >= 0; at = FirstNotAsked(0))
+        LetGoNotAsked(at, "no join request before the game started");
+}
+
 int32_t AdmitQueuedJoin(DPID id) {
     return AddNetPlayer(id);
 }

@@ -119,6 +119,14 @@ inline int32_t QuitsQueued() {
 // Appends id unless the queue holds it already or is full; false when it was not added.
 bool QueueNetPlayerId(DPID *Queue, uint16_t &Count, DPID Id);
 
+// In the lobby screens, when `places` more would pass the lobby's capacity: the clients that have not
+// asked to join the lobby give up their places to a newer join, the one admitted first first (each is let
+// go, and leaves the lobby at once). A place held by a connection that never asks is no reason to refuse
+// one that does. True when the places are there now.
+bool MakeRoomForJoin(DPID Joining, int32_t places);
+// The game starts without the clients that have not asked to join (no player of theirs is in it, and none
+// could load the level): each is let go, and leaves the lobby at once.
+void LetGoOfClientsNotAsked();
 // Appends a record for a session player; its position, or -1 when the table is full.
 int32_t AddNetPlayer(DPID id);
 int32_t AdmitQueuedJoin(DPID id);

@@ -261,7 +261,8 @@ bool AllClientsReady() {
         return true;
     bool anyConnected = false;
     for (int c = 0; c < ClientRecordsInUse(); ++c) {
-        if (!NetClients[c].Connected)
+        // A client that has not asked to join has no player to be ready (the game starts without it).
+        if (!NetClients[c].Connected || !NetClients[c].JoinHandled)
             continue;
         anyConnected = true;
         if (!NetClients[c].Ready)

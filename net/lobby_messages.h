@@ -29,7 +29,8 @@ void SendChatToAll(const std::string &text, int16_t speaker);
 void SendPlayerList();
 // 203 to every client but `except` (-1 none): the lobby slots' ready flags.
 void SendReadyFlags(int16_t except);
-// True without clients; else true when every connected client is ready (false when none is connected).
+// True without clients; else true when every connected client that has asked to join the lobby is ready
+// (false when none has).
 bool AllClientsReady();
 
 // One player's results across the series.

@@ -83,7 +83,7 @@ void ClearClientInbox() {
 namespace {
 
 void AdmitOrRefuseJoin(DPID id) {
-    if (CountOccupiedSlots() < LobbyCapacity()) {
+    if (MakeRoomForJoin(id, 1)) {
         AdmitQueuedJoin(id);
         return;
     }

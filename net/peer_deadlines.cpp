@@ -1,6 +1,7 @@
 #include "net/peer_deadlines.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/game_state.h"
 #include "frontend/menu.h"
@@ -17,12 +18,21 @@ void LetClientGo(tServer_Connection &Client) {
 
 namespace {
 
-void TellLetGo(const tServer_Connection &Client, const char *Why) {
-    std::fprintf(stderr, "duskvorth: client %u dropped: %s\n", static_cast<unsigned>(Client.DpId), Why);
-    std::fflush(stderr);
+// The deadlines are whole seconds, and told so.
+static_assert(JoinRequestWaitMs % 1000 == 0 && LoadWaitMs % 1000 == 0);
+std::string Seconds(uint32_t Ms) {
+    return std::to_string(Ms / 1000) + " s";
 }
 
 } // namespace
+
+void LetClientGoFor(tServer_Connection &Client, const std::string &Why) {
+    Client.Refused = 1;
+    std::fprintf(stderr, "duskvorth: client %u dropped: %s\n", static_cast<unsigned>(Client.DpId),
+                 Why.c_str());
+    std::fflush(stderr);
+    LetClientGo(Client);
+}
 
 void EnforcePeerDeadlines() {
     if (!NetGame || !IsServer)
@@ -30,11 +40,8 @@ void EnforcePeerDeadlines() {
     const uint32_t now = RelayClock();
     for (int i = 0; i < ClientRecordsInUse(); ++i) {
         tServer_Connection &c = NetClients[i];
-        if (c.Connected && !c.JoinHandled && !c.Refused && now - c.AdmittedAt > JoinRequestWaitMs) {
-            c.Refused = 1;
-            TellLetGo(c, "no join request within 10 s");
-            LetClientGo(c);
-        }
+        if (c.Connected && !c.JoinHandled && !c.Refused && now - c.AdmittedAt > JoinRequestWaitMs)
+            LetClientGoFor(c, "no join request within " + Seconds(JoinRequestWaitMs));
     }
     const bool holding = NetHoldState && !InMenu;
     if (!holding) {
@@ -50,10 +57,7 @@ void EnforcePeerDeadlines() {
         return;
     for (int i = 0; i < ClientRecordsInUse(); ++i) {
         tServer_Connection &c = NetClients[i];
-        if (c.Connected && !c.Loaded && !c.Refused) {
-            c.Refused = 1;
-            TellLetGo(c, "the level not loaded within 60 s");
-            LetClientGo(c);
-        }
+        if (c.Connected && !c.Loaded && !c.Refused)
+            LetClientGoFor(c, "the level not loaded within " + Seconds(LoadWaitMs));
     }
 }

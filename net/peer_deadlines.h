@@ -2,12 +2,19 @@
 // can be in. Everything a remote peer can hold is listed here once, with its deadline or the reason it
 // needs none:
 //
-//   connected      The session's handshake (the connection's join request): NetSessionOptions::JoinWaitMs
-//                  (5 s), kept by the session layer, which also lets one address hold at most
-//                  NetSession::UnjoinedPerAddress such connections at a time (a newer one takes the place
-//                  of its oldest).
+//   connected      The transport's and the session's handshakes (the connection, then its join request):
+//                  NetSessionOptions::JoinWaitMs (5 s from the moment the host first sees it), kept by
+//                  the session layer in whatever state the transport holds it (its handshake, awaiting the
+//                  join request, being told it was refused); another program's connection ends at once.
+//                  One address holds at most NetSession::UnjoinedPerAddress such connections (a newer one
+//                  ends the one that has waited longest since its last step) and
+//                  NetSession::PeersPerAddress connections in any state.
 //   admitted       In the session, its lobby join request not yet taken: it holds a lobby place unlisted.
-//                  JoinRequestWaitMs (10 s; a client sends the request with its first messages).
+//                  JoinRequestWaitMs (10 s; a client sends the request with its first messages). One
+//                  address holds at most UnjoinedPerAddress such places (the session takes a player in
+//                  once its request has come; a newer one ends its oldest), and a join to a full lobby
+//                  takes the place of the one admitted first (MakeRoomForJoin). It holds up no start:
+//                  the game starts without it, and lets it go (LetGoOfClientsNotAsked).
 //   in the lobby,  None: a person choosing a hero and chatting takes the time they take, the host's player
 //   ready          sees every such player listed, and chooses when to start or to leave.
 //   loading        LoadWaitMs (60 s from the start of the level's hold; a slow machine loads a map in a few
@@ -36,6 +43,9 @@ extern uint32_t LoadWaitStart;
 
 // Ends a client's part in the game: the session drops it and it is queued as a client that quit.
 void LetClientGo(tServer_Connection &Client);
+// The same for a reason the host's terminal is told ("client ID dropped: WHY"); nothing more the client
+// sends is taken.
+void LetClientGoFor(tServer_Connection &Client, const std::string &Why);
 // Host, every network tick: lets go of every client past the deadline of its state.
 void EnforcePeerDeadlines();
 

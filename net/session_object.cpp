@@ -343,6 +343,11 @@ void TNetwork::DropPlayer(DPID id) {
         DirectPlay->DropPlayer(id);
 }
 
+void TNetwork::AdmitPlayer(DPID id) {
+    if (State == 1)
+        DirectPlay->Admit(id);
+}
+
 void TNetwork::RefreshPlayers() {
     SetErrSite(81026);
     if (EnumPlayersBusy || !DirectPlay)

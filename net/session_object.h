@@ -93,10 +93,12 @@ public:
     NetSessionOptions Options = GameSessionOptions();
     // The game's own: a host sends a client frames at 25 a second at most (its send queue stays full
     // in between, so frames are skipped rather than sent late): the bytes a client receives stay
-    // small, and a frame still leaves in the tick that built it.
+    // small, and a frame still leaves in the tick that built it. A host takes a player in once its
+    // client has asked to join the lobby (AdmitPlayer).
     static NetSessionOptions GameSessionOptions() {
         NetSessionOptions o;
         o.SendIntervalMs = 40;
+        o.AdmitsJoins = true;
         return o;
     }
     // The period of the search timer.
@@ -149,6 +151,9 @@ public:
     void RemovePlayer(DPID id);
     int32_t FindPlayerIndex(DPID id) const;
     void DropPlayer(DPID id);
+    // Host: the player's client has asked to join the lobby: it holds its place as a player, no longer
+    // as a connection still joining (which a newer one may take).
+    void AdmitPlayer(DPID id);
     void RefreshPlayers();
     void CollectPlayerAddresses(DPID id);
     int32_t AddressCount() const;

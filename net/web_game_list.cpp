@@ -229,17 +229,11 @@ void GameIDToIP(const std::string &id, std::string &ip) {
 bool IsUsableGameID(const std::string &id) {
     if (id.size() != 30 || !IsDigits(id))
         return false;
-    uint32_t groups[4];
-    for (int g = 0; g < 4; ++g) {
-        groups[g] = static_cast<uint32_t>((id[g * 3] - '0') * 100 + (id[g * 3 + 1] - '0') * 10 +
-                                          (id[g * 3 + 2] - '0'));
-        if (groups[g] > 255)
-            return false;
-    }
-    // Nobody hosts at "this network" (0.x.x.x), a multicast group or a broadcast address.
-    if (groups[0] == 0 || groups[0] >= 224)
-        return false;
-    return true;
+    // Four groups of three digits, each at most 255, of an address a computer is reached at.
+    std::string ip;
+    GameIDToIP(id, ip);
+    uint32_t address = 0;
+    return ParseIPv4(ip, address) && HostIPv4(address);
 }
 
 std::string MakeGameIDAt(const std::string &gameIP, int day, int month, int year, int hour, int minute,

@@ -33,6 +33,11 @@ bool ParseIPv4(const std::string &text, uint32_t &address) {
     return true;
 }
 
+bool HostIPv4(uint32_t address) {
+    const uint32_t first = ntohl(address) >> 24;
+    return first != 0 && first < 224;
+}
+
 bool ClassicNumericAddress(const std::string &text) {
     in_addr a{};
     return !text.empty() &&

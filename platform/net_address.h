@@ -10,6 +10,9 @@
 // Parses an IPv4 address of four decimal numbers from 0 to 255 separated by dots; a number with a leading
 // zero, the short forms ("1.2.3", "2350") and hex are refused. `address` is in network byte order.
 bool ParseIPv4(const std::string &text, uint32_t &address);
+// True for an address one computer can have and be reached at: not "this network" (0.x.x.x), a multicast
+// group or a reserved or broadcast address (224 and up). `address` is in network byte order.
+bool HostIPv4(uint32_t address);
 // True for text the classic socket library (and so a name server's library) would read as an address:
 // digits and dots only, or its octal, hex and short forms ("0x7f.0.0.1").
 bool ClassicNumericAddress(const std::string &text);

@@ -17,8 +17,6 @@ namespace {
 constexpr uint8_t DataChannel = 0;
 constexpr uint8_t ControlChannel = 1;
 constexpr size_t ChannelCount = 2;
-// The connect request's data: a connection that does not carry it is no player of ours.
-constexpr uint32_t ConnectMagic = 0x3156'4B44; // "DKV1"
 // How long a closing host waits for its clients to acknowledge what it sent last.
 constexpr uint32_t CloseLingerMs = 1000;
 // Room on a host for connections that are told why they are refused.
@@ -123,11 +121,17 @@ bool EnetReady = false;
 
 struct NetSession::Impl {
     struct PeerInfo {
-        uint32_t Serial = 0; // which connection of this peer slot
+        uint32_t Serial = 0;    // which connection of this peer slot
+        uint32_t ConnectId = 0; // the transport's id of that connection
+        // When it last took a step towards the lobby (first seen, connected, joined), in order, and in
+        // which service of the host: of two that wait, the one that waited longer is ended first.
+        uint32_t StepOrder = 0;
+        uint32_t StepRound = 0;
         uint32_t PlayerId = 0;
         bool Joined = false;
-        bool Ending = false; // dropped or disconnected by us: nothing more is taken from it
-        uint32_t ConnectedAt = 0;
+        bool Admitted = false; // taken in by the application (Admit), or at its join when no Admit is awaited
+        bool Ending = false;   // dropped or disconnected by us: nothing more is taken from it
+        uint32_t ConnectedAt = 0; // when it was first seen, on the handshake clock
         size_t QueuedMessages = 0;
         size_t QueuedBytes = 0;
         // The send interval: the time from which the next unguaranteed message is due.
@@ -151,6 +155,8 @@ struct NetSession::Impl {
     bool Servicing = false;
     std::vector<PeerInfo> Peers; // by the peer's slot in Host->peers
     uint32_t SerialCounter = 0;
+    uint32_t StepCounter = 0;
+    uint32_t Round = 0; // the host's services
     std::deque<Queued> Events;
     NetSessionStats Stats;
 
@@ -228,30 +234,103 @@ struct NetSession::Impl {
         return Options.HandshakeClock != nullptr ? Options.HandshakeClock() : NowMs();
     }
 
-    // Host: ends a connection that has not joined at once, without waiting for its acknowledgement (a peer
-    // that never gives one would keep the slot until it times out).
-    void EndUnjoined(ENetPeer *peer, uint32_t reason) {
+    // Host: the connection in slot i has not joined the session: in the transport's handshake, awaiting
+    // its join request, or being told it was refused.
+    bool Unjoined(size_t i) const {
+        const ENetPeer &p = Host->peers[i];
+        const PeerInfo &info = Peers[i];
+        return info.Serial != 0 && !info.Joined && p.state != ENET_PEER_STATE_DISCONNECTED &&
+               p.state != ENET_PEER_STATE_ZOMBIE && p.connectID == info.ConnectId;
+    }
+    // Host: a player of the session that the application has not taken in yet.
+    bool AwaitingAdmission(size_t i) const {
+        const PeerInfo &info = Peers[i];
+        return info.Joined && !info.Admitted && !info.Ending &&
+               Host->peers[i].state == ENET_PEER_STATE_CONNECTED;
+    }
+
+    // Host: ends a connection that has not reached the application's lobby at once, without waiting for
+    // its acknowledgement (a peer that never gives one would keep the slot until it times out); a player
+    // of the session leaves it.
+    void EndEarly(ENetPeer *peer, uint32_t reason) {
+        RemovePlayer(peer, reason);
         enet_peer_disconnect_now(peer, reason);
         Info(peer) = PeerInfo{};
     }
 
-    // Host: a new connection of an address that holds UnjoinedPerAddress connections not yet joined
-    // ends the oldest of them.
-    void LimitUnjoined(const ENetPeer *peer) {
-        size_t count = 0;
-        ENetPeer *oldest = nullptr;
+    // Host: of the connections of the kind counted, the one that has waited longest since its last step,
+    // of those that have had a whole service of the host to take their next (the transport's cap on one
+    // address bounds those that have not); SIZE_MAX when none. `address` 0: of any address.
+    size_t LongestWaiting(uint32_t address, bool (Impl::*counted)(size_t) const, size_t &count) const {
+        size_t oldest = SIZE_MAX;
+        count = 0;
         for (size_t i = 0; i < Host->peerCount; ++i) {
-            ENetPeer &p = Host->peers[i];
-            const PeerInfo &info = Peers[i];
-            if (&p == peer || p.state != ENET_PEER_STATE_CONNECTED || p.address.host != peer->address.host ||
-                info.Serial == 0 || info.Joined || info.Ending)
+            if (!(this->*counted)(i) || (address != 0 && Host->peers[i].address.host != address))
                 continue;
             ++count;
-            if (oldest == nullptr || info.Serial < Info(oldest).Serial)
-                oldest = &p;
+            if (Peers[i].StepRound != Round &&
+                (oldest == SIZE_MAX || Peers[i].StepOrder < Peers[oldest].StepOrder))
+                oldest = i;
         }
-        if (count >= NetSession::UnjoinedPerAddress && oldest != nullptr)
-            EndUnjoined(oldest, NetEndFlood);
+        return oldest;
+    }
+
+    // Host: an address holds at most UnjoinedPerAddress connections of the kind counted, with room for
+    // `coming` more; beyond, those that have waited longest end (a player takes its steps at once; a
+    // connection that stands still while newer ones come is the likelier to be a flood).
+    void LimitPerAddress(uint32_t address, bool (Impl::*counted)(size_t) const, size_t coming = 0) {
+        for (;;) {
+            size_t count = 0;
+            const size_t oldest = LongestWaiting(address, counted, count);
+            if (count + coming <= NetSession::UnjoinedPerAddress || oldest == SIZE_MAX)
+                return;
+            EndEarly(&Host->peers[oldest], NetEndFlood);
+        }
+    }
+
+    void Stepped(size_t i) {
+        Peers[i].StepOrder = ++StepCounter;
+        Peers[i].StepRound = Round;
+    }
+
+    // Host: a connection first seen in slot i.
+    void Note(size_t i) {
+        PeerInfo &info = Peers[i];
+        info = PeerInfo{};
+        info.Serial = ++SerialCounter;
+        info.ConnectId = Host->peers[i].connectID;
+        info.ConnectedAt = HandshakeNow();
+        Stepped(i);
+        Stats.ConnectionsSeen += Hosting ? 1 : 0;
+    }
+
+    // Host: connections in the transport's handshake are taken into the count of their address as soon
+    // as they are seen (the transport reports a connection only once its handshake is done).
+    void NoteHandshakes() {
+        std::vector<uint32_t> addresses;
+        for (size_t i = 0; i < Host->peerCount; ++i) {
+            const ENetPeer &p = Host->peers[i];
+            if (p.state < ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                p.state > ENET_PEER_STATE_CONNECTION_SUCCEEDED ||
+                (Peers[i].Serial != 0 && Peers[i].ConnectId == p.connectID))
+                continue;
+            Note(i);
+            if (std::find(addresses.begin(), addresses.end(), p.address.host) == addresses.end())
+                addresses.push_back(p.address.host);
+        }
+        for (uint32_t address : addresses)
+            LimitPerAddress(address, &Impl::Unjoined);
+    }
+
+    // Host: a join to a full session takes the place of the player that has waited longest for the
+    // application to take it in; false when every player is in.
+    bool MakeRoom() {
+        size_t count = 0;
+        const size_t oldest = LongestWaiting(0, &Impl::AwaitingAdmission, count);
+        if (oldest == SIZE_MAX)
+            return false;
+        EndEarly(&Host->peers[oldest], NetEndSessionFull);
+        return true;
     }
 
     void ConfigurePeer(ENetPeer *peer) {
@@ -378,17 +457,18 @@ struct NetSession::Impl {
 
     void HandleConnect(ENetPeer *peer, uint32_t data) {
         PeerInfo &info = Info(peer);
-        info = PeerInfo{};
-        info.Serial = ++SerialCounter;
-        info.ConnectedAt = HandshakeNow();
+        // A connection seen in its handshake keeps its deadline, and has taken a step.
+        if (!Hosting || info.Serial == 0 || info.ConnectId != peer->connectID)
+            Note(SlotOf(peer));
+        else
+            Stepped(SlotOf(peer));
         if (Hosting) {
             ConfigurePeer(peer);
-            if (data != ConnectMagic) {
-                info.Ending = true;
-                enet_peer_disconnect(peer, NetEndWrongApplication);
-            } else {
-                LimitUnjoined(peer);
-            }
+            // Another program's connection cannot read our reasons: it ends at once.
+            if (data != NetSession::ConnectData)
+                EndEarly(peer, NetEndWrongApplication);
+            else
+                LimitPerAddress(peer->address.host, &Impl::Unjoined);
         } else if (peer != HostPeer) {
             // Nobody connects to a client.
             enet_peer_reset(peer);
@@ -409,8 +489,7 @@ struct NetSession::Impl {
         const uint8_t *app = r.Take(Application.size());
         std::string name = r.Name();
         if (!r.Ok || kind != CtlJoin) {
-            info.Ending = true;
-            enet_peer_disconnect(peer, NetEndBadHandshake);
+            EndEarly(peer, NetEndBadHandshake);
             return;
         }
         uint32_t refusal = 0;
@@ -418,14 +497,21 @@ struct NetSession::Impl {
             refusal = NetEndWrongApplication;
         else if (SessionFlags & FlagJoinDisabled)
             refusal = NetEndGameStarted;
-        else if (Players.size() >= MaxPlayers)
+        else if (Players.size() >= MaxPlayers && !(Options.AdmitsJoins && MakeRoom()))
             refusal = NetEndSessionFull;
         if (refusal != 0) {
+            // Told why, as a reason the joining program reads; until it has the news the connection
+            // still counts among its address's unjoined ones, and ends at the join wait's end.
             info.Ending = true;
             enet_peer_disconnect(peer, refusal);
             return;
         }
+        // A newer player of an address takes the place of its oldest that the application has not taken in.
+        if (Options.AdmitsJoins)
+            LimitPerAddress(peer->address.host, &Impl::AwaitingAdmission, 1);
         info.Joined = true;
+        info.Admitted = !Options.AdmitsJoins;
+        Stepped(SlotOf(peer));
         info.PlayerId = NextPlayerId++;
         Players.push_back({info.PlayerId, name});
         Writer welcome;
@@ -561,22 +647,20 @@ struct NetSession::Impl {
         }
     }
 
-    // Host: connections that never asked to join are let go.
+    // Host: connections that have not joined within the join wait of their first sight are let go,
+    // whatever state the transport holds them in.
     void EndSilentConnections() {
         const uint32_t now = HandshakeNow();
-        for (size_t i = 0; i < Host->peerCount; ++i) {
-            ENetPeer &peer = Host->peers[i];
-            PeerInfo &info = Peers[i];
-            if (peer.state == ENET_PEER_STATE_CONNECTED && info.Serial != 0 && !info.Joined && !info.Ending &&
-                now - info.ConnectedAt > Options.JoinWaitMs)
-                EndUnjoined(&peer, NetEndBadHandshake);
-        }
+        for (size_t i = 0; i < Host->peerCount; ++i)
+            if (Unjoined(i) && now - Peers[i].ConnectedAt > Options.JoinWaitMs)
+                EndEarly(&Host->peers[i], NetEndBadHandshake);
     }
 
     void Service() {
         if (Host == nullptr || Servicing)
             return;
         Servicing = true;
+        ++Round;
         ENetEvent ev;
         for (int budget = ServiceBudget; budget > 0; --budget) {
             if (Host == nullptr || enet_host_service(Host, &ev, 0) <= 0)
@@ -596,8 +680,10 @@ struct NetSession::Impl {
                 break;
             }
         }
-        if (Host != nullptr && Hosting)
+        if (Host != nullptr && Hosting) {
+            NoteHandshakes();
             EndSilentConnections();
+        }
         CountDatagrams();
         Servicing = false;
     }
@@ -775,6 +861,9 @@ bool NetSession::Host(uint16_t port, const std::string &sessionName, uint32_t ma
     address.port = port;
     if (!m.CreateHost(&address, maxPlayers + SparePeers))
         return false;
+    // One address cannot take the whole room for connections, in any state of the transport, even between
+    // two services (which end what is more than UnjoinedPerAddress of one address).
+    m.Host->duplicatePeers = PeersPerAddress(maxPlayers);
     m.Hosting = true;
     m.SessionName = sessionName.substr(0, MaxNameLength);
     m.Instance = RandomGuid();
@@ -819,6 +908,23 @@ bool NetSession::DropPlayer(uint32_t id, uint32_t reason) {
     // What was sent to it still arrives first.
     enet_peer_disconnect_later(peer, reason);
     return true;
+}
+
+bool NetSession::Admit(uint32_t id) {
+    Impl &m = *impl_;
+    ENetPeer *peer = m.PeerOfPlayer(id);
+    if (peer == nullptr)
+        return false;
+    m.Info(peer).Admitted = true;
+    return true;
+}
+
+size_t NetSession::ConnectionsHeld() const {
+    const Impl &m = *impl_;
+    size_t n = 0;
+    for (size_t i = 0; m.Host != nullptr && i < m.Host->peerCount; ++i)
+        n += m.Host->peers[i].state != ENET_PEER_STATE_DISCONNECTED ? 1 : 0;
+    return n;
 }
 
 bool NetSession::OpenClient() {
@@ -869,7 +975,7 @@ bool NetSession::Join(const NetSessionAnswer &session, const std::string &player
     ENetAddress to;
     to.host = host;
     to.port = session.Port;
-    ENetPeer *peer = enet_host_connect(m.Host, &to, ChannelCount, ConnectMagic);
+    ENetPeer *peer = enet_host_connect(m.Host, &to, ChannelCount, ConnectData);
     if (peer == nullptr)
         return false;
     m.ConfigurePeer(peer);

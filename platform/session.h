@@ -54,6 +54,12 @@ struct NetSessionOptions {
     // The clock of a host's deadline for a new connection's join request, in milliseconds (null: the
     // steady clock; tests set their own).
     uint32_t (*HandshakeClock)() = nullptr;
+    // Host: the application takes each joined player in itself (Admit), once the player has shown it is
+    // one (a game: its lobby join request). Until then the player holds a place the way a connection that
+    // never joins holds a slot: one address holds at most UnjoinedPerAddress such players (a newer one
+    // ends its oldest), and a join to a full session takes the place of the one that has waited longest.
+    // Off: a player is in once it has joined.
+    bool AdmitsJoins = false;
 };
 
 enum class NetSessionEventKind : uint8_t {
@@ -111,6 +117,7 @@ struct NetSessionStats {
     size_t FloodDisconnects = 0; // peers disconnected for sending too much
     size_t DroppedMessages = 0;  // data refused: from a peer not (or no longer) in the session
     size_t AnswersSent = 0;      // discovery answers of a host
+    size_t ConnectionsSeen = 0;  // a host's connections, counted when first seen (in their handshake)
     // The datagrams of this session's socket and their bytes (after IP and UDP, compressed as sent).
     uint64_t DatagramsSent = 0;
     uint64_t BytesSent = 0;
@@ -126,9 +133,22 @@ public:
     static constexpr uint32_t FlagJoinDisabled = 0x20;
     // Names longer than this are cut.
     static constexpr size_t MaxNameLength = 255;
-    // A host keeps at most this many connections of one address that have not asked to join yet: a
-    // newer one ends the oldest, so that one address cannot fill the host's room for connections.
+    // The data of a connection request of this program's sessions: a connection without it is another
+    // program's.
+    static constexpr uint32_t ConnectData = 0x3156'4B44; // "DKV1"
+    // A host keeps at most this many connections of one address that have not joined yet, in whatever
+    // state of the transport (its handshake, awaiting the join request, being told it was refused), and
+    // as many players of one address it has not admitted (AdmitsJoins): a newer one ends the one that has
+    // waited longest since its last step (first seen, connected, joined), at once, so that one address
+    // cannot fill the host's room for connections or its places; none is ended before it has had a
+    // whole service of the host to take its next step. Each connection has the join wait (JoinWaitMs)
+    // from the moment the host first sees it to join.
     static constexpr size_t UnjoinedPerAddress = 4;
+    // The connections of one address a host takes at all, in any state: every client of a full game of
+    // maxPlayers (the host's own player among them) behind one home router, and as many joining.
+    static constexpr size_t PeersPerAddress(uint32_t maxPlayers) {
+        return maxPlayers - 1 + UnjoinedPerAddress;
+    }
 
     NetSession(const NetSessionGuid &application, const NetSessionOptions &options = {});
     ~NetSession();
@@ -149,6 +169,12 @@ public:
     // Host: ends a client's connection once what was sent to it has arrived, for `reason` (NetEndReason);
     // it leaves the player list at once. False for an id that is no client.
     bool DropPlayer(uint32_t id, uint32_t reason = NetEndDropped);
+
+    // Host: takes a joined player in (AdmitsJoins): it no longer counts as one still joining. False for
+    // an id that is no client.
+    bool Admit(uint32_t id);
+    // Host: the connections it holds, in any state of the transport.
+    size_t ConnectionsHeld() const;
 
     // Client: opens the socket that searches and joins.
     bool OpenClient();

@@ -6,10 +6,11 @@
 
 #include <string>
 
-// The text with every control character written as \xHH (two lower-case hex digits) and every backslash
-// as \\, so that the escapes cannot be forged either. Control characters are the bytes 0-31 and 127, and
-// 128-159: in UTF-8 text (well-formed, as FontShownText takes it) the letters U+0080 to U+009F, in any
-// other text the bytes themselves, which an 8-bit terminal takes as controls.
+// The text in UTF-8, with every control character written as \xHH (two lower-case hex digits) and every
+// backslash as \\, so that the escapes cannot be forged either. Control characters are the bytes 0-31 and
+// 127, and the letters U+0080 to U+009F. The text is read as the screen reads it: UTF-8 when it is
+// well-formed UTF-8 with a letter of more than one byte (IsUtf8Text), else the game's own Windows-1250,
+// whose letters are written in UTF-8 and whose five codes without a letter as escapes.
 std::string TerminalText(const std::string &Text);
 // The same in double quotes, with every double quote inside written as \": one field of a line that lists
 // names in quotes.

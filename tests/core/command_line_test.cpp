@@ -103,11 +103,32 @@ TEST(CommandLine, FORCEIPTakesAnAddressAndRefusesAnythingElse) {
     EXPECT_EQ(bare.ForcedIP, "");
     for (const char *word :
          {"FORCEIPxyz", "FORCEIP999.1.1.1", "FORCEIP192.0.2.7:2350", "FORCEIP255.255.255.255",
-          "FORCEIP 192.0.2.7", "FORCEIP010.0.0.1", "FORCEIP1.2.3", "FORCEIP0x7f.0.0.1", "FORCEIP2350"}) {
+          "FORCEIP 192.0.2.7", "FORCEIP010.0.0.1", "FORCEIP1.2.3", "FORCEIP0x7f.0.0.1", "FORCEIP2350",
+          // No computer is reached at "this network", a multicast group or a reserved address.
+          "FORCEIP0.0.0.0", "FORCEIP0.1.2.3", "FORCEIP224.0.0.1", "FORCEIP239.255.255.250",
+          "FORCEIP240.0.0.1"}) {
         const TCommandLine cl = ParseCommandLine({word});
         EXPECT_NE(cl.Error.find("FORCEIP"), std::string::npos) << word << ": " << cl.Error;
         EXPECT_EQ(cl.ForcedIP, "") << word;
     }
+    for (const char *edge : {"1.0.0.0", "223.255.255.255", "127.0.0.1"})
+        EXPECT_EQ(ParseCommandLine({std::string("FORCEIP") + edge}).ForcedIP, edge);
+}
+
+// A number of the command line is digits only: no sign, no space before or after, as the list service's.
+TEST(CommandLine, ANumberIsDigitsOnly) {
+    for (const char *option :
+         {"--port", "--seed", "--exit-after", "--wait-clients", "--computer-players", "--net-timeout",
+          "--tick-ms", "--end-level-after", "--exit-in-level", "--host", "--play"})
+        for (const char *word : {" 5", "+5", "5 ", "\t5", "5\n", "-5", "0x5", ""}) {
+            SCOPED_TRACE(std::string(option) + " \"" + word + "\"");
+            EXPECT_NE(ParseCommandLine({option, word}).Error, "");
+        }
+    for (const char *port : {" 27199", "+27199", "27199 "}) {
+        EXPECT_NE(ParseCommandLine({"--join", std::string("127.0.0.1:") + port}).Error, "") << port;
+        EXPECT_NE(ParseCommandLine({"--fixed-step", "--seed", port}).Error, "") << port;
+    }
+    EXPECT_EQ(ParseCommandLine({"--port", "27199"}).Port, 27199);
 }
 
 TEST(CommandLine, HelpAsksForTheUsageAlone) {

@@ -98,6 +98,18 @@ TEST_F(JoinStepsTest, NumbersThatAreNoAddressAndFailedLookUpsAreGivenUpAtOnce) {
         EXPECT_EQ(step.Reason, std::string(numbers) + " is no IPv4 address");
     }
     EXPECT_TRUE(Names.Waiting.empty()) << "no name server asked about numbers";
+    // Nor is a game searched at an address no computer is reached at, typed or a name server's answer
+    // (one that blocks a name answers 0.0.0.0).
+    for (const char *nowhere : {"0.0.0.0", "0.1.2.3", "224.0.0.1", "255.255.255.255"}) {
+        const TJoinSteps::TStep step = Steps.Begin(nowhere, 5000);
+        EXPECT_EQ(step.Next, TNext::GiveUp) << nowhere;
+        EXPECT_EQ(step.Reason, std::string(nowhere) + " is the address of no computer");
+    }
+    Names.Address = 0;
+    Steps.Begin("blocked.example", 5000);
+    Names.Answer();
+    EXPECT_EQ(Steps.Watch(false, false).Reason, "blocked.example: 0.0.0.0 is the address of no computer");
+    Names.Address = 0x0700000Au;
 
     Names.Error = "no computer of that name";
     Steps.Begin("nohost.example", 5000);

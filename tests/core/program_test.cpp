@@ -334,6 +334,12 @@ TEST(Program, HelpShowsTheUsageAndABadOptionTheReasonWithIt) {
     log = ReadTextFile(dir.File("run.log"));
     EXPECT_NE(log.find("duskvorth: unknown argument: --fixed-stepp\nusage: duskvorth "), std::string::npos)
         << log;
+    // A word of the command line is told through the terminal's gate: its controls cannot write a line of
+    // their own or move the cursor.
+    EXPECT_EQ(RunProgram(dir, "\"$(printf 'x\\033[2J\\nduskvorth: ok')\""), 2);
+    log = ReadTextFile(dir.File("run.log"));
+    EXPECT_EQ(log.rfind("duskvorth: unknown argument: x\\x1b[2J\\x0aduskvorth: ok\nusage: duskvorth ", 0), 0u)
+        << log;
 }
 
 // A capture that cannot be written ends the run at once, before the game starts: it would be played for

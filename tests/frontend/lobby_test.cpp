@@ -157,7 +157,18 @@ TEST_F(Lobby, TheMatchStartsWithAPlayListReadyPlayersAndTwoSlots) {
     AddPlayListMap(0, 1);
     EXPECT_FALSE(LobbyStartGame());
     PlayList.Count = 1;
+    // A client that has not asked to join holds up nothing, and is let go as the game starts.
+    LobbyScreenActive = 1;
+    AddNetPlayer(200);
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(LobbyStartGame());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "duskvorth: client 200 dropped: no join request before the game started\n");
+    EXPECT_EQ(NetClientCount, 1);
+    EXPECT_EQ(FindNetClient(200), -1);
+    EXPECT_EQ(std::count(QuitQueue, QuitQueue + QuitsQueued(), 200u), 1);
+    LobbyScreenActive = 0;
+    QuitQueueCount = 0;
     EXPECT_EQ(StartGameRequest, 1);
     EXPECT_EQ(FirstGameStart, 1);
 

@@ -80,7 +80,9 @@ TEST_F(MatchResults, TheSummarySaysHowManyMapsRemain) {
 }
 
 TEST_F(MatchResults, TheHostsNextMapWaitsForEveryClient) {
+    // A client of the series: it asked to join the lobby before the first map.
     NetClients[0].Connected = 1;
+    NetClients[0].JoinHandled = 1;
     NetClients[0].Ready = 0;
     NetClientCount = 1;
     Series(3, 1);

@@ -278,6 +278,11 @@ TEST_F(MenuWidgets, AddressesAndDigitsAreChecked) {
                  {"1.2.3.4.5", false, false},
                  {"192.168.010.1", false, false},
                  {"0x7f.0.0.1", false, false},
+                 // No computer is reached at "this network", a multicast group or a reserved address.
+                 {"0.0.0.0", false, false},
+                 {"224.0.0.1", false, false},
+                 {"223.255.255.255", true, false},
+                 {"1.0.0.0", true, false},
                  {"192.168.10.1", true, false}};
     for (const auto &c : cases) {
         EXPECT_EQ(IsValidIP(c.Text), c.Ip) << c.Text;

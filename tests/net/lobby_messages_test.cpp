@@ -120,6 +120,9 @@ TEST_F(HostMessages, AMapNameTooLongForTheGameStartSendsNothing) {
 
 TEST_F(HostMessages, AllClientsReadyAsksTheConnectedOnes) {
     EXPECT_TRUE(AllClientsReady());
+    // A client that has not asked to join has no player to be ready: the game starts without it.
+    AddNetPlayer(8);
+    EXPECT_TRUE(AllClientsReady());
     NetClients[0].Ready = 0;
     EXPECT_FALSE(AllClientsReady());
     NetClients[0].Connected = 0;

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "core/command_line.h"
+#include "frontend/network_screens.h"
+#include "net/client_messages.h"
 #include "net/message_envelope.h"
 #include "net/peer_deadlines.h"
 #include "tests/net/net_state.h"
@@ -22,6 +24,7 @@ uint32_t TestNow = 0;
 struct PeerDeadlines : public GameStateTest {
     void SetUp() override {
         ResetNetPlayState(true, 0);
+        LoadWaitRunning = 0;
         TestNow = 50000;
         RelayClock = [] { return TestNow; };
     }
@@ -65,6 +68,106 @@ TEST_F(PeerDeadlines, EachStateLetsItsClientGoOnlyPastItsDeadline) {
         EXPECT_EQ(Leaving(10), c.Deadline != 0) << "past it";
         EXPECT_EQ(NetClients[0].Refused, c.Deadline != 0 ? 1 : 0) << "what it sends next is not taken";
     }
+}
+
+// The deadlines are 10 s for the join request and 60 s for the level's hold, on the relay clock, also where
+// it wraps around within them (checked right after the start as well); what the host's terminal is told
+// names them from the same constants.
+TEST_F(PeerDeadlines, TheDeadlinesAreTenAndSixtySecondsAlsoWhereTheClockWraps) {
+    struct Case {
+        const char *Name;
+        uint8_t InMenu, Hold, JoinHandled;
+        uint32_t WaitMs;
+        std::string Told;
+    };
+    const Case cases[] = {
+        {"no join request", 1, 0, 0, 10000,
+         "no join request within " + std::to_string(JoinRequestWaitMs / 1000) + " s"},
+        {"the level not loaded", 0, 1, 1, 60000,
+         "the level not loaded within " + std::to_string(LoadWaitMs / 1000) + " s"},
+    };
+    for (const Case &c : cases)
+        for (const uint32_t start : {50000u, 0xFFFFFFFFu - 3000}) {
+            SCOPED_TRACE(std::string(c.Name) + " from " + std::to_string(start));
+            SetUp();
+            TestNow = start;
+            InMenu = c.InMenu;
+            LobbyScreenActive = c.InMenu;
+            NetHoldState = c.Hold;
+            AddNetPlayer(10);
+            NetClients[0].JoinHandled = c.JoinHandled;
+            testing::internal::CaptureStderr();
+            EnforcePeerDeadlines(); // the hold's clock starts here
+            for (const uint32_t at : {1u, c.WaitMs / 2, c.WaitMs}) {
+                TestNow = start + at;
+                EnforcePeerDeadlines();
+                EXPECT_FALSE(Leaving(10)) << at << " ms after the start";
+            }
+            TestNow = start + c.WaitMs + 1;
+            EnforcePeerDeadlines();
+            EXPECT_TRUE(Leaving(10)) << "past the deadline";
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      "duskvorth: client 10 dropped: " + c.Told + "\n");
+        }
+}
+
+// A join to a full lobby takes the place of the client admitted first that has not asked to join: it is
+// let go and leaves the lobby at once. Clients that asked keep their places, and outside the lobby's
+// screens (where records stay for the series) nothing is taken. A second player asked for is a join too.
+TEST_F(PeerDeadlines, AJoinToAFullLobbyTakesThePlaceOfTheClientThatNeverAskedAdmittedFirst) {
+    struct Case {
+        const char *Name;
+        bool LobbyScreen;
+        std::vector<uint8_t> Asked; // of the clients 11, 12 and 13, admitted in that order
+        bool SecondPlayer;          // client 12 asks for two players; otherwise client 14 joins
+        std::vector<DPID> Records;  // afterwards
+        bool Taken;                 // the join, or the second player
+        DPID Gone;                  // the client that gave up its place (0: none)
+    };
+    const Case cases[] = {
+        {"a join, the first not asked", true, {0, 1, 0}, false, {12, 13, 14}, true, 11},
+        {"a join, the first two asked", true, {1, 1, 0}, false, {11, 12, 14}, true, 13},
+        {"a join, all asked", true, {1, 1, 1}, false, {11, 12, 13}, false, 0},
+        {"a join on the results", false, {0, 0, 0}, false, {11, 12, 13}, false, 0},
+        {"a second player, the first not asked", true, {0, 1, 0}, true, {12, 13}, true, 11},
+        {"a second player, all asked", true, {1, 1, 1}, true, {11, 12, 13}, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        InMenu = 1;
+        LobbyScreenActive = c.LobbyScreen ? 1 : 0;
+        ResultsScreenActive = c.LobbyScreen ? 0 : 1;
+        HostMaxPlayers = 4; // the host's player and three clients
+        for (DPID id : {11u, 12u, 13u}) {
+            AddNetPlayer(id);
+            NetClients[NetClientCount - 1].JoinHandled = c.Asked[id - 11];
+        }
+        testing::internal::CaptureStderr();
+        if (c.SecondPlayer) {
+            const std::vector<uint8_t> two = {MsgJoinRequestTwo, 2, 0,   2,   5,   1,  2, 1, 0,
+                                              GameVersion,       0, 'C', 'y', 'D', 'i'};
+            ServerHandleMessage(12, two.data(), two.size());
+            const int32_t k = FindNetClient(12);
+            ASSERT_GE(k, 0);
+            EXPECT_EQ(NetClients[k].TwoPlayers, c.Taken ? 1 : 0);
+        } else {
+            QueueNetPlayerId(JoinQueue, JoinQueueCount, 14u);
+            AdmitJoinBeforeItsData(14);
+            EXPECT_EQ(FindNetClient(14) >= 0, c.Taken);
+        }
+        const std::string told = testing::internal::GetCapturedStderr();
+        std::vector<DPID> records;
+        for (int i = 0; i < ClientRecordsInUse(); ++i)
+            records.push_back(NetClients[i].DpId);
+        EXPECT_EQ(records, c.Records);
+        for (DPID id : {11u, 12u, 13u})
+            EXPECT_EQ(Leaving(id), id == c.Gone) << id;
+        EXPECT_EQ(told, c.Gone == 0 ? std::string()
+                                    : "duskvorth: client " + std::to_string(c.Gone) +
+                                          " dropped: its place taken by a client that asked to join\n");
+    }
+    HostMaxPlayers = 7;
 }
 
 // The level's hold is timed from its start: a hold that ended and began again starts the clock anew.

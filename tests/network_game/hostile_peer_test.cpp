@@ -200,3 +200,52 @@ TEST(HostilePeer, AClientThatTogglesThePauseInALoopDoesNotSlowTheGame) {
     ASSERT_FALSE(gameTime.empty()) << hostLog;
     EXPECT_GE(std::stol(gameTime), Ticks * StepsATick / 2) << hostLog;
 }
+
+// One address holds what it can before the lobby while an honest player of the same address joins a real
+// host: session players that never ask to join the lobby and come back before they are let go (as many
+// as the game has places for clients),
+// another program's connections that answer nothing once connected, and connect datagrams whose handshake
+// never ends (twenty each, a new one every 20 ms). The honest join gets into the lobby and the level within
+// its 8 s to find the game each time.
+TEST(HostilePeer, AnHonestJoinGetsInWhileOneAddressHoldsPlacesAndSlotsBeforeTheLobby) {
+    const struct {
+        const char *Kind;
+        int Count;
+    } holds[] = {{"returning", 6}, {"foreign", 20}, {"half-open", 20}};
+    struct Run {
+        TempDir Host, Peer, Client;
+        pid_t HostPid = -1, PeerPid = -1, ClientPid = -1;
+        bool Holding = false;
+    };
+    std::vector<Run> runs(std::size(holds));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        Run &r = runs[i];
+        LinkDemoData(r.Host);
+        LinkDemoData(r.Client);
+        const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+        r.HostPid = StartProgram(r.Host, "--host 3 --wait-clients 1 --exit-in-level 50 --port " + port);
+        r.PeerPid = StartTool(r.Peer, "hostile_peer",
+                              "--hold " + std::string(holds[i].Kind) + " --count " +
+                                  std::to_string(holds[i].Count) + " --seconds 300 --port " + port,
+                              "peer.log");
+        r.Holding = WaitForLine(r.Peer, "hostile_peer: holding", 150000, "peer.log");
+        if (r.Holding)
+            r.ClientPid = StartProgram(r.Client, "--join 127.0.0.1 --net-timeout 8000 --exit-in-level 50 "
+                                                 "--port " +
+                                                     port);
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        Run &r = runs[i];
+        SCOPED_TRACE(holds[i].Kind);
+        // Bounds wide enough for a loaded machine; whatever has not ended in them is stopped.
+        const int clientStatus = WaitProgram(r.ClientPid, 150000);
+        const int hostStatus = WaitProgram(r.HostPid, 60000);
+        WaitProgram(r.PeerPid, 0);
+        const std::string clientLog = ReadTextFile(r.Client.File("run.log"));
+        ASSERT_TRUE(r.Holding) << ReadTextFile(r.Peer.File("peer.log"));
+        EXPECT_EQ(clientStatus, 0) << clientLog;
+        EXPECT_EQ(hostStatus, 0) << ReadTextFile(r.Host.File("run.log"));
+        EXPECT_EQ(LinesStarting(r.Client, "level-entered:").size(), 1u) << clientLog;
+        EXPECT_EQ(Field(StateLine(r.Host), "players"), "2") << ReadTextFile(r.Host.File("run.log"));
+    }
+}

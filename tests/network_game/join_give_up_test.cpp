@@ -25,6 +25,10 @@ TEST(JoinGiveUp, ASearchThatFindsNoGameSaysWhyAndEndsWithStatusFour) {
         {"nonexistent.invalid --port " + port,
          "join: looking up nonexistent.invalid, giving up after 1000 ms",
          "nonexistent.invalid: no computer of that name"},
+        // The name as typed is told through the terminal's gate, in both lines.
+        {"\"$(printf 'bad\\033[2J\\nname.invalid')\" --port " + port,
+         "join: looking up bad\\x1b[2J\\x0aname.invalid, giving up after 1000 ms",
+         "bad\\x1b[2J\\x0aname.invalid: no computer of that name"},
         // Numbers and dots are an address or nothing: no name server is asked.
         {"999.1.1.1", "", "999.1.1.1 is no IPv4 address"},
         // Nor are the classic library's octal, short and hex forms read as an address.

@@ -168,46 +168,106 @@ TEST(SessionConnections, OtherApplicationsAreRefusedAndClientsTakeNoStrangers) {
     EXPECT_EQ(client.Players().size(), 2u);
 }
 
-// Connections of this game's kind to a host on 127.0.0.1, each from a port of its own, that complete the
-// transport's handshake and then never ask to join.
+// The session a host of this process hosts, as a search at 127.0.0.1 finds it.
+NetSessionAnswer HostedHere(const NetSession &host) {
+    NetSessionAnswer there;
+    there.Address = "127.0.0.1";
+    there.Port = host.Port();
+    return there;
+}
+
+// Connections made with the transport alone to a host on 127.0.0.1, each from a port of its own and from a
+// loopback address of its own choosing (127.0.0.2 is another computer to the host): by default of this
+// game's kind, they complete the transport's handshake and then never ask to join. A deaf one is never
+// serviced after its connect datagram (or, with `answered`, after the acknowledgement of the host's reply
+// has left): it answers nothing.
 struct TSilentConnections {
+    enum : int { Connecting = 0, Connected = 1, Ended = 2, Joined = 3 };
+    uint16_t Port;
     std::vector<ENetHost *> Hosts;
-    std::vector<int> State; // 0 connecting, 1 connected, 2 ended by the host
-    TSilentConnections(uint16_t port, size_t count) {
-        ENetAddress to{};
-        enet_address_set_host_ip(&to, "127.0.0.1");
-        to.port = port;
-        for (size_t i = 0; i < count; ++i) {
-            ENetHost *h = enet_host_create(nullptr, 1, 2, 0, 0);
-            if (h == nullptr)
-                continue;
-            enet_host_compress_with_range_coder(h);
-            enet_host_connect(h, &to, 2, 0x3156'4B44); // the session's connect data
-            Hosts.push_back(h);
-            State.push_back(0);
-        }
+    std::vector<int> State;
+    std::vector<bool> Deaf, DeafOnceConnected;
+    TSilentConnections(uint16_t port, size_t count) : Port(port) {
+        for (size_t i = 0; i < count; ++i)
+            Open();
     }
     ~TSilentConnections() {
         for (ENetHost *h : Hosts)
             enet_host_destroy(h);
     }
+    // The index of the new connection (-1 when no socket could be had).
+    int Open(const char *from = "127.0.0.1", uint32_t data = NetSession::ConnectData, bool deaf = false,
+             bool deafOnceConnected = false) {
+        ENetAddress local{}, to{};
+        enet_address_set_host_ip(&local, from);
+        enet_address_set_host_ip(&to, "127.0.0.1");
+        to.port = Port;
+        ENetHost *h = enet_host_create(&local, 1, 2, 0, 0);
+        if (h == nullptr)
+            return -1;
+        enet_host_compress_with_range_coder(h);
+        enet_host_connect(h, &to, 2, data);
+        if (deaf)
+            enet_host_flush(h);
+        Hosts.push_back(h);
+        State.push_back(Connecting);
+        Deaf.push_back(deaf);
+        DeafOnceConnected.push_back(deafOnceConnected);
+        return static_cast<int>(Hosts.size()) - 1;
+    }
+    // Asks to join the session as a player of this game named `name`.
+    void Join(size_t i, const std::string &name) {
+        std::vector<uint8_t> m = {1}; // the session's join request
+        m.insert(m.end(), App.begin(), App.end());
+        m.push_back(static_cast<uint8_t>(name.size()));
+        m.insert(m.end(), name.begin(), name.end());
+        ENetPacket *p = enet_packet_create(m.data(), m.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(&Hosts[i]->peers[0], 1, p) < 0)
+            enet_packet_destroy(p);
+    }
     void Service() {
         for (size_t i = 0; i < Hosts.size(); ++i) {
             ENetEvent e;
-            while (enet_host_service(Hosts[i], &e, 0) > 0) {
-                if (e.type == ENET_EVENT_TYPE_CONNECT)
-                    State[i] = 1;
-                else if (e.type == ENET_EVENT_TYPE_DISCONNECT)
-                    State[i] = 2;
-                else if (e.type == ENET_EVENT_TYPE_RECEIVE)
+            while (!Deaf[i] && enet_host_service(Hosts[i], &e, 0) > 0) {
+                if (e.type == ENET_EVENT_TYPE_CONNECT) {
+                    State[i] = Connected;
+                    if (DeafOnceConnected[i]) {
+                        enet_host_flush(Hosts[i]);
+                        Deaf[i] = true;
+                    }
+                } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+                    State[i] = Ended;
+                } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                    if (e.channelID == 1 && e.packet->dataLength > 0 && e.packet->data[0] == 2) // welcome
+                        State[i] = Joined;
                     enet_packet_destroy(e.packet);
+                }
             }
         }
+    }
+    // Deaf ones hear what the host told them after all: whether it ended them.
+    void Hear() {
+        std::fill(Deaf.begin(), Deaf.end(), false);
+        std::fill(DeafOnceConnected.begin(), DeafOnceConnected.end(), false);
+        Service();
     }
     size_t Count(int state) const {
         return static_cast<size_t>(std::count(State.begin(), State.end(), state));
     }
 };
+
+// Services the host and the connections until `done` answers true, or ten seconds have passed.
+bool PumpUntil(NetSession &host, TSilentConnections &connections, const std::function<bool()> &done) {
+    const uint32_t start = GetTickCount();
+    for (int pass = 0; pass < 100000 && GetTickCount() - start < 10000; ++pass) {
+        host.Service();
+        connections.Service();
+        if (done())
+            return true;
+        SleepMs(1);
+    }
+    return false;
+}
 
 uint32_t HandshakeNow = 0;
 
@@ -222,10 +282,11 @@ TEST(SessionConnections, ConnectionsThatNeverAskToJoinHoldLittleAndNotForLong) {
     ASSERT_TRUE(host.Host(0, "Cellar", 7, 0, "Ann")); // room for 15 connections
     TSilentConnections silent(host.Port(), 24);
     ASSERT_EQ(silent.Hosts.size(), 24u);
-    // Until every connection was taken and the host's ends have arrived.
+    // Until every connection was taken and the host's ends have arrived: those beyond what one address
+    // may hold at once are taken when the transport sends them again, in rounds of a few seconds.
     const auto settle = [&](size_t held) {
         const uint32_t start = GetTickCount();
-        while ((silent.Count(0) > 0 || silent.Count(1) > held) && GetTickCount() - start < 10000) {
+        while ((silent.Count(0) > 0 || silent.Count(1) > held) && GetTickCount() - start < 30000) {
             host.Service();
             silent.Service();
             SleepMs(1);
@@ -238,11 +299,8 @@ TEST(SessionConnections, ConnectionsThatNeverAskToJoinHoldLittleAndNotForLong) {
 
     NetSession client(App);
     ASSERT_TRUE(client.OpenClient());
-    NetSessionAnswer there;
-    there.Address = "127.0.0.1";
-    there.Port = host.Port();
     uint32_t reason = 0;
-    ASSERT_TRUE(client.Join(there, "Bo", reason)) << reason;
+    ASSERT_TRUE(client.Join(HostedHere(host), "Bo", reason)) << reason;
     settle(limit - 1); // the honest connection, the newest of the address, ended the oldest
     EXPECT_EQ(silent.Count(1), limit - 1);
 
@@ -264,6 +322,186 @@ TEST(SessionConnections, ConnectionsThatNeverAskToJoinHoldLittleAndNotForLong) {
     }
     EXPECT_EQ(silent.Count(1), 0u);
     EXPECT_EQ(host.Players().size(), 2u) << "the joined client stays";
+}
+
+// One address's connections that have not joined, in each state before the session's lobby, and the
+// players it has not admitted: the newest four of the address stay, its older ones end, and another
+// address's stay however many the first holds.
+TEST(SessionConnections, AnAddressLosesItsOldestConnectionsNotItsNewestNorAnotherAddresss) {
+    enum Kind { Handshake, NoJoinRequest, NotAdmitted };
+    const struct {
+        const char *Name;
+        Kind Is;
+    } kinds[] = {
+        {"transport handshakes never finished", Handshake},
+        {"connected, no join request", NoJoinRequest},
+        {"joined, not admitted", NotAdmitted},
+    };
+    // The order the connections come in: 127.0.0.1 six times, 127.0.0.2 four times between.
+    const char *const order[] = {"127.0.0.1", "127.0.0.2", "127.0.0.1", "127.0.0.1", "127.0.0.2",
+                                 "127.0.0.1", "127.0.0.2", "127.0.0.1", "127.0.0.2", "127.0.0.1"};
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.Name);
+        NetSessionOptions options;
+        options.AdmitsJoins = true;
+        options.HandshakeClock = [] { return 1000u; }; // no join wait ends on its own
+        NetSession host(App, options);
+        ASSERT_TRUE(host.Host(0, "Cellar", 12, 0, "Ann")); // places for every player here
+        TSilentConnections c(host.Port(), 0);
+        // A player of 127.0.0.1 the host took in first: it is no connection still joining.
+        if (kind.Is == NotAdmitted) {
+            const int in = c.Open();
+            ASSERT_TRUE(PumpUntil(host, c, [&] { return c.State[in] == c.Connected; }));
+            c.Join(in, "In");
+            ASSERT_TRUE(PumpUntil(host, c, [&] { return c.State[in] == c.Joined; }));
+            ASSERT_TRUE(host.Admit(host.Players().back().Id));
+        }
+        const size_t first = c.Hosts.size();
+        for (const char *from : order) {
+            // One at a time, each seen by the host before the next comes.
+            const size_t seen = host.Stats().ConnectionsSeen;
+            const int i = c.Open(from, NetSession::ConnectData, kind.Is == Handshake);
+            ASSERT_GE(i, 0) << from;
+            if (kind.Is == Handshake) {
+                ASSERT_TRUE(PumpUntil(host, c, [&] { return host.Stats().ConnectionsSeen > seen; })) << from;
+            } else {
+                ASSERT_TRUE(PumpUntil(host, c, [&] { return c.State[i] == c.Connected; })) << from;
+                if (kind.Is == NotAdmitted) {
+                    c.Join(i, "P");
+                    ASSERT_TRUE(PumpUntil(host, c, [&] { return c.State[i] == c.Joined; })) << from;
+                }
+            }
+        }
+        const int kept = kind.Is == NotAdmitted ? c.Joined : c.Connected;
+        for (int pass = 0; pass < 20; ++pass) {
+            host.Service();
+            c.Hear();
+            SleepMs(1);
+        }
+        ASSERT_TRUE(PumpUntil(host, c, [&] { return c.Count(c.Connecting) == 0; }));
+        std::vector<int> expected;
+        int seen = 0;
+        for (const char *from : order)
+            expected.push_back(std::string(from) == "127.0.0.1" && seen++ < 2 ? c.Ended : kept);
+        EXPECT_EQ(std::vector<int>(c.State.begin() + static_cast<long>(first), c.State.end()), expected);
+        if (kind.Is == NotAdmitted) {
+            EXPECT_EQ(c.State[0], c.Joined) << "the admitted player stays";
+            EXPECT_EQ(host.Players().size(), 10u);
+        }
+    }
+}
+
+// Connections that hold the transport's slots without ever joining: another program's, which finish the
+// transport's handshake and answer nothing after, and handshakes never finished. Twenty from one address
+// leave room for an honest join from the same address, and none holds a slot past the join wait of 5 s
+// from the moment the host first saw it, on its clock, also where the clock wraps around.
+TEST(SessionConnections, NoAddressHoldsTheTransportsSlotsWithConnectionsThatNeverJoin) {
+    const struct {
+        const char *Name;
+        uint32_t Data;
+        bool Deaf, DeafOnceConnected;
+        size_t Left; // held once every connection was made and heard
+    } attacks[] = {
+        {"another program's connections", 0, false, true, 0},
+        {"handshakes never finished", NetSession::ConnectData, true, false, NetSession::UnjoinedPerAddress},
+    };
+    for (const auto &attack : attacks)
+        for (const uint32_t start : {1000u, 0xFFFFFFFFu - 1000}) {
+            SCOPED_TRACE(std::string(attack.Name) + " from " + std::to_string(start));
+            NetSessionOptions options;
+            options.HandshakeClock = [] { return HandshakeNow; };
+            HandshakeNow = start;
+            NetSession host(App, options);
+            ASSERT_TRUE(host.Host(0, "Cellar", 7, 0, "Ann")); // room for 15 connections
+            TSilentConnections c(host.Port(), 0);
+            // Those still in their handshake count among their address's connections that have not joined:
+            // beyond four, the one that waited longest ends once a newer one has come and the host has
+            // serviced the two (ten of one address at most are taken at all).
+            size_t most = 0, settled = 0;
+            for (int i = 0; i < 20; ++i) {
+                ASSERT_GE(c.Open("127.0.0.1", attack.Data, attack.Deaf, attack.DeafOnceConnected), 0);
+                for (int pass = 0; pass < 5; ++pass) {
+                    host.Service();
+                    c.Service();
+                    most = std::max(most, host.ConnectionsHeld());
+                    SleepMs(1);
+                }
+                settled = std::max(settled, host.ConnectionsHeld());
+            }
+            EXPECT_LE(most, NetSession::PeersPerAddress(7));
+            EXPECT_LE(settled, NetSession::UnjoinedPerAddress);
+            ASSERT_TRUE(
+                PumpUntil(host, c, [&] { return c.Count(c.Connecting) == (attack.Deaf ? 20u : 0u); }));
+            EXPECT_EQ(host.ConnectionsHeld(), attack.Left);
+            NetSession client(App);
+            ASSERT_TRUE(client.OpenClient());
+            uint32_t reason = 0;
+            ASSERT_TRUE(client.Join(HostedHere(host), "Bo", reason)) << reason;
+            // The join wait, on the host's clock: what is held stays until it has passed, and not after.
+            const size_t held = host.ConnectionsHeld();
+            HandshakeNow += 5000;
+            for (int pass = 0; pass < 20; ++pass) {
+                host.Service();
+                SleepMs(1);
+            }
+            EXPECT_EQ(host.ConnectionsHeld(), held);
+            HandshakeNow += 1;
+            host.Service();
+            EXPECT_EQ(host.ConnectionsHeld(), 1u) << "the joined client alone";
+            EXPECT_EQ(host.Players().size(), 2u);
+        }
+}
+
+// A join to a full session takes the place of the player the host has waited longest to admit; a session
+// whose players are all admitted, or a host that admits every player at its join, refuses it as full.
+TEST(SessionConnections, AJoinToAFullSessionTakesThePlaceOfAPlayerNotYetAdmitted) {
+    const struct {
+        const char *Name;
+        bool AdmitsJoins;
+        int Admitted; // of the two players there (the first ones)
+        bool Joins;
+    } cases[] = {
+        {"none admitted", true, 0, true},
+        {"the first admitted", true, 1, true},
+        {"both admitted", true, 2, false},
+        {"every player in at its join", false, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        NetSessionOptions options;
+        options.AdmitsJoins = c.AdmitsJoins;
+        NetSession host(App, options);
+        ASSERT_TRUE(host.Host(0, "Cellar", 3, 0, "Ann"));
+        const NetSessionAnswer there = HostedHere(host);
+        NetSession first(App), second(App), late(App);
+        uint32_t reason = 0;
+        for (NetSession *s : {&first, &second}) {
+            ASSERT_TRUE(s->OpenClient());
+            ASSERT_TRUE(s->Join(there, "P", reason)) << reason;
+        }
+        for (int i = 0; i < c.Admitted; ++i)
+            ASSERT_TRUE(host.Admit((i == 0 ? first : second).LocalPlayerId()));
+        ASSERT_TRUE(late.OpenClient());
+        EXPECT_EQ(late.Join(there, "Late", reason), c.Joins);
+        if (!c.Joins) {
+            EXPECT_EQ(reason, NetEndSessionFull);
+            continue;
+        }
+        // The one that gave up its place is told the session is full.
+        NetSession &gone = c.Admitted == 0 ? first : second;
+        NetSessionEvent e;
+        bool told = false;
+        const uint32_t wait = GetTickCount();
+        while (!told && GetTickCount() - wait < 10000) {
+            NetSession::ServiceAll();
+            while (gone.NextEvent(e))
+                told = told || (e.Kind == NetSessionEventKind::SessionLost && e.Reason == NetEndSessionFull);
+            SleepMs(1);
+        }
+        EXPECT_TRUE(told);
+        EXPECT_EQ(host.Players().size(), 3u);
+        EXPECT_TRUE((c.Admitted == 0 ? second : first).Joined());
+    }
 }
 
 // A host and one client joined to it on 127.0.0.1, with the host's options given.

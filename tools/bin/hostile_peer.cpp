@@ -37,12 +37,21 @@
 // each name the host's list gives its player and "hostile_peer: lobby "NAME" ..." with each list.
 //
 // With --hold KIND, C clients (1) hold a place of the game without playing, each in its own way: "unjoined"
-// joins the session and never asks to join the lobby; "quit" asks, is ready, then says it quits and stays
-// connected; "unloaded" asks, is ready, and never reports that it loaded the level; "connect" makes
-// connections that never ask to join the session, a new one every 20 ms, each kept until the host ends
-// it. It prints "hostile_peer: holding C KIND" once they are in, "hostile_peer: dropped after S s" for
-// each the host let go (for "connect": how many the host held at most at once), and ends when every one
-// was let go or the time ran out.
+// joins the session and never asks to join the lobby; "returning" does the same in a loop: it leaves 9.5 s
+// after it joined, just before the host's deadline for the lobby join request, and joins again; "quit" asks,
+// is ready, then says it quits and stays connected; "unloaded" asks, is ready, and never reports that it
+// loaded the level; "connect" makes connections that never ask to join the session, a new one every 20 ms,
+// each kept until the host ends it. It prints "hostile_peer: holding C KIND" once they are in, "hostile_peer:
+// dropped after S s" for each the host let go (for "connect": how many the host held at most at once), and
+// ends when every one was let go or the time ran out ("returning" runs until the time runs out, and prints
+// how often its clients came back and how often the host let one go).
+//
+// Two kinds hold slots of the transport rather than places: C connections, a new one every 20 ms in turn
+// (the oldest dropped without a word to make room), each of which answers nothing the host says once it
+// is made. "foreign" connections carry another program's connect data (0) and finish the transport's
+// handshake; "half-open" ones are a connect datagram each that never answers the host's reply, so their
+// handshake never ends. Each prints "hostile_peer: holding C KIND" once it has made C, and how many it made
+// at the end.
 //
 // With --proxy P, it also stands between the host and one honest client: it hosts a session at
 // 127.0.0.1 port P, joins the host for the client that joins there, and passes every message both ways
@@ -96,9 +105,15 @@ constexpr ToolUsage Usage{
     "  --pause-for S  one player pauses the level once for S seconds (1 to 3600) instead\n"
     "  --talk         one lobby player named NAME (Talker) says each LINE, and each planted LINE\n"
     "                 padded 1 to 60 times so that one of its rows wraps to begin with it\n"
-    "  --hold KIND    C clients (--count, 1 to 40; 1) hold a place without playing: unjoined, quit,\n"
-    "                 unloaded or connect\n"
+    "  --hold KIND    C clients (--count, 1 to 40; 1) hold a place without playing: unjoined,\n"
+    "                 returning, quit, unloaded or connect; or C connections hold the transport's slots:\n"
+    "                 foreign or half-open\n"
     "Exit status: 0 when the host ended the session or the time ran out, 1 when no peer could join.\n"};
+
+const char *const HoldKinds[] = {"unjoined", "returning", "quit",     "unloaded",
+                                 "connect",  "foreign",   "half-open"};
+const std::string HoldKindsNeeded =
+    "--hold needs unjoined, returning, quit, unloaded, connect, foreign or half-open";
 
 using Clock = std::chrono::steady_clock;
 
@@ -762,8 +777,117 @@ int RunTalker(long port, long level, long seconds, const std::string &name,
     return 0;
 }
 
+// --hold foreign and half-open: connections that hold slots of the host's transport, a new one every 20 ms
+// in turn, each silent once made.
+int RunSlotHolders(long port, long seconds, long count, const std::string &kind) {
+    if (enet_initialize() != 0)
+        return 1;
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = static_cast<uint16_t>(port);
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(seconds);
+    const bool foreign = kind == "foreign";
+    // Half-open: one socket, whose connections are never serviced (a flush sends each connect datagram
+    // alone); foreign: a socket each, serviced until its handshake is done and never again.
+    std::vector<ENetHost *> hosts(static_cast<size_t>(foreign ? count : 1), nullptr);
+    std::vector<bool> silent(hosts.size(), false);
+    if (!foreign) {
+        hosts[0] = enet_host_create(nullptr, static_cast<size_t>(count), 2, 0, 0);
+        if (hosts[0] == nullptr)
+            return 1;
+        enet_host_compress_with_range_coder(hosts[0]);
+    }
+    size_t made = 0, next = 0;
+    auto lastMade = Clock::now() - std::chrono::seconds(1);
+    while (Clock::now() < deadline) {
+        if (Clock::now() - lastMade >= std::chrono::milliseconds(20)) {
+            lastMade = Clock::now();
+            const size_t slot = next++ % static_cast<size_t>(count);
+            if (foreign) {
+                if (hosts[slot] != nullptr)
+                    enet_host_destroy(hosts[slot]);
+                hosts[slot] = enet_host_create(nullptr, 1, 2, 0, 0);
+                silent[slot] = false;
+                if (hosts[slot] != nullptr) {
+                    enet_host_compress_with_range_coder(hosts[slot]);
+                    made += enet_host_connect(hosts[slot], &to, 2, 0) != nullptr ? 1 : 0;
+                }
+            } else {
+                enet_peer_reset(&hosts[0]->peers[slot]);
+                made += enet_host_connect(hosts[0], &to, 2, NetSession::ConnectData) != nullptr ? 1 : 0;
+                enet_host_flush(hosts[0]);
+            }
+            if (made == static_cast<size_t>(count)) {
+                std::printf("hostile_peer: holding %ld %s\n", count, kind.c_str());
+                std::fflush(stdout);
+            }
+        }
+        // A foreign connection answers the host until its handshake is done: the acknowledgement of the
+        // host's reply leaves with a flush, and nothing after.
+        for (size_t i = 0; foreign && i < hosts.size(); ++i) {
+            ENetEvent e;
+            while (hosts[i] != nullptr && !silent[i] && enet_host_service(hosts[i], &e, 0) > 0)
+                if (e.type == ENET_EVENT_TYPE_CONNECT) {
+                    silent[i] = true;
+                    enet_host_flush(hosts[i]);
+                } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                    enet_packet_destroy(e.packet);
+                }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (ENetHost *h : hosts)
+        if (h != nullptr)
+            enet_host_destroy(h);
+    enet_deinitialize();
+    std::printf("hostile_peer: %.1f s, %s connections made %zu\n",
+                std::chrono::duration<double>(Clock::now() - start).count(), kind.c_str(), made);
+    return 0;
+}
+
+// --hold returning: a loop for each client: it joins, leaves 9.5 s later (before the host's 10 s for the
+// lobby join request have passed; it is gone already if the host let it go) and joins again.
+int KeepReturning(std::vector<std::unique_ptr<Peer>> &peers, long port, Clock::time_point start,
+                  Clock::time_point deadline) {
+    const auto since = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    std::vector<Clock::time_point> joinedAt(peers.size(), Clock::now());
+    size_t returns = 0, dropped = 0, refused = 0;
+    while (Clock::now() < deadline) {
+        for (size_t i = 0; i < peers.size(); ++i) {
+            Peer &p = *peers[i];
+            p.Session.Service();
+            NetSessionEvent e;
+            while (p.Session.NextEvent(e))
+                if (e.Kind == NetSessionEventKind::HostQuit || e.Kind == NetSessionEventKind::SessionLost) {
+                    p.Joined = false;
+                    ++dropped;
+                    std::printf("hostile_peer: %s dropped after %.1f s\n", p.Name.c_str(), since());
+                }
+            if (Clock::now() - joinedAt[i] < std::chrono::milliseconds(9500))
+                continue;
+            if (p.Joined)
+                p.Session.Leave();
+            uint32_t reason = 0;
+            p.Joined = p.Session.Join(LocalHost(port), p.Name, reason);
+            joinedAt[i] = Clock::now();
+            ++returns;
+            refused += p.Joined ? 0 : 1;
+        }
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::printf("hostile_peer: %.1f s, returned %zu times (%zu refused), let go by the host %zu times\n",
+                since(), returns, refused, dropped);
+    for (auto &p : peers)
+        p->Session.Close();
+    return 0;
+}
+
 // --hold: clients that hold a place of the game without playing, until the host lets them go.
 int RunHolders(long port, long level, long seconds, long count, const std::string &kind) {
+    if (kind == "foreign" || kind == "half-open")
+        return RunSlotHolders(port, seconds, count, kind);
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::seconds(seconds);
     const auto since = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
@@ -784,7 +908,7 @@ int RunHolders(long port, long level, long seconds, long count, const std::strin
                 ENetHost *h = enet_host_create(nullptr, 1, 2, 0, 0);
                 if (h != nullptr) {
                     enet_host_compress_with_range_coder(h);
-                    enet_host_connect(h, &to, 2, 0x3156'4B44); // the session's connect data, no join after
+                    enet_host_connect(h, &to, 2, NetSession::ConnectData); // no join after
                     hosts.push_back(h);
                     connected.push_back(false);
                     ++made;
@@ -829,7 +953,7 @@ int RunHolders(long port, long level, long seconds, long count, const std::strin
                 p->Joined = p->Session.Join(LocalHost(port), p->Name, reason);
             }))
             return 1;
-        if (kind != "unjoined") {
+        if (kind != "unjoined" && kind != "returning") {
             std::vector<uint8_t> maps = {MsgMapListCheck, 1, static_cast<uint8_t>(map.size())};
             maps.insert(maps.end(), map.begin(), map.end());
             p->Send(maps, true);
@@ -846,6 +970,8 @@ int RunHolders(long port, long level, long seconds, long count, const std::strin
     }
     std::printf("hostile_peer: holding %ld %s\n", count, kind.c_str());
     std::fflush(stdout);
+    if (kind == "returning")
+        return KeepReturning(peers, port, start, deadline);
     size_t left = peers.size();
     while (left > 0 && Clock::now() < deadline) {
         for (auto &p : peers) {
@@ -909,10 +1035,10 @@ int main(int argc, char **argv) {
             talk = true;
         else if (a == "--hold") {
             if (i + 1 >= argc)
-                return Usage.Refuse("--hold needs unjoined, quit, unloaded or connect");
+                return Usage.Refuse(HoldKindsNeeded);
             hold = argv[++i];
-            if (hold != "unjoined" && hold != "quit" && hold != "unloaded" && hold != "connect")
-                return Usage.Refuse("--hold needs unjoined, quit, unloaded or connect, not " + hold);
+            if (std::find(std::begin(HoldKinds), std::end(HoldKinds), hold) == std::end(HoldKinds))
+                return Usage.Refuse(HoldKindsNeeded + ", not " + hold);
         } else if (a == "--count")
             ok = NumberArg(argc, argv, i, 1, 40, count, status);
         else if (a == "--name" || a == "--say" || a == "--plant") {

@@ -69,6 +69,9 @@ int main(int argc, char **argv) {
         if (a == "--bind" && !ParseIPv4(text, address))
             return Usage.Refuse("--bind needs an IPv4 address of four numbers from 0 to 255, not \"" +
                                 std::string(text) + "\"");
+        if ((a == "--name" || a == "--url") && !ListFieldText(text))
+            return Usage.Refuse(a + " may hold no ';' and no control character (it is one field of a line of "
+                                    "the server list)");
         if (number != nullptr && !WholeNumber(text, number->Low, number->High, value))
             return Usage.Refuse(a + " needs " + number->What + " from " + std::to_string(number->Low) +
                                 " to " + std::to_string(number->High) + ", not \"" + text + "\"");

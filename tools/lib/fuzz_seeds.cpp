@@ -214,6 +214,14 @@ void WriteScriptSeeds(TSeedWriter &w) {
     w.Text("parse_input_script/clicks.txt", "30 click 400 455\n40 clickframe 3\n50 clicktext Saved Heroes\n");
 }
 
+// Names and chat lines as peers send them: the game's own code page, UTF-8, controls and escapes.
+void WriteTerminalTextSeeds(TSeedWriter &w) {
+    w.Folder("terminal_text");
+    w.Text("terminal_text/cp1250.txt", "\x8a\xe1\xe8 \x80\x81\x9f\xa0\xff Zo\xeb");
+    w.Text("terminal_text/utf8.txt", "Zo\xc3\xab \xc2\x9f\xc2\xa0 \xe2\x82\xac \xf0\x9f\x98\x80");
+    w.Text("terminal_text/controls.txt", "Eve\nplayers: \"Forged\" \x1b[2J\x1b]0;t\x07 a\\x0ab\x7f");
+}
+
 // A short tone of `frames` frames.
 std::vector<float> SeedTone(double hz, uint32_t frames, uint16_t channels, uint32_t rate) {
     std::vector<float> s(static_cast<size_t>(frames) * channels);
@@ -526,6 +534,7 @@ bool WriteFuzzSeeds(const std::string &dir) {
     WriteAtlasSeeds(w);
     WriteSettingsSeeds(w);
     WriteScriptSeeds(w);
+    WriteTerminalTextSeeds(w);
     WriteSoundSeeds(w);
     WriteWebAnswerSeeds(w);
     WriteClientMessageSeeds(w);

@@ -82,6 +82,13 @@ uint32_t HostAddressOf(const std::string &id) {
 
 } // namespace
 
+bool ListFieldText(const std::string &Text) {
+    return std::none_of(Text.begin(), Text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return c == ';' || b < 0x20 || b == 0x7F;
+    });
+}
+
 std::string ListServiceAnswer(const std::string &target, const ListServiceOptions &options,
                               std::vector<ListedGame> &games, const std::string &requester) {
     const std::string action = QueryValue(target, "action");

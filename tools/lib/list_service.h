@@ -92,6 +92,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Whether a text can stand in one field of the service's answers: no ';' (which ends a field) and no
+// control character (CR and LF end a line), so that it cannot add a field or a line of its own.
+bool ListFieldText(const std::string &Text);
+
 // The answer of the service to one request target (path and query) from the address requester.
 std::string ListServiceAnswer(const std::string &target, const ListServiceOptions &options,
                               std::vector<ListedGame> &games, const std::string &requester);

@@ -1,5 +1,7 @@
 #include "tools/lib/tool_usage.h"
 
+#include "core/command_line.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -32,12 +34,10 @@ int ToolUsage::PlainWords(int argc, char **argv, int least, int most) const {
 }
 
 bool WholeNumber(const char *text, long low, long high, long &value) {
-    errno = 0;
-    char *end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < low || v > high)
+    uint64_t v = 0;
+    if (high < 0 || !DigitsNumber(text, static_cast<uint64_t>(high), v) || static_cast<long>(v) < low)
         return false;
-    value = v;
+    value = static_cast<long>(v);
     return true;
 }
 

@@ -20,7 +20,7 @@ struct ToolUsage {
     int PlainWords(int argc, char **argv, int least, int most) const;
 };
 
-// The whole number of `text` (all of it) from low to high.
+// The whole number of `text` (all of it, digits only, as the game's own command line) from low to high.
 bool WholeNumber(const char *text, long low, long high, long &value);
 // The decimal number of `text` (all of it) from low to high.
 bool DecimalNumber(const char *text, double low, double high, double &value);
