@@ -13,6 +13,7 @@
 #include "core/main_loop.h"
 #include "core/player_controls.h"
 #include "core/players.h"
+#include "core/pointer_spaces.h"
 #include "core/random.h"
 #include "core/use_targets.h"
 #include "core/window_layout.h"
@@ -299,10 +300,8 @@ void TakeGameTime(int32_t Time) {
 // The pointer follows this computer's mouse.
 void AimOwnPointer(TPlayerRec &p) {
     int32_t mx = MouseState.X, my = MouseState.Y;
-    if (SplitScreen && ScreenWidth > 0 && ScreenHeight > 0) {
-        mx = mx * 1024 / ScreenWidth;
-        my = my * 768 / ScreenHeight;
-    }
+    if (SplitScreen)
+        WindowToSplit(mx, my);
     p.PointerView[0] = static_cast<int16_t>(mx);
     p.PointerView[1] = static_cast<int16_t>(my);
     p.PointerMap[0] = static_cast<int16_t>(p.ViewOrigin[0] + mx);

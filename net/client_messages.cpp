@@ -8,6 +8,7 @@
 #include "core/map_catalogue.h"
 #include "core/player_controls.h"
 #include "core/players.h"
+#include "core/pointer_spaces.h"
 #include "core/settings.h"
 #include "core/window_layout.h"
 #include "data/binio.h"
@@ -42,10 +43,8 @@ void SendGuaranteed(uint8_t id) {
 void WritePointerAndKeys(TMsgWriter &w, const TPlayerRec &p) {
     int32_t x = p.CtrlMouse[0], y = p.CtrlMouse[1];
     // A split-screen pointer travels as on a 1024 x 768 screen.
-    if (SplitScreen && ScreenWidth > 0 && ScreenHeight > 0) {
-        x = x * 1024 / ScreenWidth;
-        y = y * 768 / ScreenHeight;
-    }
+    if (SplitScreen)
+        WindowToSplit(x, y);
     w.Position(static_cast<int16_t>(std::clamp<int32_t>(x, INT16_MIN, INT16_MAX)),
                static_cast<int16_t>(std::clamp<int32_t>(y, INT16_MIN, INT16_MAX)));
     uint32_t bits = 0;
