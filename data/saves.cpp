@@ -139,18 +139,20 @@ bool WriteNewSave(tSP_SaveGame &Save) {
         Save.Name.resize(MaxNameLength); // the file's length byte holds no more
     const std::string dir = PrepareSaveFolder();
     std::string target = FindSaveFile(dir, Save.Name, Save.Hero);
-    // A new hero takes the first number whose name nothing holds (a named pipe or a link that leads
-    // nowhere would be replaced).
-    for (int n = 0; target.empty(); ++n)
-        if (const std::string candidate = NativePath(dir + SaveFileName(n)); !NameTaken(candidate))
-            target = candidate;
     // Written beside the target and renamed over it: a failure keeps the old save intact, and a save the
     // player made read-only is theirs to keep (it is read, never replaced).
     const std::vector<uint8_t> file = BuildSaveFile(Save);
     std::string why;
-    if (!WriteFileAtomic(target, file.data(), file.size(), &why)) {
-        SaveWriteFailure =
-            "The hero \"" + Save.Name + "\" could not be saved to " + target + " (" + why + ").";
+    // A new hero takes the first number whose name nothing holds when the save is put in place, so that
+    // it replaces nothing: no named pipe, no link that leads nowhere, no hero another copy of the game
+    // saved under that number meanwhile.
+    const bool written = target.empty() ? WriteNewFileAtomic(
+                                              dir, [&](int n) { return NativePath(dir + SaveFileName(n)); },
+                                              file.data(), file.size(), target, &why)
+                                        : WriteFileAtomic(target, file.data(), file.size(), &why);
+    if (!written) {
+        SaveWriteFailure = "The hero \"" + Save.Name + "\" could not be saved to " +
+                           (target.empty() ? dir : target) + " (" + why + ").";
         return false;
     }
     SaveWriteFailure.clear();

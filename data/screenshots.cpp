@@ -110,10 +110,13 @@ std::string WriteScreenshotPixels(const std::string &folder, const std::vector<u
         EncodeBmp(ScreenshotWidth, ScreenshotHeight, GameConfig.ColorDepth == 16 ? 16 : 32, rgba.data());
     if (!DirExists(folder) && !MakeDirs(folder))
         throw GameError("Cannot create the screenshot folder " + folder);
-    std::string path = NextScreenshotPath(folder);
-    std::string why;
-    if (!WriteFileAtomic(path, bmp.data(), bmp.size(), &why))
-        throw GameError("Cannot write the screenshot " + path + " (" + why + ")");
+    // Under the first number free when the shot is put in place: a shot another copy of the game took
+    // meanwhile is kept.
+    std::string path, why;
+    if (!WriteNewFileAtomic(
+            folder, [&](int n) { return folder + ScreenshotFileName(n); }, bmp.data(), bmp.size(), path,
+            &why))
+        throw GameError("Cannot write the screenshot " + NextScreenshotPath(folder) + " (" + why + ")");
     return path;
 }
 } // namespace

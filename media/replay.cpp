@@ -37,16 +37,19 @@ void WriteOrFail(const void *data, size_t size) {
     if (size > 0 && !RecordStream->Append(data, size))
         throw GameError("Cannot write the replay file " + NativePath(RecordFileName));
 }
+
+// The game's path of replay number N.
+std::string RecordName(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%03d.Record", n);
+    return RecordsFolder() + name;
+}
 } // namespace
 
 std::string NextRecordFileName() {
-    const std::string folder = RecordsFolder();
-    for (int n = 0;; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%03d.Record", n);
-        if (!NameTaken(NativePath(folder + name)))
-            return folder + name;
-    }
+    for (int n = 0;; ++n)
+        if (!NameTaken(NativePath(RecordName(n))))
+            return RecordName(n);
 }
 
 void StartRecording(const std::string &MapName) {
@@ -55,9 +58,11 @@ void StartRecording(const std::string &MapName) {
     const std::string folder = NativePath(RecordsFolder());
     MakeDir(folder);
     RemoveStaleTempFiles(folder);
+    // The name it will take, if no other copy of the game takes it first: the replay gets the first
+    // number free when it ends.
     RecordFileName = NextRecordFileName();
     RecordStream = std::make_unique<AtomicFileWriter>();
-    if (!RecordStream->Open(NativePath(RecordFileName))) {
+    if (!RecordStream->OpenNew(folder)) {
         RecordStream.reset();
         throw GameError("Cannot create the replay file " + NativePath(RecordFileName));
     }
@@ -96,8 +101,11 @@ void RecordTick() {
 void CloseRecording() {
     if (RecordStream == nullptr)
         return;
-    const bool written = RecordStream->Commit();
+    int number = 0;
+    const bool written = RecordStream->CommitAsNew([](int n) { return NativePath(RecordName(n)); }, number);
     RecordStream.reset();
+    if (written)
+        RecordFileName = RecordName(number);
     if (!written)
         std::fprintf(stderr, "The replay %s could not be written\n", NativePath(RecordFileName).c_str());
 }

@@ -430,6 +430,32 @@ bool PutTempInPlace(int fd, const char *tmp, const char *path, TAtName &at, stru
     return true;
 }
 
+void (*BeforePutAsNew)(const std::string &path) = nullptr;
+// Names of a numbered series tried before a new file is said to have none left.
+constexpr int MostSeriesNames = 1000000;
+
+// Renames `tmp` to `path` only when nothing holds `path` at that instant; else fails with EEXIST. A file
+// system that cannot rename so is asked for a hard link, which is made only under a free name; one that
+// has neither gets the look and the plain rename.
+int RenameAsNew(const char *tmp, const char *path) {
+    if (renameat2(AT_FDCWD, tmp, AT_FDCWD, path, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    if (link(tmp, path) == 0) {
+        unlink(tmp);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return -1;
+    struct stat st {};
+    if (lstat(path, &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return rename(tmp, path);
+}
+
 bool WriteAll(int fd, const char *data, size_t size) {
     while (size > 0) {
         const ssize_t n = write(fd, data, size);
@@ -513,6 +539,25 @@ bool AtomicFileWriter::Open(const std::string &path) {
     return true;
 }
 
+bool AtomicFileWriter::OpenNew(const std::string &folder) {
+    if (fd_ >= 0)
+        return false;
+    path_.clear();
+    failure_.clear();
+    char tmp[PATH_MAX];
+    fd_ = MakeTempFile(folder, tmp, sizeof tmp, nullptr);
+    if (fd_ < 0) {
+        const int why = errno;
+        failure_ =
+            why == EEXIST ? "every name for a temporary file in " + folder + " is taken" : std::strerror(why);
+        errno = why;
+        return false;
+    }
+    tmp_ = tmp;
+    ok_ = true;
+    return true;
+}
+
 bool AtomicFileWriter::WriteAt(uint64_t offset, const void *data, size_t size) {
     const char *p = static_cast<const char *>(data);
     while (ok_ && size > 0) {
@@ -556,6 +601,59 @@ bool AtomicFileWriter::Commit() {
     if (PutTempInPlace(fd, tmp_.c_str(), path_.c_str(), at, st))
         return true;
     failure_ = MayWriteOver(at) ? std::strerror(errno) : RefusalWords(at, st.st_mode);
+    return false;
+}
+
+bool AtomicFileWriter::CommitAsNew(const std::function<std::string(int)> &Names, int &Placed) {
+    if (fd_ < 0)
+        return false;
+    const int fd = fd_;
+    fd_ = -1;
+    if (!ok_ || fsync(fd) != 0) {
+        if (ok_)
+            failure_ = std::strerror(errno);
+        DropTempFile(fd, tmp_.c_str());
+        return false;
+    }
+    for (int n = 0; n < MostSeriesNames; ++n) {
+        std::string name = Names(n);
+        if (NameTaken(name))
+            continue;
+        if (BeforePutAsNew != nullptr)
+            BeforePutAsNew(name);
+        if (RenameAsNew(tmp_.c_str(), name.c_str()) == 0) {
+            close(fd); // after the rename: locked until it has its name
+            path_ = std::move(name);
+            Placed = n;
+            SyncFolder(FolderPart(path_));
+            return true;
+        }
+        if (errno != EEXIST) {
+            failure_ = std::strerror(errno);
+            DropTempFile(fd, tmp_.c_str());
+            return false;
+        }
+    }
+    failure_ = "every name for it is taken";
+    DropTempFile(fd, tmp_.c_str());
+    errno = EEXIST;
+    return false;
+}
+
+void SetBeforePutAsNew(void (*hook)(const std::string &path)) {
+    BeforePutAsNew = hook;
+}
+
+bool WriteNewFileAtomic(const std::string &folder, const std::function<std::string(int)> &Names,
+                        const void *data, size_t size, std::string &placed, std::string *why) {
+    AtomicFileWriter file;
+    int number = 0;
+    if (file.OpenNew(folder) && file.Append(data, size) && file.CommitAsNew(Names, number)) {
+        placed = file.Path();
+        return true;
+    }
+    if (why != nullptr)
+        *why = file.Failure().empty() ? std::strerror(errno) : file.Failure();
     return false;
 }
 

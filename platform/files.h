@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,13 @@ std::vector<std::string> ListFiles(const std::string &dir);
 // given, says it in the player's words ("it is read-only", "it is a folder, not a file", "No space left
 // on device").
 bool WriteFileAtomic(const std::string &path, const void *data, size_t size, std::string *why = nullptr);
+// The same for a new file of a numbered series (a new hero's save, a screenshot): written in `folder`
+// and put in place as CommitAsNew puts it; `placed` gets the path it took.
+bool WriteNewFileAtomic(const std::string &folder, const std::function<std::string(int)> &Names,
+                        const void *data, size_t size, std::string &placed, std::string *why = nullptr);
+// For tests: called just before a file is put in place under a name of a numbered series (the name
+// given), where another program may take that name. Null for none.
+void SetBeforePutAsNew(void (*hook)(const std::string &path));
 // The same for a file written piece by piece: the pieces go to the temporary file, and Commit renames it
 // over the target. A writer destroyed without a successful Commit removes its temporary file. The
 // temporary file is locked while it is written, so that a game started meanwhile leaves it alone.
@@ -75,11 +83,21 @@ public:
     AtomicFileWriter(const AtomicFileWriter &) = delete;
     AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
     bool Open(const std::string &path);
+    // For a new file of a numbered series, whose name is chosen by CommitAsNew: the temporary file is
+    // made in `folder`.
+    bool OpenNew(const std::string &folder);
     bool Append(const void *data, size_t size);
     // Writes over bytes already appended (a header whose sizes are known at the end).
     bool Overwrite(uint64_t offset, const void *data, size_t size);
     bool Commit();
+    // Puts a file opened with OpenNew in place under the first of Names(0), Names(1), ... (paths in its
+    // folder) that nothing holds at the instant it is put there: it never replaces anything, also when
+    // another program (another copy of the game) takes a name between the look at it and the rename.
+    // `Placed` gets the number of the name taken.
+    bool CommitAsNew(const std::function<std::string(int)> &Names, int &Placed);
     uint64_t Size() const { return size_; }
+    // The file's path once committed (CommitAsNew's choice).
+    const std::string &Path() const { return path_; }
     // Why Open, Append, Overwrite or Commit failed, in the player's words (as WriteFileAtomic's `why`).
     const std::string &Failure() const { return failure_; }
 

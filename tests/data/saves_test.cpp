@@ -158,6 +158,30 @@ TEST_F(Saves, NewHeroFillsTheFirstGap) {
     EXPECT_EQ(back.Name, "Tenth");
 }
 
+// Another copy of the game that saves its own new hero under the number this one has just found free
+// keeps its hero: this one takes the next number, and both are listed.
+TEST_F(Saves, ANumberTakenWhileTheSaveIsWrittenIsPassedOver) {
+    MakeDirs(saves_);
+    static int calls;
+    calls = 0;
+    SetBeforePutAsNew([](const std::string &path) {
+        if (calls++ == 0) {
+            const std::vector<uint8_t> file = BuildSaveFile(Hero("Other", 3));
+            WriteFileAtomic(path, file.data(), file.size());
+        }
+    });
+    tSP_SaveGame hero = Hero("Mine", 2);
+    const bool written = WriteNewSave(hero);
+    SetBeforePutAsNew(nullptr);
+    ASSERT_TRUE(written) << SaveWriteFailure;
+    EXPECT_EQ(SaveFiles(), (std::vector<std::string>{"00.save", "01.save"}));
+    tSP_SaveGame back;
+    ASSERT_TRUE(ReadSaveFile(SavePath("00.save"), back));
+    EXPECT_EQ(back.Name, "Other");
+    ASSERT_TRUE(ReadSaveFile(SavePath("01.save"), back));
+    EXPECT_EQ(back.Name, "Mine");
+}
+
 // A number whose name anything in the folder holds (a named pipe, a link that leads nowhere, a folder, a
 // link to a file elsewhere) is passed over by a new hero, and what holds it is left as it was.
 TEST_F(Saves, ANumberTakenByAnythingIsPassedOver) {
@@ -233,8 +257,9 @@ TEST_F(Saves, AFailedWriteIsToldAndKeepsTheOldSave) {
     bool written = true;
     EXPECT_NO_THROW(written = WriteNewSave(hero));
     EXPECT_FALSE(written);
-    EXPECT_EQ(SaveWriteFailure, "The hero \"Stuck\" could not be saved to " + SavePath("00.save") + " (" +
-                                    std::strerror(ENOTDIR) + ").");
+    // The hero is new to the folder as it now stands: the failure names the folder it was to go in.
+    EXPECT_EQ(SaveWriteFailure,
+              "The hero \"Stuck\" could not be saved to " + saves_ + " (" + std::strerror(ENOTDIR) + ").");
     std::vector<uint8_t> after;
     ASSERT_TRUE(ReadWholeFile(data_.Path() + "Moved/00.save", after));
     EXPECT_EQ(after, before);

@@ -47,6 +47,21 @@ TEST(Screenshots, ANameTakenByAnythingIsPassedOver) {
     EXPECT_TRUE(lstat(dir.File("Screenshot 002.bmp").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
 }
 
+// A shot another copy of the game writes under the number this one found free is kept: this one takes
+// the next.
+TEST(Screenshots, ANameTakenWhileTheShotIsWrittenIsPassedOver) {
+    TempDir dir;
+    SetBeforePutAsNew([](const std::string &path) {
+        if (!NameTaken(path) && path.ends_with("Screenshot 000.bmp"))
+            WriteTextFile(path, "the other copy's");
+    });
+    const std::string written = WriteScreenshotFile(dir.Path());
+    SetBeforePutAsNew(nullptr);
+    EXPECT_EQ(written, dir.File("Screenshot 001.bmp"));
+    EXPECT_EQ(ReadTextFile(dir.File("Screenshot 000.bmp")), "the other copy's");
+    EXPECT_GT(FileSize(written), 1000);
+}
+
 // A shot that cannot be written (a full disk, a file-size limit) says why, and leaves nothing behind.
 TEST(Screenshots, AShotThatCannotBeWrittenSaysWhy) {
     TempDir dir;

@@ -206,6 +206,16 @@ TEST_F(ReplayTest, TickEntriesFollowTheHeaderAndTheFileIsCompleteAfterShutDown) 
     CloseRecording();
     EXPECT_TRUE(std::filesystem::exists(dir.File("Records/001.Record")));
     EXPECT_EQ(ReadFile(dir.File("Records/001.Record")).size(), RecordHeaderSize);
+
+    // A replay another copy of the game ends under the number this one was to take is kept: this one
+    // takes the next number free when it ends, and says so.
+    StartRecording("map01_03.mpk");
+    EXPECT_EQ(RecordFileName, DataPath + "Records\\002.Record");
+    WriteTextFile(dir.File("Records/002.Record"), "the other copy's");
+    CloseRecording();
+    EXPECT_EQ(RecordFileName, DataPath + "Records\\003.Record");
+    EXPECT_EQ(ReadTextFile(dir.File("Records/002.Record")), "the other copy's");
+    EXPECT_EQ(ReadFile(dir.File("Records/003.Record")).size(), RecordHeaderSize);
 }
 
 } // namespace

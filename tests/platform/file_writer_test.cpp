@@ -186,6 +186,47 @@ TEST(FileWriter, OnlyAFileOrALinkIsReplaced) {
         }
 }
 
+// A new file of a numbered series never replaces what takes its name between the look and the rename
+// (another copy of the game's file, a link, a folder): it goes under the next free name, and what took
+// the name is left as it was.
+TEST(FileWriter, ANewFileOfASeriesReplacesNothingThatTakesItsNameMeanwhile) {
+    struct Case {
+        const char *name;
+        void (*take)(const std::string &at);
+        const char *after;
+    };
+    static const Case cases[] = {
+        {"nothing", [](const std::string &) {}, "none"},
+        {"another copy's file", [](const std::string &at) { WriteTextFile(at, "theirs"); }, "file theirs"},
+        {"a link", [](const std::string &at) { symlink("elsewhere", at.c_str()); }, "link to elsewhere"},
+        {"a folder", [](const std::string &at) { MakeDir(at); }, "folder"},
+    };
+    static const Case *taking = nullptr;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteTextFile(dir.File("0.bmp"), "kept");
+        taking = &c;
+        SetBeforePutAsNew([](const std::string &at) {
+            if (at.ends_with("/1.bmp"))
+                taking->take(at);
+        });
+        std::string placed, why;
+        const bool written = WriteNewFileAtomic(
+            dir.Path(), [&](int n) { return dir.File(std::to_string(n) + ".bmp"); }, "new", 3, placed, &why);
+        SetBeforePutAsNew(nullptr);
+        ASSERT_TRUE(written) << why;
+        const bool taken = std::string(c.after) != "none";
+        EXPECT_EQ(placed, dir.File(taken ? "2.bmp" : "1.bmp"));
+        EXPECT_EQ(WhatIsAt(placed), "file new");
+        EXPECT_EQ(WhatIsAt(dir.File("0.bmp")), "file kept");
+        if (taken) {
+            EXPECT_EQ(WhatIsAt(dir.File("1.bmp")), c.after);
+        }
+        EXPECT_EQ(NamesIn(dir.Path()).size(), taken ? 3u : 2u) << "a stray file";
+    }
+}
+
 // A crash report that does not fit (a file-size limit, a full disk) is not said to be written, and the
 // report of an earlier run stays whole: the new one is written beside it first.
 TEST(FileWriter, AWriteFromASignalHandlerThatFallsShortKeepsTheOldFile) {
