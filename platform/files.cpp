@@ -522,9 +522,12 @@ bool AtomicFileWriter::Open(const std::string &path) {
         failure_ = RefusalWords(at, old.st_mode);
         return false;
     }
+    return OpenTemp(FolderPart(path), at == TAtName::File ? &old : nullptr);
+}
+
+bool AtomicFileWriter::OpenTemp(std::string_view folder, const struct stat *replaced) {
     char tmp[PATH_MAX];
-    const std::string_view folder = FolderPart(path);
-    fd_ = MakeTempFile(folder, tmp, sizeof tmp, at == TAtName::File ? &old : nullptr);
+    fd_ = MakeTempFile(folder, tmp, sizeof tmp, replaced);
     if (fd_ < 0) {
         const int why = errno;
         // The reasons of the folder's (no such folder, no permission, a full disk) are the file's; the
@@ -544,18 +547,7 @@ bool AtomicFileWriter::OpenNew(const std::string &folder) {
         return false;
     path_.clear();
     failure_.clear();
-    char tmp[PATH_MAX];
-    fd_ = MakeTempFile(folder, tmp, sizeof tmp, nullptr);
-    if (fd_ < 0) {
-        const int why = errno;
-        failure_ =
-            why == EEXIST ? "every name for a temporary file in " + folder + " is taken" : std::strerror(why);
-        errno = why;
-        return false;
-    }
-    tmp_ = tmp;
-    ok_ = true;
-    return true;
+    return OpenTemp(folder, nullptr);
 }
 
 bool AtomicFileWriter::WriteAt(uint64_t offset, const void *data, size_t size) {

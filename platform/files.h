@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Turns a game path ("data\Saves\01.save") into a Linux path, resolving each component
@@ -102,6 +103,8 @@ public:
     const std::string &Failure() const { return failure_; }
 
 private:
+    // Makes the temporary file in `folder`, with the permissions of the file it replaces when given.
+    bool OpenTemp(std::string_view folder, const struct stat *replaced);
     bool WriteAt(uint64_t offset, const void *data, size_t size);
     std::string path_, tmp_, failure_;
     int fd_ = -1;
