@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 std::vector<tSP_SaveGame> SaveGames;
 uint16_t SaveGameCount = 0;
@@ -151,8 +152,12 @@ bool WriteNewSave(tSP_SaveGame &Save) {
                                               file.data(), file.size(), target, &why)
                                         : WriteFileAtomic(target, file.data(), file.size(), &why);
     if (!written) {
-        SaveWriteFailure = "The hero \"" + Save.Name + "\" could not be saved to " +
-                           (target.empty() ? dir : target) + " (" + why + ").";
+        if (target.empty()) // the name the new hero would have taken
+            for (int n = 0; target.empty(); ++n)
+                if (std::string candidate = NativePath(dir + SaveFileName(n)); !NameTaken(candidate))
+                    target = std::move(candidate);
+        SaveWriteFailure =
+            "The hero \"" + Save.Name + "\" could not be saved to " + target + " (" + why + ").";
         return false;
     }
     SaveWriteFailure.clear();

@@ -257,9 +257,8 @@ TEST_F(Saves, AFailedWriteIsToldAndKeepsTheOldSave) {
     bool written = true;
     EXPECT_NO_THROW(written = WriteNewSave(hero));
     EXPECT_FALSE(written);
-    // The hero is new to the folder as it now stands: the failure names the folder it was to go in.
-    EXPECT_EQ(SaveWriteFailure,
-              "The hero \"Stuck\" could not be saved to " + saves_ + " (" + std::strerror(ENOTDIR) + ").");
+    EXPECT_EQ(SaveWriteFailure, "The hero \"Stuck\" could not be saved to " + SavePath("00.save") + " (" +
+                                    std::strerror(ENOTDIR) + ").");
     std::vector<uint8_t> after;
     ASSERT_TRUE(ReadWholeFile(data_.Path() + "Moved/00.save", after));
     EXPECT_EQ(after, before);
