@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -105,14 +104,6 @@ void ReportSettingsDamage(const std::string &what) {
     if (SettingsReadTold.First(text))
         std::fprintf(stderr, "%s\n", text.c_str());
     ReportError(text);
-}
-
-// The shortest decimal that reads back as the same f32: the gamma slider's 0.4 is written "0.4", not as
-// the nine digits of the nearest double.
-std::string ShortestDecimal(float v) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("1");
 }
 
 // Why the file, read, is not the game's to write back, in the player's words; empty when it is.
@@ -291,7 +282,7 @@ void WriteGameIni(TIniFile &ini) {
     ini.WriteInteger(Section, "Dubbing", GameConfig.Dubbing ? 1 : 0);
     ini.WriteInteger(Section, "Music_Volume", MusicVolume);
     ini.WriteInteger(Section, "Music_Style", MusicStyle);
-    ini.WriteString(Section, "Gamma_Correction", ShortestDecimal(GammaCorrection));
+    ini.WriteFloat(Section, "Gamma_Correction", GammaCorrection);
     ini.WriteInteger(Section, "ESC_Logos", 1);
     ini.WriteInteger(Section, "Color Depth", GameConfig.ColorDepth == 16 ? 0 : 1);
     ini.WriteInteger(Section, "Sounds", GameConfig.SoundsOn ? 1 : 0);
