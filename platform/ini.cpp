@@ -209,6 +209,17 @@ bool CommentFollows(std::string_view v, size_t used) {
     return used < v.size() && (v[used] == ';' || v[used] == '#');
 }
 
+// The first word of a value when a comment follows it after a blank, else the whole value; `used` tells
+// where it ends.
+std::string_view LeadingWord(std::string_view v, size_t &used) {
+    used = 0;
+    while (used < v.size() && !IsBlank(v[used]))
+        ++used;
+    if (used == v.size() || !CommentFollows(v, used))
+        used = v.size();
+    return v.substr(0, used);
+}
+
 // Reads at most `limit` bytes of the file; `more` tells whether the file went on. In pieces, so that a
 // small file costs what it holds, straight from the descriptor (no stream buffer between). Only a regular
 // file is read (a named pipe in its place is not waited for). On failure `error` holds why (0 for a
@@ -542,11 +553,19 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
     return e != nullptr && LeadingBool(View(e->value), value, used) ? value : def;
 }
 
+std::string TIniFile::ReadWord(std::string_view section, std::string_view key, std::string_view def) const {
+    const Entry *e = Find(section, key);
+    size_t used = 0;
+    return std::string(e != nullptr ? LeadingWord(View(e->value), used) : def);
+}
+
 bool TIniFile::ReadsSame(ValueKind kind, std::string_view a, std::string_view b) {
     size_t used = 0;
     switch (kind) {
     case ValueKind::String:
         break;
+    case ValueKind::Word:
+        return LeadingWord(a, used) == LeadingWord(b, used);
     case ValueKind::Integer: {
         int64_t x = 0, y = 0;
         return LeadingInteger(a, x, used) && LeadingInteger(b, y, used) && x == y;
@@ -569,7 +588,9 @@ size_t TIniFile::KeptAfter(ValueKind kind, std::string_view file, std::string_vi
     // A string is all of its value: only the blanks after it stay.
     size_t used = 0;
     bool read = false;
-    if (kind == ValueKind::Integer) {
+    if (kind == ValueKind::Word) {
+        read = LeadingWord(file, used).size() < file.size();
+    } else if (kind == ValueKind::Integer) {
         int64_t n = 0;
         read = LeadingInteger(file, n, used);
     } else if (kind == ValueKind::Real) {
@@ -579,8 +600,8 @@ size_t TIniFile::KeptAfter(ValueKind kind, std::string_view file, std::string_vi
         bool b = false;
         read = LeadingBool(file, b, used);
     }
-    // A comment after the old number stays after the new one, if the line still reads as the new value
-    // (what is not a comment goes with the old number).
+    // A comment after the old number or word stays after the new one, if the line still reads as the new
+    // value (what is not a comment goes with the old number).
     if (!read || !CommentFollows(file, used))
         return file.size();
     std::string line(value);
@@ -609,6 +630,10 @@ void TIniFile::WriteFloat(std::string_view section, std::string_view key, float 
 
 void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
     Put(section, key, value ? "1" : "0", ValueKind::Bool);
+}
+
+void TIniFile::WriteWord(std::string_view section, std::string_view key, std::string_view value) {
+    Put(section, key, value, ValueKind::Word);
 }
 
 void TIniFile::Put(std::string_view section, std::string_view key, std::string_view value, ValueKind kind) {

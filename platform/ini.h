@@ -57,6 +57,10 @@ public:
     double ReadFloat(std::string_view section, std::string_view key, double def) const;
     // "true"/"false" in any case, or a whole number (non-zero is true).
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+    // A value that is one word by its nature (an address, a web address): the word, when a comment
+    // follows it after a blank ("192.0.2.7 ; office"); otherwise the whole value, for its reader to refuse
+    // ("192.0.2.7 x", "192.0.2.7;x").
+    std::string ReadWord(std::string_view section, std::string_view key, std::string_view def) const;
 
     // Each writes the value as text ("1"/"0" for a boolean, the shortest decimal that reads back as the
     // same float for a real), unless the key's line in the file already reads as that value.
@@ -64,12 +68,13 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, int64_t value);
     void WriteFloat(std::string_view section, std::string_view key, float value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
+    void WriteWord(std::string_view section, std::string_view key, std::string_view value);
 
     // The whole file as text: the lines of the file as they were, each with its own line end, but for the
     // keys whose value was changed. Such a line keeps all but the old value: its indentation, the key as
     // written there, the blanks around '=', what follows the value (its blanks, and a comment after a
-    // number: "Music_Volume = 70 ; quieter"), its line end. New keys and sections end their lines as most
-    // of the file's lines end (the first of those as common; CR LF in a file without any).
+    // number or a word: "Music_Volume = 70 ; quieter"), its line end. New keys and sections end their lines
+    // as most of the file's lines end (the first of those as common; CR LF in a file without any).
     std::string Text() const;
     // Writes the text over the file at Path, as WriteFileAtomic writes (a read-only file is kept); a
     // symbolic link is written through: the file it names (FileWritten) is replaced, the link stays. A
@@ -96,7 +101,7 @@ private:
     };
     // How a value is read, which decides whether the file's value is the same as one written, and what
     // of the file's value a new one leaves in the line.
-    enum class ValueKind : uint8_t { String, Integer, Real, Bool };
+    enum class ValueKind : uint8_t { String, Word, Integer, Real, Bool };
     static bool ReadsSame(ValueKind kind, std::string_view a, std::string_view b);
     // Where the part of the file's value that a new value leaves after it starts.
     static size_t KeptAfter(ValueKind kind, std::string_view file, std::string_view value);

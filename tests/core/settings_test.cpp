@@ -229,6 +229,41 @@ TEST_F(SettingsTest, AFileAsAPlayerKeepsItChangesByTheOneSettingChanged) {
     Form2.CheckBox8 = false;
 }
 
+// An address is one word: a comment may follow it after a blank, and the word must still be an address.
+// A setting kept only in the file (no screen changes it) whose value the game refused is played on its
+// default and its line left as the player wrote it.
+TEST_F(SettingsTest, AnAddressMayHaveACommentAfterIt) {
+    const std::string lines = "LAN_Search_Address=127.255.255.255 ; the lab\r\n"
+                              "Game_List_Address = http://127.0.0.1:2399/list # ours\r\n"
+                              "IP_Book_000=192.0.2.7 ; office\r\n"
+                              "IP_Book_000_Name=Office\r\n"
+                              "IP_Book_001=192.0.2.8 x\r\n"
+                              "IP_Book_001_Name=Words after it\r\n"
+                              "IP_Book_002=192.0.2.9;home\r\n"
+                              "IP_Book_002_Name=No blank before the comment\r\n";
+    Write(lines + "IP_Book_C=3\r\n");
+    LoadGameIni();
+    EXPECT_EQ(GameConfig.LanSearchAddress, "127.255.255.255");
+    EXPECT_EQ(GameConfig.GameListAddress, "http://127.0.0.1:2399/list");
+    ASSERT_EQ(GameConfig.IPBookCount, 1);
+    EXPECT_EQ(GameConfig.IPBook[0].Address, "192.0.2.7");
+    SaveGameIni();
+    const std::string kept = "[Game initialization]\r\n" + lines + "IP_Book_C=1\r\n";
+    EXPECT_EQ(Saved().substr(0, kept.size()), kept);
+
+    const std::string refused = "LAN_Search_Address=10.0.0.2555 ; a slip\r\n"
+                                "Game_List_Address=ftp://127.0.0.1/\r\n"
+                                "Net_Port=70000 ; too high\r\n";
+    Write(refused);
+    LoadGameIni();
+    EXPECT_EQ(GameConfig.LanSearchAddress, DefaultLanSearchAddress);
+    EXPECT_EQ(GameConfig.GameListAddress, DefaultGameListAddress);
+    EXPECT_EQ(GameConfig.NetPort, DefaultNetPort);
+    SaveGameIni();
+    const std::string left = "[Game initialization]\r\n" + refused;
+    EXPECT_EQ(Saved().substr(0, left.size()), left);
+}
+
 TEST_F(SettingsTest, OverLongLinesAndFilesAreCut) {
     const std::string longText(MaxIniItemLength + 1, 'x');
     Write("P1Name=" + longText + "\r\nP2Name=Ann\r\n" + longText + "=1\r\nMusic_Volume=17\r\n");

@@ -133,6 +133,25 @@ TEST(IniFile, NumbersAreReadFromTheirStart) {
     }
 }
 
+// A value that is one word by its nature (an address) is the word when a comment follows it after a
+// blank; anything else after it leaves the whole value, for the address check to refuse.
+TEST(IniFile, AWordMayHaveACommentAfterIt) {
+    const struct {
+        const char *value, *word;
+    } cases[] = {
+        {"192.0.2.7", "192.0.2.7"},
+        {"192.0.2.7 ; office", "192.0.2.7"},
+        {"192.0.2.7\t# office", "192.0.2.7"},
+        {"192.0.2.7 x", "192.0.2.7 x"},
+        {"192.0.2.7;office", "192.0.2.7;office"},
+        {"; office", "; office"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TIniFile("t.ini", std::string("[S]\nKey=") + c.value).ReadWord("S", "key", "def"), c.word)
+            << c.value;
+}
+
 // Writing the value a line reads as keeps the line byte for byte, whatever its form; a value the game
 // changes takes the place of the old one in the line, which keeps the rest: its indentation, the key as
 // the player wrote it, the blanks around '=', a comment after a number, and its line end.
@@ -160,6 +179,10 @@ TEST(IniFile, AChangedValueTakesOnlyThePlaceOfTheOldOne) {
          [](TIniFile &i) { i.WriteFloat("S", "Gamma", 0.4f); }, "Gamma\t=\t0.4 ; brighter\r\n"},
         {"Gamma=1.2\r\n", [](TIniFile &i) { i.WriteFloat("S", "Gamma", 1.2f); },
          [](TIniFile &i) { i.WriteFloat("S", "Gamma", 1.0f); }, "Gamma=1\r\n"},
+        {"Host=192.0.2.7 ; office\r\n", [](TIniFile &i) { i.WriteWord("S", "Host", "192.0.2.7"); },
+         [](TIniFile &i) { i.WriteWord("S", "Host", "192.0.2.8"); }, "Host=192.0.2.8 ; office\r\n"},
+        {"Host=192.0.2.7;office\r\n", [](TIniFile &i) { i.WriteWord("S", "Host", "192.0.2.7;office"); },
+         [](TIniFile &i) { i.WriteWord("S", "Host", "192.0.2.8"); }, "Host=192.0.2.8\r\n"},
         // A string is its whole value: a new one takes the place of all of it.
         {"Name = Bob ; me  \r\n", [](TIniFile &i) { i.WriteString("S", "Name", "Bob ; me"); },
          [](TIniFile &i) { i.WriteString("S", "Name", "Al"); }, "Name = Al  \r\n"},
