@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -105,14 +104,6 @@ void ReportSettingsDamage(const std::string &what) {
     if (SettingsReadTold.First(text))
         std::fprintf(stderr, "%s\n", text.c_str());
     ReportError(text);
-}
-
-// The shortest decimal that reads back as the same f32: the gamma slider's 0.4 is written "0.4", not as
-// the nine digits of the nearest double.
-std::string ShortestDecimal(float v) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("1");
 }
 
 // Why the file, read, is not the game's to write back, in the player's words; empty when it is.
@@ -211,14 +202,16 @@ void ReadGameIni(const TIniFile &ini) {
     GameConfig.Device1 = ClampDevice(ini.ReadInteger(Section, "Joy_Device", GameConfig.Device1));
     GameConfig.Device2 = ClampDevice(ini.ReadInteger(Section, "Joy_Device2", 1));
     GameConfig.Split1024 = ini.ReadBool(Section, "Split_1024", true) ? 1 : 0;
-    GameConfig.GameListAddress = ini.ReadString(Section, "Game_List_Address", DefaultGameListAddress);
+    // Addresses are one word: a comment may follow one ("192.0.2.7 ; office"), and the word must be an
+    // address.
+    GameConfig.GameListAddress = ini.ReadWord(Section, "Game_List_Address", DefaultGameListAddress);
     if (!IsPlainHttpUrl(GameConfig.GameListAddress))
         GameConfig.GameListAddress = DefaultGameListAddress;
     // The debug form's "FPS View" switch: the statistics display in play and in the menus.
     Form2.CheckBox8 = ini.ReadBool(Section, "FPS_View", Form2.CheckBox8);
     const int64_t netPort = ini.ReadInteger(Section, "Net_Port", DefaultNetPort);
     GameConfig.NetPort = (netPort < 1 || netPort > 65535) ? DefaultNetPort : static_cast<uint16_t>(netPort);
-    GameConfig.LanSearchAddress = ini.ReadString(Section, "LAN_Search_Address", DefaultLanSearchAddress);
+    GameConfig.LanSearchAddress = ini.ReadWord(Section, "LAN_Search_Address", DefaultLanSearchAddress);
     uint32_t parsed = 0;
     if (!ParseIPv4(GameConfig.LanSearchAddress, parsed))
         GameConfig.LanSearchAddress = DefaultLanSearchAddress;
@@ -237,7 +230,7 @@ void ReadGameIni(const TIniFile &ini) {
             break;
         std::string base = "IP_Book_" + ThreeDigits(static_cast<int>(i));
         TIPBookEntry entry;
-        entry.Address = ini.ReadString(Section, base, "no address...");
+        entry.Address = ini.ReadWord(Section, base, "no address...");
         entry.Name = ini.ReadString(Section, base + "_Name", "");
         int64_t port = ini.ReadInteger(Section, base + "_Port", 2350);
         entry.Port = (port < 0 || port > 65535) ? 2350 : static_cast<uint16_t>(port);
@@ -291,7 +284,7 @@ void WriteGameIni(TIniFile &ini) {
     ini.WriteInteger(Section, "Dubbing", GameConfig.Dubbing ? 1 : 0);
     ini.WriteInteger(Section, "Music_Volume", MusicVolume);
     ini.WriteInteger(Section, "Music_Style", MusicStyle);
-    ini.WriteString(Section, "Gamma_Correction", ShortestDecimal(GammaCorrection));
+    ini.WriteFloat(Section, "Gamma_Correction", GammaCorrection);
     ini.WriteInteger(Section, "ESC_Logos", 1);
     ini.WriteInteger(Section, "Color Depth", GameConfig.ColorDepth == 16 ? 0 : 1);
     ini.WriteInteger(Section, "Sounds", GameConfig.SoundsOn ? 1 : 0);
@@ -305,9 +298,15 @@ void WriteGameIni(TIniFile &ini) {
     ini.WriteBool(Section, "Split_1024", GameConfig.Split1024 != 0);
     ini.WriteInteger(Section, "Joy_Device", GameConfig.Device1);
     ini.WriteBool(Section, "FPS_View", Form2.CheckBox8);
-    ini.WriteString(Section, "Game_List_Address", GameConfig.GameListAddress);
-    ini.WriteInteger(Section, "Net_Port", GameConfig.NetPort);
-    ini.WriteString(Section, "LAN_Search_Address", GameConfig.LanSearchAddress);
+    // Settings no screen changes come from the file alone: written when it lacks them, and otherwise left
+    // as the player wrote them, also when the game refused the value there (an address that is none, a
+    // port past 65535) and plays on the default.
+    if (!ini.KeyExists(Section, "Game_List_Address"))
+        ini.WriteWord(Section, "Game_List_Address", GameConfig.GameListAddress);
+    if (!ini.KeyExists(Section, "Net_Port"))
+        ini.WriteInteger(Section, "Net_Port", GameConfig.NetPort);
+    if (!ini.KeyExists(Section, "LAN_Search_Address"))
+        ini.WriteWord(Section, "LAN_Search_Address", GameConfig.LanSearchAddress);
     ForEachBindingKey([&](int player, const std::string &key, uint16_t &slot) {
         if (player == 1 && key == "Dev_Mouse2_T1")
             ini.WriteInteger(Section, "Joy_Device2", GameConfig.Device2);
@@ -317,7 +316,7 @@ void WriteGameIni(TIniFile &ini) {
     ini.WriteInteger(Section, "IP_Book_C", count);
     for (int i = 0; i < count; ++i) {
         std::string base = "IP_Book_" + ThreeDigits(i);
-        ini.WriteString(Section, base, GameConfig.IPBook[i].Address);
+        ini.WriteWord(Section, base, GameConfig.IPBook[i].Address);
         ini.WriteString(Section, base + "_Name", GameConfig.IPBook[i].Name);
         ini.WriteInteger(Section, base + "_Port", GameConfig.IPBook[i].Port);
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +111,113 @@ std::string OneLine(std::string_view s) {
     for (char c : s)
         out += (c == '\r' || c == '\n') ? ' ' : c;
     return out;
+}
+
+bool IsDigitIn(char c, int base, unsigned &digit) {
+    if (c >= '0' && c <= '9')
+        digit = static_cast<unsigned>(c - '0');
+    else if (base == 16 && LowerChar(c) >= 'a' && LowerChar(c) <= 'f')
+        digit = static_cast<unsigned>(LowerChar(c) - 'a' + 10);
+    else
+        return false;
+    return digit < static_cast<unsigned>(base);
+}
+
+// The whole number a value starts with, as the classic readers of these files read one: an optional
+// sign, then decimal digits, or hexadecimal ones after "0x" or "$". What follows it (a comment, a unit, a
+// typing slip) is no part of it; `used` tells where it ends. False when the value does not start with a
+// number, or the number does not fit 32 bits (no whole number the game can hold).
+bool LeadingInteger(std::string_view v, int64_t &value, size_t &used) {
+    size_t i = 0;
+    const bool neg = !v.empty() && v[0] == '-';
+    if (!v.empty() && (v[0] == '-' || v[0] == '+'))
+        ++i;
+    int base = 10;
+    unsigned digit = 0;
+    if (i < v.size() && v[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (v.size() > i + 2 && v[i] == '0' && LowerChar(v[i + 1]) == 'x' &&
+               IsDigitIn(v[i + 2], 16, digit)) {
+        base = 16;
+        i += 2;
+    }
+    const size_t first = i;
+    const uint64_t limit = neg ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
+    uint64_t n = 0;
+    for (; i < v.size() && IsDigitIn(v[i], base, digit); ++i)
+        n = std::min<uint64_t>(n * static_cast<unsigned>(base) + digit, limit + 1); // no wrap past the limit
+    if (i == first || n > limit)
+        return false;
+    value = neg ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
+    used = i;
+    return true;
+}
+
+// The decimal number a value starts with, '.' or ',' its decimal mark; `used` tells where it ends. Only a
+// value that starts as a number does ("info" is not "inf"); one past the range of a double does not.
+bool LeadingReal(std::string_view v, double &value, size_t &used) {
+    size_t i = !v.empty() && (v[0] == '-' || v[0] == '+') ? 1 : 0;
+    if (i < v.size() && (v[i] == '.' || v[i] == ','))
+        ++i;
+    if (i >= v.size() || v[i] < '0' || v[i] > '9')
+        return false;
+    TCString c(v);
+    for (size_t k = 0; k < v.size(); ++k)
+        if (c[k] == ',')
+            c[k] = '.';
+    errno = 0;
+    char *end = nullptr;
+    const double d = std::strtod(c.c_str(), &end);
+    if (errno != 0 || end == c.c_str() || !std::isfinite(d))
+        return false;
+    value = d;
+    used = static_cast<size_t>(end - c.c_str());
+    return true;
+}
+
+bool EndsWord(std::string_view v, size_t at) {
+    return at == v.size() || IsBlank(v[at]) || v[at] == ';' || v[at] == '#';
+}
+
+// "true" or "false" (in any case) as the value's first word, else a number, non-zero being true.
+bool LeadingBool(std::string_view v, bool &value, size_t &used) {
+    for (const bool word : {true, false}) {
+        const std::string_view name = word ? "true" : "false";
+        if (v.size() >= name.size() && EndsWord(v, name.size())) {
+            bool same = true;
+            for (size_t i = 0; i < name.size(); ++i)
+                same = same && LowerChar(v[i]) == name[i];
+            if (same) {
+                value = word;
+                used = name.size();
+                return true;
+            }
+        }
+    }
+    int64_t n = 0;
+    if (!LeadingInteger(v, n, used))
+        return false;
+    value = n != 0;
+    return true;
+}
+
+// Whether what follows the first `used` characters of a value is a comment: blanks, then ';' or '#'.
+bool CommentFollows(std::string_view v, size_t used) {
+    while (used < v.size() && IsBlank(v[used]))
+        ++used;
+    return used < v.size() && (v[used] == ';' || v[used] == '#');
+}
+
+// The first word of a value when a comment follows it after a blank, else the whole value; `used` tells
+// where it ends.
+std::string_view LeadingWord(std::string_view v, size_t &used) {
+    used = 0;
+    while (used < v.size() && !IsBlank(v[used]))
+        ++used;
+    if (used == v.size() || !CommentFollows(v, used))
+        used = v.size();
+    return v.substr(0, used);
 }
 
 // Reads at most `limit` bytes of the file; `more` tells whether the file went on. In pieces, so that a
@@ -298,6 +407,7 @@ void TIniFile::Parse(size_t from) {
             lines_[entries_[e].line].kind = LineKind::Kept;
         mark(LineKind::Key, e, raw);
         entries_[e].line = static_cast<uint32_t>(lines_.size() - 1);
+        entries_[e].file = entries_[e].value;
     }
     for (Section &s : sections_)
         s.fromFile = static_cast<uint32_t>(s.entries.size());
@@ -381,7 +491,7 @@ uint32_t TIniFile::AddSection(Span name) {
 
 void TIniFile::AddEntry(uint32_t section, Span key, Span value, size_t hash, size_t slot) {
     const auto added = static_cast<uint32_t>(entries_.size());
-    entries_.push_back({section, key, value});
+    entries_.push_back({section, key, value, {}});
     sections_[section].entries.push_back(added);
     const size_t before = entrySlots_.size();
     Grow(entrySlots_, entries_.size(), [&](uint32_t i) {
@@ -424,70 +534,112 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
 
 int64_t TIniFile::ReadInteger(std::string_view section, std::string_view key, int64_t def) const {
     const Entry *e = Find(section, key);
-    if (e == nullptr)
-        return def;
-    const TCString v(View(e->value));
-    const size_t size = e->value.size;
-    if (size == 0)
-        return def;
-    int base = 10;
-    size_t start = 0;
-    bool neg = false;
-    if (v[0] == '-' || v[0] == '+') {
-        neg = v[0] == '-';
-        start = 1;
-    }
-    if (start < size && v[start] == '$') {
-        base = 16;
-        start += 1;
-    } else if (size > start + 1 && v[start] == '0' && (v[start + 1] == 'x' || v[start + 1] == 'X')) {
-        base = 16;
-        start += 2;
-    }
-    if (start >= size || v[start] == '-' || v[start] == '+' || v[start] == ' ')
-        return def;
-    errno = 0;
-    char *end = nullptr;
-    long long n = std::strtoll(v.c_str() + start, &end, base);
-    if (errno != 0 || end == v.c_str() + start || *end != 0)
-        return def;
-    // Values past 32 bits are no whole number the game can hold.
-    if (n > INT32_MAX || n < -static_cast<long long>(INT32_MAX) - 1)
-        return def;
-    return neg ? -n : n;
+    int64_t value = 0;
+    size_t used = 0;
+    return e != nullptr && LeadingInteger(View(e->value), value, used) ? value : def;
 }
 
 double TIniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
     const Entry *e = Find(section, key);
-    if (e == nullptr || e->value.size == 0)
-        return def;
-    TCString v(View(e->value));
-    for (size_t i = 0; i < e->value.size; ++i)
-        if (v[i] == ',')
-            v[i] = '.';
-    errno = 0;
-    char *end = nullptr;
-    double d = std::strtod(v.c_str(), &end);
-    if (errno != 0 || end == v.c_str() || *end != 0 || d != d)
-        return def;
-    return d;
+    double value = 0;
+    size_t used = 0;
+    return e != nullptr && LeadingReal(View(e->value), value, used) ? value : def;
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
     const Entry *e = Find(section, key);
-    if (e == nullptr)
-        return def;
-    if (SameName(View(e->value), "true"))
-        return true;
-    if (SameName(View(e->value), "false"))
-        return false;
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
+    bool value = false;
+    size_t used = 0;
+    return e != nullptr && LeadingBool(View(e->value), value, used) ? value : def;
+}
+
+std::string TIniFile::ReadWord(std::string_view section, std::string_view key, std::string_view def) const {
+    const Entry *e = Find(section, key);
+    size_t used = 0;
+    return std::string(e != nullptr ? LeadingWord(View(e->value), used) : def);
+}
+
+bool TIniFile::ReadsSame(ValueKind kind, std::string_view a, std::string_view b) {
+    size_t used = 0;
+    switch (kind) {
+    case ValueKind::String:
+        break;
+    case ValueKind::Word:
+        return LeadingWord(a, used) == LeadingWord(b, used);
+    case ValueKind::Integer: {
+        int64_t x = 0, y = 0;
+        return LeadingInteger(a, x, used) && LeadingInteger(b, y, used) && x == y;
+    }
+    case ValueKind::Real: {
+        // The game holds its reals as floats: a file's "1.2" is the float the game writes as "1.2".
+        double x = 0, y = 0;
+        return LeadingReal(a, x, used) && LeadingReal(b, y, used) &&
+               static_cast<float>(x) == static_cast<float>(y);
+    }
+    case ValueKind::Bool: {
+        bool x = false, y = false;
+        return LeadingBool(a, x, used) && LeadingBool(b, y, used) && x == y;
+    }
+    }
+    return a == b;
+}
+
+size_t TIniFile::KeptAfter(ValueKind kind, std::string_view file, std::string_view value) {
+    // A string is all of its value: only the blanks after it stay.
+    size_t used = 0;
+    bool read = false;
+    if (kind == ValueKind::Word) {
+        read = LeadingWord(file, used).size() < file.size();
+    } else if (kind == ValueKind::Integer) {
+        int64_t n = 0;
+        read = LeadingInteger(file, n, used);
+    } else if (kind == ValueKind::Real) {
+        double d = 0;
+        read = LeadingReal(file, d, used);
+    } else if (kind == ValueKind::Bool) {
+        bool b = false;
+        read = LeadingBool(file, b, used);
+    }
+    // A comment after the old number or word stays after the new one, if the line still reads as the new
+    // value (what is not a comment goes with the old number).
+    if (!read || !CommentFollows(file, used))
+        return file.size();
+    std::string line(value);
+    line.append(file.substr(used));
+    return ReadsSame(kind, Trim(line), value) ? used : file.size();
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    Put(section, key, value, ValueKind::String);
+}
+
+void TIniFile::WriteInteger(std::string_view section, std::string_view key, int64_t value) {
+    char buf[24];
+    std::snprintf(buf, sizeof(buf), "%lld", static_cast<long long>(value));
+    Put(section, key, buf, ValueKind::Integer);
+}
+
+void TIniFile::WriteFloat(std::string_view section, std::string_view key, float value) {
+    // The shortest decimal that reads back as the same float: a slider's 0.4 is written "0.4", not as the
+    // nine digits of the nearest double.
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), value);
+    Put(section, key, ec == std::errc() ? std::string_view(buf, static_cast<size_t>(end - buf)) : "0",
+        ValueKind::Real);
+}
+
+void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    Put(section, key, value ? "1" : "0", ValueKind::Bool);
+}
+
+void TIniFile::WriteWord(std::string_view section, std::string_view key, std::string_view value) {
+    Put(section, key, value, ValueKind::Word);
+}
+
+void TIniFile::Put(std::string_view section, std::string_view key, std::string_view value, ValueKind kind) {
     // Names are looked up as they will be written: copies only of those that hold a line break.
     if (HasLineBreak(section) || HasLineBreak(key)) {
-        WriteString(OneLine(section), OneLine(key), value);
+        Put(OneLine(section), OneLine(key), value, kind);
         return;
     }
     const Section *found = FindSection(section);
@@ -498,30 +650,25 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     const size_t slot = entrySlots_.empty() ? 0 : EntrySlot(index, key, hash);
     if (!entrySlots_.empty() && entrySlots_[slot] != 0) {
         Entry &old = entries_[entrySlots_[slot] - 1];
-        if (View(old.value) != value) {
-            old.value = Keep(value);
-            old.changed = true;
+        if (old.line == UINT32_MAX) { // a key new to the file
+            if (View(old.value) != value)
+                old.value = Keep(value);
+            return;
         }
-        return; // or nothing changes
+        // The value the file's line reads as is no change, whatever its form there.
+        const bool same = !HasLineBreak(value) && ReadsSame(kind, View(old.file), value);
+        old.changed = !same;
+        if (same) {
+            old.value = old.file;
+            return;
+        }
+        if (View(old.value) != value)
+            old.value = Keep(value);
+        old.kept = static_cast<uint32_t>(KeptAfter(kind, View(old.file), View(old.value)));
+        return;
     }
     const Span keyKept = Keep(key);
     AddEntry(index, keyKept, Keep(value), hash, slot);
-}
-
-void TIniFile::WriteInteger(std::string_view section, std::string_view key, int64_t value) {
-    char buf[24];
-    std::snprintf(buf, sizeof(buf), "%lld", static_cast<long long>(value));
-    WriteString(section, key, buf);
-}
-
-void TIniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof(buf), "%.9g", value); // enough digits to read back the same f32
-    WriteString(section, key, buf);
-}
-
-void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-    WriteString(section, key, value ? "1" : "0");
 }
 
 std::string TIniFile::Text() const {
@@ -565,7 +712,14 @@ std::string TIniFile::Text() const {
         const Line &line = lines_[i];
         const std::string_view end = Ends[static_cast<size_t>(line.end)];
         if (line.kind == LineKind::Key && entries_[line.index].changed) {
-            putKey(line.index, end);
+            // All of the line but the old value.
+            const Entry &e = entries_[line.index];
+            const size_t at = e.file.at - line.raw.at;
+            startLine();
+            out.append(View(line.raw).substr(0, at));
+            out.append(View(e.value));
+            out.append(View(line.raw).substr(at + e.kept));
+            endLine(end);
         } else {
             startLine();
             out.append(View(line.raw));

@@ -7,7 +7,9 @@
 // (nor the lines under a section name that long). Every line the game does not change stays in the text
 // it writes, byte for byte, with its own line end and where it was: comments, blank lines, lines without
 // '=', keys before the first section, the lines it did not read, section names as the player wrote them,
-// the byte-order mark. Look-ups are hashed, so a file of many keys costs no more than reading it.
+// the byte-order mark. A key written with the value its line reads as is no change, whatever the form of
+// the value there ("+040 ; louder" for 40); a changed value takes only the place of the old one in its
+// line (see Text). Look-ups are hashed, so a file of many keys costs no more than reading it.
 #pragma once
 
 #include <cstddef>
@@ -43,21 +45,35 @@ public:
     size_t DroppedLines() const { return dropped_; }
 
     bool KeyExists(std::string_view section, std::string_view key) const;
+    // The whole value (blanks around it aside), a ';' in it too: a name may hold one.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
-    // A value that is not a whole number (decimal, or hexadecimal with "0x" or "$") gives the default.
+    // Numbers are read from the start of the value, as the classic readers of these files read them:
+    // what follows the number ("40 ; quieter", "40abc") is no part of it. A value that does not start
+    // with a number gives the default.
+    // A whole number: a sign, then decimal digits, or hexadecimal ones after "0x" or "$"; one past 32
+    // bits gives the default.
     int64_t ReadInteger(std::string_view section, std::string_view key, int64_t def) const;
-    // Accepts '.' or ',' as the decimal mark; anything unreadable gives the default.
+    // A decimal number, '.' or ',' its decimal mark.
     double ReadFloat(std::string_view section, std::string_view key, double def) const;
-    // "1"/"0", or any number (non-zero is true), or "true"/"false".
+    // "true"/"false" in any case, or a whole number (non-zero is true).
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+    // A value that is one word by its nature (an address, a web address): the word, when a comment
+    // follows it after a blank ("192.0.2.7 ; office"); otherwise the whole value, for its reader to refuse
+    // ("192.0.2.7 x", "192.0.2.7;x").
+    std::string ReadWord(std::string_view section, std::string_view key, std::string_view def) const;
 
+    // Each writes the value as text ("1"/"0" for a boolean, the shortest decimal that reads back as the
+    // same float for a real), unless the key's line in the file already reads as that value.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int64_t value);
-    void WriteFloat(std::string_view section, std::string_view key, double value);
+    void WriteFloat(std::string_view section, std::string_view key, float value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
+    void WriteWord(std::string_view section, std::string_view key, std::string_view value);
 
     // The whole file as text: the lines of the file as they were, each with its own line end, but for the
-    // keys whose value was changed (which keep their line's end). New keys and sections end their lines
+    // keys whose value was changed. Such a line keeps all but the old value: its indentation, the key as
+    // written there, the blanks around '=', what follows the value (its blanks, and a comment after a
+    // number or a word: "Music_Volume = 70 ; quieter"), its line end. New keys and sections end their lines
     // as most of the file's lines end (the first of those as common; CR LF in a file without any).
     std::string Text() const;
     // Writes the text over the file at Path, as WriteFileAtomic writes (a read-only file is kept); a
@@ -78,9 +94,17 @@ private:
     struct Entry {
         uint32_t section = 0;
         Span key, value;
+        Span file;                  // the value in its line of the file
         uint32_t line = UINT32_MAX; // its line in the file (the last, when the file repeats it)
+        uint32_t kept = 0;          // a changed value is followed by the file's value from here on
         bool changed = false;       // its value is not the one in the file
     };
+    // How a value is read, which decides whether the file's value is the same as one written, and what
+    // of the file's value a new one leaves in the line.
+    enum class ValueKind : uint8_t { String, Word, Integer, Real, Bool };
+    static bool ReadsSame(ValueKind kind, std::string_view a, std::string_view b);
+    // Where the part of the file's value that a new value leaves after it starts.
+    static size_t KeptAfter(ValueKind kind, std::string_view file, std::string_view value);
     struct Section {
         Span name;
         std::vector<uint32_t> entries;  // indices into entries_, in file order
@@ -114,7 +138,7 @@ private:
     uint32_t Set(uint32_t section, Span key, Span value);
     // Adds a key not in the section yet, whose free slot a look-up with `hash` found.
     void AddEntry(uint32_t section, Span key, Span value, size_t hash, size_t slot);
-    void SetString(std::string_view section, std::string_view key, std::string_view value);
+    void Put(std::string_view section, std::string_view key, std::string_view value, ValueKind kind);
     void Parse(size_t from);
     void Take(bool more); // the text read, `more` when it went on past the size limit
 

@@ -170,6 +170,100 @@ TEST_F(SettingsTest, AnyLineEndAndAByteOrderMarkKeepTheSettings) {
     }
 }
 
+// A game.ini as a player keeps it in another editor: blanks and tabs around '=', keys in other cases,
+// comments after values, numbers with a sign, in hex or followed by letters. Every value reads as the
+// player meant it; the game's first save only adds the keys the file lacks, and a change of one option
+// changes that option's value and nothing else of the file.
+TEST_F(SettingsTest, AFileAsAPlayerKeepsItChangesByTheOneSettingChanged) {
+    const std::string player = "; my settings\r\n"
+                               "[Game initialization]\r\n"
+                               "Music_Volume=40 ; quieter\r\n"
+                               "music_style = 1\r\n"
+                               "Gamma_Correction\t=\t1,25\t; a bit brighter\r\n"
+                               "Subtitles=1 ; on\r\n"
+                               "SOUNDS = +1\r\n"
+                               "Dubbing=0x1\r\n"
+                               "P1Name = Bob ; me\r\n"
+                               "P1Type=3rd hero\r\n"
+                               "P1Pal=-0\r\n"
+                               "Joy_Device=3 ; the keyboard alone\r\n"
+                               "Split_1024=false\r\n"
+                               "FPS_View=TRUE ; statistics\r\n"
+                               "Net_Port=2350  \r\n"
+                               "Dev_KeybOnly_Up=38 ; arrow up\r\n"
+                               "Dev_KeybOnly_Down=$28\r\n"
+                               "IP_Book_C=1 ; one host\r\n"
+                               "IP_Book_000=192.0.2.7\r\n"
+                               "IP_Book_000_Name=Office ; desk\r\n"
+                               "IP_Book_000_Port=2351 ; theirs\r\n";
+    WriteTextFile(GameIniPath, player);
+    LoadGameIni();
+    EXPECT_EQ(MusicVolume, 40);
+    EXPECT_EQ(MusicStyle, 1);
+    EXPECT_FLOAT_EQ(GammaCorrection, 1.25f);
+    EXPECT_EQ(Subtitles, 1);
+    EXPECT_EQ(GameConfig.SoundsOn, 1);
+    EXPECT_EQ(GameConfig.Dubbing, 1);
+    EXPECT_EQ(P1Name, "Bob ; me");
+    EXPECT_EQ(P1Type, 3);
+    EXPECT_EQ(P1Pal, 0);
+    EXPECT_EQ(GameConfig.Device1, DeviceKeybOnly);
+    EXPECT_EQ(GameConfig.Split1024, 0);
+    EXPECT_TRUE(Form2.CheckBox8);
+    EXPECT_EQ(GameConfig.KeySets1[DeviceKeybOnly].Up, 38);
+    EXPECT_EQ(GameConfig.KeySets1[DeviceKeybOnly].Down, 40);
+    ASSERT_EQ(GameConfig.IPBookCount, 1);
+    EXPECT_EQ(GameConfig.IPBook[0].Name, "Office ; desk");
+    EXPECT_EQ(GameConfig.IPBook[0].Port, 2351);
+
+    SaveGameIni(); // as the logo screens end
+    const std::string first = Saved();
+    EXPECT_EQ(first.substr(0, player.size()), player);
+    EXPECT_EQ(first.find("Music_Volume", player.size()), std::string::npos) << "a key written twice";
+
+    MusicStyle = 0; // an option changed on the option screen
+    SaveGameIni();
+    std::string expected = first;
+    expected.replace(expected.find("music_style = 1"), 15, "music_style = 0");
+    EXPECT_EQ(Saved(), expected);
+    Form2.CheckBox8 = false;
+}
+
+// An address is one word: a comment may follow it after a blank, and the word must still be an address.
+// A setting kept only in the file (no screen changes it) whose value the game refused is played on its
+// default and its line left as the player wrote it.
+TEST_F(SettingsTest, AnAddressMayHaveACommentAfterIt) {
+    const std::string lines = "LAN_Search_Address=127.255.255.255 ; the lab\r\n"
+                              "Game_List_Address = http://127.0.0.1:2399/list # ours\r\n"
+                              "IP_Book_000=192.0.2.7 ; office\r\n"
+                              "IP_Book_000_Name=Office\r\n"
+                              "IP_Book_001=192.0.2.8 x\r\n"
+                              "IP_Book_001_Name=Words after it\r\n"
+                              "IP_Book_002=192.0.2.9;home\r\n"
+                              "IP_Book_002_Name=No blank before the comment\r\n";
+    Write(lines + "IP_Book_C=3\r\n");
+    LoadGameIni();
+    EXPECT_EQ(GameConfig.LanSearchAddress, "127.255.255.255");
+    EXPECT_EQ(GameConfig.GameListAddress, "http://127.0.0.1:2399/list");
+    ASSERT_EQ(GameConfig.IPBookCount, 1);
+    EXPECT_EQ(GameConfig.IPBook[0].Address, "192.0.2.7");
+    SaveGameIni();
+    const std::string kept = "[Game initialization]\r\n" + lines + "IP_Book_C=1\r\n";
+    EXPECT_EQ(Saved().substr(0, kept.size()), kept);
+
+    const std::string refused = "LAN_Search_Address=10.0.0.2555 ; a slip\r\n"
+                                "Game_List_Address=ftp://127.0.0.1/\r\n"
+                                "Net_Port=70000 ; too high\r\n";
+    Write(refused);
+    LoadGameIni();
+    EXPECT_EQ(GameConfig.LanSearchAddress, DefaultLanSearchAddress);
+    EXPECT_EQ(GameConfig.GameListAddress, DefaultGameListAddress);
+    EXPECT_EQ(GameConfig.NetPort, DefaultNetPort);
+    SaveGameIni();
+    const std::string left = "[Game initialization]\r\n" + refused;
+    EXPECT_EQ(Saved().substr(0, left.size()), left);
+}
+
 TEST_F(SettingsTest, OverLongLinesAndFilesAreCut) {
     const std::string longText(MaxIniItemLength + 1, 'x');
     Write("P1Name=" + longText + "\r\nP2Name=Ann\r\n" + longText + "=1\r\nMusic_Volume=17\r\n");

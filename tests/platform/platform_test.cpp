@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,13 +61,146 @@ TEST(KeyCodes, TranslationTable) {
 
 TEST(IniFile, NamesIgnoreCaseAndBadValuesGiveDefaults) {
     TempDir dir;
-    WriteTextFile(dir.File("t.ini"), "[Game Initialization]\nmusic_volume = 12\nbad=1x\nf=2,5\nhex=0x10\n");
+    WriteTextFile(dir.File("t.ini"), "[Game Initialization]\nmusic_volume = 12\nbad=x1\nf=2,5\nhex=0x10\n");
     TIniFile ini(dir.File("t.ini"));
     EXPECT_EQ(ini.ReadInteger("game initialization", "Music_Volume", 5), 12);
     EXPECT_EQ(ini.ReadInteger("Game initialization", "bad", 5), 5);
     EXPECT_EQ(ini.ReadInteger("Other", "Music_Volume", 5), 5);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Game initialization", "f", 0), 2.5);
     EXPECT_EQ(ini.ReadInteger("Game initialization", "hex", 0), 16);
+}
+
+// Values as players and other editors write them. A number is read from its start, as the classic readers
+// of these files read it: what follows it (a comment, a unit, a typing slip) is no part of it, and a value
+// with no number at its start gives the default. A boolean is a number or the word true or false.
+TEST(IniFile, NumbersAreReadFromTheirStart) {
+    constexpr int64_t DefInt = 55;
+    constexpr double DefReal = 0.5;
+    enum Flag { Off, On, Def };
+    struct Case {
+        const char *value;
+        int64_t integer;
+        double real;
+        Flag flag;
+    };
+    const Case cases[] = {
+        {"40", 40, 40, On},
+        {"40 ; quieter", 40, 40, On},
+        {"40;quieter", 40, 40, On},
+        {"40\t# quieter", 40, 40, On},
+        {"+40", 40, 40, On},
+        {"040", 40, 40, On},
+        {"-5", -5, -5, On},
+        {"-5 ; below the range", -5, -5, On},
+        {"0x28", 40, 40, On},
+        {"0X28 ; hex", 40, 40, On},
+        {"$28", 40, DefReal, On},
+        {"40abc", 40, 40, On},
+        {"3rd", 3, 3, On},
+        {"1.5", 1, 1.5, On},
+        {"1,25 ; brighter", 1, 1.25, On},
+        {"1e2", 1, 100, On},
+        {"0", 0, 0, Off},
+        {"0 ; off", 0, 0, Off},
+        {"0x", 0, 0, Off},
+        {"2147483647", 2147483647, 2147483647, On},
+        {"-2147483648", -2147483648LL, -2147483648.0, On},
+        {"true", DefInt, DefReal, On},
+        {"FALSE ; off", DefInt, DefReal, Off},
+        {"True\t#on", DefInt, DefReal, On},
+        {"truely", DefInt, DefReal, Def},
+        {"", DefInt, DefReal, Def},
+        {"abc", DefInt, DefReal, Def},
+        {"; 40", DefInt, DefReal, Def},
+        {"- 5", DefInt, DefReal, Def},
+        {"--5", DefInt, DefReal, Def},
+        {"+-5", DefInt, DefReal, Def},
+        {"$", DefInt, DefReal, Def},
+        {"$x1", DefInt, DefReal, Def},
+        {"99999999999", DefInt, 99999999999.0, Def}, // no whole number the game holds
+        {"1e999", 1, DefReal, On},
+        {"nan", DefInt, DefReal, Def},
+    };
+    for (const Case &c : cases) {
+        const TIniFile ini("t.ini", std::string("[S]\r\nKey=") + c.value + "\r\n");
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(ini.ReadInteger("S", "key", DefInt), c.integer);
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "key", DefReal), c.real);
+        EXPECT_EQ(ini.ReadBool("S", "key", false), c.flag == On);
+        EXPECT_EQ(ini.ReadBool("S", "key", true), c.flag != Off);
+        // A string is the whole value, as the classic readers keep it: a name may hold a ';'.
+        EXPECT_EQ(ini.ReadString("S", "key", "def"), *c.value ? c.value : "");
+    }
+}
+
+// A value that is one word by its nature (an address) is the word when a comment follows it after a
+// blank; anything else after it leaves the whole value, for the address check to refuse.
+TEST(IniFile, AWordMayHaveACommentAfterIt) {
+    const struct {
+        const char *value, *word;
+    } cases[] = {
+        {"192.0.2.7", "192.0.2.7"},
+        {"192.0.2.7 ; office", "192.0.2.7"},
+        {"192.0.2.7\t# office", "192.0.2.7"},
+        {"192.0.2.7 x", "192.0.2.7 x"},
+        {"192.0.2.7;office", "192.0.2.7;office"},
+        {"; office", "; office"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TIniFile("t.ini", std::string("[S]\nKey=") + c.value).ReadWord("S", "key", "def"), c.word)
+            << c.value;
+}
+
+// Writing the value a line reads as keeps the line byte for byte, whatever its form; a value the game
+// changes takes the place of the old one in the line, which keeps the rest: its indentation, the key as
+// the player wrote it, the blanks around '=', a comment after a number, and its line end.
+TEST(IniFile, AChangedValueTakesOnlyThePlaceOfTheOldOne) {
+    struct Case {
+        const char *line;
+        std::function<void(TIniFile &)> same, other;
+        const char *changed;
+    };
+    const Case cases[] = {
+        {"  music_VOLUME = 40 ; quieter\r\n", [](TIniFile &i) { i.WriteInteger("S", "Music_Volume", 40); },
+         [](TIniFile &i) { i.WriteInteger("S", "Music_Volume", 70); }, "  music_VOLUME = 70 ; quieter\r\n"},
+        {"Music_Volume=40;quieter\n", [](TIniFile &i) { i.WriteInteger("S", "Music_Volume", 40); },
+         [](TIniFile &i) { i.WriteInteger("S", "Music_Volume", -7); }, "Music_Volume=-7;quieter\n"},
+        {"Key=+0x28\t\t# hex\r", [](TIniFile &i) { i.WriteInteger("S", "Key", 40); },
+         [](TIniFile &i) { i.WriteInteger("S", "Key", 41); }, "Key=41\t\t# hex\r"},
+        // What follows a number without being a comment is taken away with it.
+        {"Key=40abc \r\n", [](TIniFile &i) { i.WriteInteger("S", "Key", 40); },
+         [](TIniFile &i) { i.WriteInteger("S", "Key", 41); }, "Key=41 \r\n"},
+        {"Flag = true ; on\r\n", [](TIniFile &i) { i.WriteBool("S", "Flag", true); },
+         [](TIniFile &i) { i.WriteBool("S", "Flag", false); }, "Flag = 0 ; on\r\n"},
+        {"Flag=5\r\n", [](TIniFile &i) { i.WriteBool("S", "Flag", true); },
+         [](TIniFile &i) { i.WriteBool("S", "Flag", false); }, "Flag=0\r\n"},
+        {"Gamma\t=\t1,25 ; brighter\r\n", [](TIniFile &i) { i.WriteFloat("S", "Gamma", 1.25f); },
+         [](TIniFile &i) { i.WriteFloat("S", "Gamma", 0.4f); }, "Gamma\t=\t0.4 ; brighter\r\n"},
+        {"Gamma=1.2\r\n", [](TIniFile &i) { i.WriteFloat("S", "Gamma", 1.2f); },
+         [](TIniFile &i) { i.WriteFloat("S", "Gamma", 1.0f); }, "Gamma=1\r\n"},
+        {"Host=192.0.2.7 ; office\r\n", [](TIniFile &i) { i.WriteWord("S", "Host", "192.0.2.7"); },
+         [](TIniFile &i) { i.WriteWord("S", "Host", "192.0.2.8"); }, "Host=192.0.2.8 ; office\r\n"},
+        {"Host=192.0.2.7;office\r\n", [](TIniFile &i) { i.WriteWord("S", "Host", "192.0.2.7;office"); },
+         [](TIniFile &i) { i.WriteWord("S", "Host", "192.0.2.8"); }, "Host=192.0.2.8\r\n"},
+        // A string is its whole value: a new one takes the place of all of it.
+        {"Name = Bob ; me  \r\n", [](TIniFile &i) { i.WriteString("S", "Name", "Bob ; me"); },
+         [](TIniFile &i) { i.WriteString("S", "Name", "Al"); }, "Name = Al  \r\n"},
+        {"Name=\n", [](TIniFile &i) { i.WriteString("S", "Name", ""); },
+         [](TIniFile &i) { i.WriteString("S", "Name", "Al"); }, "Name=Al\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string before = std::string("[S]\r\n; notes\r\n") + c.line;
+        TIniFile ini("t.ini", before + "After=1\r\n");
+        c.same(ini);
+        EXPECT_EQ(ini.Text(), before + "After=1\r\n");
+        c.other(ini);
+        EXPECT_EQ(ini.Text(), std::string("[S]\r\n; notes\r\n") + c.changed + "After=1\r\n");
+        // Back to the file's value: the line as it was.
+        c.same(ini);
+        EXPECT_EQ(ini.Text(), before + "After=1\r\n");
+    }
 }
 
 TEST(IniFile, WritesAreWholeAndValuesCannotAddLines) {

@@ -92,9 +92,9 @@ TEST(UserFiles, AFileSwappedForAPipeBeforeTheOpenIsNotRead) {
     }
 }
 
-// Comments, keys before the first section and lines without '=' stay where the player put them; keys the
-// game adds to a section come after that section's last key, with the line end most of the file's lines
-// have. Written again, the text is the same.
+// Comments, keys before the first section and lines without '=' stay where the player put them, and a
+// changed value keeps the blanks around its '='; keys the game adds to a section come after that
+// section's last key, with the line end most of the file's lines have. Written again, the text is the same.
 TEST(UserFiles, ARewriteKeepsWhatThePlayerWrote) {
     const std::string text = "; my settings\nLoose=1\n\n[Game initialization]\n# quieter at night\n"
                              "Music_Volume = 17\nno equals sign here\n\n[Other]\r\nX=1\r\n";
@@ -105,7 +105,7 @@ TEST(UserFiles, ARewriteKeepsWhatThePlayerWrote) {
     ini.WriteString("New", "Key", "v");
     const std::string written = ini.Text();
     EXPECT_EQ(written, "; my settings\nLoose=1\n\n[Game initialization]\n# quieter at night\n"
-                       "Music_Volume=20\nSounds=1\nno equals sign here\n\n[Other]\r\nX=1\r\n"
+                       "Music_Volume = 20\nSounds=1\nno equals sign here\n\n[Other]\r\nX=1\r\n"
                        "[New]\nKey=v\n\n");
     EXPECT_EQ(TIniFile("game.ini", written).Text(), written);
     // Byte-order marks stay as they were; after them the text is still no UTF-16, written or not.
@@ -179,8 +179,8 @@ TEST(UserFiles, ARewriteKeepsEveryLineItDidNotChange) {
     ini.WriteInteger("Game initialization", "Twice", 3);
     ini.WriteInteger("Game initialization", "Sounds", 1);
     const std::string written = ini.Text();
-    EXPECT_EQ(written, "[Game initialization] ; main settings\n  indented = yes  \nMusic_Volume=20\n" +
-                           longNote + "\nTwice=1\nTwice=3\nSounds=1\n" + longSection +
+    EXPECT_EQ(written, "[Game initialization] ; main settings\n  indented = yes  \nMusic_Volume = 20\n" +
+                           longNote + "\nTwice=1\nTwice = 3\nSounds=1\n" + longSection +
                            "\n; my notes under it\nkeep=me\n[Broken\nB=1\n");
     const TIniFile again("game.ini", written);
     EXPECT_EQ(again.ReadInteger("Game initialization", "Twice", 0), 3);

@@ -202,6 +202,12 @@ void WriteSettingsSeeds(TSeedWriter &w) {
     GameIniPath = saved;
     w.Text("load_settings/line_ends.ini",
            "\xEF\xBB\xBF[Game initialization]\rP1Name=Ann\nMusic_Volume=40\r\nColor Depth=1\r");
+    // As a player keeps it in another editor: comments after values, blanks, other forms of numbers.
+    w.Text(
+        "load_settings/another_editor.ini",
+        "; mine\r\n[Game initialization]\r\nMusic_Volume = 40 ; quieter\r\nGamma_Correction\t=\t1,25 # x\r\n"
+        "P1Type=+3rd\r\nDev_KeybOnly_Up=0x26\r\nSplit_1024=false\r\nLAN_Search_Address=127.255.255.255 ; lab"
+        "\r\nIP_Book_C=1\r\nIP_Book_000=192.0.2.7 ; office\r\nIP_Book_000_Name=Office ; desk\r\n");
 }
 
 void WriteScriptSeeds(TSeedWriter &w) {
