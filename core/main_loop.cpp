@@ -130,6 +130,13 @@ void LeaveNetLevel(bool host) {
 }
 
 void GameStep() {
+    // A pause asked for begins with a step, whatever tick it was asked on: the step's frame tells the
+    // clients (the host sends nothing more until it ends) and its picture shows it. Most ticks in real
+    // time run no step; begun on one of those, the pause would be told to nobody.
+    if (PauseRequested) {
+        PauseRequested = 0;
+        Paused = 1;
+    }
     UpdateKeyStates();
     UpdateWorldTint();
     TickCalls.GameFrame();
@@ -170,20 +177,13 @@ bool TickBody() {
     // Answers of the web game list that arrived since the last tick.
     PollWebAnswers();
 
-    bool gameShown = !InMenu && !TransitionActive && !BhEffectRunning;
-    if (gameShown && (!NetGame || IsServer)) {
-        if (Paused) {
-            TickCalls.NetworkTick();
-            AdvanceSoundTime(FixedTickSteps());
-            TickCalls.UpdateMusic();
-            return false;
-        }
-        // A pause asked for while the level waits for its clients begins with play, in a step whose
-        // frame tells them: a client never told would wait for frames that do not come.
-        if (PauseRequested && !NetLevelHeld()) {
-            PauseRequested = 0;
-            Paused = 1;
-        }
+    // A paused game only listens while its sound plays on; a pause asked for begins with the next step.
+    const bool gameShown = !InMenu && !TransitionActive && !BhEffectRunning;
+    if (gameShown && (!NetGame || IsServer) && Paused) {
+        TickCalls.NetworkTick();
+        AdvanceSoundTime(FixedTickSteps());
+        TickCalls.UpdateMusic();
+        return false;
     }
 
     TickCalls.NetworkTick();
