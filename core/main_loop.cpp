@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 IdleTimer Timer1;
 
@@ -84,6 +85,19 @@ constexpr uint32_t StandInPictureMs = 50;
 // fixed-step clock the sound's time is the steps: such ticks let the tick's steps of sound time pass.
 int32_t FixedTickSteps() {
     return ReadPerfCounter == &FixedStepRead ? static_cast<int32_t>(FixedStepSize / 10) : 0;
+}
+
+// A tick of a game on the screen that ends without the sound update (a pause, a level held for the
+// loading, a client between its host's frames): the sound card plays on. Its time passes, the music's
+// stream is fed and its next track follows, so a held level's track starts as it would in play. Once
+// the level is over only the stream is fed, as the sound update does: the level's end has stopped every
+// sound, and no track starts again until the menus.
+void SoundPlaysOn() {
+    AdvanceSoundTime(FixedTickSteps());
+    if (!LevelOver)
+        TickCalls.UpdateMusic();
+    else
+        TickCalls.SoundFrame(0);
 }
 
 // Whether the level's results name a winner.
@@ -181,8 +195,7 @@ bool TickBody() {
     const bool gameShown = !InMenu && !TransitionActive && !BhEffectRunning;
     if (gameShown && (!NetGame || IsServer) && Paused) {
         TickCalls.NetworkTick();
-        AdvanceSoundTime(FixedTickSteps());
-        TickCalls.UpdateMusic();
+        SoundPlaysOn();
         return false;
     }
 
@@ -202,8 +215,6 @@ bool TickBody() {
             LeaveNetLevel(false);
             return true;
         }
-        if (Paused)
-            TickCalls.UpdateMusic();
         // A tick that got no frame leaves the loop to rest, so that waiting clients leave the processor
         // to their host.
         const bool frameShown = ServerFrameReady != 0;
@@ -244,18 +255,27 @@ bool TickBody() {
             SleepMs(Form2.SpinEdit16);
         if (!TransitionActive) {
             // The client's game follows its host's frames, its sound card plays on meanwhile.
-            AdvanceSoundTime(FixedTickSteps());
+            if (frameShown)
+                AdvanceSoundTime(FixedTickSteps());
+            else
+                SoundPlaysOn();
             return frameShown;
         }
     }
 
-    // A host waiting for its clients to load: nothing to do but listen, while the music plays on.
+    // A host waiting for its clients to load: nothing to do but listen, while the music plays on. The
+    // transition into the level waits for the hold to end, and is not on the screen meanwhile: it holds
+    // back no track, and the level's own starts as its clients' do.
     if (NetGame && IsServer && NetLevelHeld()) {
         if (LastKey == vk::Escape) {
             LeaveNetLevel(true);
             return true;
         }
-        AdvanceSoundTime(FixedTickSteps());
+        const struct TransitionWaits {
+            uint8_t Kept = std::exchange(TransitionActive, uint8_t{0});
+            ~TransitionWaits() { TransitionActive = Kept; }
+        } waits;
+        SoundPlaysOn();
         return false;
     }
 

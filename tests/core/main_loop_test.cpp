@@ -42,7 +42,8 @@ void LogNetworkTick() {
     Calls.push_back("net");
 }
 void LogUpdateMusic() {
-    Calls.push_back("music");
+    // Music does not change while a transition is on the screen.
+    Calls.push_back(TransitionActive ? "music in a transition" : "music");
 }
 void LogRunLogos() {
     Calls.push_back("logos");
@@ -519,5 +520,43 @@ TEST_F(NetLoopTest, APauseAskedForBetweenStepsBeginsWithAStepThatSendsAndShowsIt
         const Strings resumed = net ? Strings{"net", "game1", "frames", "draw", "sound"}
                                     : Strings{"net", "game1", "draw", "sound"};
         EXPECT_EQ(NetTick(1), resumed);
+    }
+}
+
+// Every tick of a game on the screen that ends before the sound update lets the sound card play on: the
+// music's stream is fed and its next track follows, as the full update does; once the level is over (its
+// end stops every sound) only the stream is fed. A host holds its level's transition until its clients
+// have loaded; that transition is not on the screen and holds back no track: the level's starts.
+TEST_F(NetLoopTest, EveryTickThatEndsEarlyInAGameKeepsTheMusicGoing) {
+    struct Case {
+        const char *Name;
+        uint8_t Net, Server, Held, Transition, Pause, Over;
+        const char *Music;
+    };
+    const Case cases[] = {
+        {"alone, paused", 0, 0, 0, 0, 1, 0, "music"},
+        {"host, paused", 1, 1, 0, 0, 1, 0, "music"},
+        {"host, held for its client", 1, 1, 1, 1, 0, 0, "music"},
+        {"client, held", 1, 0, 1, 0, 0, 0, "music"},
+        {"client, waiting for a frame", 1, 0, 0, 0, 0, 0, "music"},
+        {"client, paused", 1, 0, 0, 0, 1, 0, "music"},
+        {"host, paused in the level's end", 1, 1, 0, 0, 1, 1, "sound0"},
+        {"client, waiting for the results", 1, 0, 0, 0, 0, 1, "sound0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        NetGame = c.Net;
+        IsServer = c.Server;
+        NetClientCount = c.Server;
+        InMenu = 0;
+        TransitionActive = c.Transition;
+        NetHoldState = c.Held;
+        Paused = c.Pause;
+        LevelOver = c.Over;
+        const Strings calls = NetTick(20);
+        EXPECT_EQ(TransitionActive, c.Transition) << "the transition waits on";
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), c.Music), 1) << ::testing::PrintToString(calls);
+        const char *other = std::string(c.Music) == "music" ? "sound0" : "music";
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), other), 0) << ::testing::PrintToString(calls);
     }
 }
