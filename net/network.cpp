@@ -284,7 +284,7 @@ void NetworkShutdown() {
 }
 
 bool NetLevelHeld() {
-    return NetGame && NetHoldState && !InMenu && (!IsServer || NetClientCount > 0);
+    return NetGame && NetHoldState && !InMenu;
 }
 
 void ClearNetGameState() {
