@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 IdleTimer Timer1;
 
@@ -86,6 +87,19 @@ int32_t FixedTickSteps() {
     return ReadPerfCounter == &FixedStepRead ? static_cast<int32_t>(FixedStepSize / 10) : 0;
 }
 
+// A tick of a game on the screen that ends without the sound update (a pause, a level held for the
+// loading, a client between its host's frames): the sound card plays on. Its time passes, the music's
+// stream is fed and its next track follows, so a held level's track starts as it would in play. Once
+// the level is over only the stream is fed, as the sound update does: the level's end has stopped every
+// sound, and no track starts again until the menus.
+void SoundPlaysOn() {
+    AdvanceSoundTime(FixedTickSteps());
+    if (!LevelOver)
+        TickCalls.UpdateMusic();
+    else
+        TickCalls.SoundFrame(0);
+}
+
 // Whether the level's results name a winner.
 bool LevelHasWinner() {
     for (int i = 0; i < PlayersInGame(); ++i)
@@ -130,6 +144,13 @@ void LeaveNetLevel(bool host) {
 }
 
 void GameStep() {
+    // A pause asked for begins with a step, whatever tick it was asked on: the step's frame tells the
+    // clients (the host sends nothing more until it ends) and its picture shows it. Most ticks in real
+    // time run no step; begun on one of those, the pause would be told to nobody.
+    if (PauseRequested) {
+        PauseRequested = 0;
+        Paused = 1;
+    }
     UpdateKeyStates();
     UpdateWorldTint();
     TickCalls.GameFrame();
@@ -170,20 +191,12 @@ bool TickBody() {
     // Answers of the web game list that arrived since the last tick.
     PollWebAnswers();
 
-    bool gameShown = !InMenu && !TransitionActive && !BhEffectRunning;
-    if (gameShown && (!NetGame || IsServer)) {
-        if (Paused) {
-            TickCalls.NetworkTick();
-            AdvanceSoundTime(FixedTickSteps());
-            TickCalls.UpdateMusic();
-            return false;
-        }
-        // A pause asked for while the level waits for its clients begins with play, in a step whose
-        // frame tells them: a client never told would wait for frames that do not come.
-        if (PauseRequested && !NetLevelHeld()) {
-            PauseRequested = 0;
-            Paused = 1;
-        }
+    // A paused game only listens while its sound plays on; a pause asked for begins with the next step.
+    const bool gameShown = !InMenu && !TransitionActive && !BhEffectRunning;
+    if (gameShown && (!NetGame || IsServer) && Paused) {
+        TickCalls.NetworkTick();
+        SoundPlaysOn();
+        return false;
     }
 
     TickCalls.NetworkTick();
@@ -202,8 +215,6 @@ bool TickBody() {
             LeaveNetLevel(false);
             return true;
         }
-        if (Paused)
-            TickCalls.UpdateMusic();
         // A tick that got no frame leaves the loop to rest, so that waiting clients leave the processor
         // to their host.
         const bool frameShown = ServerFrameReady != 0;
@@ -244,18 +255,27 @@ bool TickBody() {
             SleepMs(Form2.SpinEdit16);
         if (!TransitionActive) {
             // The client's game follows its host's frames, its sound card plays on meanwhile.
-            AdvanceSoundTime(FixedTickSteps());
+            if (frameShown)
+                AdvanceSoundTime(FixedTickSteps());
+            else
+                SoundPlaysOn();
             return frameShown;
         }
     }
 
-    // A host waiting for its clients to load: nothing to do but listen, while the music plays on.
+    // A host waiting for its clients to load: nothing to do but listen, while the music plays on. The
+    // transition into the level waits for the hold to end, and is not on the screen meanwhile: it holds
+    // back no track, and the level's own starts as its clients' do.
     if (NetGame && IsServer && NetLevelHeld()) {
         if (LastKey == vk::Escape) {
             LeaveNetLevel(true);
             return true;
         }
-        AdvanceSoundTime(FixedTickSteps());
+        const struct TransitionWaits {
+            uint8_t Kept = std::exchange(TransitionActive, uint8_t{0});
+            ~TransitionWaits() { TransitionActive = Kept; }
+        } waits;
+        SoundPlaysOn();
         return false;
     }
 

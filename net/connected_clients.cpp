@@ -155,22 +155,25 @@ void NetPlayerLeft(DPID id) {
     SendPlayerList();
 }
 
-void CheckClientsLoaded() {
+namespace {
+// The host's level is held only while a connected client must still load it; with none it plays.
+void HoldWhileAClientLoads() {
     NetHoldState = 0;
     for (int i = 0; i < ClientRecordsInUse(); ++i)
         if (NetClients[i].Connected && !NetClients[i].Loaded)
             NetHoldState = 1;
     WaitingForPlayers = NetHoldState;
+}
+} // namespace
+
+void CheckClientsLoaded() {
+    HoldWhileAClientLoads();
     if (!NetHoldState)
         SendAllLoaded();
 }
 
 void HoldLevelForClients() {
-    NetHoldState = 0;
-    for (int i = 0; i < ClientRecordsInUse(); ++i)
-        if (NetClients[i].Connected)
-            NetHoldState = 1;
-    WaitingForPlayers = NetHoldState;
+    HoldWhileAClientLoads();
     LoadWaitRunning = 0;
 }
 

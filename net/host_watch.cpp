@@ -5,7 +5,7 @@
 #include "net/network.h"
 #include "net/peer_deadlines.h"
 
-uint8_t HostWaitState = 0;
+THostWait HostWaitState = THostWait::None;
 uint32_t HostWaitStart = 0;
 
 namespace {
@@ -50,15 +50,15 @@ std::string WatchHost(bool FrameShown) {
     const uint32_t now = RelayClock();
     const THostWait wait = HostWaitNow();
     // Play waits from the last frame, the hold from its own start.
-    if (static_cast<uint8_t>(wait) != HostWaitState || (FrameShown && wait == THostWait::Playing)) {
-        HostWaitState = static_cast<uint8_t>(wait);
+    if (wait != HostWaitState || (FrameShown && wait == THostWait::Playing)) {
+        HostWaitState = wait;
         HostWaitStart = now;
         return {};
     }
     const uint32_t limit = HostWaitLimitMs(wait, NetObject != nullptr ? NetObject->Options.TimeoutMaxMs : 0);
     if (limit == 0 || now - HostWaitStart <= limit)
         return {};
-    HostWaitState = static_cast<uint8_t>(THostWait::None);
+    HostWaitState = THostWait::None;
     if (wait == THostWait::Held)
         return "The host did not begin the level within " + SecondsText(limit) + ": the game was left.";
     return "The host sent nothing of the game for " + SecondsText(limit) + ": the game was left.";

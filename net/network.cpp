@@ -284,7 +284,7 @@ void NetworkShutdown() {
 }
 
 bool NetLevelHeld() {
-    return NetGame && NetHoldState && !InMenu && (!IsServer || NetClientCount > 0);
+    return NetGame && NetHoldState && !InMenu;
 }
 
 void ClearNetGameState() {
@@ -295,7 +295,7 @@ void ClearNetGameState() {
     Paused = 0;
     PauseRequested = 0;
     ResumeRequested = 0;
-    HostWaitState = static_cast<uint8_t>(THostWait::None);
+    HostWaitState = THostWait::None;
     HostWaitStart = 0;
     ConnectionLost = 0;
 }

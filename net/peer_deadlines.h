@@ -78,8 +78,8 @@ enum class THostWait : uint8_t { None, Held, Playing, Paused };
 THostWait HostWaitNow();
 // The longest wait of each state, for a session that loses a silent peer after SessionTimeoutMs; 0: none.
 uint32_t HostWaitLimitMs(THostWait Wait, uint32_t SessionTimeoutMs);
-// The state last seen (a THostWait) and since when it is waited in.
-extern uint8_t HostWaitState;
+// The state last seen and since when it is waited in.
+extern THostWait HostWaitState;
 extern uint32_t HostWaitStart;
 // Client, every tick in a level; FrameShown: a frame of the host was applied since the last call. Why the
 // client gives up on its host, or "" while it waits on.

@@ -42,7 +42,8 @@ void LogNetworkTick() {
     Calls.push_back("net");
 }
 void LogUpdateMusic() {
-    Calls.push_back("music");
+    // Music does not change while a transition is on the screen.
+    Calls.push_back(TransitionActive ? "music in a transition" : "music");
 }
 void LogRunLogos() {
     Calls.push_back("logos");
@@ -474,4 +475,88 @@ TEST_F(NetLoopTest, APauseAskedForInTheHoldBeginsWithPlay) {
     EXPECT_EQ(Paused, 1);
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[1].rfind("game", 0), 0u) << "the step that sends the pause";
+}
+
+namespace {
+// What a tick sends (a host's frames; alone, nothing) and draws, with whether the game was paused then.
+bool LogFramesPaused(bool) {
+    if (!NetGame)
+        return false;
+    Calls.push_back(Paused ? "frames paused" : "frames");
+    return true;
+}
+void LogDrawPaused() {
+    Calls.push_back(Paused ? "draw paused" : "draw");
+}
+} // namespace
+
+// In real time most ticks come less than a step after the last one and run no step. A pause asked for on
+// such a tick begins with the next step all the same: its frame tells the clients and its picture shows
+// "P A U S E D"; from then on the game stands still until the pause ends, whose tick steps at once.
+TEST_F(NetLoopTest, APauseAskedForBetweenStepsBeginsWithAStepThatSendsAndShowsIt) {
+    TickCalls.ServerSendFrames = &LogFramesPaused;
+    TickCalls.Draw_Game = &LogDrawPaused;
+    InMenu = 0;
+    for (const uint8_t net : {1, 0}) {
+        SCOPED_TRACE(net ? "host" : "alone");
+        NetGame = IsServer = net;
+        NetClientCount = net;
+        Paused = PauseRequested = ResumeRequested = 0;
+        ClockRemainder = 0;
+        PauseRequested = 1; // the Pause key, or a client's message
+        Strings heard;
+        for (int tick = 0; tick < 20; ++tick)
+            for (const std::string &call : NetTick(3))
+                heard.push_back(call);
+        const Strings pausing = net ? Strings{"net", "game1", "frames paused", "draw paused", "sound"}
+                                    : Strings{"net", "game1", "draw paused", "sound"};
+        const auto begun = std::search(heard.begin(), heard.end(), pausing.begin(), pausing.end());
+        ASSERT_TRUE(begun != heard.end()) << "no step began the pause: " << ::testing::PrintToString(heard);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "game1"), 1) << "the game stands still once paused";
+        EXPECT_EQ(Paused, 1);
+        // It ends on a tick less than a step after the last: that tick steps, and its frame says so.
+        Paused = 0;
+        ResumeRequested = 1;
+        const Strings resumed = net ? Strings{"net", "game1", "frames", "draw", "sound"}
+                                    : Strings{"net", "game1", "draw", "sound"};
+        EXPECT_EQ(NetTick(1), resumed);
+    }
+}
+
+// Every tick of a game on the screen that ends before the sound update lets the sound card play on: the
+// music's stream is fed and its next track follows, as the full update does; once the level is over (its
+// end stops every sound) only the stream is fed. A host holds its level's transition until its clients
+// have loaded; that transition is not on the screen and holds back no track: the level's starts.
+TEST_F(NetLoopTest, EveryTickThatEndsEarlyInAGameKeepsTheMusicGoing) {
+    struct Case {
+        const char *Name;
+        uint8_t Net, Server, Held, Transition, Pause, Over;
+        const char *Music;
+    };
+    const Case cases[] = {
+        {"alone, paused", 0, 0, 0, 0, 1, 0, "music"},
+        {"host, paused", 1, 1, 0, 0, 1, 0, "music"},
+        {"host, held for its client", 1, 1, 1, 1, 0, 0, "music"},
+        {"client, held", 1, 0, 1, 0, 0, 0, "music"},
+        {"client, waiting for a frame", 1, 0, 0, 0, 0, 0, "music"},
+        {"client, paused", 1, 0, 0, 0, 1, 0, "music"},
+        {"host, paused in the level's end", 1, 1, 0, 0, 1, 1, "sound0"},
+        {"client, waiting for the results", 1, 0, 0, 0, 0, 1, "sound0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        NetGame = c.Net;
+        IsServer = c.Server;
+        NetClientCount = c.Server;
+        InMenu = 0;
+        TransitionActive = c.Transition;
+        NetHoldState = c.Held;
+        Paused = c.Pause;
+        LevelOver = c.Over;
+        const Strings calls = NetTick(20);
+        EXPECT_EQ(TransitionActive, c.Transition) << "the transition waits on";
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), c.Music), 1) << ::testing::PrintToString(calls);
+        const char *other = std::string(c.Music) == "music" ? "sound0" : "music";
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), other), 0) << ::testing::PrintToString(calls);
+    }
 }

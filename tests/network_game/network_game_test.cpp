@@ -5,6 +5,8 @@
 // groups, since each plays a level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <set>
@@ -345,4 +347,63 @@ TEST(NetworkGame, TheSoundCapturesOfAHostAndItsClientHoldEveryTickOfTheirRuns) {
         EXPECT_LE(frames, 441L * (ticks - 1)) << *log;
         EXPECT_GE(frames, 441L * (ticks - 3)) << frames / 441 << " ticks heard of " << ticks << "\n" << *log;
     }
+}
+
+namespace {
+// The loudness (root mean square, dB of full scale) of each whole second of a 16-bit stereo capture.
+std::vector<double> SecondsHeard(const std::string &path) {
+    const std::string file = ReadTextFile(path);
+    std::vector<double> seconds;
+    for (size_t at = 12; at + 8 <= file.size();) {
+        uint32_t size = 0;
+        for (int i = 3; i >= 0; --i)
+            size = size << 8 | static_cast<uint8_t>(file[at + 4 + static_cast<size_t>(i)]);
+        if (file.compare(at, 4, "data") != 0) {
+            at += 8 + size + (size & 1);
+            continue;
+        }
+        const size_t samplesPerSecond = 2 * 44100, samples = std::min<size_t>(size, file.size() - at - 8) / 2;
+        for (size_t first = 0; first + samplesPerSecond <= samples; first += samplesPerSecond) {
+            double sum = 0;
+            for (size_t i = first; i < first + samplesPerSecond; ++i) {
+                const size_t byte = at + 8 + 2 * i;
+                const auto v = static_cast<int16_t>(static_cast<uint8_t>(file[byte]) |
+                                                    static_cast<uint8_t>(file[byte + 1]) << 8);
+                sum += static_cast<double>(v) * v;
+            }
+            seconds.push_back(sum == 0 ? -200
+                                       : 10 * std::log10(sum / samplesPerSecond / (32768.0 * 32768.0)));
+        }
+        break;
+    }
+    return seconds;
+}
+} // namespace
+
+// A host that waits for a client that never loads the level (the hostile peer's) plays its level's music
+// meanwhile, as its clients do: the level's track starts though the level does not. Ticks of 10 ms at
+// least keep the host 20 s in its run, most of them in the hold (which lasts a minute).
+TEST(NetworkGame, AHostHoldingItsLevelForItsClientsPlaysTheLevelsMusic) {
+    TempDir hostDir, peerDir;
+    LinkDemoData(hostDir);
+    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    const pid_t host = StartProgram(hostDir, "--host 3 --wait-clients 1 --seed 5 --fixed-step 1 --tick-ms 10 "
+                                             "--sound-capture mix.wav --exit-after 2000 --port " +
+                                                 port);
+    const pid_t peer = StartTool(peerDir, "hostile_peer",
+                                 "--hold unloaded --count 1 --seconds 200 --port " + port, "peer.log");
+    // Bounds wide enough for a loaded machine; whatever has not ended in them is stopped.
+    const int hostStatus = WaitProgram(host, 200000);
+    WaitProgram(peer, 0);
+    const std::string hostLog = ReadTextFile(hostDir.File("run.log"));
+    ASSERT_EQ(hostStatus, 0) << hostLog;
+    // It ended in the level, held: not a step was played.
+    const std::string state = StateLine(hostDir);
+    ASSERT_EQ(Field(state, "inmenu"), "0") << hostLog;
+    ASSERT_EQ(Field(state, "gametime"), "0") << hostLog;
+    const std::vector<double> heard = SecondsHeard(hostDir.File("mix.wav"));
+    ASSERT_GE(heard.size(), 15u) << hostLog;
+    // Its last seconds, in the hold, are heard as loud as music is.
+    for (size_t s = heard.size() - 5; s < heard.size(); ++s)
+        EXPECT_GT(heard[s], -35.0) << "second " << s << " of " << heard.size();
 }
