@@ -30,11 +30,14 @@
 #include "frontend/options_screen.h"
 #include "frontend/play_list.h"
 #include "frontend/texts.h"
+#include "media/video.h"
 #include "net/network.h"
 #include "net/web_game_list.h"
 #include "render/draw_record.h"
 #include "render/font_text.h"
 #include "tests/render/menu_picture.h"
+#include "tools/lib/demo_font.h"
+#include "tools/lib/demo_videos.h"
 
 namespace {
 
@@ -60,8 +63,8 @@ bool Overlap(const TBox &a, const TBox &b) {
 }
 
 std::string Describe(const TBox &b) {
-    return "(" + std::to_string(b.Left) + "," + std::to_string(b.Top) + ")-(" + std::to_string(b.Right) + "," +
-           std::to_string(b.Bottom) + ")";
+    return "(" + std::to_string(b.Left) + "," + std::to_string(b.Top) + ")-(" + std::to_string(b.Right) +
+           "," + std::to_string(b.Bottom) + ")";
 }
 
 // The boxes of a text's glyphs as DrawGlyph places them, less their lowest row: the letters' shadow falls
@@ -99,7 +102,8 @@ bool GlyphsMeet(const TDrawnItem &a, const TDrawnItem &b, int rows) {
 }
 
 TBox PanelBox(const TDrawnItem &p) {
-    return {static_cast<int>(p.X), static_cast<int>(p.Y), static_cast<int>(p.X + p.W), static_cast<int>(p.Y + p.H)};
+    return {static_cast<int>(p.X), static_cast<int>(p.Y), static_cast<int>(p.X + p.W),
+            static_cast<int>(p.Y + p.H)};
 }
 
 // A line of underscores underlines the text it is drawn over; the mark of a chosen item stands beside it.
@@ -191,7 +195,8 @@ protected:
             for (std::size_t p = 0; p < n; ++p)
                 if (items[p].Kind == TDrawnItem::KindPanel && Inside(ink, PanelBox(items[p])))
                     layer = p + 1;
-            const bool onEdge = std::find(onPanelEdge.begin(), onPanelEdge.end(), t.Text) != onPanelEdge.end();
+            const bool onEdge =
+                std::find(onPanelEdge.begin(), onPanelEdge.end(), t.Text) != onPanelEdge.end();
             for (std::size_t p = layer; p < n && !onEdge; ++p)
                 if (items[p].Kind == TDrawnItem::KindPanel && Overlap(ink, PanelBox(items[p])))
                     fault("crosses the edge of the panel " + Describe(PanelBox(items[p])));
@@ -201,9 +206,9 @@ protected:
                 const TDrawnItem &other = items[o];
                 if (other.Kind != TDrawnItem::KindText || other.A == 0 || Decoration(other.Text))
                     continue;
-                const TBox otherClip = other.Clipped
-                                           ? TBox{other.ClipLeft, other.ClipTop, other.ClipRight, other.ClipBottom}
-                                           : screen;
+                const TBox otherClip =
+                    other.Clipped ? TBox{other.ClipLeft, other.ClipTop, other.ClipRight, other.ClipBottom}
+                                  : screen;
                 if (Overlap(InkBox(other), otherClip) && GlyphsMeet(t, other, touchingRows))
                     fault("runs into \"" + other.Text + "\" " + Describe(InkBox(other)));
             }
@@ -250,6 +255,11 @@ TEST_F(MenuTextBoxes, TheLobbyWithEveryHero) {
         Look(name + " closed", msLobby, 3);
         HeroInfoToggle = 1;
         Look(name + " opening", msLobby, 42);
+        // Open, the story shows to its end.
+        std::string line, last;
+        for (int position = 1; !(line = TakeWrappedLine(HeroBios[hero], position, 780 - 435)).empty();)
+            last = line;
+        EXPECT_NE(FindDrawnText(last), nullptr) << name << ": " << last;
     }
     ExpectNoFaults();
 }
@@ -405,7 +415,8 @@ TEST_F(MenuTextBoxes, TheMainAndNetworkScreensAndTheOptions) {
             GameConfig.Device1 = GameConfig.Device2 = device;
             OptionsPlayerOne = one;
             OpenOptionsScreen();
-            Look("options, device " + std::to_string(device) + " player one " + std::to_string(one), msOptions);
+            Look("options, device " + std::to_string(device) + " player one " + std::to_string(one),
+                 msOptions);
         }
     ExpectNoFaults();
 }
@@ -428,4 +439,15 @@ TEST_F(MenuTextBoxes, TheMatchResults) {
         PlayerRecords[i] = TPlayerRec{};
     PlayerCount = 0;
     ExpectNoFaults();
+}
+
+// The intro's subtitle lines of the demo data: each drawn whole into its picture (at most 746 pixels wide
+// with 8 pixels each side, 22 high), which the video screen centres in its 800 x 22 box.
+TEST(DemoSubtitles, EveryLineFitsItsPicture) {
+    for (int k = 1; k <= SubtitlePictureCount; ++k) {
+        TTextLine line;
+        ASSERT_TRUE(RenderDemoTextLine(DemoSubtitleText(k), 15, line)) << k;
+        EXPECT_LE(line.Width + 16, 746) << DemoSubtitleText(k);
+        EXPECT_LE(line.Height, 22) << DemoSubtitleText(k);
+    }
 }
