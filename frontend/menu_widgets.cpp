@@ -298,6 +298,8 @@ void HeroInfoPanel(int Mode) {
     else
         HeroPanelState2 = static_cast<uint16_t>(std::max<int>(120, HeroPanelState2 - 6 * FrameTicks));
     auto at = [](int v) { return static_cast<int16_t>(v); };
+    // The story shows as many whole lines as the panel's place gives it: closed, its first lines; sliding,
+    // a line more as each comes wholly into the panel.
     const std::string name = TableText(HeroNamesUpper, P1Type), bio = TableText(HeroBios, P1Type);
     const auto alpha = static_cast<uint8_t>(std::min<int>(HeroPanelState2, 255));
     if (Mode == 0) {
@@ -305,12 +307,12 @@ void HeroInfoPanel(int Mode) {
         DrawSprite(SetMenu, 10, at(offset + 658), at(top - 14), 255, 255, 255, 255, 0);
         DrawText(name, at(offset + 435), at(top + 15), MenuTextR, MenuTextG, MenuTextB, 255);
         DrawTextBlock(at(offset + 435), at(top + 47), at(offset + 780), 575, MenuTextR, MenuTextG, MenuTextB,
-                      alpha, bio);
+                      alpha, WholeBlockLines(bio, at(offset + 435), at(top + 47), at(offset + 780), 575));
     } else {
         DrawPanel(at(offset + 410), at(top - 10), at(offset + 800), 590, 10);
         DrawText(name, at(offset + 425), at(top + 5), MenuTextR, MenuTextG, MenuTextB, 255);
         DrawTextBlock(at(offset + 425), at(top + 37), at(offset + 785), 575, MenuTextR, MenuTextG, MenuTextB,
-                      alpha, bio);
+                      alpha, WholeBlockLines(bio, at(offset + 425), at(top + 37), at(offset + 785), 575));
     }
 }
 

@@ -178,8 +178,9 @@ void Devices() {
             SelectKeyBindingSet();
         }
     }
+    // Beside the heading: the four devices fill the panel below it.
     if (DeviceInUse(device) != device)
-        Label(NoJoystickText, 30, 213, 200);
+        Label(NoJoystickText, 165, 122, 200);
 }
 
 void KeyBindings() {

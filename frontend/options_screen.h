@@ -10,7 +10,7 @@ extern uint8_t GammaDrag;
 
 // Said under the devices when the chosen one needs the joystick and none is attached (the rows show the
 // keyboard-only keys the player then plays with).
-inline constexpr const char *NoJoystickText = "No joystick: the Keyboard Only keys below";
+inline constexpr const char *NoJoystickText = "No joystick: keyboard keys below";
 // Said under the binding rows while a row waits for its key: the row's label without its colon.
 std::string KeyWaitText(const std::string &Label);
 

@@ -432,10 +432,10 @@ const char *const WorldDescriptions[CampaignWorldCount] = {
     "walks beneath them; only the switches on the walls can hold the blades still. Elsewhere the walls "
     "themselves breathe fire: flames burst out of hidden vents and burn whoever passes too slowly. And you "
     "are not alone down here. Spiders as big as dogs nest in the dark corners and bite anything that moves, "
-    "and hungry rats swarm out of the sewers at the smell of blood. Keep your eyes open, your mana full and "
+    "and hungry rats pour out of the sewers at the smell of blood. Keep your eyes open, your mana full and "
     "your keys close.",
     // The forest
-    "Beyond the prison walls stretches the forest, as old as Umbrathorn itself and far from asleep. Its "
+    "Beyond the prison walls lies the forest, as old as Umbrathorn itself and far from asleep. Its "
     "trees "
     "are not rooted like ordinary trees: they creep, they turn and they close the paths behind you, and the "
     "branches that brushed your shoulder a moment ago may snap shut on you the next. Between the trunks lies "
@@ -451,13 +451,13 @@ const char *const WorldDescriptions[CampaignWorldCount] = {
     "are still lying somewhere under the leaves, waiting for someone luckier.",
     // The caves
     "Under the mountains the rivers have hollowed out a world of caves, and the water has never left it. "
-    "Whole halls stand flooded, dark pools hide how deep they are, and the only dry ways lead over slippery "
+    "Whole halls are flooded, dark pools hide how deep they are, and the only dry ways lead over slippery "
     "ledges and narrow bridges of rock. Sound carries strangely here: the drip of water, the splash of "
     "something large, the echo of your own steps coming back to you from the wrong side. Thousands of bats "
     "hang from the vaults. Disturb them and they fall on you in a screeching cloud that bites and tears and "
     "will not let go. Where the water gives way to hot stone, spires of flame rise from cracks in the floor, "
     "blazing up without warning and sinking back again, and only a fool runs through them at the wrong "
-    "moment. The old miners who dug their tunnels through these caves left traps to guard their treasures: "
+    "moment. The miners who dug their tunnels through these caves left traps to guard their treasures: "
     "rows of spears that shoot out of the walls and the floor the moment someone steps on the wrong stone. "
     "They still work as well as on the day they were built. Watch the ground, count the flames and keep an "
     "ear open for the bats.",

@@ -32,6 +32,23 @@ const std::string &Shown(const std::string &text, std::string &scratch) {
     return scratch;
 }
 
+// The rows a line drawn at y covers with its glyphs, as DrawGlyph places them (bottom exclusive); the
+// line's own height when none has a picture.
+void InkRows(const std::string &text, int y, int &top, int &bottom) {
+    top = y + FontLineHeight, bottom = y;
+    std::string scratch;
+    for (char ch : Shown(text, scratch)) {
+        const auto c = static_cast<uint8_t>(ch);
+        const TFrameRec *f = c == ' ' ? nullptr : GetFrame(SetFont, Glyph(c));
+        if (f == nullptr || f->Height == 0)
+            continue;
+        top = std::min(top, y + static_cast<int>(f->Top));
+        bottom = std::max(bottom, y + static_cast<int>(f->Top) + static_cast<int>(f->Height));
+    }
+    if (bottom <= top)
+        top = y, bottom = y + FontLineHeight;
+}
+
 void RecordText(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a,
                 const TClipRect *clip = nullptr) {
     if (!DrawRecord.Active || text.empty())
@@ -44,19 +61,8 @@ void RecordText(const std::string &text, int pen, int16_t y, uint8_t r, uint8_t 
     item.H = FontLineHeight;
     item.R = r, item.G = g, item.B = b, item.A = a;
     item.Text = text;
-    // The rows the glyphs cover, as DrawGlyph places them; the line's own height when none has a picture.
-    int top = y + FontLineHeight, bottom = y;
-    std::string scratch;
-    for (char ch : Shown(text, scratch)) {
-        const auto c = static_cast<uint8_t>(ch);
-        const TFrameRec *f = c == ' ' ? nullptr : GetFrame(SetFont, Glyph(c));
-        if (f == nullptr || f->Height == 0)
-            continue;
-        top = std::min(top, y + static_cast<int>(f->Top));
-        bottom = std::max(bottom, y + static_cast<int>(f->Top) + static_cast<int>(f->Height));
-    }
-    if (bottom <= top)
-        top = y, bottom = y + FontLineHeight;
+    int top = 0, bottom = 0;
+    InkRows(text, y, top, bottom);
     item.InkTop = static_cast<int16_t>(top);
     item.InkBottom = static_cast<int16_t>(bottom);
     if (clip != nullptr) {
@@ -454,6 +460,23 @@ void DrawBlock(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, uint8_t r, uint8_
     }
 }
 } // namespace
+
+std::string WholeBlockLines(const std::string &Text, int16_t X1, int16_t Y1, int16_t X2, int16_t Y2) {
+    std::string scratch;
+    const std::string &text = Shown(Text, scratch);
+    int position = 1, y = Y1;
+    while (true) {
+        const int lineStart = position;
+        const std::string line = TakeWrappedLine(text, position, X2 - X1);
+        if (line.empty())
+            return text;
+        int top = 0, bottom = 0;
+        InkRows(line, y, top, bottom);
+        if (bottom > Y2)
+            return text.substr(0, static_cast<std::size_t>(lineStart - 1));
+        y += FontLineHeight;
+    }
+}
 
 void DrawTextBlock(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, uint8_t Red, uint8_t Green, uint8_t Blue,
                    uint8_t Alpha, const std::string &Text) {

@@ -73,6 +73,10 @@ void DrawTextBlock(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, uint8_t Red, 
                    uint8_t Alpha, const std::string &Text);
 void DrawTextBlockCentered(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, uint8_t Red, uint8_t Green,
                            uint8_t Blue, uint8_t Alpha, const std::string &Text);
+// The beginning of Text that a block into X1..X2 from Y1 draws in whole lines above Y2: the first line whose
+// glyphs would reach Y2 and all after it left out, so that a block cut short by its bottom edge (a panel
+// that slides) ends on a whole line instead of half a one.
+std::string WholeBlockLines(const std::string &Text, int16_t X1, int16_t Y1, int16_t X2, int16_t Y2);
 
 // The text as it fits in MaxWidth pixels: whole when it fits, else its longest beginning (without
 // trailing blanks) followed by "..." that fits, or nothing when not even "..." does. Names and numbers
