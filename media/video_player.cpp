@@ -9,6 +9,7 @@
 #include "render/quad.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -17,9 +18,6 @@ constexpr int32_t SiteVideoOpen = 6110;
 constexpr int32_t SiteVideoPlayInRect = 6111;
 constexpr int32_t SiteVideoStop = 6112;
 constexpr int32_t SiteVideoAdvance = 6113;
-
-// Sound is decoded this far ahead of the picture, so the voice never runs dry between two ticks.
-constexpr double SoundLeadSeconds = 0.3;
 
 int32_t PowerOfTwoAtLeast(int32_t n) {
     int32_t p = 1;
@@ -46,6 +44,8 @@ void TVideo::Open(const std::string &FileName) {
         ErrorCode = 2;
         return;
     }
+    // Damage found in opening it is said once it plays.
+    damageSaid_ = false;
     VideoWidth = stream->Width();
     VideoHeight = stream->Height();
     stream_ = std::move(stream);
@@ -59,9 +59,27 @@ bool TVideo::PlayInRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom
     rect_ = TRect32{Left, Top, Right, Bottom};
     positionMs_ = 0;
     running_ = true;
-    if (stream_->HasSound())
-        sound_ = OpenVideoSound(VideoStream::SoundRate, VideoStream::SoundChannels);
+    if (stream_->HasSound()) {
+        sound_ = OpenVideoSound(VideoStream::SoundRate, VideoStream::SoundChannels, VideoSoundAheadMs);
+        // The voice starts with the sound of the first tick queued, so it is heard with the picture from
+        // the first tick on, and the last tick's sound before the video ends.
+        QueueSoundAhead();
+    }
     return true;
+}
+
+void TVideo::QueueSoundAhead() {
+    stream_->DecodeUntil(static_cast<double>(positionMs_ + VideoSoundAheadMs) / 1000.0);
+    std::vector<int16_t> sound;
+    stream_->TakeSound(sound);
+    if (sound_)
+        sound_->Queue(sound.data(), sound.size() / VideoStream::SoundChannels);
+    // Found while playing, wherever the decoding ahead meets it first.
+    if (!damageSaid_ && stream_->Damaged()) {
+        damageSaid_ = true;
+        std::fprintf(stderr, "Video %s is damaged (%s): it plays as far as it can be read\n",
+                     fileName_.c_str(), stream_->Error().c_str());
+    }
 }
 
 void TVideo::Stop() {
@@ -90,19 +108,12 @@ void TVideo::Advance(int32_t Milliseconds) {
     SetErrSite(SiteVideoAdvance);
     if (!running_ || !stream_)
         return;
-    positionMs_ += std::max(Milliseconds, 0);
+    // A tick longer than the sound queued ahead lasted: the picture waits where its sound ran out.
+    positionMs_ += std::clamp(Milliseconds, 0, sound_ ? VideoSoundAheadMs : INT32_MAX);
     const double at = static_cast<double>(positionMs_) / 1000.0;
-    const bool wasDamaged = stream_->Damaged();
     if (stream_->ShowAt(at))
         UploadPicture();
-    stream_->DecodeUntil(at + SoundLeadSeconds);
-    std::vector<int16_t> sound;
-    stream_->TakeSound(sound);
-    if (sound_)
-        sound_->Queue(sound.data(), sound.size() / VideoStream::SoundChannels);
-    if (!wasDamaged && stream_->Damaged())
-        std::fprintf(stderr, "Video %s is damaged (%s): it plays as far as it can be read\n",
-                     fileName_.c_str(), stream_->Error().c_str());
+    QueueSoundAhead();
     if (stream_->EndedAt(at)) {
         Stop();
         // The handler may free this player: nothing of it is touched afterwards.

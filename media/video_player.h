@@ -16,6 +16,13 @@
 class VideoStream;
 class TVideoSound;
 
+// A playing video's sound is decoded this far ahead of its picture and kept queued on the sound device, so
+// that a tick of the video clock up to about a second long (a slow frame, or the fixed-step clock's
+// longest tick of a hundred 10-ms steps) plays on whole before the player refills it. While the sound
+// plays, a longer tick counts only this long: the picture waits where its sound ran out, and both go on
+// from there together.
+constexpr int32_t VideoSoundAheadMs = 1300;
+
 // A texture of the smallest power-of-two size (GL 1.1 knows no other) with a picture of Width x Height
 // RGBA pixels (or none yet) at its top-left and the rest clear; its size goes to TextureWidth and
 // TextureHeight. 0 without a GL context.
@@ -51,9 +58,10 @@ public:
     // The play position in seconds; 0 when nothing is open.
     double GetPosition() const;
 
-    // The clock moved on by Milliseconds: while playing, the position moves with it, the pictures and
-    // sound up to it are decoded, and at the end the player stops and calls OnFinish (after which it
-    // touches nothing of itself, since the handler may have freed it).
+    // The clock moved on by Milliseconds: while playing, the position moves with it (by VideoSoundAheadMs
+    // at most while the sound plays), the pictures up to it and the sound ahead of it are decoded, and at
+    // the end the player stops and calls OnFinish (after which it touches nothing of itself, since the
+    // handler may have freed it).
     void Advance(int32_t Milliseconds);
     // Draws the current picture stretched over the rectangle in the 800 x 600 space (the GL state of
     // the menus' drawing space is expected).
@@ -68,6 +76,8 @@ public:
 private:
     void UploadPicture();
     void ReleasePicture();
+    // Decodes the sound up to VideoSoundAheadMs past the position and hands it to the voice.
+    void QueueSoundAhead();
 
     std::unique_ptr<VideoStream> stream_;
     std::unique_ptr<TVideoSound> sound_;
@@ -80,4 +90,5 @@ private:
     int32_t textureWidth_ = 0;
     int32_t textureHeight_ = 0;
     bool pictureReady_ = false;
+    bool damageSaid_ = false;
 };

@@ -15,5 +15,6 @@ public:
     virtual void Queue(const int16_t *Samples, size_t Frames) = 0;
 };
 
-// A voice for sound of `rate` frames a second and `channels` channels; none when the game has no sound.
-std::unique_ptr<TVideoSound> OpenVideoSound(int Rate, int Channels);
+// A voice for sound of `Rate` frames a second and `Channels` channels, with room for `AheadMs` milliseconds
+// of sound queued ahead of the part being heard; none when the game has no sound.
+std::unique_ptr<TVideoSound> OpenVideoSound(int Rate, int Channels, int32_t AheadMs);

@@ -29,6 +29,9 @@ namespace {
 // decoded ahead of its time.
 constexpr size_t MaxQueuedPictures = 40;
 constexpr int64_t MaxQueuedPixels = 8 << 20;
+// With that queue full, the pictures read on the way to the sound wanted ahead are held as they are in
+// the file, up to this many bytes (seconds of a large video), and decoded as the queue has room again.
+constexpr size_t MaxHeldPictureBytes = 8 << 20;
 // Sound decoded but not yet taken is kept up to this many seconds; beyond it new sound is dropped.
 constexpr size_t MaxBufferedSoundSeconds = 10;
 // The start codes of an MPEG pack header and of a video sequence header.
@@ -137,6 +140,9 @@ struct VideoStream::Impl {
     std::deque<QueuedPicture> queue;
     // Packets read while the streams were looked for, decoded before any other.
     std::deque<AVPacket *> pending;
+    // Picture packets read while the queue of pictures was full, decoded before any picture read later.
+    std::deque<AVPacket *> held;
+    size_t heldBytes = 0;
     // The picture size and the frame rate code of the first sequence header; 0 before one is read.
     int headerWidth = 0, headerHeight = 0, headerRateCode = 0;
     int64_t picturesDecoded = 0;
@@ -162,6 +168,8 @@ struct VideoStream::Impl {
         for (QueuedPicture &q : queue)
             av_frame_free(&q.frame);
         for (AVPacket *&p : pending)
+            av_packet_free(&p);
+        for (AVPacket *&p : held)
             av_packet_free(&p);
         for (AVFrame *&f : spareFrames)
             av_frame_free(&f);
@@ -265,6 +273,12 @@ struct VideoStream::Impl {
     double TimeOf(int64_t number) const {
         return static_cast<double>(number * frameDen) / static_cast<double>(frameNum);
     }
+    // Decodes a picture packet (and takes the pictures it completes).
+    void DecodePictures(const AVPacket *p, bool &damage);
+    // Keeps the picture packet in `packet` for later (it is emptied); false when no room is left.
+    void Hold();
+    // Decodes the picture packet held longest.
+    void DecodeHeld(bool &damage);
     // Take every picture, or every piece of sound, the decoder has ready; what cannot be taken is damage.
     void ReceivePictures(bool &damage);
     void ReceiveSound(bool &damage);
@@ -498,6 +512,29 @@ int64_t VideoStream::PictureNumber() const {
     return impl_ ? impl_->current : -1;
 }
 
+void VideoStream::Impl::DecodePictures(const AVPacket *p, bool &damage) {
+    if (avcodec_send_packet(video, p) < 0)
+        damage = true;
+    ReceivePictures(damage);
+}
+
+void VideoStream::Impl::Hold() {
+    AVPacket *kept = av_packet_alloc();
+    if (kept == nullptr)
+        return;
+    av_packet_move_ref(kept, packet);
+    heldBytes += static_cast<size_t>(std::max(kept->size, 0));
+    held.push_back(kept);
+}
+
+void VideoStream::Impl::DecodeHeld(bool &damage) {
+    AVPacket *p = held.front();
+    held.pop_front();
+    heldBytes -= std::min(heldBytes, static_cast<size_t>(std::max(p->size, 0)));
+    DecodePictures(p, damage);
+    av_packet_free(&p);
+}
+
 // Takes every picture the decoder has ready into the queue; pictures of another size are damage.
 void VideoStream::Impl::ReceivePictures(bool &damage) {
     Impl &s = *this;
@@ -588,10 +625,23 @@ void VideoStream::Decode(double seconds, double showing, bool withSound, int max
                                 static_cast<double>(s.soundFramesDecoded) / SoundRate >= seconds;
         if (picturesAhead && soundAhead)
             break;
-        if (s.queue.size() >= MaxQueuedPictures ||
-            static_cast<int64_t>(s.queue.size()) * s.width * s.height >= MaxQueuedPixels)
+        const bool queueFull = s.queue.size() >= MaxQueuedPictures ||
+                               static_cast<int64_t>(s.queue.size()) * s.width * s.height >= MaxQueuedPixels;
+        // Sound still wanted is read on past a full queue, the pictures on the way held undecoded.
+        if (queueFull && (soundAhead || s.heldBytes >= MaxHeldPictureBytes))
             break;
-        if (s.readEnded && s.pending.empty()) {
+        const bool allRead = s.readEnded && s.pending.empty();
+        if (!queueFull && !s.held.empty() && (!picturesAhead || allRead)) {
+            if (packets >= maxPackets)
+                break;
+            ++packets;
+            s.DecodeHeld(damage);
+            continue;
+        }
+        if (allRead) {
+            // The pictures held and those the decoder gives up wait for room in the queue.
+            if (queueFull || !s.held.empty())
+                break;
             // The decoders give up the pictures and sound they still hold.
             avcodec_send_packet(s.video, nullptr);
             s.ReceivePictures(damage);
@@ -611,9 +661,10 @@ void VideoStream::Decode(double seconds, double showing, bool withSound, int max
             continue;
         }
         if (s.packet->stream_index == s.videoIndex) {
-            if (avcodec_send_packet(s.video, s.packet) < 0)
-                damage = true;
-            s.ReceivePictures(damage);
+            if (queueFull || !s.held.empty())
+                s.Hold();
+            else
+                s.DecodePictures(s.packet, damage);
         } else if (s.packet->stream_index == s.soundIndex) {
             if (avcodec_send_packet(s.sound, s.packet) < 0)
                 damage = true;

@@ -3,6 +3,7 @@
 // no level jumps louder or softer than the one before it or than the menus around it. Each is played on the
 // fixed-step clock's own sound device for its first 30 seconds, from the transition into it on, without
 // drawing, and measured K-weighted and gated, as loudness meters measure it (and as the music is levelled).
+// So is every video, whole: the intro before the menus and each hero's ending before the main menu.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,14 +14,18 @@
 #include "core/command_line.h"
 #include "core/game_frame.h"
 #include "core/game_state.h"
+#include "core/main_form.h"
 #include "core/play_aid.h"
 #include "core/random.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "frontend/menu.h"
 #include "frontend/transitions.h"
+#include "media/music.h"
 #include "media/sound.h"
 #include "media/sound_time.h"
+#include "media/video.h"
+#include "media/video_player.h"
 #include "platform/gl.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -47,14 +52,34 @@ std::vector<float> Listen(bool level) {
     return mix;
 }
 
+// The mix of a video played to its end (at most ten minutes) in steps of 10 ms, as the video clock plays it.
+bool VideoEnded = false;
+std::vector<float> ListenToVideo(uint16_t number) {
+    std::vector<float> mix;
+    TVideo player(&VideoPanel);
+    player.Open(VideoFileName(number, true));
+    EXPECT_EQ(player.ErrorCode, 0) << number << ": " << player.ErrorText();
+    player.OnFinish = [](TVideo *) { VideoEnded = true; };
+    VideoEnded = false;
+    if (!player.PlayInRect(0, 0, 800, 420))
+        return mix;
+    for (int32_t step = 0; step < 60000 && !VideoEnded; ++step) {
+        AdvanceSoundTime(1, &mix);
+        player.Advance(10);
+    }
+    EXPECT_TRUE(VideoEnded) << number;
+    return mix;
+}
+
 double Loudness(const std::vector<float> &mix) {
     return MeasureMix(mix.data(), mix.size() / 2, 2, SoundRate).LoudnessDb;
 }
 
-TEST(DemoLoudness, EveryLevelSoundsAboutAsLoudAsTheOthersAndTheMenus) {
+TEST(DemoLoudness, EveryLevelAndVideoSoundsAboutAsLoudAsTheOthersAndTheMenus) {
     // The demo data's archives, in a folder of the test's own for whatever the game writes.
     TempDir dir;
     LinkDemoData(dir);
+    LinkDemoVideos(dir);
     FillGlTableWithNoOps(gl);
     DataPath = dir.File("data") + "/";
     PakPath = DataPath;
@@ -85,6 +110,12 @@ TEST(DemoLoudness, EveryLevelSoundsAboutAsLoudAsTheOthersAndTheMenus) {
         heard.push_back(
             {level < 0 ? "the tutorial" : "level " + std::to_string(level), Loudness(Listen(true))});
     }
+    // The videos play with the game's sounds and music stopped (and faded out).
+    StopAllSounds();
+    StopMusic();
+    AdvanceSoundTime(10);
+    for (const TVideoFile &f : VideoFiles)
+        heard.push_back({"video " + std::to_string(f.Number), Loudness(ListenToVideo(f.Number))});
     const auto [softest, loudest] = std::minmax_element(
         heard.begin(), heard.end(), [](const THeard &a, const THeard &b) { return a.Db < b.Db; });
     std::string all;

@@ -8,6 +8,7 @@
 #include "tests/support/picture_compare.h"
 #include "tests/support/png_file.h"
 #include "tests/support/program_run.h"
+#include "tests/support/sound_breaks.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/demo_videos.h"
 
@@ -131,6 +132,31 @@ TEST_F(IntroRun, PlaysFirstAndTwoTicksShowTwoOfItsPicturesWithTheSubtitleOfTheir
         EXPECT_EQ(onsets[i] - onsets[i - 1], 100u) << "tick " << i;
     for (size_t w = onsets[0]; w < windows.size(); ++w)
         ASSERT_GT(windows[w], 1.0) << "a gap in the sound at " << w * 10 << " ms";
+}
+
+// At every step count a run may take (1 to 100 steps a tick) the capture holds the intro's sound whole,
+// from where it comes in to the end of the run: no silence in it and no step from one sample to the next
+// beyond the sound's own.
+TEST_F(IntroRun, ItsSoundIsWholeAtEveryStepCount) {
+    const float ownStep = LargestStep(VideoSoundOf(std::string(DUSKVORTH_BINARY_DIR) + "/data/04"), 2);
+    ASSERT_GT(ownStep, 0.01f);
+    constexpr uint32_t Rate = 44100;
+    for (const int steps : {1, 20, 50, 100}) {
+        SCOPED_TRACE(steps);
+        ASSERT_EQ(RunProgram(dir, "--fixed-step " + std::to_string(steps) +
+                                      " --seed 1 --sound-capture mix.wav --exit-after " +
+                                      std::to_string(TicksFor(600, steps))),
+                  0)
+            << ReadTextFile(dir.File("run.log"));
+        const std::vector<float> mix = CaptureSamples(dir.File("mix.wav"));
+        ASSERT_GE(mix.size() / 2, 6 * Rate);
+        // The last step of the capture is the game ending, where the sound fades out.
+        const TSoundBreaks breaks = FindSoundBreaks(mix, Rate, Rate / 100);
+        ASSERT_LT(breaks.Start, 2 * Rate) << breaks.Text(Rate);
+        EXPECT_EQ(breaks.Silences, 0u) << breaks.Text(Rate);
+        // The capture rounds each sample to 16 bits.
+        EXPECT_LE(breaks.LargestStep, ownStep + 2.0f / 32768) << breaks.Text(Rate);
+    }
 }
 
 TEST_F(IntroRun, EscOrAClickSkipsIt) {

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             FUZZ_CHECK(s.PictureNumber() > last && s.Pixels() != nullptr);
             last = s.PictureNumber();
         }
-        s.DecodeUntil(at + 0.3);
+        // The sound as far ahead as the player asks for it.
+        s.DecodeUntil(at + 1.3);
         s.TakeSound(sound);
         FUZZ_CHECK(sound.size() % VideoStream::SoundChannels == 0);
         sound.clear();

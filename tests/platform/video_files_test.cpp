@@ -127,6 +127,30 @@ TEST(VideoFiles, EveryPictureComesBackInOrderAtItsTimeWithTheSound) {
     EXPECT_GT(loudest, 3000);
 }
 
+// The sound comes as far ahead as asked also where the pictures of that time do not fit the queue of
+// decoded pictures (large pictures, the sound carried behind them in the file), and every picture still
+// shows at its time.
+TEST(VideoFiles, TheSoundComesAsFarAheadAsAskedPastLargePictures) {
+    constexpr int Pictures = 75;
+    std::vector<uint8_t> clip;
+    std::string error;
+    ASSERT_TRUE(EncodeDemoClip(ClipVideo, Pictures, clip, error, 800, 600)) << error;
+    VideoStream s;
+    ASSERT_TRUE(s.OpenMemory(clip)) << s.Error();
+    std::vector<int16_t> sound;
+    for (int i = 0; i < Pictures; ++i) {
+        const double at = i * 0.04 + 0.001;
+        ASSERT_TRUE(s.ShowAt(at)) << i;
+        ASSERT_EQ(CodeOf(s).Picture, i);
+        s.DecodeUntil(at + 1.3);
+        s.TakeSound(sound);
+        EXPECT_GE(static_cast<double>(sound.size()) / 2 / VideoStream::SoundRate, std::min(at + 1.3, 2.95))
+            << i;
+    }
+    EXPECT_TRUE(s.EndedAt(Pictures * 0.04 + 0.05));
+    EXPECT_FALSE(s.Damaged()) << s.Error();
+}
+
 // A caller that empties its vector after every take hears the same sound as one that keeps adding to it.
 TEST(VideoFiles, TheSoundIsTheSameTakenIntoAnEmptyVectorOrAddedToOne) {
     VideoStream kept, emptied;

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/video_writer.h"
 #include "tools/lib/demo_font.h"
+#include "tools/lib/mix_measure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,12 +201,12 @@ TVideoTexts TextsOf(int number, int height) {
 }
 
 // The sound of one picture's time: a chord per intro chapter with a tick every second, or a tune of
-// the hero's own for an ending. Mono, SoundRate samples a second; `total` samples in all, the last
-// quarter of a second fading out, so that the sound does not stop in one sample where the video ends
-// (nor where the player's last whole part of it ends, a little before).
+// the hero's own for an ending. Mono, SoundRate samples a second, each multiplied by `gain`; `total`
+// samples in all, the last quarter of a second fading out, so that the sound does not stop in one sample
+// where the video ends (nor where the player's last whole part of it ends, a little before).
 class TDemoSound {
 public:
-    TDemoSound(int number, int64_t total) : number_(number), total_(total) {
+    TDemoSound(int number, int64_t total, double gain) : number_(number), total_(total), gain_(gain) {
         for (int i = 0; i < TableSize; ++i)
             sine_[i] = std::sin(2.0 * std::numbers::pi * i / TableSize);
     }
@@ -229,7 +230,7 @@ public:
                 const double f = 196.0 * std::pow(2.0, (Steps[(note + hero) % 8] + hero) / 12.0);
                 v = 0.3 * (1.0 - into) * Tone(0, f) + 0.1 * Tone(1, 98.0 * std::pow(2.0, hero / 12.0));
             }
-            v *= std::clamp(static_cast<double>(total_ - sample_) / (SoundRate / 4), 0.0, 1.0);
+            v *= gain_ * std::clamp(static_cast<double>(total_ - sample_) / (SoundRate / 4), 0.0, 1.0);
             out[i] = static_cast<int16_t>(std::clamp(v, -1.0, 1.0) * 32000.0);
         }
     }
@@ -243,10 +244,28 @@ private:
     }
     int number_;
     int64_t total_;
+    double gain_;
     int64_t sample_ = 0;
     double phase_[4] = {};
     double sine_[TableSize];
 };
+
+// The loudness (K-weighted and gated, as the music is levelled) of a video's sound. The game plays it at
+// the full volume of its sounds, half its power on each side, so it is heard at about this loudness: as
+// loud as the menus' music at its default volume and the levels, so that neither the intro before the
+// menus nor a hero's ending after the last level jumps louder or softer.
+constexpr double VideoLoudness = -22.7;
+
+// The gain that brings the whole sound of video `number` (its full length, also for a clip of its start)
+// to that loudness.
+double LevelledGain(int number) {
+    const int64_t total = int64_t{DemoVideoSeconds(number)} * SoundRate;
+    TDemoSound sound(number, total, 1.0);
+    std::vector<int16_t> samples;
+    sound.Next(static_cast<size_t>(total), samples);
+    const double now = MeasureMix(samples.data(), samples.size(), 1, SoundRate).LoudnessDb;
+    return now <= -100 ? 1.0 : std::pow(10.0, (VideoLoudness - now) / 20.0);
+}
 
 } // namespace
 
@@ -277,7 +296,7 @@ bool EncodeDemoClip(int number, int pictures, std::vector<uint8_t> &bytes, std::
     }
     const TVideoTexts texts = TextsOf(number, height);
     constexpr int SamplesPerPicture = SoundRate / DemoVideoFramesPerSecond;
-    TDemoSound sound(number, int64_t{pictures} * SamplesPerPicture);
+    TDemoSound sound(number, int64_t{pictures} * SamplesPerPicture, LevelledGain(number));
     std::vector<uint8_t> rgb;
     std::vector<int16_t> samples;
     for (int i = 0; i < pictures; ++i) {
