@@ -75,13 +75,26 @@ void ShowCrashReport(const std::string &exceptionMessage) {
 namespace {
 char CrashFilePath[4096];
 
+// Puts `text` in `out` (of `size` bytes), as much as fits, 0-ended.
+void PutWhy(char *out, size_t size, const char *text) {
+    size_t at = 0;
+    for (; text[at] != 0 && at + 1 < size; ++at)
+        out[at] = text[at];
+    if (size > 0)
+        out[at] = 0;
+}
+
 // Async-signal-safe: formats the trail with no allocation and writes it with raw system calls. True when
-// the crash report is there: written now, or earlier in the run.
-bool WriteTrailFromSignal(int /*signal*/) {
-    if (ErrorMapWritten)
+// the crash report is there: written now, or earlier in the run; else `why` says why not.
+bool WriteTrailFromSignal(int /*signal*/, char *why, size_t whySize) {
+    if (ErrorMapWritten) {
+        PutWhy(why, whySize, ErrorMapFailure.c_str()); // written by the run, never changed once set
         return ErrorMapFailure.empty();
-    if (CrashFilePath[0] == 0)
+    }
+    if (CrashFilePath[0] == 0) {
+        PutWhy(why, whySize, "no folder is known for it yet");
         return false;
+    }
     ErrorMapWritten = 1;
     char buf[32 + ErrSiteRingSize * 12];
     size_t n = 0;
@@ -115,7 +128,7 @@ bool WriteTrailFromSignal(int /*signal*/) {
         if (++pos > ErrSiteRingSize - 1)
             pos = 0;
     }
-    return WriteFileFromSignal(CrashFilePath, buf, n);
+    return WriteFileFromSignal(CrashFilePath, buf, n, why, whySize);
 }
 } // namespace
 

@@ -2,7 +2,9 @@
 
 #include "platform/files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 uint8_t StartupPending = 1;
 uint8_t StartupAborted = 0;
@@ -60,13 +62,21 @@ std::string WithSlash(std::string folder) {
 // The preferred folder when a file can be written there, else the user's fallback folder.
 std::string WritableOr(const std::string &preferred, const std::string &fallback, const char *what) {
     const std::string native = NativePath(preferred);
-    if (FolderWritable(native))
+    std::string why;
+    if (FolderWritable(native, &why))
         return preferred;
-    if (!fallback.empty() && MakeDirs(NativePath(fallback)) && FolderWritable(NativePath(fallback)))
-        return fallback;
-    // The folders as they are named on disk, not as the game's own paths spell them.
-    std::fprintf(stderr, "Cannot write %s to %s%s%s: they will not be kept\n", what, native.c_str(),
-                 fallback.empty() ? "" : " nor to ", NativePath(fallback).c_str());
+    // The folders as they are named on disk, not as the game's own paths spell them, each with its reason.
+    std::string said = "Cannot write " + std::string(what) + " to " + native + " (" + why + ")";
+    if (!fallback.empty()) {
+        const std::string nativeFallback = NativePath(fallback);
+        std::string fallbackWhy;
+        if (!MakeDirs(nativeFallback))
+            fallbackWhy = std::strerror(errno);
+        else if (FolderWritable(nativeFallback, &fallbackWhy))
+            return fallback;
+        said += " nor to " + nativeFallback + " (" + fallbackWhy + ")";
+    }
+    std::fprintf(stderr, "%s: they will not be kept\n", said.c_str());
     return preferred;
 }
 } // namespace

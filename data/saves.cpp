@@ -152,10 +152,7 @@ bool WriteNewSave(tSP_SaveGame &Save) {
                                               file.data(), file.size(), target, &why)
                                         : WriteFileAtomic(target, file.data(), file.size(), &why);
     if (!written) {
-        if (target.empty()) // the name the new hero would have taken
-            for (int n = 0; target.empty(); ++n)
-                if (std::string candidate = NativePath(dir + SaveFileName(n)); !NameTaken(candidate))
-                    target = std::move(candidate);
+        // A new hero's file is named as the one it would have taken.
         SaveWriteFailure =
             "The hero \"" + Save.Name + "\" could not be saved to " + target + " (" + why + ").";
         return false;

@@ -109,14 +109,14 @@ std::string WriteScreenshotPixels(const std::string &folder, const std::vector<u
     std::vector<uint8_t> bmp =
         EncodeBmp(ScreenshotWidth, ScreenshotHeight, GameConfig.ColorDepth == 16 ? 16 : 32, rgba.data());
     if (!DirExists(folder) && !MakeDirs(folder))
-        throw GameError("Cannot create the screenshot folder " + folder);
+        throw GameError("Cannot create the screenshot folder " + folder + " (" + std::strerror(errno) + ")");
     // Under the first number free when the shot is put in place: a shot another copy of the game took
     // meanwhile is kept.
     std::string path, why;
     if (!WriteNewFileAtomic(
             folder, [&](int n) { return folder + ScreenshotFileName(n); }, bmp.data(), bmp.size(), path,
             &why))
-        throw GameError("Cannot write the screenshot " + NextScreenshotPath(folder) + " (" + why + ")");
+        throw GameError("Cannot write the screenshot " + path + " (" + why + ")");
     return path;
 }
 } // namespace

@@ -245,9 +245,9 @@ bool SaveMapList(const std::string &Name, const std::string &File) {
     // the player made read-only is theirs to keep: then nothing is saved.
     const std::string earlier = folder + EarlierFileName(Name);
     const bool replacesEarlier = File.empty() && earlier != path;
-    if (replacesEarlier && FileReadOnly(earlier)) {
+    if (std::string kept; replacesEarlier && FileReadOnly(earlier, &kept)) {
         PlayListWriteFailure = "The play list \"" + Cp1250ToUtf8(Name) + "\" is not saved: the file " +
-                               earlier + " it was saved in before is read-only.";
+                               earlier + " it was saved in before is kept (" + kept + ").";
         return false;
     }
     // A read-only file of the list itself is kept by the writer, which says so.

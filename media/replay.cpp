@@ -35,7 +35,8 @@ std::string BareFileName(const std::string &path) {
 
 void WriteOrFail(const void *data, size_t size) {
     if (size > 0 && !RecordStream->Append(data, size))
-        throw GameError("Cannot write the replay file " + NativePath(RecordFileName));
+        throw GameError("Cannot write the replay file " + NativePath(RecordFileName) + " (" +
+                        RecordStream->Failure() + ")");
 }
 
 // The game's path of replay number N.
@@ -63,8 +64,9 @@ void StartRecording(const std::string &MapName) {
     RecordFileName = NextRecordFileName();
     RecordStream = std::make_unique<AtomicFileWriter>();
     if (!RecordStream->OpenNew(folder)) {
+        const std::string why = RecordStream->Failure();
         RecordStream.reset();
-        throw GameError("Cannot create the replay file " + NativePath(RecordFileName));
+        throw GameError("Cannot create the replay file " + NativePath(RecordFileName) + " (" + why + ")");
     }
     RecordingActive = 1;
 
@@ -103,9 +105,10 @@ void CloseRecording() {
         return;
     int number = 0;
     const bool written = RecordStream->CommitAsNew([](int n) { return NativePath(RecordName(n)); }, number);
-    RecordStream.reset();
     if (written)
         RecordFileName = RecordName(number);
-    if (!written)
-        std::fprintf(stderr, "The replay %s could not be written\n", NativePath(RecordFileName).c_str());
+    else // named as the file it would have taken
+        std::fprintf(stderr, "The replay %s could not be written (%s)\n", RecordStream->Path().c_str(),
+                     RecordStream->Failure().c_str());
+    RecordStream.reset();
 }

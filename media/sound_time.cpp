@@ -110,8 +110,9 @@ bool FinishSoundCapture() {
         return true;
     const std::vector<uint8_t> header = WavHeader(static_cast<uint32_t>(Capture->Size() - WavHeaderBytes));
     const bool ok = Capture->Overwrite(0, header.data(), header.size()) && Capture->Commit();
-    Capture.reset();
     if (!ok)
-        std::fprintf(stderr, "Sound: the capture %s could not be written\n", CapturePath.c_str());
+        std::fprintf(stderr, "Sound: the capture %s could not be written (%s)\n", CapturePath.c_str(),
+                     Capture->Failure().empty() ? std::strerror(errno) : Capture->Failure().c_str());
+    Capture.reset();
     return ok;
 }

@@ -44,7 +44,8 @@ void WriteAll(const char *text, size_t size) {
 void OnFatalSignal(int sig, siginfo_t *info, void * /*context*/) {
     if (!InHandler) {
         InHandler = 1;
-        const bool written = TheHandler != nullptr && TheHandler(sig);
+        char why[160] = "";
+        const bool written = TheHandler != nullptr && TheHandler(sig, why, sizeof why);
         // A synchronous fault is taken by the thread that caused it, so the name read here is that thread's.
         char name[16];
         ThisThreadName(name);
@@ -62,11 +63,18 @@ void OnFatalSignal(int sig, siginfo_t *info, void * /*context*/) {
         backtrace_symbols_fd(frames, count, 2);
         static const char msg[] = "Fatal error: the crash report was written to \"Error Map.txt\".\n";
         static const char failed[] =
-            "Fatal error: the crash report could not be written to \"Error Map.txt\".\n";
-        if (written)
+            "Fatal error: the crash report could not be written to \"Error Map.txt\"";
+        if (written) {
             WriteAll(msg, sizeof(msg) - 1);
-        else
+        } else {
             WriteAll(failed, sizeof(failed) - 1);
+            if (why[0] != 0) {
+                WriteAll(" (", 2);
+                WriteAll(why, std::strlen(why));
+                WriteAll(")", 1);
+            }
+            WriteAll(".\n", 2);
+        }
     }
     _exit(128 + sig);
 }

@@ -11,8 +11,9 @@
 // instead of ending the program by SIGXFSZ.
 void IgnoreFileSizeLimitSignal();
 
-// The handler returns whether the crash report it writes is there: the terminal is told which.
-using FatalSignalHandler = bool (*)(int signal);
+// The handler returns whether the crash report it writes is there: the terminal is told which, and when it
+// is not, why (the handler puts the reason in `why`, of `whySize` bytes, 0-ended).
+using FatalSignalHandler = bool (*)(int signal, char *why, size_t whySize);
 void InstallFatalSignalHandler(FatalSignalHandler handler);
 
 // The line said on a fatal signal, without allocation: at most size - 1 characters and a terminating 0;

@@ -420,7 +420,8 @@ TEST(CrashSignal, ASignalSentByAnotherProgramSaysWhoSentIt) {
         "Fatal signal 11 sent by process [0-9]+ in the main thread\n");
 }
 
-// A crash report that cannot be written (its folder is gone) is not said to be written.
+// A crash report that cannot be written (its folder is gone) is not said to be written, and the reason is
+// said.
 TEST(CrashSignal, AReportThatCannotBeWrittenIsNotSaidWritten) {
     TempDir dir;
     DataPath = dir.Path() + "gone/";
@@ -431,12 +432,13 @@ TEST(CrashSignal, AReportThatCannotBeWrittenIsNotSaidWritten) {
             std::raise(SIGSEGV);
         },
         ::testing::ExitedWithCode(128 + SIGSEGV),
-        "Fatal error: the crash report could not be written to \"Error Map.txt\"\\.\n$");
+        "Fatal error: the crash report could not be written to \"Error Map.txt\" \\(No such file or "
+        "directory\\)\\.\n$");
     EXPECT_FALSE(std::filesystem::exists(dir.File("gone")));
 }
 
 // A named pipe where the crash report goes would hold the crashing game asleep: the report is not
-// written there, the game says so and ends.
+// written there, the game says so and why, and ends.
 TEST(CrashSignal, ANamedPipeInTheReportsPlaceDoesNotHoldTheGameUp) {
     TempDir dir;
     DataPath = dir.Path();
@@ -448,7 +450,8 @@ TEST(CrashSignal, ANamedPipeInTheReportsPlaceDoesNotHoldTheGameUp) {
             std::raise(SIGSEGV);
         },
         ::testing::ExitedWithCode(128 + SIGSEGV),
-        "Fatal error: the crash report could not be written to \"Error Map.txt\"\\.\n$");
+        "Fatal error: the crash report could not be written to \"Error Map.txt\" \\(it is a named pipe, not "
+        "a file\\)\\.\n$");
 }
 
 // A report an earlier crash of the run could not write is not said to be written by a fatal signal later.
@@ -464,7 +467,8 @@ TEST(CrashSignal, AReportThatFailedEarlierInTheRunIsNotSaidWritten) {
             std::raise(SIGSEGV);
         },
         ::testing::ExitedWithCode(128 + SIGSEGV),
-        "Fatal error: the crash report could not be written to \"Error Map.txt\"\\.\n$");
+        "Fatal error: the crash report could not be written to \"Error Map.txt\" \\(No such file or "
+        "directory\\)\\.\n$");
 }
 
 // Under a file-size limit (ulimit -f) a write that goes past it fails like any other: the game says the

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -81,7 +83,8 @@ TEST_F(UserFoldersTest, EveryFileTheGameWritesFollowsTheChoice) {
     EXPECT_TRUE(FileExists(user + "Error Map.txt"));
 }
 
-// Folders that cannot be written are named as they are on disk, with '/' between the names.
+// Folders that cannot be written are named as they are on disk, with '/' between the names, each with
+// the reason.
 TEST_F(UserFoldersTest, FoldersThatCannotBeWrittenAreNamedAsOnDisk) {
     setenv("XDG_DATA_HOME", dir.File("plain/xdg").c_str(), 1);
     DataPath = dir.File("plain/data\\");
@@ -89,7 +92,8 @@ TEST_F(UserFoldersTest, FoldersThatCannotBeWrittenAreNamedAsOnDisk) {
     ChooseUserFolders(dir.File("program/"));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "Cannot write saves, play lists and the crash report to " + dir.File("plain/data/") +
-                        " nor to " + dir.File("plain/xdg/duskvorth/") + ": they will not be kept\n");
+                        " (" + std::strerror(ENOTDIR) + ") nor to " + dir.File("plain/xdg/duskvorth/") +
+                        " (" + std::strerror(ENOTDIR) + "): they will not be kept\n");
 }
 
 // Only the game's own temporary files are removed: its prefix, the id of a process that no longer runs.

@@ -84,6 +84,20 @@ TEST(Screenshots, AShotThatCannotBeWrittenSaysWhy) {
     EXPECT_EQ(ListFiles(dir.Path()), std::vector<std::string>{});
 }
 
+// A screenshot folder that cannot be made (a file has a name on its way) says why.
+TEST(Screenshots, AFolderThatCannotBeMadeSaysWhy) {
+    TempDir dir;
+    WriteTextFile(dir.File("file"), "x");
+    const std::string folder = dir.File("file/Screenshots/");
+    std::string said;
+    try {
+        WriteScreenshotFile(folder);
+    } catch (const std::exception &e) {
+        said = e.what();
+    }
+    EXPECT_EQ(said, "Cannot create the screenshot folder " + folder + " (" + std::strerror(ENOTDIR) + ")");
+}
+
 // F11 pressed again and again on a full disk says it once, with the reason, until a shot is written.
 TEST(Screenshots, TheSameFailureIsToldOnceUntilAShotIsWritten) {
     TempDir dir;

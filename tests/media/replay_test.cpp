@@ -7,6 +7,7 @@
 #include "data/binio.h"
 #include "media/replay.h"
 #include "net/network.h"
+#include "platform/files.h"
 #include "tests/support/game_state_test.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,6 +112,31 @@ TEST_F(ReplayTest, TheNextFileIsTheFirstFreeNumber) {
         WriteTextFile(records + name, "x");
     }
     EXPECT_EQ(NextRecordFileName(), DataPath + "Records\\1000.Record");
+}
+
+// A replay that cannot be written says why: when its file cannot be made (a file has its folder's name),
+// and when it cannot be put in place at the end, named as the file it would have taken.
+TEST_F(ReplayTest, AReplayThatCannotBeWrittenSaysWhy) {
+    WriteTextFile(dir.File("Records"), "a file in the folder's place");
+    std::string said;
+    try {
+        StartRecording("Map");
+    } catch (const std::exception &e) {
+        said = e.what();
+    }
+    EXPECT_EQ(said, "Cannot create the replay file " + dir.File("Records/000.Record") + " (" +
+                        std::strerror(ENOTDIR) + ")");
+    std::filesystem::remove(dir.File("Records"));
+    StartRecording("Map");
+    SetWriteStepSeam(
+        [](TWriteStep step, const char *) { return step == TWriteStep::RenameNoReplace ? EIO : 0; });
+    testing::internal::CaptureStderr();
+    CloseRecording();
+    SetWriteStepSeam(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "The replay " + dir.File("Records/000.Record") +
+                                                          " could not be written (" + std::strerror(EIO) +
+                                                          ")\n");
+    EXPECT_EQ(ListFiles(dir.File("Records")), std::vector<std::string>{});
 }
 
 TEST_F(ReplayTest, TheHeaderHoldsThePlayersTheLocalPlayersAndTheMapNameWhereTheLayoutSays) {

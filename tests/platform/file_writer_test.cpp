@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -16,7 +17,9 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +68,38 @@ unsigned long NextTempNumber(const std::string &emptyDir) {
     if (names.size() != 1 || names[0].rfind(prefix, 0) != 0)
         return 0;
     return std::stoul(names[0].substr(prefix.size())) + 1;
+}
+
+// What a file system answers for a step it cannot or will not do: FAT through FUSE keeps no permissions
+// (ENOSYS), FUSE renames to a free name only by a look (EINVAL), FAT and exFAT have no hard links (EPERM),
+// a network folder mounted without locks has none (ENOLCK).
+constexpr int Refusals[] = {ENOSYS, EPERM, EOPNOTSUPP, EINVAL, ENOLCK};
+
+// The steps a test's file system refuses, each with its error (0: done).
+int RefusedWith[16] = {};
+int RefuseAsSet(TWriteStep step, const char *) {
+    return RefusedWith[static_cast<int>(step)];
+}
+
+// A file system that refuses the steps given, for as long as it lives.
+class RefusingFileSystem {
+public:
+    explicit RefusingFileSystem(const std::vector<std::pair<TWriteStep, int>> &refused) {
+        std::fill(std::begin(RefusedWith), std::end(RefusedWith), 0);
+        for (const auto &[step, error] : refused)
+            RefusedWith[static_cast<int>(step)] = error;
+        SetWriteStepSeam(RefuseAsSet);
+    }
+    ~RefusingFileSystem() {
+        SetWriteStepSeam(nullptr);
+        std::fill(std::begin(RefusedWith), std::end(RefusedWith), 0);
+    }
+    RefusingFileSystem(const RefusingFileSystem &) = delete;
+    RefusingFileSystem &operator=(const RefusingFileSystem &) = delete;
+};
+
+bool Among(const std::vector<int> &errors, int error) {
+    return std::find(errors.begin(), errors.end(), error) != errors.end();
 }
 
 // The three ways a file is written: in pieces or whole, from a fatal-signal handler, and the look whether
@@ -174,12 +209,13 @@ TEST(FileWriter, OnlyAFileOrALinkIsReplaced) {
             c.make(dir, at);
             const std::string mine = WhatIsAt(dir.File("mine"));
             std::string why;
-            const bool written =
-                fromSignal ? WriteFileFromSignal(at.c_str(), "new", 3) : WriteFileAtomic(at, "new", 3, &why);
+            char words[64] = "";
+            const bool written = fromSignal ? WriteFileFromSignal(at.c_str(), "new", 3, words, sizeof words)
+                                            : WriteFileAtomic(at, "new", 3, &why);
+            if (fromSignal)
+                why = words;
             EXPECT_EQ(written, c.written);
-            if (!fromSignal) {
-                EXPECT_EQ(why, c.why);
-            }
+            EXPECT_EQ(why, c.why);
             EXPECT_EQ(WhatIsAt(at), c.after);
             EXPECT_EQ(WhatIsAt(dir.File("mine")), mine);
             EXPECT_EQ(NamesIn(dir.File("game")), std::vector<std::string>{"Error Map.txt"}) << "a stray file";
@@ -227,8 +263,8 @@ TEST(FileWriter, ANewFileOfASeriesReplacesNothingThatTakesItsNameMeanwhile) {
     }
 }
 
-// A crash report that does not fit (a file-size limit, a full disk) is not said to be written, and the
-// report of an earlier run stays whole: the new one is written beside it first.
+// A crash report that does not fit (a file-size limit, a full disk) is not said to be written, the reason
+// is said, and the report of an earlier run stays whole: the new one is written beside it first.
 TEST(FileWriter, AWriteFromASignalHandlerThatFallsShortKeepsTheOldFile) {
     TempDir dir;
     const std::string path = dir.File("report");
@@ -242,10 +278,12 @@ TEST(FileWriter, AWriteFromASignalHandlerThatFallsShortKeepsTheOldFile) {
         small.rlim_cur = limit;
         const auto handler = std::signal(SIGXFSZ, SIG_IGN); // the failed write is then an error, not a signal
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool cut = WriteFileFromSignal(path.c_str(), text.data(), text.size());
+        char why[64] = "";
+        const bool cut = WriteFileFromSignal(path.c_str(), text.data(), text.size(), why, sizeof why);
         setrlimit(RLIMIT_FSIZE, &before);
         std::signal(SIGXFSZ, handler);
         EXPECT_FALSE(cut);
+        EXPECT_EQ(std::string(why), std::strerror(EFBIG));
         EXPECT_EQ(ReadTextFile(path), "the last run's report");
         EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"report"});
     }
@@ -309,5 +347,337 @@ TEST(FileWriter, OnlyTheLeftoversOfARunAreRemoved) {
     }
     EXPECT_EQ(WhatIsAt(folder + ".duskvorth-1-1.tmp"), "file half");
     EXPECT_EQ(WhatIsAt(folder + ".duskvorth-1-2.tmp"), "file half");
+}
+
+// Each step of rewriting a file that a file system may refuse: one the file does without when the file
+// system cannot do it (its permissions, where none are kept; its lock, where there are none; a sync the
+// file system cannot make; the folder's sync after the rename) is passed over and the file written, with
+// the permissions of the file it replaces all the same where they are kept. Any other refusal fails the
+// write with its reason, the old file kept and nothing left behind. The handler of a fatal signal keeps
+// the same rules and says the same reasons.
+TEST(FileWriter, ARefusedStepIsPassedOverOrFailsTheWriteWithItsReason) {
+    struct Case {
+        TWriteStep step;
+        std::vector<int> writtenWith;
+    };
+    const std::vector<int> every(std::begin(Refusals), std::end(Refusals));
+    const Case cases[] = {
+        {TWriteStep::MakeTemp, {}},
+        {TWriteStep::Permissions, every},
+        {TWriteStep::Lock, every},
+        {TWriteStep::Write, {}},
+        {TWriteStep::SyncFile, {ENOSYS, EOPNOTSUPP, EINVAL}},
+        {TWriteStep::Rename, {}},
+        {TWriteStep::SyncFolder, every},
+    };
+    const mode_t mask = umask(022);
+    for (const Case &c : cases)
+        for (int error : Refusals)
+            for (bool fromSignal : {false, true}) {
+                SCOPED_TRACE("step " + std::to_string(static_cast<int>(c.step)) + " refused with " +
+                             std::strerror(error) + (fromSignal ? ", from a signal handler" : ""));
+                TempDir dir;
+                const std::string at = dir.File("game.ini");
+                WriteTextFile(at, "old");
+                ASSERT_EQ(chmod(at.c_str(), 0640), 0);
+                std::string why;
+                bool written = false;
+                {
+                    RefusingFileSystem refusing({{c.step, error}});
+                    if (fromSignal) {
+                        char words[128] = "";
+                        written = WriteFileFromSignal(at.c_str(), "new", 3, words, sizeof words);
+                        why = words;
+                    } else {
+                        written = WriteFileAtomic(at, "new", 3, &why);
+                    }
+                }
+                const bool expected = Among(c.writtenWith, error);
+                EXPECT_EQ(written, expected);
+                EXPECT_EQ(WhatIsAt(at), expected ? "file new" : "file old");
+                EXPECT_EQ(why, expected ? "" : std::strerror(error));
+                struct stat st {};
+                ASSERT_EQ(stat(at.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, 0640u);
+                EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"game.ini"}) << "a stray file";
+            }
+    umask(mask);
+}
+
+// A new file of a numbered series where the file system cannot rename only to a free name (FUSE answers
+// EINVAL), nor make a hard link (FAT and exFAT answer EPERM): the next way is taken, and the file takes the
+// first free name all the same. A way that fails otherwise fails the write with its reason and leaves
+// nothing behind, and the name the file would have taken is given.
+TEST(FileWriter, ANewFileTakesTheNextWayWhereTheFileSystemHasNotTheFirst) {
+    struct Case {
+        std::vector<std::pair<TWriteStep, int>> before;
+        TWriteStep step;
+        std::vector<int> writtenWith;
+    };
+    const std::vector<int> cannot = {ENOSYS, EPERM, EOPNOTSUPP, EINVAL};
+    const std::vector<std::pair<TWriteStep, int>> fat = {{TWriteStep::RenameNoReplace, EINVAL},
+                                                         {TWriteStep::Link, EPERM}};
+    const Case cases[] = {
+        {{}, TWriteStep::RenameNoReplace, cannot},
+        {{{TWriteStep::RenameNoReplace, EINVAL}}, TWriteStep::Link, cannot},
+        {fat, TWriteStep::Claim, {}},
+        {fat, TWriteStep::Rename, {}},
+        {fat, TWriteStep::SyncFile, {ENOSYS, EOPNOTSUPP, EINVAL}},
+        {fat, TWriteStep::SyncFolder, std::vector<int>(std::begin(Refusals), std::end(Refusals))},
+    };
+    for (const Case &c : cases)
+        for (int error : Refusals) {
+            SCOPED_TRACE("step " + std::to_string(static_cast<int>(c.step)) + " refused with " +
+                         std::strerror(error) + " after " + std::to_string(c.before.size()));
+            TempDir dir;
+            WriteTextFile(dir.File("0.bmp"), "kept");
+            std::string placed, why;
+            bool written = false;
+            {
+                std::vector<std::pair<TWriteStep, int>> refused = c.before;
+                refused.emplace_back(c.step, error);
+                RefusingFileSystem refusing(refused);
+                written = WriteNewFileAtomic(
+                    dir.Path(), [&](int n) { return dir.File(std::to_string(n) + ".bmp"); }, "new", 3, placed,
+                    &why);
+            }
+            const bool expected = Among(c.writtenWith, error);
+            EXPECT_EQ(written, expected);
+            EXPECT_EQ(placed, dir.File("1.bmp"));
+            EXPECT_EQ(why, expected ? "" : std::strerror(error));
+            EXPECT_EQ(WhatIsAt(dir.File("0.bmp")), "file kept");
+            EXPECT_EQ(WhatIsAt(dir.File("1.bmp")), expected ? "file new" : "none");
+            EXPECT_EQ(NamesIn(dir.Path()).size(), expected ? 2u : 1u) << "a stray file";
+        }
+}
+
+// Where neither renaming to a free name nor a hard link works (exFAT), another copy of the game that takes
+// the name at any moment before this one's file is in place keeps its file: this one takes the next.
+TEST(FileWriter, WithoutRenameToAFreeNameOrLinksAnotherCopysNewFileIsKept) {
+    static TWriteStep taking = TWriteStep::Claim;
+    static bool theirsMade = false;
+    for (TWriteStep when : {TWriteStep::Claim, TWriteStep::Rename}) {
+        SCOPED_TRACE(when == TWriteStep::Claim ? "before the claim" : "before the rename");
+        TempDir dir;
+        WriteTextFile(dir.File("0.bmp"), "kept");
+        taking = when;
+        theirsMade = false;
+        SetWriteStepSeam([](TWriteStep step, const char *path) {
+            if (step == TWriteStep::RenameNoReplace)
+                return EINVAL;
+            if (step == TWriteStep::Link)
+                return EPERM;
+            if (step == taking && std::string(path).ends_with("/1.bmp") && !theirsMade) {
+                // The other copy takes a name as this one does: only when nothing has it.
+                const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                theirsMade = fd >= 0;
+                if (fd >= 0) {
+                    EXPECT_EQ(write(fd, "theirs", 6), 6);
+                    close(fd);
+                }
+            }
+            return 0;
+        });
+        std::string placed, why;
+        const bool written = WriteNewFileAtomic(
+            dir.Path(), [&](int n) { return dir.File(std::to_string(n) + ".bmp"); }, "new", 3, placed, &why);
+        SetWriteStepSeam(nullptr);
+        ASSERT_TRUE(written) << why;
+        EXPECT_EQ(WhatIsAt(placed), "file new");
+        if (theirsMade) {
+            EXPECT_EQ(WhatIsAt(dir.File("1.bmp")), "file theirs");
+            EXPECT_EQ(placed, dir.File("2.bmp"));
+        }
+        EXPECT_EQ(WhatIsAt(dir.File("0.bmp")), "file kept");
+        EXPECT_EQ(NamesIn(dir.Path()).size(), theirsMade ? 3u : 2u) << "a stray file";
+    }
+}
+
+// Three copies of the game writing new files of one series at once, on a file system with neither way
+// (as exFAT through FUSE), keep every file, each under a name of its own.
+TEST(FileWriter, ThreeCopiesWritingNewFilesAtOnceKeepEveryOne) {
+    TempDir dir;
+    constexpr int Copies = 3, Files = 50;
+    std::vector<pid_t> copies;
+    for (int copy = 0; copy < Copies; ++copy) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            SetWriteStepSeam([](TWriteStep step, const char *) {
+                return step == TWriteStep::RenameNoReplace ? EINVAL : step == TWriteStep::Link ? EPERM : 0;
+            });
+            int failed = 0;
+            for (int i = 0; i < Files; ++i) {
+                const std::string text = std::to_string(copy) + "-" + std::to_string(i);
+                std::string placed;
+                if (!WriteNewFileAtomic(
+                        dir.Path(), [&](int n) { return dir.File(std::to_string(n) + ".bmp"); }, text.data(),
+                        text.size(), placed))
+                    ++failed;
+            }
+            _exit(failed == 0 ? 0 : 1);
+        }
+        copies.push_back(pid);
+    }
+    for (pid_t pid : copies) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<std::string> texts;
+    for (const std::string &name : NamesIn(dir.Path()))
+        texts.push_back(ReadTextFile(dir.File(name)));
+    std::sort(texts.begin(), texts.end());
+    std::vector<std::string> written;
+    for (int copy = 0; copy < Copies; ++copy)
+        for (int i = 0; i < Files; ++i)
+            written.push_back(std::to_string(copy) + "-" + std::to_string(i));
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(texts.size(), written.size()) << "files kept of those written";
+    EXPECT_EQ(texts, written);
+}
+
+// Where the file system keeps no locks (a network folder mounted without them answers ENOLCK), a
+// temporary file whose process runs may be one it writes still: kept, however old. One whose process has
+// ended is a leftover all the same.
+TEST(FileWriter, WithoutLocksTheTemporaryFileOfARunningProcessIsKept) {
+    for (int error : Refusals) {
+        SCOPED_TRACE(std::strerror(error));
+        TempDir dir;
+        const std::time_t now = std::time(nullptr);
+        const timespec old[2] = {{now - 3600, 0}, {now - 3600, 0}};
+        for (const std::string &name : {TempName(1, 0), TempName(4999999, 0)}) {
+            WriteTextFile(dir.File(name), "half");
+            utimensat(AT_FDCWD, dir.File(name).c_str(), old, 0);
+        }
+        int removed = 0;
+        {
+            RefusingFileSystem refusing({{TWriteStep::Lock, error}});
+            removed = RemoveStaleTempFiles(dir.Path(), now);
+        }
+        EXPECT_EQ(removed, 1);
+        EXPECT_EQ(WhatIsAt(dir.File(TempName(1, 0))), "file half");
+        EXPECT_EQ(WhatIsAt(dir.File(TempName(4999999, 0))), "none");
+    }
+}
+
+// A temporary file another program holds locked the moment it is made (a copy of the game starting, looking
+// at whether it is a leftover) is not written unlocked, where a copy starting later would take it for one
+// whose process id another program has: it is made again under the next number, and it is locked while it
+// is written, whichever way it is written.
+TEST(FileWriter, ATemporaryFileIsLockedWhileItIsWritten) {
+    static int locks = 0;
+    static int writes = 0, lockedWrites = 0;
+    for (TWriter writer : {TWriter::Whole, TWriter::FromSignal}) {
+        for (bool series : {false, true}) {
+            if (series && writer == TWriter::FromSignal)
+                continue;
+            SCOPED_TRACE(writer == TWriter::FromSignal ? "from a signal handler" : series ? "new" : "whole");
+            TempDir dir;
+            locks = writes = lockedWrites = 0;
+            SetWriteStepSeam([](TWriteStep step, const char *path) {
+                if (step == TWriteStep::Lock && locks++ == 0)
+                    return EWOULDBLOCK;
+                if (step == TWriteStep::Write) {
+                    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+                    ++writes;
+                    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+                        ++lockedWrites;
+                    if (fd >= 0)
+                        close(fd);
+                }
+                return 0;
+            });
+            std::string placed;
+            const bool written =
+                series ? WriteNewFileAtomic(
+                             dir.Path(), [&](int n) { return dir.File(std::to_string(n) + ".bmp"); }, "new",
+                             3, placed)
+                : writer == TWriter::FromSignal ? WriteFileFromSignal(dir.File("game.ini").c_str(), "new", 3)
+                                                : WriteFileAtomic(dir.File("game.ini"), "new", 3);
+            SetWriteStepSeam(nullptr);
+            EXPECT_TRUE(written);
+            EXPECT_GT(writes, 0);
+            EXPECT_EQ(lockedWrites, writes);
+            EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{series ? "0.bmp" : "game.ini"});
+        }
+    }
+}
+
+// The age that tells a temporary file just made from one a run left behind: under the id of a running
+// process, one 5 seconds old is kept (its game may have made it a moment ago), one a minute old that
+// nobody holds is a leftover (the id another program's now).
+TEST(FileWriter, ATemporaryFileOfARunningProcessIsALeftoverOnlyOnceItIsOld) {
+    TempDir dir;
+    const std::time_t now = std::time(nullptr);
+    for (const auto &[name, age] : {std::pair{TempName(1, 5), 5}, std::pair{TempName(1, 60), 60}}) {
+        WriteTextFile(dir.File(name), "half");
+        const timespec at[2] = {{now - age, 0}, {now - age, 0}};
+        utimensat(AT_FDCWD, dir.File(name).c_str(), at, 0);
+    }
+    EXPECT_EQ(RemoveStaleTempFiles(dir.Path(), now), 1);
+    EXPECT_EQ(WhatIsAt(dir.File(TempName(1, 5))), "file half");
+    EXPECT_EQ(WhatIsAt(dir.File(TempName(1, 60))), "none");
+}
+
+// A new file's folder must be named: an empty one names none (and no file is made anywhere).
+TEST(FileWriter, ANewFileInNoFolderIsRefused) {
+    AtomicFileWriter file;
+    EXPECT_FALSE(file.OpenNew(""));
+    EXPECT_EQ(file.Failure(), std::strerror(ENOENT));
+    EXPECT_FALSE(file.Append("new", 3));
+}
+
+// A file of another user that only that user may write is kept, and said to be not writable by this user
+// (it is not marked read-only); the handler of a fatal signal says the same.
+TEST(FileWriter, AnotherUsersFileIsSaidNotWritableByThisUser) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can be another user";
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
+    const std::string at = dir.File("game.ini");
+    WriteTextFile(at, "theirs");
+    ASSERT_EQ(chmod(at.c_str(), 0644), 0);
+    // Said on the terminal by the other user's run: each way's words.
+    auto asAnotherUser = [&at] {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        std::string why;
+        std::string kept;
+        char words[64] = "";
+        const bool written = WriteFileAtomic(at, "new", 3, &why) ||
+                             WriteFileFromSignal(at.c_str(), "new", 3, words, sizeof words);
+        const bool readOnly = FileReadOnly(at, &kept);
+        std::fprintf(stderr, "%s|%s|%s\n", why.c_str(), words, kept.c_str());
+        _exit(!written && readOnly ? 0 : 1);
+    };
+    EXPECT_EXIT(asAnotherUser(), ::testing::ExitedWithCode(0),
+                "^it is not writable by this user\\|it is not writable by this user\\|it is not writable by "
+                "this user\n$");
+    EXPECT_EQ(WhatIsAt(at), "file theirs");
+    // Marked read-only, it is said so.
+    ASSERT_EQ(chmod(at.c_str(), 0444), 0);
+    std::string why;
+    EXPECT_TRUE(FileReadOnly(at, &why));
+    EXPECT_EQ(why, "it is read-only");
+}
+
+// A handler of a fatal signal says the reason of a failed write as the C library says it, from a table it
+// may read there; an error not in it by its number. A small room holds the start of it.
+TEST(FileWriter, ASignalHandlerSaysAnErrorAsTheCLibraryDoes) {
+    char out[128];
+    for (int error :
+         {ENOSPC, EDQUOT, EFBIG,  EIO,    EACCES, EPERM,      EROFS,  ENOENT, ENOTDIR,  EISDIR, ENAMETOOLONG,
+          ELOOP,  EMFILE, ENFILE, ENOMEM, ENOSYS, EOPNOTSUPP, EINVAL, ENOLCK, ENOTCONN, ESTALE})
+        EXPECT_EQ(std::string(ErrorTextFromSignal(error, out, sizeof out)), std::strerror(error));
+    for (int error = 1; error < 140; ++error) {
+        if (const std::string said = ErrorTextFromSignal(error, out, sizeof out);
+            said != "error " + std::to_string(error)) {
+            EXPECT_EQ(said, std::strerror(error));
+        }
+    }
+    EXPECT_EQ(std::string(ErrorTextFromSignal(4321, out, sizeof out)), "error 4321");
+    char small[8];
+    EXPECT_EQ(std::string(ErrorTextFromSignal(ENOSPC, small, sizeof small)), "No spac");
 }
 } // namespace
