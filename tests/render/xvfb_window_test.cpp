@@ -14,6 +14,7 @@
 
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/sdl_window.h"
 #include "platform/window.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
@@ -22,13 +23,6 @@
 namespace {
 constexpr const char *ChildVariable = "DUSKVORTH_XVFB_WINDOW";
 constexpr const char *DestroyedVariable = "DUSKVORTH_XVFB_DESTROYED";
-
-SDL_Window *TheWindow() {
-    for (Uint32 id = 1; id < 64; ++id)
-        if (SDL_Window *w = SDL_GetWindowFromID(id))
-            return w;
-    return nullptr;
-}
 
 struct TPlace {
     int X, Y, W, H;
@@ -39,7 +33,7 @@ TPlace SettledPlace(const TPlace &want) {
     TPlace at{};
     for (int i = 0; i < 200; ++i) {
         PumpWindowEvents();
-        SDL_Window *w = TheWindow();
+        SDL_Window *w = GameSdlWindow();
         SDL_GetWindowPosition(w, &at.X, &at.Y);
         SDL_GetWindowSize(w, &at.W, &at.H);
         if (at.X == want.X && at.Y == want.Y && at.W == want.W && at.H == want.H)
@@ -68,7 +62,7 @@ TEST(XvfbWindowChild, AResizedWindowStaysCentredOnTheScreen) {
     RestoreDesktopMode(800, 600);
     ExpectPlace({112, 84, 800, 600}, "shrunk back for the menus");
     // A window the player moved keeps its place when its size stays (a new drawing context).
-    SDL_SetWindowPosition(TheWindow(), 40, 30);
+    SDL_SetWindowPosition(GameSdlWindow(), 40, 30);
     ExpectPlace({40, 30, 800, 600}, "moved by the player");
     RestoreDesktopMode(800, 600);
     ExpectPlace({40, 30, 800, 600}, "the same size again");
