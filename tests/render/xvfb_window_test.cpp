@@ -1,7 +1,7 @@
 // The game window on a real X server of 1024 x 768: a window that changes its size (the split-screen
 // game's 1024 x 768 and back to the menus' 800 x 600) stays on the screen, centred as it opened, and one
 // the player moved stays where it is while its size stays. A window another program destroys ends the
-// game as closing it does.
+// game as closing it does, also when the error that tells it comes on another thread.
 // The children run under an xvfb-run started by the tests at the end.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -20,9 +21,15 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_child.h"
 
+// Xlib's headers last: their macros (None, Bool, Status) would change what comes after them.
+#include "platform/x11_window.h"
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace {
 constexpr const char *ChildVariable = "DUSKVORTH_XVFB_WINDOW";
 constexpr const char *DestroyedVariable = "DUSKVORTH_XVFB_DESTROYED";
+constexpr const char *OtherThreadVariable = "DUSKVORTH_XVFB_OTHER_THREAD";
 
 struct TPlace {
     int X, Y, W, H;
@@ -120,4 +127,59 @@ TEST(WindowDestroyed, AWindowDestroyedFromOutsideEndsTheGameAsACloseDoes) {
     const std::string log = ReadTextFile(dir.File("child.log"));
     ASSERT_EQ(status, 0) << log;
     EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
+}
+
+// Xlib hands an X error to the thread that read it from the connection: an OpenGL driver's thread as well
+// as the game's. Another program destroys the window; a request about it fails on a thread of its own while
+// the game's main thread looks on, as its loop does: the main thread sees the window gone and the game ends
+// as a close ends it, once. (Run under the thread sanitizer by tools/tsan.sh.)
+TEST(XvfbOtherThreadChild, AWindowFoundGoneOnAnotherThreadEndsTheGame) {
+    if (std::getenv(OtherThreadVariable) == nullptr)
+        GTEST_SKIP() << "runs only as the child of the other thread's X error test";
+    ASSERT_TRUE(CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false));
+    int closes = 0;
+    WindowEventHandlers handlers;
+    handlers.CloseRequest = [&closes] { ++closes; };
+    SetWindowEventHandlers(handlers);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(GameSdlWindow(), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display *const display = info.info.x11.display;
+    const ::Window window = info.info.x11.window;
+
+    Display *other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, window);
+    XSync(other, False);
+    XCloseDisplay(other);
+
+    std::thread driver([display, window] {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, window, &attributes);
+    });
+    bool gone = false;
+    for (int i = 0; i < 10000 && !gone; ++i) {
+        gone = X11WindowGone();
+        if (!gone)
+            SDL_Delay(1);
+    }
+    driver.join();
+    EXPECT_TRUE(gone);
+    PumpWindowEvents();
+    PumpWindowEvents();
+    EXPECT_EQ(closes, 1);
+    QuitWindowSystem();
+}
+
+TEST(WindowOtherThread, AWindowFoundGoneOnAnotherThreadEndsTheGame) {
+    if (!ProgramOnPath("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    const int status = RunSelfUnderXvfb(std::string(OtherThreadVariable) + "=1", "XvfbOtherThreadChild.*",
+                                        dir.File("child.log"));
+    const std::string log = ReadTextFile(dir.File("child.log"));
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
+    EXPECT_EQ(log.find("X Error"), std::string::npos) << log;
 }
