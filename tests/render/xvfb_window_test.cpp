@@ -13,10 +13,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/settings.h"
+#include "frontend/gamma_ramp.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/sdl_window.h"
 #include "platform/window.h"
+#include "render/gl_context.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/xvfb_child.h"
@@ -30,6 +33,7 @@ namespace {
 constexpr const char *ChildVariable = "DUSKVORTH_XVFB_WINDOW";
 constexpr const char *DestroyedVariable = "DUSKVORTH_XVFB_DESTROYED";
 constexpr const char *OtherThreadVariable = "DUSKVORTH_XVFB_OTHER_THREAD";
+constexpr const char *GammaVariable = "DUSKVORTH_XVFB_GAMMA";
 
 struct TPlace {
     int X, Y, W, H;
@@ -182,4 +186,58 @@ TEST(WindowOtherThread, AWindowFoundGoneOnAnotherThreadEndsTheGame) {
     ASSERT_EQ(status, 0) << log;
     EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
     EXPECT_EQ(log.find("X Error"), std::string::npos) << log;
+}
+
+namespace {
+// The ramp the window system keeps for the game's window: entry 128 of each colour.
+std::string RampOfTheWindow() {
+    Uint16 red[256], green[256], blue[256];
+    if (SDL_GetWindowGammaRamp(GameSdlWindow(), red, green, blue) != 0)
+        return "none";
+    return std::to_string(red[128]) + " " + std::to_string(green[128]) + " " + std::to_string(blue[128]);
+}
+std::string Entry128(const GammaRamp3 &ramp) {
+    return std::to_string(ramp.Red[128]) + " " + std::to_string(ramp.Green[128]) + " " +
+           std::to_string(ramp.Blue[128]);
+}
+} // namespace
+
+// The game's gamma is on the game's window while its OpenGL context lives and the desktop's ramp is back
+// once the context is closed: also across a colour depth switch, which closes the context and makes one
+// of the other depth.
+TEST(XvfbGammaChild, TheGameWindowHasTheGameGammaWhileAContextLives) {
+    if (std::getenv(GammaVariable) == nullptr)
+        GTEST_SKIP() << "runs only as the child of the gamma test";
+    GameConfig.ColorDepth = 32;
+    GammaCorrection = 0.5f;
+    ASSERT_TRUE(CreateGameWindow("Umbrathorn - Duskvorth", 800, 600, false));
+    const std::string desktop = RampOfTheWindow();
+    SetupOpenGL();
+    ASSERT_TRUE(GammaRampSaved) << "the X server keeps no ramp for the window";
+    EXPECT_EQ(Entry128(SavedGammaRamp), desktop);
+    EXPECT_NE(Entry128(GammaRamp), desktop);
+    EXPECT_EQ(RampOfTheWindow(), Entry128(GammaRamp)) << "the game's ramp on its window";
+    ApplyGamma(1.5f);
+    const std::string brighter = Entry128(GammaRamp);
+    EXPECT_EQ(RampOfTheWindow(), brighter) << "moved on the options screen";
+
+    CloseOpenGL();
+    EXPECT_EQ(RampOfTheWindow(), desktop) << "the desktop's ramp back with the context closed";
+    GameConfig.ColorDepth = 16;
+    SetupOpenGL();
+    EXPECT_EQ(RampOfTheWindow(), brighter) << "the 16-bit context's";
+    CloseOpenGL();
+    EXPECT_EQ(RampOfTheWindow(), desktop) << "the desktop's at the end";
+    QuitWindowSystem();
+}
+
+TEST(WindowGamma, TheGameWindowHasTheGameGammaWhileAContextLives) {
+    if (!ProgramOnPath("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir dir;
+    const int status =
+        RunSelfUnderXvfb(std::string(GammaVariable) + "=1", "XvfbGammaChild.*", dir.File("child.log"));
+    const std::string log = ReadTextFile(dir.File("child.log"));
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
 }
