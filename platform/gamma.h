@@ -10,7 +10,9 @@ struct GammaRamp3 {
     uint16_t Blue[256];
 };
 
-// Reads the ramp in force on the game window's display; false when the system does not tell.
+// Reads the ramp in force on the game window's display; false when the system does not tell (and while
+// the window has no OpenGL context).
 bool ReadDisplayGammaRamp(GammaRamp3 &ramp);
-// Sets a ramp on the game window's display; false when the system refuses.
+// Sets a ramp on the game window's display; false when the system refuses (and while the window has no
+// OpenGL context).
 bool WriteDisplayGammaRamp(const GammaRamp3 &ramp);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the tests of the code shared between threads (the ping thread and the game list it reads, the
-# pinger, the HTTP client and the list service) under ThreadSanitizer, in a clang build of its own
+# pinger, the HTTP client and the list service, the window's X error state that Xlib sets on whichever
+# thread reads an error) under ThreadSanitizer, in a clang build of its own
 # (build-tsan, or TSAN_BUILD_DIR). Any data race or other finding fails the run.
 #
 #   tools/tsan.sh
@@ -30,9 +31,11 @@ if [ ! -f "$OUT/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUSKVORTH_TSAN=ON \
         -DDUSKVORTH_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1"
 fi
-cmake --build "$OUT" -j "$JOBS" --target tests_net tests_platform
+cmake --build "$OUT" -j "$JOBS" --target tests_net tests_platform tests_render
 
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}" DUSKVORTH_NO_DIALOGS=1
 export TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1"
 "$OUT/tests_net" --gtest_filter='WebListTest.*:WebGameIds.*'
 "$OUT/tests_platform" --gtest_filter='Pinger.*:HttpClient.*'
+# A real window under xvfb-run (skipped where it is not installed).
+"$OUT/tests_render" --gtest_filter='WindowOtherThread.*'
