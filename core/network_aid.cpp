@@ -255,7 +255,8 @@ void WatchJoin() {
 }
 
 // The lobby's "I'm Ready!" as soon as the lobby shows, and "Ready To Play Next Map" on a results screen;
-// after the series' last map, or when the join was refused, the program ends.
+// after the series' last map, or once a reason to give up was told (a refused join, a host gone), the
+// program ends.
 void ClientMenuFrame() {
     WatchJoin();
     if (!NetStartFailure.empty()) {
@@ -267,7 +268,7 @@ void ClientMenuFrame() {
         SendJoinRequest();
     }
     if (MenuState == msMatchResults && NetGame && !IsServer && ResultsTold) {
-        if (GamesLeft() <= 0 || ServerQuitNotice) {
+        if (GamesLeft() <= 0) {
             CloseMainForm();
             return;
         }
