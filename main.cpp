@@ -107,8 +107,9 @@ int main(int argc, char **argv) {
     }
     if (StartupAborted)
         return 1;
-    // No game to play: a port in use, or a refused join.
-    if (NetAidStartFailed())
+    // No game to play: a port in use, a refused join, a host lost or given up; but a level that ended
+    // first (its host gone with it) ends a run of --exit-at-level-end as asked.
+    if (NetAidStartFailed() && !LevelEnded())
         return 4;
     int status = 0;
     // The level's end, or the state where the run stopped without one (status 3, so scripts can tell a

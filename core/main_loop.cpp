@@ -108,13 +108,13 @@ bool LevelHasWinner() {
     return false;
 }
 
-// --exit-at-level-end: once, when the level is over. A client waits for the host's results: a lost
-// connection ends its level at once, while the frame with the results may still be held back for a
-// tick; back in the menus without them, its level ended without.
+// --exit-at-level-end: once, when the level is over. A client waits for the host's results, whose frame
+// may still be held back for a tick; back in the menus without them, or once its host is gone (every
+// frame that came applied), its level ended without.
 void CheckLevelEndAid() {
     if (!LevelEndAid || !LevelOver || LevelEndAidDone)
         return;
-    if (NetGame && !IsServer && !InMenu && !LevelHasWinner())
+    if (NetGame && !IsServer && !InMenu && !LevelHasWinner() && !ServerQuitNotice)
         return;
     LevelEndAidDone = true;
     LevelEndAid();

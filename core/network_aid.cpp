@@ -37,13 +37,15 @@ std::string JoinAddress;
 uint16_t JoinPort = 0;
 // The join's way to a game: the name looked up, then the search at the address, each given up after
 // JoinGiveUpMs (the time a silent peer is lost after); done once joined or given up.
-TJoinSteps JoinSteps;
+TJoinSteps JoinSteps{[] { return RelayClock(); }};
 uint32_t JoinGiveUpMs = 0;
 int64_t TicksInLevel = 0;
 bool ExitScheduled = false;
 bool LevelEntered = false;
 int64_t LevelEnteredTick = 0;
 bool HostRefused = false;
+// This run joins a game (--join).
+bool JoinRun = false;
 // The game could not be hosted, or the host refused the join: the program ends at once.
 bool NetStartFailed = false;
 // The results screen has been told on the terminal.
@@ -54,8 +56,10 @@ std::set<int32_t> ClientPlayers, SteeredPlayers;
 uint64_t ToldLogLines = 0, ToldLevelLines = 0;
 
 void EndAfterNetStartFailure() {
+    if (NetStartFailed)
+        return;
     NetStartFailed = true;
-    CloseMainForm();
+    TickCalls.CloseMainForm();
 }
 
 // In place of the intro: what its end does, without the video, and no logo screens.
@@ -185,10 +189,17 @@ uint16_t JoinSearchPort() {
     return JoinPort != 0 ? JoinPort : NetPort();
 }
 
-// The join gives up: the reason on the terminal, and the program ends with the failure's status.
-void GiveUpJoin(const std::string &reason) {
+// Every way a --join run gives up ends the join's watch here, whoever told the reason (the join's own
+// steps, a refusal, a host lost or given up in any state): its steps stop, so that the search's time
+// running out later tells no second, false reason.
+void EndJoinWatch() {
     JoinSteps.Stop();
     JoinByAddressPending = 0;
+}
+
+// The join gives up: the search ends, the reason is told, and the program ends with the failure's status.
+void GiveUpJoin(const std::string &reason) {
+    EndJoinWatch();
     if (NetObject != nullptr)
         NetObject->StopSessionSearch();
     ReportNetStartFailure("--join: " + reason);
@@ -231,6 +242,25 @@ void StartJoining(uint16_t) {
     SkipIntro();
     if (MainFormClosed || StartupAborted)
         return;
+    StartJoinSearch();
+}
+
+// Each tick of a --join run, and each of its menu frames: once a reason to give up was told, the join's
+// watch ends; until then its steps are followed (the look-up's answer, the search's join, or the end of
+// their time) from the network's tick as well, so that they end at the join even when a level begins
+// before the run's first menu frame.
+void WatchJoinRun() {
+    if (!NetStartFailure.empty())
+        EndJoinWatch();
+    else if (JoinSteps.Active())
+        FollowJoinStep(JoinSteps.Watch(NetObject != nullptr && NetObject->Joined,
+                                       NetObject != nullptr && NetObject->SessionCount() > 0));
+}
+
+} // namespace
+
+void StartJoinSearch() {
+    NetStartFailed = false;
     FreeNetwork();
     CreateNetwork();
     ClearClientInbox();
@@ -247,17 +277,13 @@ void StartJoining(uint16_t) {
     FollowJoinStep(JoinSteps.Begin(JoinAddress, JoinGiveUpMs));
 }
 
-// The look-up's answer, the search's join, or the end of their time.
-void WatchJoin() {
-    if (JoinSteps.Active())
-        FollowJoinStep(JoinSteps.Watch(NetObject != nullptr && NetObject->Joined,
-                                       NetObject != nullptr && NetObject->SessionCount() > 0));
-}
+namespace {
 
 // The lobby's "I'm Ready!" as soon as the lobby shows, and "Ready To Play Next Map" on a results screen;
-// after the series' last map, or when the join was refused, the program ends.
+// after the series' last map, or once a reason to give up was told (a refused join, a host gone), the
+// program ends.
 void ClientMenuFrame() {
-    WatchJoin();
+    WatchJoinRun();
     if (!NetStartFailure.empty()) {
         EndAfterNetStartFailure();
         return;
@@ -267,7 +293,7 @@ void ClientMenuFrame() {
         SendJoinRequest();
     }
     if (MenuState == msMatchResults && NetGame && !IsServer && ResultsTold) {
-        if (GamesLeft() <= 0 || ServerQuitNotice) {
+        if (GamesLeft() <= 0) {
             CloseMainForm();
             return;
         }
@@ -375,6 +401,8 @@ void NetworkTickWatched() {
     LastPlayerLeftTimer = PlayerLeftTimer;
     if (NetGame)
         TellChat();
+    if (JoinRun)
+        WatchJoinRun();
 }
 
 } // namespace
@@ -403,6 +431,7 @@ bool NetAidStartFailed() {
 void InstallJoinAid(const std::string &Address, uint16_t Port) {
     JoinAddress = Address;
     JoinPort = Port;
+    JoinRun = true;
     TickCalls.PlayVideo = &StartJoining;
     TickCalls.MenuFrame = &ClientMenuFrame;
     TickCalls.NetworkTick = &NetworkTickWatched;

@@ -16,13 +16,16 @@ void InstallHostAid(const std::vector<int32_t> &Levels, int32_t WaitClients, int
 // True when the level named to --host is not one of the network game's maps: the program said so on
 // its error output and closed at once.
 bool HostAidRefused();
-// True when --host could not open its port, or the host refused the join of --join (a game already
-// started, a full game, another version): the reason was written on the terminal and the program ended.
+// True when --host could not open its port, or --join gave up (no game found, a join the host refused,
+// a host that quit, was lost or was given up on): the one reason was written on the terminal and the
+// program ended.
 bool NetAidStartFailed();
 // --join ADDRESS[:PORT]: searches the game at the address (Port 0: the game's port), joins it as the
 // first player of "game.ini" and is ready at once, and again on each results screen; after the series'
-// last map (or the host's quit) the program ends.
+// last map the program ends.
 void InstallJoinAid(const std::string &Address, uint16_t Port);
+// The way of --join to its game begins: what its first tick does once the intro is skipped.
+void StartJoinSearch();
 // --host and --join tell, each on a line of their own at once, each level entered ("level-entered: map
 // FILE local P"), a player shown as gone ("player-left: P \"NAME\""), each results screen's summary of
 // the series ("results: next \"TITLE\" left R") and every line of chat shown ("chat: LINE").

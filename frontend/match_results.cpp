@@ -70,6 +70,8 @@ void QuitToMainMenu() {
     MenuState = msMainMenu;
     ResetMenuGlow();
     NetGame = 0;
+    // A host's loss was told here: the multiplayer screens that come later do not show it again.
+    NetStartFailure.clear();
     if (IsServer)
         SendServerQuit();
     else

@@ -1,26 +1,10 @@
 // The client's watch of its host in a level: the deadline of the state it waits in (see peer_deadlines.h).
-#include <cstdio>
-
 #include "core/game_state.h"
 #include "net/network.h"
 #include "net/peer_deadlines.h"
 
 THostWait HostWaitState = THostWait::None;
 uint32_t HostWaitStart = 0;
-
-namespace {
-
-// Milliseconds as seconds for a person: "30 s", "2.5 s".
-std::string SecondsText(uint32_t ms) {
-    char text[24];
-    if (const uint32_t tenths = ms % 1000 / 100; tenths != 0)
-        std::snprintf(text, sizeof text, "%u.%u s", ms / 1000, tenths);
-    else
-        std::snprintf(text, sizeof text, "%u s", ms / 1000);
-    return text;
-}
-
-} // namespace
 
 THostWait HostWaitNow() {
     if (!NetGame || IsServer || InMenu || LevelOver || NetObject == nullptr)

@@ -124,30 +124,33 @@ void CheckFreeSlots(int32_t &remembered) {
 // Set when nothing more will arrive, so no frame is kept in hand.
 bool ApplyEveryFrame = false;
 
-// A client that lost its host: the level ends, the results screen says so, the lobby goes back to
-// the multiplayer screens. In the menus before such a screen runs (the transition into the lobby, the
-// lobby's options) the loss waits for it: dropped, it would leave the player in a lobby of no game.
+// A client that lost its host, in whatever state it was: the player is told why (on the terminal, and
+// on the screen that follows), unless a refusal said it already; the level ends with the results saying
+// the host quit, the results say so, the lobby goes back to the multiplayer screens. In the menus before
+// such a screen runs (the transition into the lobby, the lobby's options) the loss waits for it: dropped,
+// it would leave the player in a lobby of no game.
 void HandleConnectionLost() {
+    if (InMenu && !ResultsScreenActive && !LobbyScreenActive)
+        return;
+    ConnectionLost = 0;
+    if (NetStartFailure.empty())
+        ReportNetStartFailure(HostLeftGame);
     if (!InMenu) {
         WaitingForPlayers = 0;
         LevelOver = 1;
+        // No next map comes: the results show that the host quit instead of the ready button.
+        ServerQuitNotice = 1;
         // No frame comes any more: the tick draws the level's end by itself, with every frame that
         // arrived applied (the last may hold the results).
         ServerFrameReady = 1;
         ApplyEveryFrame = true;
     } else if (ResultsScreenActive) {
         ServerQuitNotice = 1;
-    } else if (LobbyScreenActive) {
+    } else {
         NetObject->LeaveSession();
         NetObject->StopSessionSearch();
         LeaveLobbyAfterConnectionLost();
-        // The player is told why the lobby closed, unless a refusal said it already.
-        if (NetStartFailure.empty())
-            ReportNetStartFailure(HostLeftGame);
-    } else {
-        return;
     }
-    ConnectionLost = 0;
 }
 
 void DrainHostInboxes(int32_t &freeSlots) {

@@ -16,15 +16,14 @@ void LetClientGo(tServer_Connection &Client) {
     QueueNetPlayerId(QuitQueue, QuitQueueCount, Client.DpId);
 }
 
-namespace {
-
-// The deadlines are whole seconds, and told so.
-static_assert(JoinRequestWaitMs % 1000 == 0 && LoadWaitMs % 1000 == 0);
-std::string Seconds(uint32_t Ms) {
-    return std::to_string(Ms / 1000) + " s";
+std::string SecondsText(uint32_t Ms) {
+    char text[24];
+    if (const uint32_t tenths = Ms % 1000 / 100; tenths != 0)
+        std::snprintf(text, sizeof text, "%u.%u s", Ms / 1000, tenths);
+    else
+        std::snprintf(text, sizeof text, "%u s", Ms / 1000);
+    return text;
 }
-
-} // namespace
 
 void LetClientGoFor(tServer_Connection &Client, const std::string &Why) {
     Client.Refused = 1;
@@ -41,7 +40,7 @@ void EnforcePeerDeadlines() {
     for (int i = 0; i < ClientRecordsInUse(); ++i) {
         tServer_Connection &c = NetClients[i];
         if (c.Connected && !c.JoinHandled && !c.Refused && now - c.AdmittedAt > JoinRequestWaitMs)
-            LetClientGoFor(c, "no join request within " + Seconds(JoinRequestWaitMs));
+            LetClientGoFor(c, "no join request within " + SecondsText(JoinRequestWaitMs));
     }
     const bool holding = NetHoldState && !InMenu;
     if (!holding) {
@@ -58,6 +57,6 @@ void EnforcePeerDeadlines() {
     for (int i = 0; i < ClientRecordsInUse(); ++i) {
         tServer_Connection &c = NetClients[i];
         if (c.Connected && !c.Loaded && !c.Refused)
-            LetClientGoFor(c, "the level not loaded within " + Seconds(LoadWaitMs));
+            LetClientGoFor(c, "the level not loaded within " + SecondsText(LoadWaitMs));
     }
 }

@@ -37,6 +37,9 @@
 constexpr uint32_t JoinRequestWaitMs = 10000;
 constexpr uint32_t LoadWaitMs = 60000;
 
+// Milliseconds as seconds for a person, to the tenth below: "30 s", "2.5 s".
+std::string SecondsText(uint32_t Ms);
+
 // The level's hold is timed: set at the first check that finds it, cleared once it ends.
 extern uint8_t LoadWaitRunning;
 extern uint32_t LoadWaitStart;

@@ -107,7 +107,9 @@ TEST_F(MatchResults, AClientTogglesItsReadinessOrSeesTheHostQuit) {
     ASSERT_TRUE(driver.ClickText("Ready To Play Next Map"));
     EXPECT_EQ(ClientReady, 0);
 
+    // The host gone: the screen says so, and so did the terminal.
     ServerQuitNotice = 1;
+    NetStartFailure = HostLeftGame;
     driver.Ticks(2);
     EXPECT_NE(FindDrawnText("S E R V E R  Q U I T !"), nullptr);
     EXPECT_EQ(FindDrawnText("Ready To Play Next Map"), nullptr);
@@ -115,6 +117,7 @@ TEST_F(MatchResults, AClientTogglesItsReadinessOrSeesTheHostQuit) {
     ASSERT_TRUE(driver.ClickText("Quit Game & Jump To Main Menu"));
     EXPECT_EQ(MenuState, msMainMenu);
     EXPECT_EQ(NetGame, 0);
+    EXPECT_EQ(NetStartFailure, "") << "told here: the multiplayer screens show it no more";
 }
 
 } // namespace

@@ -203,6 +203,78 @@ TEST(NetworkTick, AHostLostBeforeTheLobbyShowsIsToldOnceItDoes) {
     InMenu = 0;
 }
 
+// A client that loses its host, in every state it can be in with a session, says why once (on the
+// terminal, and on the screen that follows) and ends what it was in: the level ends with the results
+// saying the host quit, the results say so, the lobby goes back to the multiplayer screen.
+TEST(NetworkTick, AClientThatLostItsHostSaysWhyOnceInEveryState) {
+    enum class TThen { LevelEnds, ResultsSay, BackToMultiplayer };
+    struct Case {
+        const char *Name;
+        uint8_t InMenu;
+        uint16_t State;
+        uint8_t Transition, Lobby, Results, Hold, Paused;
+        TThen Then;
+    };
+    const Case cases[] = {
+        {"joining, the lobby still coming", 1, msLobby, 1, 0, 0, 0, 0, TThen::BackToMultiplayer},
+        {"in the lobby", 1, msLobby, 0, 1, 0, 0, 0, TThen::BackToMultiplayer},
+        {"loading the level", 0, 0, 0, 0, 0, 1, 0, TThen::LevelEnds},
+        {"playing", 0, 0, 0, 0, 0, 0, 0, TThen::LevelEnds},
+        {"paused", 0, 0, 0, 0, 0, 0, 1, TThen::LevelEnds},
+        {"on the results", 1, msMatchResults, 0, 0, 1, 0, 0, TThen::ResultsSay},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartTickState(false);
+        InMenu = c.InMenu;
+        MenuState = c.State;
+        TransitionActive = c.Transition;
+        LobbyScreenActive = c.Lobby;
+        ResultsScreenActive = c.Results;
+        NetHoldState = WaitingForPlayers = c.Hold;
+        Paused = c.Paused;
+        LevelOver = 0;
+        ServerQuitNotice = 0;
+        NetStartFailure.clear();
+        testing::internal::CaptureStderr();
+        ConnectionLost = 1;
+        NetworkTick();
+        if (c.Transition) {
+            // Told once the lobby runs.
+            TransitionActive = 0;
+            LobbyScreenActive = 1;
+        }
+        for (int i = 0; i < 3 && NetObject != nullptr; ++i)
+            NetworkTick();
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told, "duskvorth: " + std::string(HostLeftGame) + "\n");
+        EXPECT_EQ(NetStartFailure, HostLeftGame);
+        EXPECT_EQ(ConnectionLost, 0);
+        switch (c.Then) {
+        case TThen::LevelEnds:
+            EXPECT_EQ(LevelOver, 1);
+            EXPECT_EQ(WaitingForPlayers, 0);
+            EXPECT_EQ(ServerQuitNotice, 1) << "the results that follow say the host quit";
+            break;
+        case TThen::ResultsSay:
+            EXPECT_EQ(ServerQuitNotice, 1);
+            EXPECT_EQ(MenuState, msMatchResults);
+            break;
+        case TThen::BackToMultiplayer:
+            EXPECT_EQ(MenuState, msMultiplayer);
+            break;
+        }
+    }
+    NetStartFailure.clear();
+    ServerQuitNotice = 0;
+    LevelOver = 0;
+    Paused = 0;
+    LobbyScreenActive = ResultsScreenActive = 0;
+    NetHoldState = WaitingForPlayers = 0;
+    FreeNetwork();
+    InMenu = 0;
+}
+
 // A host playing alone has no network object, but the tick keeps its port answering that the game has
 // started; once the network is freed (back in the menus) the port is free for the next game.
 TEST(NetworkTick, AHostPlayingAloneAnswersAsStartedUntilTheNetworkIsFreed) {

@@ -280,8 +280,8 @@ TEST_F(PeerDeadlines, AGameHostLetsGoOfClientsThatHoldAPlaceWithoutPlaying) {
 }
 
 // The client's side: a client in a level gives up on its host one millisecond past the deadline of the
-// state it waits in, and not before, also across the clock's wrap; the states without one wait however
-// long they last.
+// state it waits in, and not before, also when its wait begins before the clock's wrap and ends after
+// it; the states without one wait however long they last.
 TEST_F(PeerDeadlines, AClientGivesUpOnItsHostOnlyPastTheDeadlineOfItsState) {
     constexpr uint32_t Timeout = 2500;
     struct Case {
@@ -313,7 +313,10 @@ TEST_F(PeerDeadlines, AClientGivesUpOnItsHostOnlyPastTheDeadlineOfItsState) {
             LevelOver = c.LevelOver;
             TestNow = start;
             EXPECT_EQ(WatchHost(false), ""); // the wait begins here
-            TestNow += c.Deadline != 0 ? c.Deadline : 3600000;
+            // A moment later, still before the clock wraps while the deadline falls after it.
+            TestNow = start + 1;
+            EXPECT_EQ(WatchHost(false), "") << "a moment into the wait";
+            TestNow = start + (c.Deadline != 0 ? c.Deadline : 3600000);
             EXPECT_EQ(WatchHost(false), "") << "at the deadline";
             TestNow += 1;
             EXPECT_EQ(WatchHost(false), c.Told) << "past it";

@@ -243,7 +243,14 @@ TEST(HostilePeer, AnHonestJoinGetsInWhileOneAddressHoldsPlacesAndSlotsBeforeTheL
         WaitProgram(r.PeerPid, 0);
         const std::string clientLog = ReadTextFile(r.Client.File("run.log"));
         ASSERT_TRUE(r.Holding) << ReadTextFile(r.Peer.File("peer.log"));
-        EXPECT_EQ(clientStatus, 0) << clientLog;
+        // The client quits 50 ticks into the level; when the host's own quit comes first, the client
+        // tells that loss, once, and ends as a join whose host went (status 4).
+        if (clientStatus == 4)
+            EXPECT_EQ(LinesStarting(r.Client, "duskvorth: "),
+                      std::vector<std::string>{"duskvorth: The host left the game."})
+                << clientLog;
+        else
+            EXPECT_EQ(clientStatus, 0) << clientLog;
         EXPECT_EQ(hostStatus, 0) << ReadTextFile(r.Host.File("run.log"));
         EXPECT_EQ(LinesStarting(r.Client, "level-entered:").size(), 1u) << clientLog;
         EXPECT_EQ(Field(StateLine(r.Host), "players"), "2") << ReadTextFile(r.Host.File("run.log"));

@@ -150,6 +150,32 @@ TEST(NetworkGame, TheClientsOfAHostThatQuitsGoBackToTheMenusAndExitCleanly) {
     }
 }
 
+// A client asked for no level end (the host's series goes on) whose host quits in the level: its level
+// ends, it says why once, and it ends as a join that failed instead of waiting on a results screen for a
+// next map that never comes.
+TEST(NetworkGame, AClientWhoseHostQuitsInTheLevelSaysWhyAndEndsWithStatusFour) {
+    TempDir hostDir, clientDir;
+    LinkDemoData(hostDir);
+    LinkDemoData(clientDir);
+    const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
+    const pid_t host = StartProgram(hostDir, "--host 3,0 --wait-clients 1 --seed 5 --fixed-step 1 "
+                                             "--exit-in-level 300 --port " +
+                                                 port);
+    const pid_t client = StartProgram(clientDir, "--join 127.0.0.1 --port " + port);
+    // Bounds wide enough for a loaded machine; a client still waiting then is stopped and fails.
+    const int hostStatus = WaitProgram(host, 300000);
+    const int clientStatus = WaitProgram(client, 60000);
+    const std::string clientLog = ReadTextFile(clientDir.File("run.log"));
+    EXPECT_EQ(hostStatus, 0) << ReadTextFile(hostDir.File("run.log"));
+    const size_t entered = clientLog.find("level-entered: ");
+    const size_t told = clientLog.find("duskvorth: The host left the game.\n");
+    ASSERT_NE(entered, std::string::npos) << clientLog;
+    ASSERT_NE(told, std::string::npos) << clientLog;
+    EXPECT_GT(told, entered) << clientLog;
+    EXPECT_EQ(clientLog.find("duskvorth: ", told + 1), std::string::npos) << "said once\n" << clientLog;
+    EXPECT_EQ(clientStatus, 4) << clientLog;
+}
+
 // Levels 1 and 12 are no network maps: hosting one is refused at once instead of waiting for ever.
 TEST(NetworkGame, HostingALevelTheNetworkGameDoesNotListIsRefused) {
     TempDir dir;
