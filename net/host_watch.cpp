@@ -21,6 +21,8 @@ uint32_t HostWaitLimitMs(THostWait Wait, uint32_t SessionTimeoutMs) {
     switch (Wait) {
     case THostWait::Held:
         return LoadWaitMs + SessionTimeoutMs;
+    case THostWait::Starting:
+        return EntryTransitionMs + SessionTimeoutMs;
     case THostWait::Playing:
         return SessionTimeoutMs;
     case THostWait::None:
@@ -32,7 +34,13 @@ uint32_t HostWaitLimitMs(THostWait Wait, uint32_t SessionTimeoutMs) {
 
 std::string WatchHost(bool FrameShown) {
     const uint32_t now = RelayClock();
-    const THostWait wait = HostWaitNow();
+    THostWait wait = HostWaitNow();
+    // Play begins with the host's transition into the level, which sends no frame: until the first frame
+    // comes the wait is the start's.
+    if (wait == THostWait::Playing && !FrameShown &&
+        (HostWaitState == THostWait::None || HostWaitState == THostWait::Held ||
+         HostWaitState == THostWait::Starting))
+        wait = THostWait::Starting;
     // Play waits from the last frame, the hold from its own start.
     if (wait != HostWaitState || (FrameShown && wait == THostWait::Playing)) {
         HostWaitState = wait;

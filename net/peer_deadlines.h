@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/transitions.h"
 #include "net/connected_clients.h"
 
 constexpr uint32_t JoinRequestWaitMs = 10000;
@@ -65,6 +66,8 @@ void EnforcePeerDeadlines();
 //   loading,       From the game start, the host's own LoadWaitMs and the session's time-out beyond it: by
 //   waiting for    then the host has let go of every client that did not load and begun, or it has stopped.
 //   the others     Escape leaves at once (the level's hold takes no other key).
+//   starting       From the end of the hold to the level's first frame: the host's transition into the
+//                  level (EntryTransitionMs, no frames meanwhile) and the session's time-out beyond it.
 //   playing        The session's time-out without a frame of the game: a host that stops sending it while
 //                  its connection lives would hold its clients for ever. Escape opens the in-game menu,
 //                  which works without frames; its Quit Game leaves.
@@ -77,7 +80,9 @@ void EnforcePeerDeadlines();
 // screen, which says why (and so does the terminal). These deadlines run on RelayClock too.
 
 // What a client waits for from its host in a level; None outside a level and once its level is over.
-enum class THostWait : uint8_t { None, Held, Playing, Paused };
+enum class THostWait : uint8_t { None, Held, Starting, Playing, Paused };
+// The host's transition into a level, played once the hold ends and before its first frame.
+constexpr uint32_t EntryTransitionMs = TransitionSteps * 10;
 THostWait HostWaitNow();
 // The longest wait of each state, for a session that loses a silent peer after SessionTimeoutMs; 0: none.
 uint32_t HostWaitLimitMs(THostWait Wait, uint32_t SessionTimeoutMs);

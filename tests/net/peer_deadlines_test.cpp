@@ -293,8 +293,8 @@ TEST_F(PeerDeadlines, AClientGivesUpOnItsHostOnlyPastTheDeadlineOfItsState) {
     const Case cases[] = {
         {"loaded, the others loading", 0, 1, 0, 0, 0, LoadWaitMs + Timeout,
          "The host did not begin the level within 62.5 s: the game was left."},
-        {"playing", 0, 0, 0, 0, 0, Timeout,
-         "The host sent nothing of the game for 2.5 s: the game was left."},
+        {"the level's first frame awaited", 0, 0, 0, 0, 0, EntryTransitionMs + Timeout,
+         "The host sent nothing of the game for 3.5 s: the game was left."},
         {"paused by the host", 0, 0, 1, 0, 0, 0, ""},
         {"the frame that begins the pause shown", 0, 0, 0, 1, 0, 0, ""},
         {"the level over", 0, 0, 0, 0, 1, 0, ""},
@@ -337,6 +337,7 @@ TEST_F(PeerDeadlines, AClientsWaitInPlayCountsFromTheLastFrameAndStopsWhileThePa
         return !WatchHost(frame).empty();
     };
     EXPECT_FALSE(after(0, false));
+    EXPECT_FALSE(after(EntryTransitionMs + Timeout, true)) << "the first frame came in time";
     EXPECT_FALSE(after(Timeout, true)) << "a frame came in time";
     EXPECT_FALSE(after(Timeout, false));
     PauseRequested = 1; // the frame that begins the pause
@@ -358,6 +359,32 @@ TEST_F(PeerDeadlines, AClientsWaitInPlayCountsFromTheLastFrameAndStopsWhileThePa
     EXPECT_FALSE(after(LoadWaitMs, true)) << "the level's first frame does not restart the hold";
     EXPECT_FALSE(after(Timeout, false));
     EXPECT_TRUE(after(1, false));
+}
+
+// The hold ends with the host's transition into the level, which sends no frame: the first frame is awaited
+// for the transition and the time-out beyond it, also under the shortest time-out; every later one for the
+// time-out alone.
+TEST_F(PeerDeadlines, AClientAwaitsTheLevelsFirstFrameThroughTheHostsTransition) {
+    for (const uint32_t timeout : {500u, 3000u}) {
+        SCOPED_TRACE(timeout);
+        ResetNetPlayState(false, 2);
+        CreateNetwork();
+        NetObject->Options.TimeoutMaxMs = timeout;
+        InMenu = 0;
+        const auto after = [](uint32_t ms, bool frame) {
+            TestNow += ms;
+            return !WatchHost(frame).empty();
+        };
+        NetHoldState = 1;
+        EXPECT_FALSE(after(0, false));
+        EXPECT_FALSE(after(5000, false));
+        NetHoldState = 0; // all loaded: the host's transition begins
+        EXPECT_FALSE(after(1, false));
+        EXPECT_FALSE(after(EntryTransitionMs + timeout, false)) << "through the transition";
+        EXPECT_FALSE(after(0, true)) << "the first frame";
+        EXPECT_FALSE(after(timeout, false));
+        EXPECT_TRUE(after(1, false)) << "past the time-out after a frame";
+    }
 }
 
 } // namespace
