@@ -22,12 +22,14 @@ namespace {
 constexpr uint16_t MenuScreenWorldIntro = 24;
 
 // Stream sizes: the menu's track reads more at once and keeps five seconds in its ring, a level's track
-// one second.
+// two seconds. Each sound frame refills the ring up to the part being heard (a quarter of a second), so
+// at least 1.75 s wait to be heard after it: more than the longest tick of the game clock (a second), the
+// time a sound card plays on by itself before the next frame.
 struct TStreamSizes {
     uint32_t InitialRead, ChunkSize, BufferBytes, Parts;
 };
 constexpr TStreamSizes LargeStream = {500000, 200000, 882000, 20};
-constexpr TStreamSizes SmallStream = {100000, 40000, 176400, 4};
+constexpr TStreamSizes SmallStream = {100000, 40000, 352800, 8};
 
 // The loaded map's world, or -1 for a number outside the table.
 int32_t MusicWorld() {
@@ -94,11 +96,12 @@ int32_t StartTrack(const std::string &Name, bool Large, int32_t follows) {
     r.Volume = 100;
     const TStreamSizes &s = Large ? LargeStream : SmallStream;
     SoundSystem->LastError = 0;
+    // At its end it holds for the next track to go on in its ring (a track that loops goes on by itself).
     int32_t handle = -1;
     if (SoundsFromPaks) {
         const int32_t index = MusicPakIndex(Name);
         handle = SoundSystem->LoadSoundFromPak(MusicPakName, index, r, 1, s.InitialRead, s.ChunkSize,
-                                               s.BufferBytes, s.Parts, 1, follows);
+                                               s.BufferBytes, s.Parts, 1, follows, true);
         // A name the archive does not list has no entry by design: that track is simply not heard.
         if (handle < 0 && index >= 0)
             ReportMusicFailure("Music pak", MusicPakName,
@@ -106,12 +109,10 @@ int32_t StartTrack(const std::string &Name, bool Large, int32_t follows) {
     } else {
         const std::string file = SoundsDir + "Music\\" + Name + ".ogg";
         handle = SoundSystem->LoadStreamedSound(file, r, 1, s.InitialRead, s.ChunkSize, s.BufferBytes,
-                                                s.Parts, 1, follows);
+                                                s.Parts, 1, follows, true);
         if (handle < 0)
             ReportMusicFailure("Music file", file, "its music");
     }
-    // At its end it holds for the next track to go on in its ring (a track that loops goes on by itself).
-    SoundSystem->SetAwaitsNext(handle, true);
     return handle;
 }
 

@@ -157,7 +157,7 @@ void TSounds::LoadSoundPak(const std::string &fileName) {
 int32_t TSounds::LoadSoundFromPak(const std::string &fileName, int32_t index, const TSoundParams &r,
                                   uint32_t readInterval, uint32_t initialRead, uint32_t chunkSize,
                                   uint32_t bufferBytes, uint32_t parts, uint8_t freeWhenStopped,
-                                  int32_t follows) {
+                                  int32_t follows, bool awaitsNext) {
     ArchiveFile file(fileName);
     if (!file.Exists()) {
         LastError = SoundErrFileNotFound;
@@ -191,5 +191,5 @@ int32_t TSounds::LoadSoundFromPak(const std::string &fileName, int32_t index, co
         return -1;
     FindSound(id)->Length = e.Length; // as stored: the image is not all there yet
     return StartFileStream(id, {fileName, e.Offset, first, e.Size, readInterval, chunkSize, freeWhenStopped},
-                           r, bufferBytes, parts, follows);
+                           r, bufferBytes, parts, follows, awaitsNext);
 }

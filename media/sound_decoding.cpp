@@ -1,6 +1,7 @@
 // Sound images: PCM WAV with the canonical 44-byte header and Ogg Vorbis; whole decoding of an Ogg
-// effect; music streamed through the ring of parts, one part per refill, then silence, then the stop (or,
-// where the owner awaits it, the next stream going on in the same ring right after the last sample).
+// effect; music streamed through the ring of parts, every part heard since refilled at each look, then
+// silence, then the stop (or, where the owner awaits it, the next stream going on in the same ring right
+// after the last sample).
 //
 // The Ogg sync layer is fed the image a little at a time, and only the part of it that is present: a
 // stream read from its file in chunks can never have its decoder read bytes that are not there yet (it
@@ -190,7 +191,8 @@ int32_t TSounds::LoadSoundFromFile(const std::string &fileName, int32_t group) {
 
 int32_t TSounds::LoadStreamedSound(const std::string &fileName, const TSoundParams &r, uint32_t readInterval,
                                    uint32_t initialRead, uint32_t chunkSize, uint32_t bufferBytes,
-                                   uint32_t parts, uint8_t freeWhenStopped, int32_t follows) {
+                                   uint32_t parts, uint8_t freeWhenStopped, int32_t follows,
+                                   bool awaitsNext) {
     const std::string path = NativePath(fileName);
     const int64_t fileSize = FileSize(path);
     if (fileSize < 0) {
@@ -217,11 +219,11 @@ int32_t TSounds::LoadStreamedSound(const std::string &fileName, const TSoundPara
     if (id < 0)
         return -1;
     return StartFileStream(id, {fileName, 0, n, size, readInterval, chunkSize, freeWhenStopped}, r,
-                           bufferBytes, parts, follows);
+                           bufferBytes, parts, follows, awaitsNext);
 }
 
 int32_t TSounds::StartFileStream(int32_t id, const TFileReading &file, const TSoundParams &r,
-                                 uint32_t bufferBytes, uint32_t parts, int32_t follows) {
+                                 uint32_t bufferBytes, uint32_t parts, int32_t follows, bool awaitsNext) {
     TSound *s = FindSound(id);
     s->Source.LoadedBytes = file.Loaded;
     if (s->Format != SoundFormatOgg) {
@@ -237,6 +239,7 @@ int32_t TSounds::StartFileStream(int32_t id, const TFileReading &file, const TSo
     s->Source.ReadInterval = std::max<uint32_t>(file.ReadInterval, 1);
     s->FreeWhenStopped = file.FreeWhenStopped;
     s->FromFile = 1;
+    s->AwaitsNext = awaitsNext ? 1 : 0;
     if (follows >= 0 && FollowInRing(follows, id, r))
         return id;
     if (!PrepareSound(FindSound(id), bufferBytes, parts) || PlaySoundExById(id, r) < 0) {
@@ -520,7 +523,7 @@ bool TSounds::FollowInRing(int32_t ending, int32_t next, const TSoundParams &r) 
     e->Params.Loop = r.Loop;
     n->Params = r;
     n->Ring.EndHeld = 0;
-    return DecodeOggPackets(ending);
+    return FillRing(ending);
 }
 
 int32_t TSounds::HandOverRing(int32_t id) {
@@ -583,6 +586,24 @@ bool TSounds::RefillStream(int32_t id) {
         s->Source.DecodeCalls % std::max<uint32_t>(s->Source.ReadInterval, 1) == 0)
         ReadStreamChunk(*s);
     return DecodeOggPackets(id);
+}
+
+bool TSounds::FillRing(int32_t id) {
+    TSound *s = FindSound(id);
+    if (s == nullptr || s->Buffer == 0 || s->Ring.PartSize == 0)
+        return s != nullptr;
+    const uint32_t heard = device_->PlayCursor(s->Buffer) / s->Ring.PartSize;
+    // At most a lap. One that holds at the end of its data writes no part, and one that stopped none more.
+    for (uint32_t n = s->Ring.Parts; n > 0 && s->Ring.NextPart != heard; --n) {
+        const uint32_t next = s->Ring.NextPart;
+        if (!RefillStream(id))
+            return false;
+        s = FindSound(id);
+        if (s == nullptr || s->Buffer == 0 || s->Ring.NextPart == next ||
+            GetSoundStatus(s) != SoundStatusPlaying)
+            break;
+    }
+    return FindSound(id) != nullptr;
 }
 
 void TSounds::WriteStagedPart(TSound &s, uint32_t part) {
@@ -684,7 +705,10 @@ bool TSounds::DecodeOggPackets(int32_t id) {
         s->Ring.NextPart = target;
         return true;
     }
-    // The last samples, then silence for a whole lap of the ring.
+    // The last samples, then silence for a whole lap of the ring, or until the last sample is heard.
+    const uint32_t ring = s->Ring.Parts * s->Ring.PartSize;
+    s->Ring.EndFrom = device_->PlayCursor(s->Buffer) % ring;
+    s->Ring.EndIn = (target * s->Ring.PartSize + s->Ring.Pending + ring - s->Ring.EndFrom) % ring;
     std::fill(s->Ring.Staging.begin() + s->Ring.Pending, s->Ring.Staging.begin() + s->Ring.PartSize, 0);
     device_->WriteStreamPart(s->Buffer, target, s->Ring.Staging.data());
     s->Ring.TailParts = static_cast<int32_t>(s->Ring.Pending == 0 ? s->Ring.Parts : s->Ring.Parts + 1);
@@ -708,6 +732,16 @@ bool TSounds::UpdateStreams() {
             s->Ring.PartSize == 0)
             continue;
         const uint32_t cursor = device_->PlayCursor(s->Buffer);
+        if (s->Ring.TailParts >= 0) {
+            // Its last sample heard, a stream that ended stops (its silence after that is not waited for).
+            const uint32_t ring = s->Ring.Parts * s->Ring.PartSize, at = cursor % ring;
+            s->Ring.EndIn -= std::min(s->Ring.EndIn, (at + ring - s->Ring.EndFrom) % ring);
+            s->Ring.EndFrom = at;
+            if (s->Ring.EndIn == 0) {
+                StopSound(s);
+                continue;
+            }
+        }
         if (s->Follower >= 0) {
             // The play position moves less than a lap between two looks: a part is heard once a lap.
             const uint32_t ring = s->Ring.Parts * s->Ring.PartSize, at = cursor % ring;
@@ -719,7 +753,7 @@ bool TSounds::UpdateStreams() {
             }
         }
         if (cursor / s->Ring.PartSize != s->Ring.NextPart) {
-            RefillStream(id);
+            FillRing(id);
             wrote = true;
         }
     }

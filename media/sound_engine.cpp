@@ -206,6 +206,9 @@ int32_t TSounds::PlaySoundEx(TSound *s, const TSoundParams &r) {
     s = FindSound(id);
     ApplySoundParams(s, r, ParamAll);
     device_->Play(s->Buffer, true, AudioPlace::Software);
+    // It starts with its whole ring to be heard, as after every later look.
+    if (!FillRing(id))
+        return -1;
     return id;
 }
 

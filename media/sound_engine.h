@@ -146,6 +146,10 @@ struct alignas(64) TSound {
         uint32_t WritePos = 0;  // offset in Staging where the next samples go
         uint32_t Pending = 0;   // bytes in Staging not yet written to a part
         int32_t TailParts = -1; // -1 while decoding; then silent parts still to write
+        // Once decoding has ended: the bytes still to be heard up to the last sample, counted from the play
+        // position EndFrom. The stream stops once they are, however many of its silent parts were written.
+        uint32_t EndIn = 0;
+        uint32_t EndFrom = 0;
         uint32_t BufferBytes = 88200;
         uint32_t Parts = 0;
         uint32_t PartSize = 0;
@@ -250,16 +254,19 @@ public:
     // A stream loaded to follow stream `follows`, which waits at the end of its data (StreamAtEnd) in the
     // same format and frees itself when stopped as this one does, goes on in its ring right after its last
     // sample: it counts as playing once that is heard, and goes with `follows` if that is stopped first.
-    // Otherwise it starts at once on its own.
+    // Otherwise it starts at once on its own. A stream that starts fills its whole ring at once; with
+    // `awaitsNext` it awaits the next from the start (see SetAwaitsNext), so that a short one holds at its
+    // end even when the filling meets it.
     int32_t LoadStreamedSound(const std::string &fileName, const TSoundParams &r, uint32_t readInterval,
                               uint32_t initialRead, uint32_t chunkSize, uint32_t bufferBytes, uint32_t parts,
-                              uint8_t freeWhenStopped, int32_t follows = -1);
+                              uint8_t freeWhenStopped, int32_t follows = -1, bool awaitsNext = false);
     // While set, stream `id` holds at the end of its data, its last samples kept, until a stream follows
     // it (`follows` of the loaders); cleared, it ends there as any stream does.
     void SetAwaitsNext(int32_t id, bool awaits);
     // Whether stream `id` waits at the end of its data for the stream to follow it.
     bool StreamAtEnd(int32_t id);
-    // Refills every playing stream whose play position has left the part written next; true when any was.
+    // Refills the ring of every playing stream whose play position has left the part written next, up to
+    // the part being heard; true when any was.
     bool UpdateStreams();
     // Turns an Ogg Vorbis sound into a WAV sound of 16-bit samples.
     bool DecodeWholeOgg(TSound *s, TWaveFormat &format);
@@ -276,11 +283,11 @@ public:
     // Replaces every sound by the archive's sounds (ids 0, 1, 2 ... in directory order).
     void LoadSoundPak(const std::string &fileName);
     // Opens one Ogg Vorbis entry as a stream read from the archive while it plays, and starts it.
-    // A stream that follows another as LoadStreamedSound's.
+    // A stream that follows another, or awaits the next, as LoadStreamedSound's.
     int32_t LoadSoundFromPak(const std::string &fileName, int32_t index, const TSoundParams &r,
                              uint32_t readInterval, uint32_t initialRead, uint32_t chunkSize,
                              uint32_t bufferBytes, uint32_t parts, uint8_t freeWhenStopped,
-                             int32_t follows = -1);
+                             int32_t follows = -1, bool awaitsNext = false);
 
 private:
     bool OutOfRange(const TSoundParams &r) const;
@@ -303,6 +310,10 @@ private:
     // Fills the next ring part; false when the sound was removed on the way.
     bool DecodeOggPackets(int32_t id);
     bool RefillStream(int32_t id);
+    // Refills every part of the ring from the next one up to the part being heard, so that the whole ring
+    // but that part waits to be heard, however long the game took since it last looked; false when the
+    // sound was removed on the way.
+    bool FillRing(int32_t id);
     // How a stream reads its file while it plays.
     struct TFileReading {
         std::string FileName;
@@ -312,7 +323,7 @@ private:
     // Starts sound `id`, just added from the first part of a file, as a stream that reads the rest while it
     // plays; a sound that is no Ogg Vorbis, or cannot start, is removed again. The id, or -1.
     int32_t StartFileStream(int32_t id, const TFileReading &file, const TSoundParams &r, uint32_t bufferBytes,
-                            uint32_t parts, int32_t follows);
+                            uint32_t parts, int32_t follows, bool awaitsNext);
     // Swaps what two streams decode: their images, the reading of their files and their decoders.
     static void SwapDecoding(TSound &a, TSound &b);
     // Sound `next`, loaded, goes on in the ring of `ending` where its data end; false when it cannot.

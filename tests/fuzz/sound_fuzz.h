@@ -5,7 +5,8 @@
 #include "platform/audio_fake.h"
 
 // Plays sound `id` as a stream, moving the play position one part on before each refill as the device
-// would, until it stops or `refills` refills are done. The sound may remove itself at its end.
+// would (each refill fills the ring up to the part being heard), until it stops or `refills` refills are
+// done. The sound may remove itself at its end.
 inline void PlayStreamThrough(TSounds &engine, FakeAudioDevice &device, int32_t id, int refills) {
     TSoundParams r;
     r.Frequency = r.Volume = 100;
@@ -15,8 +16,7 @@ inline void PlayStreamThrough(TSounds &engine, FakeAudioDevice &device, int32_t 
         const TSound *s = engine.FindSound(id);
         if (s == nullptr || engine.GetSoundStatus(s) != SoundStatusPlaying)
             return;
-        device.MoveCursor(s->Buffer,
-                          ((s->Ring.NextPart + s->Ring.Parts - 1) % s->Ring.Parts) * s->Ring.PartSize);
+        device.MoveCursor(s->Buffer, ((s->Ring.NextPart + 1) % s->Ring.Parts) * s->Ring.PartSize);
         engine.UpdateStreams();
     }
 }

@@ -1,5 +1,6 @@
 // The music: which track follows at the end of one, by world and style; the menu's track; what stops the
 // music and what brings it back; a track heard to its end and the next one after it.
+#include "tests/support/sound_breaks.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/sound_scene.h"
 #include "tools/lib/sound_writers.h"
@@ -10,6 +11,7 @@
 #include "data/map_data.h"
 #include "media/sound.h"
 #include "media/sound_catalogue.h"
+#include "media/sound_time.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +55,9 @@ TEST(Music, TheNextTrackByWorldAndStyle) {
         {3, 7, 5, "rocks", 6, 55},                 // a style beyond the three counts as both
     };
     for (const auto &c : table) {
-        TSoundScene scene(TSceneDevice::Fake, c.World);
+        // Tracks longer than a level's ring, which a track fills as it starts: the next is picked only as
+        // the one that plays nears its end.
+        TSoundScene scene(TSceneDevice::Fake, c.World, 0.25, 2.5);
         MusicVolume = 55;
         MusicStyle = c.Style;
         MusicTrackIndex = c.Index;
@@ -67,7 +71,7 @@ TEST(Music, TheNextTrackByWorldAndStyle) {
 }
 
 TEST(Music, TracksFollowEachOtherAsTheyEnd) {
-    TSoundScene scene(TSceneDevice::Fake, 0);
+    TSoundScene scene(TSceneDevice::Fake, 0, 0.25, 2.5); // longer than a level's ring, as above
     MusicVolume = 55;
     MusicStyle = MusicStyleBoth;
     MusicTrackIndex = MusicTrackCounts[0] - 2; // a new hero's first level begins with the theme
@@ -112,7 +116,7 @@ TEST(Music, MenuMusicInTheMenusAndWorldMusicInALevel) {
     StopMusic();
     scene.Tick();
     EXPECT_EQ(Playing(), "track09");
-    EXPECT_EQ(SoundSystem->FindSound(MusicHandle)->Ring.Parts, 4u);
+    EXPECT_EQ(SoundSystem->FindSound(MusicHandle)->Ring.Parts, 8u);
     // The level's end leaves the music to the menu.
     LevelOver = 1;
     EndTrack(scene);
@@ -407,6 +411,45 @@ TEST(Music, ALevelTrackEndingInTheMenusHandsOverToTheMenuTrack) {
     // The track's rest, then its ring's last lap (one second) at most.
     EXPECT_LT(steps, 50 + 100 + 50);
     EXPECT_GT(Rms(scene.Play(20, 10)), 0.02) << "the menu's track is heard";
+}
+
+// On a sound card the music plays on while the game works, and its ring is refilled by the sound frame
+// once a tick; on the fixed-step clock's device a tick mixes its steps in one go. However long the ticks,
+// up to the game clock's longest (a second, or a hundred steps), the menu's track and a level's tracks,
+// each following the one before, play whole from the first tick on: no silence and no step from one
+// sample to the next beyond the tune's own. (Each track is three seconds of the same tune.)
+TEST(Music, TracksPlayWholeThroughTicksOfEveryLength) {
+    constexpr double TrackSeconds = 3.0;
+    // The tune's own steps, and the one from its end to its start.
+    std::vector<int16_t> twice = DecodeWhole(ToneOgg(220, static_cast<uint32_t>(TrackSeconds * 44100)));
+    twice.insert(twice.end(), twice.begin(), twice.end());
+    const float ownStep = ::LargestStep(twice, 2);
+    ASSERT_GT(ownStep, 0.01f);
+    const struct {
+        TSceneDevice Device;
+        std::vector<int32_t> TicksMs;
+    } cases[] = {{TSceneDevice::Card, {10, 100, 250, 500, 800, 1000}},
+                 {TSceneDevice::Stepped, {10, 500, 1000}}};
+    for (const auto &c : cases) {
+        for (const uint8_t menus : {1, 0}) {
+            for (const int32_t tickMs : c.TicksMs) {
+                SCOPED_TRACE(std::string(c.Device == TSceneDevice::Card ? "a sound card" : "fixed steps") +
+                             (menus ? ", in the menus" : ", in a level") + ", ticks of " +
+                             std::to_string(tickMs) + " ms");
+                TSoundScene scene(c.Device, 2, 0.25, TrackSeconds);
+                MusicVolume = 100;
+                MusicStyle = MusicStyleScenic;
+                InMenu = menus;
+                const std::vector<float> heard = scene.Play(1000, tickMs / 10);
+                EXPECT_EQ(Playing(), menus ? "menu" : "wood");
+                const TSoundBreaks breaks = FindSoundBreaks(heard, SoundRate);
+                EXPECT_LE(breaks.Start, FramesPerStep * static_cast<size_t>(tickMs / 10) + 100)
+                    << breaks.Text(SoundRate);
+                EXPECT_EQ(breaks.Silences, 0u) << breaks.Text(SoundRate);
+                EXPECT_LE(breaks.LargestStep, ownStep) << breaks.Text(SoundRate);
+            }
+        }
+    }
 }
 
 } // namespace

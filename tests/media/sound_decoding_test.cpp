@@ -211,13 +211,21 @@ TEST(SoundDecoding, DamagedImagesFailWithTheDecoderError) {
     }
 }
 
-// A stream on the fake device whose play position always lies in the part before the one written next,
-// so that every refill writes one part; it records the bytes each write brought.
+// A stream on the fake device, from its start on (it starts with its whole ring written), whose play
+// position then always lies in the part after the one written next, so that every refill writes that one
+// part; it records the bytes each write brought.
 struct RingDriver {
     FakeEngine &F;
     int32_t Id;
     std::vector<std::vector<uint8_t>> Writes; // in order
 
+    // Made as the stream started: the parts it wrote then, from part 0 on.
+    RingDriver(FakeEngine &f, int32_t id) : F(f), Id(id) {
+        const TSound *s = Sound();
+        const size_t written = F.Device->CountCalls("WriteStreamPart");
+        for (uint32_t part = 0; s != nullptr && part < written && part < s->Ring.Parts; ++part)
+            Writes.push_back(F.Device->Get(s->Buffer)->PartData[part]);
+    }
     const TSound *Sound() { return F.Engine->FindSound(Id); }
     // One sound frame; false once the stream is gone or stopped.
     bool Step() {
@@ -225,17 +233,16 @@ struct RingDriver {
         if (s == nullptr || F.Engine->GetSoundStatus(s) != SoundStatusPlaying)
             return false;
         const AudioVoice voice = s->Buffer;
-        const uint32_t part = (s->Ring.NextPart + s->Ring.Parts - 1) % s->Ring.Parts;
-        F.Device->MoveCursor(voice, part * s->Ring.PartSize);
+        const uint32_t next = s->Ring.NextPart;
+        F.Device->MoveCursor(voice, (next + 1) % s->Ring.Parts * s->Ring.PartSize);
         const size_t before = F.Device->CountCalls("WriteStreamPart");
         F.Engine->UpdateStreams();
         if (F.Device->CountCalls("WriteStreamPart") > before)
-            Writes.push_back(F.Device->Get(voice)->PartData[part == s->Ring.Parts - 1 ? 0 : part + 1]);
+            Writes.push_back(F.Device->Get(voice)->PartData[next]);
         return true;
     }
-    // The parts written when the stream started (part 0) and in the frames after, until it stops.
-    void RunToEnd(const std::vector<uint8_t> &first) {
-        Writes = {first};
+    // The frames after the start, until it stops.
+    void RunToEnd() {
         for (int i = 0; i < 10000 && Step(); ++i) {
         }
     }
@@ -256,12 +263,14 @@ bool AllZero(const std::vector<uint8_t> &b) {
     return std::all_of(b.begin(), b.end(), [](uint8_t v) { return v == 0; });
 }
 
+// The track's parts, the last one filled up with silence, then silence until its last sample is heard (here
+// one part more), then the stop.
 TEST(SoundStreams, PartsThenSilenceThenTheStop) {
     // 22000 bytes in 2 parts: 2750 stereo frames a part.
     const struct {
         uint32_t frames;
         size_t dataParts, silentParts;
-    } table[] = {{2750 * 3, 3, 1 + 2}, {2750 * 3 + 100, 4, 2 + 1}};
+    } table[] = {{2750 * 3, 3, 1}, {2750 * 3 + 100, 4, 1}};
     for (const auto &c : table) {
         FakeEngine f;
         const std::vector<uint8_t> ogg = ToneOgg(330, c.frames);
@@ -272,11 +281,11 @@ TEST(SoundStreams, PartsThenSilenceThenTheStop) {
         r.Frequency = r.Volume = 100;
         ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id);
         const AudioVoice voice = f.Engine->FindSound(id)->Buffer;
-        // Part 0 is written before the ring starts, looped.
-        EXPECT_EQ(f.Device->CountCalls("WriteStreamPart"), 1u);
+        // The whole ring (its two parts) is written as it starts, looped.
+        EXPECT_EQ(f.Device->CountCalls("WriteStreamPart"), 2u);
         EXPECT_TRUE(f.Device->Get(voice)->Loop);
-        RingDriver ring{f, id, {}};
-        ring.RunToEnd(f.Device->Get(voice)->PartData[0]);
+        RingDriver ring(f, id);
+        ring.RunToEnd();
         ASSERT_EQ(ring.Writes.size(), c.dataParts + c.silentParts) << c.frames;
         std::vector<int16_t> heard = ring.Samples(c.dataParts);
         ASSERT_GE(heard.size(), whole.size());
@@ -310,7 +319,7 @@ TEST(SoundStreams, ALoopedStreamGoesOnFromItsStartWithoutSilence) {
         r.Frequency = r.Volume = 100;
         r.Loop = 1;
         ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id);
-        RingDriver ring{f, id, {f.Device->Get(f.Engine->FindSound(id)->Buffer)->PartData[0]}};
+        RingDriver ring(f, id);
         const size_t laps = 3, parts = (laps * frames + 2749) / 2750;
         while (ring.Writes.size() < parts)
             ASSERT_TRUE(ring.Step()) << frames << ": stopped after " << ring.Writes.size() << " parts";
@@ -340,8 +349,8 @@ TEST(SoundStreams, ALoopedStreamWithoutSamplesEnds) {
     r.Frequency = r.Volume = 100;
     r.Loop = 1;
     ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id);
-    RingDriver ring{f, id, {}};
-    ring.RunToEnd(f.Device->Get(f.Engine->FindSound(id)->Buffer)->PartData[0]);
+    RingDriver ring(f, id);
+    ring.RunToEnd();
     EXPECT_EQ(f.Engine->GetSoundStatusById(id), SoundStatusStopped);
     EXPECT_LE(ring.Writes.size(), 4u);
     for (const std::vector<uint8_t> &part : ring.Writes)
@@ -368,8 +377,8 @@ TEST(SoundStreams, BlocksLargerThanTheRoomLeftAreTakenInPieces) {
     TSoundParams r;
     r.Frequency = r.Volume = 100;
     ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id);
-    RingDriver ring{f, id, {}};
-    ring.RunToEnd(f.Device->Get(f.Engine->FindSound(id)->Buffer)->PartData[0]);
+    RingDriver ring(f, id);
+    ring.RunToEnd();
     const std::vector<int16_t> heard = ring.Samples(ring.Writes.size());
     ASSERT_GE(heard.size(), whole.size());
     EXPECT_TRUE(std::equal(whole.begin(), whole.end(), heard.begin()));
@@ -377,7 +386,7 @@ TEST(SoundStreams, BlocksLargerThanTheRoomLeftAreTakenInPieces) {
 
 TEST(SoundStreams, FilesAreReadInChunksWhilePlaying) {
     TempDir dir;
-    const std::vector<uint8_t> ogg = ToneOgg(250, 44100 * 3);
+    const std::vector<uint8_t> ogg = ToneOgg(250, 44100 * 8);
     const std::vector<int16_t> whole = DecodeWhole(ogg);
     ASSERT_TRUE(WriteFileAtomic(dir.File("Track.ogg"), ogg.data(), ogg.size()));
     const struct {
@@ -399,8 +408,8 @@ TEST(SoundStreams, FilesAreReadInChunksWhilePlaying) {
         EXPECT_EQ(s.FromFile, 1);
         EXPECT_EQ(uint64_t{s.Source.LoadedBytes} + s.Source.BytesLeft, ogg.size());
         EXPECT_EQ(s.Source.BytesLeft == 0, c.initial >= ogg.size());
-        RingDriver ring{f, id, {}};
-        ring.RunToEnd(f.Device->Get(s.Buffer)->PartData[0]);
+        RingDriver ring(f, id);
+        ring.RunToEnd();
         const std::vector<int16_t> heard = ring.Samples(ring.Writes.size());
         ASSERT_GE(heard.size(), whole.size()) << c.interval;
         EXPECT_TRUE(std::equal(whole.begin(), whole.end(), heard.begin())) << c.interval;
@@ -414,7 +423,7 @@ TEST(SoundStreams, FilesAreReadInChunksWhilePlaying) {
 // (the game's files installed anew) leaves the track whole, instead of mixing the new file's bytes into it.
 TEST(SoundStreams, AStreamReadsOnFromTheFileItOpened) {
     TempDir dir;
-    const std::vector<uint8_t> ogg = ToneOgg(250, 44100 * 3);
+    const std::vector<uint8_t> ogg = ToneOgg(250, 44100 * 8);
     const std::vector<int16_t> whole = DecodeWhole(ogg);
     ASSERT_TRUE(WriteFileAtomic(dir.File("Track.ogg"), ogg.data(), ogg.size()));
     FakeEngine f;
@@ -425,8 +434,8 @@ TEST(SoundStreams, AStreamReadsOnFromTheFileItOpened) {
     ASSERT_GT(f.Engine->FindSound(id)->Source.BytesLeft, 0u);
     const std::vector<uint8_t> other = ToneOgg(440, 44100 * 4);
     ASSERT_TRUE(WriteFileAtomic(dir.File("Track.ogg"), other.data(), other.size()));
-    RingDriver ring{f, id, {}};
-    ring.RunToEnd(f.Device->Get(f.Engine->FindSound(id)->Buffer)->PartData[0]);
+    RingDriver ring(f, id);
+    ring.RunToEnd();
     const std::vector<int16_t> heard = ring.Samples(ring.Writes.size());
     ASSERT_GE(heard.size(), whole.size());
     EXPECT_TRUE(std::equal(whole.begin(), whole.end(), heard.begin()));
@@ -499,8 +508,8 @@ TEST(SoundStreams, TheHeadersMayShareTheFirstPage) {
         r.Frequency = r.Volume = 100;
         ASSERT_EQ(f.Engine->PlaySoundExById(id, r), id) << c.channels;
         EXPECT_EQ(f.Device->Get(voice)->Frequency, c.rate) << "played at 100 % of its own rate";
-        RingDriver ring{f, id, {}};
-        ring.RunToEnd(f.Device->Get(voice)->PartData[0]);
+        RingDriver ring(f, id);
+        ring.RunToEnd();
         const std::vector<int16_t> heard = ring.Samples(ring.Writes.size());
         ASSERT_GE(heard.size(), whole.size()) << c.channels;
         EXPECT_TRUE(std::equal(whole.begin(), whole.end(), heard.begin())) << c.channels;

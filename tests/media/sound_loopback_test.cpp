@@ -501,7 +501,7 @@ TEST(SoundHeard, AnEffectPlaysUntilTheMixReachesItsEnd) {
 
 // Plays a track through a ring of 4 parts of 2750 frames, refilling it after each 10 ms of output as
 // the game's ticks do, except while `gap` says the game is busy; answers the output. The track must
-// count as playing for its first `playing` frames.
+// count as playing while its first `playing` frames are heard.
 std::vector<float> StreamTrack(Loopback &l, int32_t id, size_t frames, size_t playing, size_t gapFrom = 0,
                                size_t gapFrames = 0, uint32_t ifPlaying = IfPlayingKeep) {
     TSoundParams r;
@@ -515,7 +515,7 @@ std::vector<float> StreamTrack(Loopback &l, int32_t id, size_t frames, size_t pl
         const bool busy = gapFrames > 0 && done >= gapFrom && done < gapFrom + gapFrames;
         if (!busy)
             l.Engine->UpdateStreams();
-        if (done < playing) {
+        if (done + 441 <= playing) {
             EXPECT_EQ(l.Engine->GetSoundStatusById(id), SoundStatusPlaying) << "at frame " << done;
         }
     }
@@ -537,6 +537,8 @@ TEST(SoundHeard, AStreamedTrackIsItsWholeDecodeSampleForSample) {
     EXPECT_EQ(differ, 0u);
     for (size_t i = whole.size(); i < out.size(); ++i)
         ASSERT_EQ(out[i], 0.0f) << i;
+    // It stopped once its last sample was heard: the silence the ring holds after it is not waited for.
+    EXPECT_EQ(l.Engine->GetSoundStatusById(id), SoundStatusStopped);
 }
 
 TEST(SoundHeard, AnUnderrunPausesTheTrackWithoutEndingIt) {

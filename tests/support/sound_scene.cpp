@@ -71,6 +71,12 @@ TSoundScene::TSoundScene(TSceneDevice device, uint32_t world, double soundSecond
     if (device == TSceneDevice::Stepped) {
         UseSteppedSound("");
         SoundsInit();
+    } else if (device == TSceneDevice::Card) {
+        std::string error;
+        std::unique_ptr<LoopbackAudioDevice> card = OpenLoopbackAudioDevice(SoundRate, &error);
+        EXPECT_TRUE(card) << error;
+        Card = card.get();
+        SoundsInit(std::move(card));
     } else {
         auto fake = std::make_unique<FakeAudioDevice>();
         Fake = fake.get();
@@ -137,15 +143,25 @@ void TSoundScene::SplitScreen() {
 std::vector<float> TSoundScene::Play(int32_t steps, int32_t stepsPerTick) {
     std::vector<float> mix;
     for (int32_t done = 0; done < steps; done += stepsPerTick) {
-        AdvanceSoundTime(stepsPerTick, &mix);
+        if (Card != nullptr) {
+            const size_t frames = FramesPerStep * static_cast<size_t>(stepsPerTick);
+            mix.resize(mix.size() + 2 * frames);
+            Card->Render(mix.data() + mix.size() - 2 * frames, frames);
+        } else {
+            AdvanceSoundTime(stepsPerTick, &mix);
+        }
         SoundFrame(1);
     }
     return mix;
 }
 
 void TSoundScene::Tick(int32_t steps) {
-    if (Fake == nullptr)
+    if (Card != nullptr) {
+        std::vector<float> mix(2 * FramesPerStep * static_cast<size_t>(steps));
+        Card->Render(mix.data(), FramesPerStep * static_cast<size_t>(steps));
+    } else if (Fake == nullptr) {
         AdvanceSoundTime(steps);
+    }
     SoundFrame(1);
 }
 
