@@ -452,6 +452,41 @@ TEST(SessionConnections, NoAddressHoldsTheTransportsSlotsWithConnectionsThatNeve
         }
 }
 
+// Twenty connections of one address arrive in one burst, before the host services once, with an honest
+// one first among them and one of another address after them. The transport takes ten of the address
+// (room for every client of a full game behind one router, and four joining) and the other address's;
+// none is ended in the service that first saw it, so the honest one, the oldest, can still answer, and
+// both honest ones join.
+TEST(SessionConnections, TwentyConnectionsInOneBurstLeaveRoomAndEndNoneBeforeItCouldAnswer) {
+    NetSessionOptions options;
+    options.HandshakeClock = [] { return 1000u; }; // no join wait ends on its own
+    NetSession host(App, options);
+    ASSERT_TRUE(host.Host(0, "Cellar", 7, 0, "Ann")); // room for 15 connections
+    TSilentConnections c(host.Port(), 0);
+    const int honest = c.Open();
+    ASSERT_GE(honest, 0);
+    enet_host_flush(c.Hosts[static_cast<size_t>(honest)]);
+    for (int i = 0; i < 19; ++i)
+        ASSERT_GE(c.Open("127.0.0.1", NetSession::ConnectData, true), 0);
+    const int other = c.Open("127.0.0.2");
+    ASSERT_GE(other, 0);
+    enet_host_flush(c.Hosts[static_cast<size_t>(other)]);
+    // Datagrams on the loopback wait in the host's socket once sent: one service takes all of them.
+    host.Service();
+    EXPECT_EQ(host.ConnectionsHeld(), NetSession::PeersPerAddress(7) + 1);
+
+    ASSERT_TRUE(PumpUntil(host, c,
+                          [&] { return c.State[honest] != c.Connecting && c.State[other] != c.Connecting; }));
+    c.Join(static_cast<size_t>(honest), "Bo");
+    c.Join(static_cast<size_t>(other), "Cy");
+    ASSERT_TRUE(
+        PumpUntil(host, c, [&] { return c.State[honest] != c.Connected && c.State[other] != c.Connected; }));
+    EXPECT_EQ(c.State[honest], c.Joined);
+    EXPECT_EQ(c.State[other], c.Joined);
+    // Of the address's silent ones, the newest three stay: four, with the honest one before it joined.
+    EXPECT_EQ(host.ConnectionsHeld(), 2 + NetSession::UnjoinedPerAddress - 1);
+}
+
 // A join to a full session takes the place of the player the host has waited longest to admit; a session
 // whose players are all admitted, or a host that admits every player at its join, refuses it as full.
 TEST(SessionConnections, AJoinToAFullSessionTakesThePlaceOfAPlayerNotYetAdmitted) {
