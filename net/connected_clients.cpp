@@ -92,7 +92,8 @@ bool MakeRoomForJoin(DPID Joining, int32_t places) {
         const int32_t oldest = LobbyScreenActive ? FirstNotAsked(Joining) : -1;
         if (oldest < 0)
             return false;
-        LetGoNotAsked(oldest, "its place taken by a client that asked to join");
+        LetGoNotAsked(oldest, Joining != 0 ? "its place taken by a client that asked to join"
+                                           : "its place taken by a player of the host");
     }
     return true;
 }
@@ -202,6 +203,13 @@ int32_t CountOccupiedSlots() {
     for (int i = 0; i < ClientRecordsInUse(); ++i)
         n += NetClients[i].TwoPlayers ? 2 : 1;
     n += ComputerPlayerCount;
+    return std::min(n, NetMaxPlayers);
+}
+
+int32_t KeptPlaces() {
+    int32_t n = (SplitScreen ? 2 : 1) + ComputerPlayerCount;
+    for (int i = 0; i < ClientRecordsInUse(); ++i)
+        n += !NetClients[i].JoinHandled ? 0 : NetClients[i].TwoPlayers ? 2 : 1;
     return std::min(n, NetMaxPlayers);
 }
 

@@ -164,6 +164,9 @@ struct NetSession::Impl {
     NetSessionGuid Instance{};
     uint32_t MaxPlayers = 0;
     uint32_t SessionFlags = 0;
+    // The places a search is told of, once the application counts them (SetPlaces).
+    bool PlacesSet = false;
+    uint32_t PlacesMax = 0, PlacesTaken = 0;
     std::vector<NetSessionPlayer> Players;
     uint32_t LocalId = 0;
     uint32_t NextPlayerId = 2;
@@ -317,6 +320,10 @@ struct NetSession::Impl {
         for (uint32_t address : addresses)
             LimitPerAddress(address, false);
     }
+
+    // Host: the players it keeps: its own, and those taken in. One still awaiting admission gives its
+    // place up to a join (MakeRoom), so a search is not told of it.
+    uint32_t PlayersKept() const { return static_cast<uint32_t>(Players.size() - Waiting(0, true).size()); }
 
     // Host: a join to a full session takes the place of the player that has waited longest for the
     // application to take it in; false when every player is in.
@@ -729,8 +736,8 @@ struct NetSession::Impl {
         DiscoveryHeader(w, AnswerMagic, kind, token);
         if (kind == KindSession) {
             w.Bytes(Instance.data(), Instance.size());
-            w.U32(MaxPlayers);
-            w.U32(static_cast<uint32_t>(Players.size()));
+            w.U32(PlacesSet ? PlacesMax : MaxPlayers);
+            w.U32(PlacesSet ? PlacesTaken : PlayersKept());
             w.U32(SessionFlags);
             w.Name(SessionName);
         }
@@ -816,6 +823,7 @@ struct NetSession::Impl {
         Found.clear();
         LocalId = 0;
         SessionFlags = 0;
+        PlacesSet = false;
     }
 
     void LeaveHost() {
@@ -900,6 +908,13 @@ bool NetSession::DropPlayer(uint32_t id, uint32_t reason) {
     // What was sent to it still arrives first.
     enet_peer_disconnect_later(peer, reason);
     return true;
+}
+
+void NetSession::SetPlaces(uint32_t maxPlayers, uint32_t taken) {
+    Impl &m = *impl_;
+    m.PlacesSet = true;
+    m.PlacesMax = maxPlayers;
+    m.PlacesTaken = taken;
 }
 
 bool NetSession::Admit(uint32_t id) {

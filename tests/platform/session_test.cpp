@@ -487,6 +487,65 @@ TEST(SessionConnections, TwentyConnectionsInOneBurstLeaveRoomAndEndNoneBeforeItC
     EXPECT_EQ(host.ConnectionsHeld(), 2 + NetSession::UnjoinedPerAddress - 1);
 }
 
+// The first answer to a search for the session hosted here.
+NetSessionAnswer Ask(NetSession &host) {
+    NetSession search(App);
+    std::vector<NetSessionAnswer> answers;
+    if (!search.OpenClient() || !search.SendQuery("127.0.0.1", host.Port()))
+        return {};
+    const uint32_t start = GetTickCount();
+    while (answers.empty() && GetTickCount() - start < 10000) {
+        NetSession::ServiceAll();
+        answers = search.Answers(60000);
+        SleepMs(1);
+    }
+    return answers.empty() ? NetSessionAnswer{} : answers[0];
+}
+
+// A search is told the players the host keeps: its own and those it has taken in. A player that has not
+// been taken in yet gives its place up to a join, so a session that answers with a free place takes the
+// next join, and one that answers full refuses it. An application that counts its places itself has a
+// search told its count.
+TEST(SessionDiscovery, ASearchIsToldThePlayersTheHostKeeps) {
+    const struct {
+        const char *Name;
+        bool AdmitsJoins;
+        int Admitted; // of the two players there
+        uint32_t Told;
+    } cases[] = {
+        {"none taken in", true, 0, 1},
+        {"one taken in", true, 1, 2},
+        {"both taken in", true, 2, 3},
+        {"every player in at its join", false, 0, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        NetSessionOptions options;
+        options.AdmitsJoins = c.AdmitsJoins;
+        NetSession host(App, options);
+        ASSERT_TRUE(host.Host(0, "Cellar", 3, 0, "Ann"));
+        NetSession first(App), second(App), late(App);
+        uint32_t reason = 0;
+        for (NetSession *s : {&first, &second}) {
+            ASSERT_TRUE(s->OpenClient());
+            ASSERT_TRUE(s->Join(HostedHere(host), "P", reason)) << reason;
+        }
+        for (int i = 0; i < c.Admitted; ++i)
+            ASSERT_TRUE(host.Admit((i == 0 ? first : second).LocalPlayerId()));
+        const NetSessionAnswer answer = Ask(host);
+        EXPECT_EQ(answer.MaxPlayers, 3u);
+        EXPECT_EQ(answer.CurrentPlayers, c.Told);
+        ASSERT_TRUE(late.OpenClient());
+        EXPECT_EQ(late.Join(answer, "Late", reason), c.Told < 3) << reason;
+    }
+    NetSession host(App);
+    ASSERT_TRUE(host.Host(0, "Cellar", 7, 0, "Ann"));
+    host.SetPlaces(4, 3);
+    const NetSessionAnswer answer = Ask(host);
+    EXPECT_EQ(answer.MaxPlayers, 4u);
+    EXPECT_EQ(answer.CurrentPlayers, 3u);
+}
+
 // A join to a full session takes the place of the player the host has waited longest to admit; a session
 // whose players are all admitted, or a host that admits every player at its join, refuses it as full.
 TEST(SessionConnections, AJoinToAFullSessionTakesThePlaceOfAPlayerNotYetAdmitted) {
