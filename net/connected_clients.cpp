@@ -88,6 +88,11 @@ void LetGoNotAsked(int32_t at, const std::string &why) {
 } // namespace
 
 bool MakeRoomForJoin(DPID Joining, int32_t places) {
+    // A client that left holds no place, though its leave still waits for this tick's turn.
+    for (int32_t i = 0; LobbyScreenActive && i < QuitsQueued(); ++i)
+        if (CountOccupiedSlots() + places > LobbyCapacity() && QuitQueue[i] != Joining &&
+            FindRecord(QuitQueue[i]) >= 0)
+            NetPlayerLeft(QuitQueue[i]);
     while (CountOccupiedSlots() + places > LobbyCapacity()) {
         const int32_t oldest = LobbyScreenActive ? FirstNotAsked(Joining) : -1;
         if (oldest < 0)

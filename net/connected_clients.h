@@ -122,8 +122,9 @@ bool QueueNetPlayerId(DPID *Queue, uint16_t &Count, DPID Id);
 // In the lobby screens, when `places` more would pass the lobby's capacity: the clients that have not
 // asked to join the lobby give up their places to a newer join of client `Joining` (0: to a player of the
 // host's own, a computer player or its second), the one admitted first first (each is let go, and leaves
-// the lobby at once). A place held by a connection that never asks is no reason to refuse one that does.
-// True when the places are there now.
+// the lobby at once). A place held by a connection that never asks, or by a client that has left (its
+// leave waiting for the tick's turn), is no reason to refuse one that does. True when the places are
+// there now.
 bool MakeRoomForJoin(DPID Joining, int32_t places);
 // The game starts without the clients that have not asked to join (no player of theirs is in it, and none
 // could load the level): each is let go, and leaves the lobby at once.
