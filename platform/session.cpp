@@ -1003,9 +1003,18 @@ bool NetSession::Join(const NetSessionAnswer &session, const std::string &player
     if (m.IsJoined)
         return true;
     reason = m.JoinEnd;
+    // The host may take this attempt in yet, on a busy machine: it is told at once that the attempt ends,
+    // and what it still sends for it goes to a socket this client no longer has. On the same socket and
+    // slot, a later attempt would take it for its own (a welcome of a player nobody plays, the end of the
+    // attempt's connection).
     if (m.HostPeer != nullptr)
-        enet_peer_reset(m.HostPeer);
+        enet_peer_disconnect_now(m.HostPeer, NetEndLeft);
     m.HostPeer = nullptr;
+    m.CountDatagrams();
+    enet_host_destroy(m.Host);
+    m.Host = nullptr;
+    if (!m.CreateHost(nullptr, 2))
+        m.Peers.clear();
     return false;
 }
 

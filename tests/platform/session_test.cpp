@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -596,6 +598,96 @@ TEST(SessionConnections, AJoinToAFullSessionTakesThePlaceOfAPlayerNotYetAdmitted
         EXPECT_EQ(host.Players().size(), 3u);
         EXPECT_TRUE((c.Admitted == 0 ? second : first).Joined());
     }
+}
+
+// A host in a process of its own, serviced until its parent says "q" (or 30 s have passed), that does
+// nothing for `stallMs` once it first sees a connection. It tells its port, then at the end its players.
+struct TStallingHost {
+    pid_t Child = -1;
+    int Out[2] = {-1, -1}, In[2] = {-1, -1};
+    uint16_t Port = 0;
+    TStallingHost(uint32_t stallMs, uint32_t joinWaitMs) {
+        if (pipe(Out) != 0 || pipe(In) != 0)
+            return;
+        Child = fork();
+        if (Child == 0) {
+            NetSessionOptions options;
+            options.JoinWaitMs = joinWaitMs;
+            NetSession host(App, options);
+            const uint16_t port = host.Host(0, "Cellar", 7, 0, "Ann") ? host.Port() : 0;
+            bool stalled = false;
+            char c = 0;
+            if (write(Out[1], &port, sizeof port) == sizeof port)
+                for (const uint32_t start = GetTickCount(); GetTickCount() - start < 30000;) {
+                    host.Service();
+                    if (!stalled && host.Stats().ConnectionsSeen > 0) {
+                        stalled = true;
+                        SleepMs(stallMs);
+                    }
+                    pollfd p{In[0], POLLIN, 0};
+                    if (poll(&p, 1, 1) == 1 && read(In[0], &c, 1) == 1)
+                        break;
+                }
+            const uint32_t players = static_cast<uint32_t>(host.Players().size());
+            _exit(write(Out[1], &players, sizeof players) == sizeof players ? 0 : 1);
+        }
+        pollfd p{Out[0], POLLIN, 0};
+        if (Child > 0 && poll(&p, 1, 30000) == 1 && read(Out[0], &Port, sizeof Port) != sizeof Port)
+            Port = 0;
+    }
+    // The host's players once it has stopped; 0 when it could not say.
+    uint32_t Stop() {
+        uint32_t players = 0;
+        pollfd p{Out[0], POLLIN, 0};
+        if (Child > 0 && write(In[1], "q", 1) == 1 && poll(&p, 1, 30000) == 1 &&
+            read(Out[0], &players, sizeof players) != sizeof players)
+            players = 0;
+        return players;
+    }
+    ~TStallingHost() {
+        if (Child > 0) {
+            kill(Child, SIGKILL);
+            waitpid(Child, nullptr, 0);
+        }
+        for (int fd : {Out[0], Out[1], In[0], In[1]})
+            if (fd >= 0)
+                close(fd);
+    }
+};
+
+// A join whose wait ran out while the host was busy, tried again at once: the host took the first attempt
+// in after all, and its end (or, for the host, the second attempt's) must not reach the other. The client
+// plays one player of the session, which stays after the host's wait for a join request has passed.
+TEST(SessionConnections, AJoinTriedAgainAfterItsWaitRanOutIsTheOnePlayerItPlays) {
+    TStallingHost host(1500, 1000);
+    ASSERT_NE(host.Port, 0);
+    NetSessionAnswer there;
+    there.Address = "127.0.0.1";
+    there.Port = host.Port;
+    NetSessionOptions options;
+    options.JoinWaitMs = 1000;
+    NetSession client(App, options);
+    ASSERT_TRUE(client.OpenClient());
+    uint32_t reason = 0;
+    EXPECT_FALSE(client.Join(there, "Bo", reason)) << "the host answers nothing for longer than the wait";
+    EXPECT_EQ(reason, NetEndNoAnswer);
+    bool joined = false;
+    for (int attempt = 0; attempt < 10 && !joined; ++attempt)
+        joined = client.Join(there, "Bo", reason);
+    ASSERT_TRUE(joined) << reason;
+    // Past the host's wait for the join request of every connection it saw.
+    bool lost = false;
+    for (const uint32_t start = GetTickCount(); GetTickCount() - start < 3000;) {
+        client.Service();
+        NetSessionEvent e;
+        while (client.NextEvent(e))
+            lost =
+                lost || e.Kind == NetSessionEventKind::SessionLost || e.Kind == NetSessionEventKind::HostQuit;
+        SleepMs(5);
+    }
+    EXPECT_FALSE(lost);
+    EXPECT_TRUE(client.Joined());
+    EXPECT_EQ(host.Stop(), 2u) << "the host's player and the client's, none the client does not play";
 }
 
 // A host and one client joined to it on 127.0.0.1, with the host's options given.
