@@ -334,13 +334,15 @@ void RebuildLobbyList() {
         }
     }
     AppendComputerSlots(names.Computers);
-    OwnGameEntry.FreeSlots = std::max<int32_t>(LobbyCapacity() - LobbySlotCount - UnnamedClients(), 0);
+    OwnGameEntry.FreeSlots = std::max<int32_t>(LobbyCapacity() - KeptPlaces(), 0);
+    if (NetObject != nullptr && IsServer)
+        NetObject->SetPlaces(LobbyCapacity(), KeptPlaces());
 }
 
 bool AddComputerPlayer() {
     SetErrSite(71061);
     const int n = ComputerPlayersAdded();
-    if (LobbySlotCount + UnnamedClients() >= LobbyCapacity() || n >= ComputerPlayerCapacity)
+    if (n >= ComputerPlayerCapacity || !MakeRoomForJoin(0, 1))
         return false;
     TLobbyComputer c;
     c.NameIndex = static_cast<uint8_t>(Random(5));

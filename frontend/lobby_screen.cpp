@@ -163,7 +163,7 @@ void Settings() {
     // The split toggle: the host decides; a client asks its host.
     const std::string &split = MenuTexts2[SplitScreen ? 63 : 62];
     if (Button(split, 205, 247) && MouseState.LeftPressed) {
-        if (host && !SplitScreen && CountOccupiedSlots() < LobbyCapacity()) {
+        if (host && !SplitScreen && MakeRoomForJoin(0, 1)) {
             SplitScreen = 1;
             PlayMenuClick();
             SendPlayerList();

@@ -242,6 +242,7 @@ void ClientPause(tServer_Connection &c, bool toggle) {
     if (toggle)
         ResumeRequested = 0;
     PauseRequested = 1;
+    NetTraffic.ClientPauses += 1;
 }
 
 bool IsPointerInput(uint8_t id) {

@@ -88,11 +88,17 @@ void LetGoNotAsked(int32_t at, const std::string &why) {
 } // namespace
 
 bool MakeRoomForJoin(DPID Joining, int32_t places) {
+    // A client that left holds no place, though its leave still waits for this tick's turn.
+    for (int32_t i = 0; LobbyScreenActive && i < QuitsQueued(); ++i)
+        if (CountOccupiedSlots() + places > LobbyCapacity() && QuitQueue[i] != Joining &&
+            FindRecord(QuitQueue[i]) >= 0)
+            NetPlayerLeft(QuitQueue[i]);
     while (CountOccupiedSlots() + places > LobbyCapacity()) {
         const int32_t oldest = LobbyScreenActive ? FirstNotAsked(Joining) : -1;
         if (oldest < 0)
             return false;
-        LetGoNotAsked(oldest, "its place taken by a client that asked to join");
+        LetGoNotAsked(oldest, Joining != 0 ? "its place taken by a client that asked to join"
+                                           : "its place taken by a player of the host");
     }
     return true;
 }
@@ -205,6 +211,13 @@ int32_t CountOccupiedSlots() {
     for (int i = 0; i < ClientRecordsInUse(); ++i)
         n += NetClients[i].TwoPlayers ? 2 : 1;
     n += ComputerPlayerCount;
+    return std::min(n, NetMaxPlayers);
+}
+
+int32_t KeptPlaces() {
+    int32_t n = (SplitScreen ? 2 : 1) + ComputerPlayerCount;
+    for (int i = 0; i < ClientRecordsInUse(); ++i)
+        n += !NetClients[i].JoinHandled ? 0 : NetClients[i].TwoPlayers ? 2 : 1;
     return std::min(n, NetMaxPlayers);
 }
 

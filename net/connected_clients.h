@@ -120,9 +120,11 @@ inline int32_t QuitsQueued() {
 bool QueueNetPlayerId(DPID *Queue, uint16_t &Count, DPID Id);
 
 // In the lobby screens, when `places` more would pass the lobby's capacity: the clients that have not
-// asked to join the lobby give up their places to a newer join, the one admitted first first (each is let
-// go, and leaves the lobby at once). A place held by a connection that never asks is no reason to refuse
-// one that does. True when the places are there now.
+// asked to join the lobby give up their places to a newer join of client `Joining` (0: to a player of the
+// host's own, a computer player or its second), the one admitted first first (each is let go, and leaves
+// the lobby at once). A place held by a connection that never asks, or by a client that has left (its
+// leave waiting for the tick's turn), is no reason to refuse one that does. True when the places are
+// there now.
 bool MakeRoomForJoin(DPID Joining, int32_t places);
 // The game starts without the clients that have not asked to join (no player of theirs is in it, and none
 // could load the level): each is let go, and leaves the lobby at once.
@@ -147,6 +149,11 @@ void ResetAllNetPlayers();
 void FreeInbox(tServer_Connection &record);
 int32_t CountNetPlayers();
 int32_t CountOccupiedSlots();
+// The places of the lobby the host would keep: its own players, the computer players and the players of
+// every client that has asked to join the lobby. A client that has not asked holds none of them, since a
+// join takes its place (MakeRoomForJoin). The lobby's free places, as the game list and a search are
+// told, are the rest of its capacity.
+int32_t KeptPlaces();
 // Every record in use lists the map (letter case aside); true without records.
 bool ClientHasMap(const std::string &name);
 void CheckClientsHaveMaps();

@@ -107,8 +107,8 @@ std::string NetTrafficLine(bool host) {
     if (host) {
         const uint32_t ms = t.LastMs - t.FirstMs;
         const int32_t steps = t.LastStep - t.FirstStep;
-        std::snprintf(line, sizeof line, "net: host steps %d in %u ms (%.0f steps/s)", steps, ms,
-                      ms > 0 ? 1000.0 * steps / ms : 0.0);
+        std::snprintf(line, sizeof line, "net: host steps %d in %u ms (%.0f steps/s), client pauses %d",
+                      steps, ms, ms > 0 ? 1000.0 * steps / ms : 0.0, t.ClientPauses);
     } else {
         std::snprintf(line, sizeof line, "net: client frames %lld bytes %lld (%.1f bytes/frame)",
                       static_cast<long long>(t.Frames), static_cast<long long>(t.Bytes),

@@ -144,12 +144,13 @@ struct TNetTraffic {
     int32_t FirstStep = 0, LastStep = 0;
     int64_t Frames = 0;
     int64_t Bytes = 0;
+    int32_t ClientPauses = 0; // host: the pauses its clients asked for that it followed
 };
 extern TNetTraffic NetTraffic;
 // Every network tick: the level's steps and time.
 void CountLevelTime();
 // Client: a message from the host that arrived during the level.
 void CountClientTraffic(const uint8_t *Data, size_t Size);
-// "net: host steps S in M ms (R steps/s)" or "net: client frames F bytes B (P bytes/frame)": the run's
-// role, also when its game could not start.
+// "net: host steps S in M ms (R steps/s), client pauses P" or "net: client frames F bytes B (P
+// bytes/frame)": the run's role, also when its game could not start.
 std::string NetTrafficLine(bool host);

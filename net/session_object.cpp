@@ -74,6 +74,12 @@ void TNetwork::AnnounceGameStart() {
     GameStarted = true;
 }
 
+void TNetwork::SetPlaces(int32_t maxPlayers, int32_t taken) {
+    if (State == 1 && DirectPlay)
+        DirectPlay->SetPlaces(static_cast<uint32_t>(std::max(maxPlayers, 0)),
+                              static_cast<uint32_t>(std::max(taken, 0)));
+}
+
 std::unique_ptr<NetSession> TNetwork::KeepStartedSession() {
     if (State != 1)
         return nullptr;

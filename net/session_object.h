@@ -119,6 +119,8 @@ public:
     void CloseHost();
     void AnnounceGameStart();
     uint16_t HostPort() const;
+    // Host: the places a search is told of (the lobby's capacity and the places taken of it).
+    void SetPlaces(int32_t maxPlayers, int32_t taken);
     // Hosting ends, but its session goes on as a started one: a search hears the game as started and a
     // join is refused for it, on the same port, while the caller keeps it and services it. A client
     // still in it is told the host quit. Nothing unless hosting.

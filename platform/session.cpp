@@ -123,10 +123,9 @@ struct NetSession::Impl {
     struct PeerInfo {
         uint32_t Serial = 0;    // which connection of this peer slot
         uint32_t ConnectId = 0; // the transport's id of that connection
-        // When it last took a step towards the lobby (first seen, connected, joined), in order, and in
-        // which service of the host: of two that wait, the one that waited longer is ended first.
+        // When it last took a step towards the lobby (first seen, connected, joined), in order: of two
+        // that wait, the one that waited longer is ended first.
         uint32_t StepOrder = 0;
-        uint32_t StepRound = 0;
         uint32_t PlayerId = 0;
         bool Joined = false;
         bool Admitted = false; // taken in by the application (Admit), or at its join when no Admit is awaited
@@ -156,7 +155,7 @@ struct NetSession::Impl {
     std::vector<PeerInfo> Peers; // by the peer's slot in Host->peers
     uint32_t SerialCounter = 0;
     uint32_t StepCounter = 0;
-    uint32_t Round = 0; // the host's services
+    uint32_t StepsBeforeService = 0; // StepCounter as the host's service under way began
     std::deque<Queued> Events;
     NetSessionStats Stats;
 
@@ -165,6 +164,9 @@ struct NetSession::Impl {
     NetSessionGuid Instance{};
     uint32_t MaxPlayers = 0;
     uint32_t SessionFlags = 0;
+    // The places a search is told of, once the application counts them (SetPlaces).
+    bool PlacesSet = false;
+    uint32_t PlacesMax = 0, PlacesTaken = 0;
     std::vector<NetSessionPlayer> Players;
     uint32_t LocalId = 0;
     uint32_t NextPlayerId = 2;
@@ -258,40 +260,37 @@ struct NetSession::Impl {
         Info(peer) = PeerInfo{};
     }
 
-    // Host: of the connections of the kind counted, the one that has waited longest since its last step,
-    // of those that have had a whole service of the host to take their next (the transport's cap on one
-    // address bounds those that have not); SIZE_MAX when none. `address` 0: of any address.
-    size_t LongestWaiting(uint32_t address, bool (Impl::*counted)(size_t) const, size_t &count) const {
-        size_t oldest = SIZE_MAX;
-        count = 0;
-        for (size_t i = 0; i < Host->peerCount; ++i) {
-            if (!(this->*counted)(i) || (address != 0 && Host->peers[i].address.host != address))
-                continue;
-            ++count;
-            if (Peers[i].StepRound != Round &&
-                (oldest == SIZE_MAX || Peers[i].StepOrder < Peers[oldest].StepOrder))
-                oldest = i;
-        }
-        return oldest;
+    // Host: the slots of the connections that have not joined (or, with `admission`, of the players
+    // awaiting it) of one address, or of any with `address` 0.
+    std::vector<size_t> Waiting(uint32_t address, bool admission) const {
+        std::vector<size_t> slots;
+        for (size_t i = 0; i < Host->peerCount; ++i)
+            if ((admission ? AwaitingAdmission(i) : Unjoined(i)) &&
+                (address == 0 || Host->peers[i].address.host == address))
+                slots.push_back(i);
+        return slots;
     }
 
-    // Host: an address holds at most UnjoinedPerAddress connections of the kind counted, with room for
-    // `coming` more; beyond, those that have waited longest end (a player takes its steps at once; a
-    // connection that stands still while newer ones come is the likelier to be a flood).
-    void LimitPerAddress(uint32_t address, bool (Impl::*counted)(size_t) const, size_t coming = 0) {
-        for (;;) {
-            size_t count = 0;
-            const size_t oldest = LongestWaiting(address, counted, count);
-            if (count + coming <= NetSession::UnjoinedPerAddress || oldest == SIZE_MAX)
-                return;
-            EndEarly(&Host->peers[oldest], NetEndFlood);
-        }
+    // Host: ends connections of `slots` until `keep` are left, the one whose last step came first first
+    // (a player takes its steps at once; one that stands still while newer ones come is the likelier to
+    // be a flood), but none that took it in this service: it has not had a service to take its next. How
+    // many ended.
+    size_t EndLongestWaiting(std::vector<size_t> slots, size_t keep, uint32_t reason) {
+        std::sort(slots.begin(), slots.end(),
+                  [this](size_t a, size_t b) { return Peers[a].StepOrder < Peers[b].StepOrder; });
+        size_t ended = 0;
+        for (; ended + keep < slots.size() && Peers[slots[ended]].StepOrder <= StepsBeforeService; ++ended)
+            EndEarly(&Host->peers[slots[ended]], reason);
+        return ended;
     }
 
-    void Stepped(size_t i) {
-        Peers[i].StepOrder = ++StepCounter;
-        Peers[i].StepRound = Round;
+    // Host: an address holds at most UnjoinedPerAddress connections that have not joined (or players
+    // awaiting admission), with room for `coming` more.
+    void LimitPerAddress(uint32_t address, bool admission, size_t coming = 0) {
+        EndLongestWaiting(Waiting(address, admission), NetSession::UnjoinedPerAddress - coming, NetEndFlood);
     }
+
+    void Stepped(size_t i) { Peers[i].StepOrder = ++StepCounter; }
 
     // Host: a connection first seen in slot i.
     void Note(size_t i) {
@@ -319,18 +318,18 @@ struct NetSession::Impl {
                 addresses.push_back(p.address.host);
         }
         for (uint32_t address : addresses)
-            LimitPerAddress(address, &Impl::Unjoined);
+            LimitPerAddress(address, false);
     }
+
+    // Host: the players it keeps: its own, and those taken in. One still awaiting admission gives its
+    // place up to a join (MakeRoom), so a search is not told of it.
+    uint32_t PlayersKept() const { return static_cast<uint32_t>(Players.size() - Waiting(0, true).size()); }
 
     // Host: a join to a full session takes the place of the player that has waited longest for the
     // application to take it in; false when every player is in.
     bool MakeRoom() {
-        size_t count = 0;
-        const size_t oldest = LongestWaiting(0, &Impl::AwaitingAdmission, count);
-        if (oldest == SIZE_MAX)
-            return false;
-        EndEarly(&Host->peers[oldest], NetEndSessionFull);
-        return true;
+        const std::vector<size_t> slots = Waiting(0, true);
+        return !slots.empty() && EndLongestWaiting(slots, slots.size() - 1, NetEndSessionFull) == 1;
     }
 
     void ConfigurePeer(ENetPeer *peer) {
@@ -468,7 +467,7 @@ struct NetSession::Impl {
             if (data != NetSession::ConnectData)
                 EndEarly(peer, NetEndWrongApplication);
             else
-                LimitPerAddress(peer->address.host, &Impl::Unjoined);
+                LimitPerAddress(peer->address.host, false);
         } else if (peer != HostPeer) {
             // Nobody connects to a client.
             enet_peer_reset(peer);
@@ -508,7 +507,7 @@ struct NetSession::Impl {
         }
         // A newer player of an address takes the place of its oldest that the application has not taken in.
         if (Options.AdmitsJoins)
-            LimitPerAddress(peer->address.host, &Impl::AwaitingAdmission, 1);
+            LimitPerAddress(peer->address.host, true, 1);
         info.Joined = true;
         info.Admitted = !Options.AdmitsJoins;
         Stepped(SlotOf(peer));
@@ -660,7 +659,7 @@ struct NetSession::Impl {
         if (Host == nullptr || Servicing)
             return;
         Servicing = true;
-        ++Round;
+        StepsBeforeService = StepCounter;
         ENetEvent ev;
         for (int budget = ServiceBudget; budget > 0; --budget) {
             if (Host == nullptr || enet_host_service(Host, &ev, 0) <= 0)
@@ -737,8 +736,8 @@ struct NetSession::Impl {
         DiscoveryHeader(w, AnswerMagic, kind, token);
         if (kind == KindSession) {
             w.Bytes(Instance.data(), Instance.size());
-            w.U32(MaxPlayers);
-            w.U32(static_cast<uint32_t>(Players.size()));
+            w.U32(PlacesSet ? PlacesMax : MaxPlayers);
+            w.U32(PlacesSet ? PlacesTaken : PlayersKept());
             w.U32(SessionFlags);
             w.Name(SessionName);
         }
@@ -824,6 +823,7 @@ struct NetSession::Impl {
         Found.clear();
         LocalId = 0;
         SessionFlags = 0;
+        PlacesSet = false;
     }
 
     void LeaveHost() {
@@ -908,6 +908,13 @@ bool NetSession::DropPlayer(uint32_t id, uint32_t reason) {
     // What was sent to it still arrives first.
     enet_peer_disconnect_later(peer, reason);
     return true;
+}
+
+void NetSession::SetPlaces(uint32_t maxPlayers, uint32_t taken) {
+    Impl &m = *impl_;
+    m.PlacesSet = true;
+    m.PlacesMax = maxPlayers;
+    m.PlacesTaken = taken;
 }
 
 bool NetSession::Admit(uint32_t id) {
@@ -996,9 +1003,18 @@ bool NetSession::Join(const NetSessionAnswer &session, const std::string &player
     if (m.IsJoined)
         return true;
     reason = m.JoinEnd;
+    // The host may take this attempt in yet, on a busy machine: it is told at once that the attempt ends,
+    // and what it still sends for it goes to a socket this client no longer has. On the same socket and
+    // slot, a later attempt would take it for its own (a welcome of a player nobody plays, the end of the
+    // attempt's connection).
     if (m.HostPeer != nullptr)
-        enet_peer_reset(m.HostPeer);
+        enet_peer_disconnect_now(m.HostPeer, NetEndLeft);
     m.HostPeer = nullptr;
+    m.CountDatagrams();
+    enet_host_destroy(m.Host);
+    m.Host = nullptr;
+    if (!m.CreateHost(nullptr, 2))
+        m.Peers.clear();
     return false;
 }
 

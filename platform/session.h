@@ -173,6 +173,11 @@ public:
     // Host: takes a joined player in (AdmitsJoins): it no longer counts as one still joining. False for
     // an id that is no client.
     bool Admit(uint32_t id);
+    // Host: the places a search is told of, as the application counts them (its players need not be the
+    // session's: some play on the host, one client may bring two). Until it is called a search is told
+    // MaxPlayers and the players the session keeps: the host's and those taken in, not one a join
+    // would take the place of.
+    void SetPlaces(uint32_t maxPlayers, uint32_t taken);
     // Host: the connections it holds, in any state of the transport.
     size_t ConnectionsHeld() const;
 

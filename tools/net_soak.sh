@@ -170,6 +170,18 @@ else
     run host --host "$LEVEL" --wait-clients "$WAIT" --computer-hero --seed 5 --fixed-step 10 --exit-at-level-end \
         --port "$PORT" $EXTRA
 fi
+# The others come once the host's lobby is up: a client's search gives up after its time-out (30 s),
+# which a host may take to start under the sanitizers on a busy machine.
+waited=0
+until grep -q '^lobby: ' "$WORK/host/run.log" 2>/dev/null; do
+    sleep 1
+    waited=$((waited + 1))
+    if [ "$waited" -ge "$LIMIT" ] || ! kill -0 "${PIDS[0]}" 2>/dev/null; then
+        echo "net_soak: the host's lobby did not come up" >&2
+        tail -n 5 "$WORK/host/run.log" >&2 || true
+        exit 1
+    fi
+done
 ATTACK=$([ "$TIMED" = 1 ] && echo $((SECONDS_TIMED + 300)) || echo "$LIMIT")
 if [ "$HOSTILE" = 1 ]; then
     (timeout -s KILL "$LIMIT" "$BUILD/hostile_peer" --level "$LEVEL" --seed 9 --seconds "$ATTACK" --port "$PORT" \

@@ -26,10 +26,12 @@
 #include "frontend/texts.h"
 #include "net/lobby_messages.h"
 #include "net/network.h"
+#include "net/web_game_list.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "render/draw_record.h"
 #include "render/font_text.h"
+#include "tests/net/session_fixture.h"
 #include "tests/support/game_state_test.h"
 #include "tests/support/menu_driver.h"
 #include "tests/support/temp_dir.h"
@@ -112,6 +114,95 @@ TEST_F(LobbyScreens, TheHostAddsComputerPlayersChangesThemAndChats) {
     ASSERT_TRUE(driver.ClickText("Start Game!"));
     EXPECT_EQ(MenuState, msMapBrowser);
     EXPECT_EQ(MenuRequests.GameStarts, 0);
+}
+
+// Every count of the game's free places leaves out the clients that have not asked to join the lobby,
+// whose places a join takes: the game list's free slots and what a search is told agree, and the host's
+// computer player and its second player take a place exactly while one is free, the place of such a
+// client when they need it.
+TEST_F(LobbyScreens, AClientThatNeverAskedToJoinHoldsNoneOfTheFreePlaces) {
+    const struct {
+        const char *Name;
+        int32_t Capacity;
+        bool Split;
+        int Computers;
+        std::vector<int> Clients; // the players of each client; 0: it never asked to join
+        int32_t Free;
+        const char *Button; // what the host clicks next
+    } cases[] = {
+        {"the last place held by one that never asked", 4, false, 0, {1, 0, 1}, 1, "Add Computer Player"},
+        {"the second player on the last place", 4, false, 0, {1, 0, 1}, 1, "One player on this computer"},
+        {"every place kept", 4, false, 1, {1, 1}, 0, "Add Computer Player"},
+        {"every place kept, no second player", 3, false, 0, {1, 1}, 0, "One player on this computer"},
+        {"two here, two computers, a client of two, one that never asked",
+         7,
+         true,
+         2,
+         {2, 0},
+         1,
+         "Add Computer Player"},
+        {"six that never asked", 7, false, 0, {0, 0, 0, 0, 0, 0}, 6, "One player on this computer"},
+    };
+    // No deadline of a client that never asks passes meanwhile.
+    RelayClock = [] { return 5000u; };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FreeNetwork();
+        NetClientCount = 0;
+        ComputerPlayerCount = 0;
+        HostMaxPlayers = c.Capacity;
+        SplitScreen = c.Split ? 1 : 0;
+        for (int i = 0; i < c.Computers; ++i)
+            ASSERT_TRUE(AddComputerPlayer());
+        int neverAsked = 0;
+        for (const int players : c.Clients) {
+            tServer_Connection &client = NetClients[AddNetPlayer(static_cast<DPID>(100 + NetClientCount))];
+            client.JoinHandled = players > 0 ? 1 : 0;
+            client.TwoPlayers = players == 2 ? 1 : 0;
+            client.Name1 = "Cy", client.Name2 = "Di";
+            neverAsked += players == 0 ? 1 : 0;
+        }
+        CreateNetwork();
+        NetObject->HostSession("Lobby", "Ann", 0, true);
+        ASSERT_EQ(NetObject->State, 1);
+        driver.Ticks(2);
+        EXPECT_EQ(OwnGameEntry.FreeSlots, c.Free);
+
+        TSessionPeer search(TestSessionOptions());
+        search.Net.StartSessionSearch("127.0.0.1", NetObject->HostPort());
+        const uint32_t start = GetTickCount();
+        while (search.Net.SessionCount() == 0 && search.Net.UnjoinableSessions.empty() &&
+               GetTickCount() - start < 15000) {
+            driver.Ticks(1);
+            search.Net.TimerTick();
+            SleepMs(1);
+        }
+        if (c.Free > 0) {
+            ASSERT_EQ(search.Net.SessionCount(), 1);
+            EXPECT_EQ(search.Net.Sessions[0].MaxPlayers, static_cast<uint32_t>(c.Capacity));
+            EXPECT_EQ(search.Net.Sessions[0].CurrentPlayers, static_cast<uint32_t>(c.Capacity - c.Free));
+        } else {
+            EXPECT_EQ(search.Net.SessionCount(), 0);
+            EXPECT_EQ(search.Net.UnjoinableSessions.size(), 1u) << "listed as full";
+        }
+
+        const int computers = ComputerPlayerCount, split = SplitScreen;
+        const bool full = CountOccupiedSlots() >= c.Capacity;
+        ASSERT_TRUE(driver.ClickText(c.Button));
+        driver.Ticks(1);
+        const bool took = ComputerPlayerCount + SplitScreen == computers + split + 1;
+        EXPECT_EQ(took, c.Free > 0);
+        EXPECT_EQ(OwnGameEntry.FreeSlots, std::max(c.Free - 1, 0));
+        int stillThere = 0;
+        for (int i = 0; i < ClientRecordsInUse(); ++i)
+            stillThere += NetClients[i].JoinHandled ? 0 : 1;
+        EXPECT_EQ(stillThere, neverAsked - (took && full ? 1 : 0))
+            << "a client that never asked gave its place";
+        search.Net.StopSessionSearch();
+    }
+    FreeNetwork();
+    RelayClock = GetTickCount;
+    HostMaxPlayers = 7;
 }
 
 // A client whose player the host named apart from another (both asked for "Ann") shows that name: in the

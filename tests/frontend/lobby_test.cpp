@@ -337,7 +337,8 @@ TEST_F(Lobby, ANameDrawsAtTheHeadOfALineAsItDrawsAlone) {
     EXPECT_EQ(LobbySlots[3].Name, "Ji\xF8\xED");
 }
 
-// A client holds a place of the lobby from its coming, but is listed once its join request named it.
+// A client is listed once its join request named it. Until then it holds a place of the lobby only until a
+// newer player needs it: the game list counts it free.
 TEST_F(Lobby, AClientIsListedOnceItHasAName) {
     HostMaxPlayers = 4;
     AddClient("Cy", 1, false);
@@ -348,8 +349,7 @@ TEST_F(Lobby, AClientIsListedOnceItHasAName) {
     EXPECT_EQ(LobbySlots[1].Name, "Di");
     EXPECT_EQ(NetClients[1].FirstPlayer, 1);
     EXPECT_GE(NetClients[0].FirstPlayer, LobbySlotCount);
-    EXPECT_EQ(OwnGameEntry.FreeSlots, 0);
-    EXPECT_FALSE(AddComputerPlayer());
+    EXPECT_EQ(OwnGameEntry.FreeSlots, 1);
     NetClients[0].JoinHandled = 1;
     RebuildLobbyList();
     ASSERT_EQ(LobbySlotCount, 4);

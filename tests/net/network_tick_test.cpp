@@ -8,6 +8,7 @@
 
 #include "core/debug_form.h"
 #include "core/session_events.h"
+#include "frontend/network_screens.h"
 #include "net/event_queues.h"
 #include "tests/net/net_state.h"
 #include "tests/net/session_fixture.h"
@@ -93,6 +94,30 @@ TEST(NetworkTick, TheHostAdmitsWhileSlotsAreFreeHandlesLeavesAndDrainsInboxes) {
     EXPECT_EQ(QuitQueueCount, 0);
     EXPECT_EQ(NetClients[1].Connected, 0);
     EXPECT_EQ(NetQueueBusy, 0);
+    FreeNetwork();
+}
+
+// A client that left holds no place of the lobby: a join that comes in the same tick as its leave takes its
+// place, also when the lobby was full of clients that asked to join.
+TEST(NetworkTick, AJoinInTheTickOfALeaveTakesThePlaceLeft) {
+    StartTickState(true);
+    InMenu = 1;
+    LobbyScreenActive = 1;
+    HostMaxPlayers = 3; // the host's player and two clients
+    for (DPID id : {11u, 12u})
+        QueueNetPlayerId(JoinQueue, JoinQueueCount, id);
+    NetworkTick();
+    ASSERT_EQ(NetClientCount, 2);
+    NetClients[0].JoinHandled = NetClients[1].JoinHandled = 1;
+    QueueNetPlayerId(QuitQueue, QuitQueueCount, 12u);
+    QueueNetPlayerId(JoinQueue, JoinQueueCount, 13u);
+    NetworkTick();
+    EXPECT_EQ(FindNetClient(12), -1);
+    EXPECT_GE(FindNetClient(13), 0) << "the join took the place left";
+    EXPECT_GE(FindNetClient(11), 0);
+    HostMaxPlayers = 7;
+    LobbyScreenActive = 0;
+    InMenu = 0;
     FreeNetwork();
 }
 

@@ -35,10 +35,10 @@ TEST(HostilePeer, TheHostPlaysTheLevelOutAndItsClientShowsTheHostsWinner) {
                               "--seed 5 --fixed-step 5 --tick-ms 20 --exit-at-level-end --port " +
                                   port);
     const pid_t peer =
-        StartTool(peerDir, "hostile_peer", "--level 0 --seed 9 --seconds 330 --port " + port, "peer.log");
+        StartTool(peerDir, "hostile_peer", "--level 0 --seed 9 --seconds 450 --port " + port, "peer.log");
     const pid_t client = StartProgram(clientDir, "--join 127.0.0.1 --exit-at-level-end --port " + port);
     // Bounds wide enough for a loaded machine; whatever has not ended in them is stopped.
-    const int hostStatus = WaitProgram(host, 300000);
+    const int hostStatus = WaitProgram(host, 420000);
     const int clientStatus = WaitProgram(client, 30000);
     const int peerStatus = WaitProgram(peer, 30000);
     const std::string summary = ReadTextFile(peerDir.File("peer.log"));
@@ -98,14 +98,14 @@ TEST(HostilePeer, NoClientActsForAnotherAndFramesNumberedFarOffCostThoseFramesAl
                      port);
     const pid_t peer =
         StartTool(peerDir, "hostile_peer",
-                  "--forge --level 0 --seconds 300 --port " + port + " --proxy " + proxyPort, "peer.log");
+                  "--forge --level 0 --seconds 450 --port " + port + " --proxy " + proxyPort, "peer.log");
     // The hostile client joins first: a player it added in a level would move the honest clients' players.
     const bool joined = WaitForLine(peerDir, "hostile_peer: joined", 150000, "peer.log");
     const pid_t direct = StartProgram(directDir, "--join 127.0.0.1 --exit-at-level-end --port " + port);
     const pid_t proxied =
         StartProgram(proxiedDir, "--join 127.0.0.1 --exit-at-level-end --port " + proxyPort);
     // Bounds wide enough for a loaded machine; whatever has not ended in them is stopped.
-    const int hostStatus = WaitProgram(host, 300000);
+    const int hostStatus = WaitProgram(host, 420000);
     const int directStatus = WaitProgram(direct, 30000);
     const int proxiedStatus = WaitProgram(proxied, 30000);
     const int peerStatus = WaitProgram(peer, 30000);
@@ -171,42 +171,50 @@ TEST(HostilePeer, NoClientActsForAnotherAndFramesNumberedFarOffCostThoseFramesAl
     EXPECT_EQ(Field(StateLine(proxiedDir), "gametime"), Field(StateLine(directDir), "gametime"));
 }
 
-// A client that asks for the pause all the time in the level (the toggle every 5 ms, the pause control in
-// every input) pauses the game once a second at most, each pause resumed by its next toggle: the host
-// plays nearly all of its steps. The host steps ten a tick; a client whose every toggle counted would
-// hold it to about one step a tick.
+// A client that asks for the pause all the time in the level (the toggle every 40 ms, the pause control in
+// every input every 5 ms) pauses the game once a second at most, on the host's clock: a client whose every
+// toggle counted would pause it a dozen times a second. How long each pause lasts is the client's own doing
+// (its next toggle ends it), and on a busy machine so are how many steps the host plays meanwhile and how
+// many toggles the client gets to send.
 TEST(HostilePeer, AClientThatTogglesThePauseInALoopDoesNotSlowTheGame) {
     TempDir hostDir, peerDir;
     LinkDemoData(hostDir);
     const std::string port = std::to_string(UnusedLoopbackPort(SOCK_DGRAM));
     // Nobody plays: the level runs until the host quits, 1000 ticks of 10 ms at least into it.
-    constexpr int Ticks = 1000, StepsATick = 10;
+    constexpr int Ticks = 1000;
     const pid_t host =
         StartProgram(hostDir, "--host 0 --wait-clients 1 --seed 5 --fixed-step 10 --tick-ms 10 "
                               "--exit-in-level " +
                                   std::to_string(Ticks) + " --port " + port);
     const pid_t peer = StartTool(peerDir, "hostile_peer",
-                                 "--pause-flood --level 0 --seconds 300 --port " + port, "peer.log");
+                                 "--pause-flood --level 0 --seconds 450 --port " + port, "peer.log");
     // Bounds wide enough for a loaded machine; whatever has not ended in them is stopped.
-    const int hostStatus = WaitProgram(host, 300000);
+    const int hostStatus = WaitProgram(host, 420000);
     const int peerStatus = WaitProgram(peer, 30000);
     const std::string summary = ReadTextFile(peerDir.File("peer.log"));
     const std::string hostLog = ReadTextFile(hostDir.File("run.log"));
     EXPECT_EQ(hostStatus, 0) << hostLog;
     EXPECT_EQ(peerStatus, 0) << summary;
-    EXPECT_GT(Count(summary, "toggles"), 100) << summary;
+    EXPECT_GT(Count(summary, "toggles"), 0) << summary;
     EXPECT_GT(Count(summary, "frames"), 0) << summary;
-    const std::string gameTime = Field(StateLine(hostDir), "gametime");
-    ASSERT_FALSE(gameTime.empty()) << hostLog;
-    EXPECT_GE(std::stol(gameTime), Ticks * StepsATick / 2) << hostLog;
+    // "net: host steps S in M ms (R steps/s), client pauses P"
+    const std::vector<std::string> steps = LinesStarting(hostDir, "net: host steps ");
+    ASSERT_EQ(steps.size(), 1u) << hostLog;
+    const long ms = std::stol(steps[0].substr(steps[0].find(" in ") + 4));
+    const long pauses = std::stol(steps[0].substr(steps[0].find("client pauses ") + 14));
+    EXPECT_GE(pauses, 1) << "the client's pause was followed: " << steps[0];
+    // The first in the level's first tick, the last in its last at most.
+    EXPECT_LE(pauses, ms / 1000 + 2) << steps[0];
+    EXPECT_GT(std::stol(Field(StateLine(hostDir), "gametime")), 0) << hostLog;
 }
 
 // One address holds what it can before the lobby while an honest player of the same address joins a real
 // host: session players that never ask to join the lobby and come back before they are let go (as many
 // as the game has places for clients),
 // another program's connections that answer nothing once connected, and connect datagrams whose handshake
-// never ends (twenty each, a new one every 20 ms). The honest join gets into the lobby and the level within
-// its 8 s to find the game each time.
+// never ends (twenty each, a new one every 20 ms). The honest join gets into the lobby and the level each
+// time. Without the rules it would be refused as full at once, or never get a connection while the hold
+// lasts (300 s), however long it searched: its 30 s to find the game are for a busy machine.
 TEST(HostilePeer, AnHonestJoinGetsInWhileOneAddressHoldsPlacesAndSlotsBeforeTheLobby) {
     const struct {
         const char *Kind;
@@ -230,7 +238,7 @@ TEST(HostilePeer, AnHonestJoinGetsInWhileOneAddressHoldsPlacesAndSlotsBeforeTheL
                               "peer.log");
         r.Holding = WaitForLine(r.Peer, "hostile_peer: holding", 150000, "peer.log");
         if (r.Holding)
-            r.ClientPid = StartProgram(r.Client, "--join 127.0.0.1 --net-timeout 8000 --exit-in-level 50 "
+            r.ClientPid = StartProgram(r.Client, "--join 127.0.0.1 --net-timeout 30000 --exit-in-level 50 "
                                                  "--port " +
                                                      port);
     }

@@ -56,7 +56,7 @@ TEST(LocalAfterNetwork, StartGameStartsALocalGameAfterTheProgramWasANetworkClien
     const pid_t client = StartProgram(clientDir, "--seed 4 --fixed-step 10 --tick-ms 10 --exit-after 12000 "
                                                  "--input-script input.txt --port " +
                                                      port);
-    const int clientStatus = WaitProgram(client, 300000);
+    const int clientStatus = WaitProgram(client, 420000);
     const int hostStatus = WaitProgram(host, 60000);
     const std::string clientLog = ReadTextFile(clientDir.File("run.log"));
     const std::string hostLog = ReadTextFile(hostDir.File("run.log"));

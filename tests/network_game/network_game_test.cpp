@@ -52,7 +52,7 @@ struct HostedGame {
             Clients.push_back(StartProgram(d, "--join 127.0.0.1 --exit-at-level-end --port " + port));
     }
     void Wait() {
-        HostStatus = WaitProgram(Host, 300000);
+        HostStatus = WaitProgram(Host, 420000);
         for (pid_t &c : Clients)
             ClientStatus.push_back(c < 0 ? -1 : WaitProgram(std::exchange(c, -1), 30000));
         Host = -1;
@@ -221,7 +221,7 @@ TEST(NetworkGame, EveryResultsScreenOfASeriesShowsTheHostsNextMapAndTheGamesLeft
                                              "--fixed-step 5 --port " +
                                                  port);
     const pid_t client = StartProgram(clientDir, "--join 127.0.0.1 --port " + port);
-    const int hostStatus = WaitProgram(host, 300000);
+    const int hostStatus = WaitProgram(host, 420000);
     const int clientStatus = WaitProgram(client, 30000);
     const std::string hostLog = ReadTextFile(hostDir.File("run.log"));
     const std::string clientLog = ReadTextFile(clientDir.File("run.log"));
@@ -297,9 +297,9 @@ TEST(NetworkGame, APlayerWhoComesToAHostPlayingAloneIsToldItHasStarted) {
     const bool entered = WaitForLine(hostDir, "level-entered:", 150000);
     // A bound wide enough for a loaded machine: a late player still searching then is stopped.
     const int lateStatus =
-        entered
-            ? WaitProgram(StartProgram(lateDir, "--join 127.0.0.1 --net-timeout 5000 --port " + port), 120000)
-            : -1;
+        entered ? WaitProgram(StartProgram(lateDir, "--join 127.0.0.1 --net-timeout 30000 --port " + port),
+                              120000)
+                : -1;
     WaitProgram(host, 0);
     ASSERT_TRUE(entered) << ReadTextFile(hostDir.File("run.log"));
     const std::string log = ReadTextFile(lateDir.File("run.log"));

@@ -43,7 +43,7 @@ TEST(PeerText, AHostilePlayersTextWritesNoLineOfItsOwnAndTheHostsLeavingIsTold) 
                       "'\x1b]0;owned\x07title' --say 'cr\rchat: fake'",
                   "peer.log");
     const int peerStatus = WaitProgram(peer, 150000);
-    const int hostStatus = WaitProgram(host, 300000);
+    const int hostStatus = WaitProgram(host, 420000);
     const int clientStatus = WaitProgram(client, 60000);
     const std::string hostLog = ReadTextFile(hostDir.File("run.log"));
     const std::string clientLog = ReadTextFile(clientDir.File("run.log"));

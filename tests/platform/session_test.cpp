@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -452,6 +454,100 @@ TEST(SessionConnections, NoAddressHoldsTheTransportsSlotsWithConnectionsThatNeve
         }
 }
 
+// Twenty connections of one address arrive in one burst, before the host services once, with an honest
+// one first among them and one of another address after them. The transport takes ten of the address
+// (room for every client of a full game behind one router, and four joining) and the other address's;
+// none is ended in the service that first saw it, so the honest one, the oldest, can still answer, and
+// both honest ones join.
+TEST(SessionConnections, TwentyConnectionsInOneBurstLeaveRoomAndEndNoneBeforeItCouldAnswer) {
+    NetSessionOptions options;
+    options.HandshakeClock = [] { return 1000u; }; // no join wait ends on its own
+    NetSession host(App, options);
+    ASSERT_TRUE(host.Host(0, "Cellar", 7, 0, "Ann")); // room for 15 connections
+    TSilentConnections c(host.Port(), 0);
+    const int honest = c.Open();
+    ASSERT_GE(honest, 0);
+    enet_host_flush(c.Hosts[static_cast<size_t>(honest)]);
+    for (int i = 0; i < 19; ++i)
+        ASSERT_GE(c.Open("127.0.0.1", NetSession::ConnectData, true), 0);
+    const int other = c.Open("127.0.0.2");
+    ASSERT_GE(other, 0);
+    enet_host_flush(c.Hosts[static_cast<size_t>(other)]);
+    // Datagrams on the loopback wait in the host's socket once sent: one service takes all of them.
+    host.Service();
+    EXPECT_EQ(host.ConnectionsHeld(), NetSession::PeersPerAddress(7) + 1);
+
+    ASSERT_TRUE(PumpUntil(host, c,
+                          [&] { return c.State[honest] != c.Connecting && c.State[other] != c.Connecting; }));
+    c.Join(static_cast<size_t>(honest), "Bo");
+    c.Join(static_cast<size_t>(other), "Cy");
+    ASSERT_TRUE(
+        PumpUntil(host, c, [&] { return c.State[honest] != c.Connected && c.State[other] != c.Connected; }));
+    EXPECT_EQ(c.State[honest], c.Joined);
+    EXPECT_EQ(c.State[other], c.Joined);
+    // Of the address's silent ones, the newest three stay: four, with the honest one before it joined.
+    EXPECT_EQ(host.ConnectionsHeld(), 2 + NetSession::UnjoinedPerAddress - 1);
+}
+
+// The first answer to a search for the session hosted here.
+NetSessionAnswer Ask(NetSession &host) {
+    NetSession search(App);
+    std::vector<NetSessionAnswer> answers;
+    if (!search.OpenClient() || !search.SendQuery("127.0.0.1", host.Port()))
+        return {};
+    const uint32_t start = GetTickCount();
+    while (answers.empty() && GetTickCount() - start < 10000) {
+        NetSession::ServiceAll();
+        answers = search.Answers(60000);
+        SleepMs(1);
+    }
+    return answers.empty() ? NetSessionAnswer{} : answers[0];
+}
+
+// A search is told the players the host keeps: its own and those it has taken in. A player that has not
+// been taken in yet gives its place up to a join, so a session that answers with a free place takes the
+// next join, and one that answers full refuses it. An application that counts its places itself has a
+// search told its count.
+TEST(SessionDiscovery, ASearchIsToldThePlayersTheHostKeeps) {
+    const struct {
+        const char *Name;
+        bool AdmitsJoins;
+        int Admitted; // of the two players there
+        uint32_t Told;
+    } cases[] = {
+        {"none taken in", true, 0, 1},
+        {"one taken in", true, 1, 2},
+        {"both taken in", true, 2, 3},
+        {"every player in at its join", false, 0, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        NetSessionOptions options;
+        options.AdmitsJoins = c.AdmitsJoins;
+        NetSession host(App, options);
+        ASSERT_TRUE(host.Host(0, "Cellar", 3, 0, "Ann"));
+        NetSession first(App), second(App), late(App);
+        uint32_t reason = 0;
+        for (NetSession *s : {&first, &second}) {
+            ASSERT_TRUE(s->OpenClient());
+            ASSERT_TRUE(s->Join(HostedHere(host), "P", reason)) << reason;
+        }
+        for (int i = 0; i < c.Admitted; ++i)
+            ASSERT_TRUE(host.Admit((i == 0 ? first : second).LocalPlayerId()));
+        const NetSessionAnswer answer = Ask(host);
+        EXPECT_EQ(answer.MaxPlayers, 3u);
+        EXPECT_EQ(answer.CurrentPlayers, c.Told);
+        ASSERT_TRUE(late.OpenClient());
+        EXPECT_EQ(late.Join(answer, "Late", reason), c.Told < 3) << reason;
+    }
+    NetSession host(App);
+    ASSERT_TRUE(host.Host(0, "Cellar", 7, 0, "Ann"));
+    host.SetPlaces(4, 3);
+    const NetSessionAnswer answer = Ask(host);
+    EXPECT_EQ(answer.MaxPlayers, 4u);
+    EXPECT_EQ(answer.CurrentPlayers, 3u);
+}
+
 // A join to a full session takes the place of the player the host has waited longest to admit; a session
 // whose players are all admitted, or a host that admits every player at its join, refuses it as full.
 TEST(SessionConnections, AJoinToAFullSessionTakesThePlaceOfAPlayerNotYetAdmitted) {
@@ -502,6 +598,96 @@ TEST(SessionConnections, AJoinToAFullSessionTakesThePlaceOfAPlayerNotYetAdmitted
         EXPECT_EQ(host.Players().size(), 3u);
         EXPECT_TRUE((c.Admitted == 0 ? second : first).Joined());
     }
+}
+
+// A host in a process of its own, serviced until its parent says "q" (or 30 s have passed), that does
+// nothing for `stallMs` once it first sees a connection. It tells its port, then at the end its players.
+struct TStallingHost {
+    pid_t Child = -1;
+    int Out[2] = {-1, -1}, In[2] = {-1, -1};
+    uint16_t Port = 0;
+    TStallingHost(uint32_t stallMs, uint32_t joinWaitMs) {
+        if (pipe(Out) != 0 || pipe(In) != 0)
+            return;
+        Child = fork();
+        if (Child == 0) {
+            NetSessionOptions options;
+            options.JoinWaitMs = joinWaitMs;
+            NetSession host(App, options);
+            const uint16_t port = host.Host(0, "Cellar", 7, 0, "Ann") ? host.Port() : 0;
+            bool stalled = false;
+            char c = 0;
+            if (write(Out[1], &port, sizeof port) == sizeof port)
+                for (const uint32_t start = GetTickCount(); GetTickCount() - start < 30000;) {
+                    host.Service();
+                    if (!stalled && host.Stats().ConnectionsSeen > 0) {
+                        stalled = true;
+                        SleepMs(stallMs);
+                    }
+                    pollfd p{In[0], POLLIN, 0};
+                    if (poll(&p, 1, 1) == 1 && read(In[0], &c, 1) == 1)
+                        break;
+                }
+            const uint32_t players = static_cast<uint32_t>(host.Players().size());
+            _exit(write(Out[1], &players, sizeof players) == sizeof players ? 0 : 1);
+        }
+        pollfd p{Out[0], POLLIN, 0};
+        if (Child > 0 && poll(&p, 1, 30000) == 1 && read(Out[0], &Port, sizeof Port) != sizeof Port)
+            Port = 0;
+    }
+    // The host's players once it has stopped; 0 when it could not say.
+    uint32_t Stop() {
+        uint32_t players = 0;
+        pollfd p{Out[0], POLLIN, 0};
+        if (Child > 0 && write(In[1], "q", 1) == 1 && poll(&p, 1, 30000) == 1 &&
+            read(Out[0], &players, sizeof players) != sizeof players)
+            players = 0;
+        return players;
+    }
+    ~TStallingHost() {
+        if (Child > 0) {
+            kill(Child, SIGKILL);
+            waitpid(Child, nullptr, 0);
+        }
+        for (int fd : {Out[0], Out[1], In[0], In[1]})
+            if (fd >= 0)
+                close(fd);
+    }
+};
+
+// A join whose wait ran out while the host was busy, tried again at once: the host took the first attempt
+// in after all, and its end (or, for the host, the second attempt's) must not reach the other. The client
+// plays one player of the session, which stays after the host's wait for a join request has passed.
+TEST(SessionConnections, AJoinTriedAgainAfterItsWaitRanOutIsTheOnePlayerItPlays) {
+    TStallingHost host(1500, 1000);
+    ASSERT_NE(host.Port, 0);
+    NetSessionAnswer there;
+    there.Address = "127.0.0.1";
+    there.Port = host.Port;
+    NetSessionOptions options;
+    options.JoinWaitMs = 1000;
+    NetSession client(App, options);
+    ASSERT_TRUE(client.OpenClient());
+    uint32_t reason = 0;
+    EXPECT_FALSE(client.Join(there, "Bo", reason)) << "the host answers nothing for longer than the wait";
+    EXPECT_EQ(reason, NetEndNoAnswer);
+    bool joined = false;
+    for (int attempt = 0; attempt < 10 && !joined; ++attempt)
+        joined = client.Join(there, "Bo", reason);
+    ASSERT_TRUE(joined) << reason;
+    // Past the host's wait for the join request of every connection it saw.
+    bool lost = false;
+    for (const uint32_t start = GetTickCount(); GetTickCount() - start < 3000;) {
+        client.Service();
+        NetSessionEvent e;
+        while (client.NextEvent(e))
+            lost =
+                lost || e.Kind == NetSessionEventKind::SessionLost || e.Kind == NetSessionEventKind::HostQuit;
+        SleepMs(5);
+    }
+    EXPECT_FALSE(lost);
+    EXPECT_TRUE(client.Joined());
+    EXPECT_EQ(host.Stop(), 2u) << "the host's player and the client's, none the client does not play";
 }
 
 // A host and one client joined to it on 127.0.0.1, with the host's options given.
